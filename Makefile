@@ -1,0 +1,41 @@
+# A thin wrapper over CMake. The two commands of the README:
+#   make run    install what is missing, build, start Vellumi (on the sample pictures)
+#   make test   install what is missing, build with ASan + UBSan, run the whole suite
+# Also: make fuzz (libFuzzer targets, clang), make bench (benchmarks, optimised build).
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+BUILD := build
+
+.PHONY: run build test fuzz bench clean
+
+build:
+	scripts/bootstrap run
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DVELLUMI_TESTS=OFF
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+# The program keeps VELLUMI.INI and TEMP in its working directory (its start directory):
+# here a folder inside the build tree.
+run: build
+	mkdir -p $(BUILD)/release/start
+	cd $(BUILD)/release/start && ../bin/vellumi $(ARGS)
+
+test:
+	scripts/bootstrap run test
+	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVELLUMI_SANITIZE=ON
+	cmake --build $(BUILD)/asan -j $(JOBS)
+	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+fuzz:
+	scripts/bootstrap run fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMI_FUZZ=ON
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+bench:
+	scripts/bootstrap run bench
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVELLUMI_TESTS=OFF -DVELLUMI_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	for b in $(BUILD)/bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,37 @@
+#include "fuzz/fuzz_support.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "platform/message_box.h"
+
+namespace fuzz {
+
+std::string WriteTempFile(std::span<const std::uint8_t> data, const std::string& extension)
+{
+    static const std::string base = "/tmp/vellumi-fuzz-" + std::to_string(::getpid());
+    const std::string path = base + extension;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return path;
+}
+
+void EnsurePlatform()
+{
+    static std::unique_ptr<QApplication> app;
+    if (app)
+        return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+    // Boxes are answered with their default button and not printed.
+    static ScopedMessageBoxHandler quiet([](const MessageBoxRequest& r) { return DefaultMessageBoxButton(r.flags); });
+}
+
+} // namespace fuzz
