@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Draws the program's icons and writes them as 16-colour .ico files (32x32 first, then
+16x16 and 48x48), with AND masks. Run from the repository root; writes resources/*.ico."""
+import struct
+
+# The 16 colours of the standard VGA palette, as (r, g, b).
+PALETTE = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+BLACK, DARKRED, DARKGREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
+GREY, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE = range(8, 16)
+CLEAR = None
+
+
+def canvas(n):
+    return [[CLEAR] * n for _ in range(n)]
+
+
+def rect(img, x0, y0, x1, y1, colour):
+    """Fills [x0, x1) x [y0, y1)."""
+    for y in range(max(0, y0), min(len(img), y1)):
+        for x in range(max(0, x0), min(len(img), x1)):
+            img[y][x] = colour
+
+
+def frame(img, x0, y0, x1, y1, colour):
+    rect(img, x0, y0, x1, y0 + 1, colour)
+    rect(img, x0, y1 - 1, x1, y1, colour)
+    rect(img, x0, y0, x0 + 1, y1, colour)
+    rect(img, x1 - 1, y0, x1, y1, colour)
+
+
+def thumbnail(img, x0, y0, s, sky, ground, sun):
+    """A small picture: sky, a hill, a sun; s is its size."""
+    rect(img, x0, y0, x0 + s, y0 + s, sky)
+    for x in range(s):
+        h = int(s * 0.45 + abs(x - s * 0.6) * 0.5)
+        rect(img, x0 + x, y0 + min(s, h), x0 + x + 1, y0 + s, ground)
+    r = max(1, s // 6)
+    rect(img, x0 + s // 5, y0 + s // 5, x0 + s // 5 + r, y0 + s // 5 + r, sun)
+    frame(img, x0, y0, x0 + s, y0 + s, BLACK)
+
+
+def program_icon(n):
+    """Icon 130: a mosaic of four thumbnails on a light panel."""
+    img = canvas(n)
+    rect(img, 0, 0, n, n, SILVER)
+    frame(img, 0, 0, n, n, BLACK)
+    gap = max(1, n // 16)
+    s = (n - 3 * gap) // 2
+    colours = [(CYAN, GREEN, YELLOW), (BLUE, DARKGREEN, WHITE),
+               (TEAL, OLIVE, YELLOW), (NAVY, PURPLE, RED)]
+    for i, (sky, ground, sun) in enumerate(colours):
+        x = gap + (i % 2) * (s + gap)
+        y = gap + (i // 2) * (s + gap)
+        thumbnail(img, x, y, s, sky, ground, sun)
+    return img
+
+
+def document_icon(n):
+    """Icon 132: a sheet of paper with a folded corner and lines of text, for files
+    that have no picture to show."""
+    img = canvas(n)
+    left, right = n // 6, n - n // 6
+    top, bottom = n // 16, n - n // 16
+    fold = n // 4
+    rect(img, left, top, right, bottom, WHITE)
+    for i in range(fold):  # cut the corner away
+        rect(img, right - fold + i, top, right, top + fold - i, CLEAR)
+    frame(img, left, top, right, bottom, BLACK)
+    rect(img, right - fold, top, right, top + 1, CLEAR)
+    rect(img, right - 1, top, right, top + fold, CLEAR)
+    for i in range(fold + 1):  # the fold's diagonal edge
+        x, y = right - fold + i, top + i
+        if 0 <= x < n and 0 <= y < n:
+            img[y][x] = BLACK
+    rect(img, right - fold, top + 1, right - fold + 1, top + fold + 1, BLACK)
+    rect(img, right - fold, top + fold, right, top + fold + 1, BLACK)
+    for i in range(1, fold):
+        rect(img, right - fold + 1, top + i, right - fold + i, top + i + 1, SILVER)
+    step = max(2, n // 10)
+    y = top + fold + step
+    while y < bottom - step // 2:
+        rect(img, left + n // 10, y, right - n // 10, y + max(1, n // 32), GREY)
+        y += step
+    return img
+
+
+def encode_image(img):
+    n = len(img)
+    header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 4, 0, 0, 0, 0, 16, 0)
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
+    xor_stride = ((n * 4 + 31) // 32) * 4
+    and_stride = ((n + 31) // 32) * 4
+    xor, mask = bytearray(), bytearray()
+    for row in reversed(img):  # bottom-up
+        line = bytearray(xor_stride)
+        bits = bytearray(and_stride)
+        for x, c in enumerate(row):
+            index = 0 if c is CLEAR else c
+            line[x // 2] |= index << (4 if x % 2 == 0 else 0)
+            if c is CLEAR:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        xor += line
+        mask += bits
+    return header + table + bytes(xor) + bytes(mask)
+
+
+def write_ico(path, images):
+    data = [encode_image(img) for img in images]
+    out = struct.pack("<HHH", 0, 1, len(data))
+    offset = 6 + 16 * len(data)
+    for img, blob in zip(images, data):
+        n = len(img)
+        out += struct.pack("<BBBBHHII", n % 256, n % 256, 16, 0, 1, 4, len(blob), offset)
+        offset += len(blob)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(data))
+
+
+if __name__ == "__main__":
+    write_ico("resources/program.ico", [program_icon(n) for n in (32, 16, 48)])
+    write_ico("resources/document.ico", [document_icon(n) for n in (32, 16, 48)])
