@@ -1,0 +1,202 @@
+#include "foundation/mcollection.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+int slotLimit = MCollection::kDefaultSlotLimit;
+
+// n null slots, or null when memory runs out or n is beyond the limit.
+std::unique_ptr<MObject*[]> NewSlots(int n)
+{
+    if (n < 0 || n > slotLimit)
+        return nullptr;
+    return std::unique_ptr<MObject*[]>(new (std::nothrow) MObject*[static_cast<std::size_t>(n)]());
+}
+
+} // namespace
+
+int MCollection::SlotLimit() { return slotLimit; }
+void MCollection::SetSlotLimit(int slots) { slotLimit = slots; }
+
+MCollection::MCollection(int capacity, int mode)
+{
+    MCollection::InitMembers();
+    if (auto slots = NewSlots(std::max(capacity, 0))) {
+        slots_ = std::move(slots);
+        capacity_ = std::max(capacity, 0);
+    }
+    highest_ = -1;
+    mode_ = mode;
+    current_ = 0;
+}
+
+MCollection::MCollection(const MCollection& other) : MStorable(other)
+{
+    MCollection::InitMembers();
+    mode_ = other.mode_;
+    current_ = 0;
+    auto slots = NewSlots(other.capacity_);
+    if (!slots)
+        return;
+    slots_ = std::move(slots);
+    capacity_ = other.capacity_;
+    for (int i = 0; i < capacity_; ++i) {
+        if (other.Slot(i) == nullptr)
+            continue;
+        Slot(i) = other.Slot(i)->Clone().release();
+        if (Slot(i) != nullptr)
+            highest_ = i;
+    }
+}
+
+MCollection::~MCollection()
+{
+    if (!OwnsObjects())
+        return;
+    for (int i = 0; i < capacity_; ++i)
+        delete Slot(i);
+}
+
+void MCollection::InitMembers()
+{
+    current_ = -1;
+    slots_.reset();
+    capacity_ = 0;
+    highest_ = -1;
+    mode_ = kTakeAndDelete;
+}
+
+int MCollection::Store(File&) const { return 0; }
+
+int MCollection::Count() const
+{
+    int count = 0;
+    for (int i = 0; i < capacity_; ++i)
+        count += Slot(i) != nullptr;
+    return count;
+}
+
+int MCollection::IsOccupied(int i) const { return InRange(i) && Slot(i) != nullptr ? 1 : 0; }
+
+int MCollection::InsertGap(int i)
+{
+    if (i < 0 || i > GetLastIndex())
+        return 0;
+    if (Slot(GetLastIndex()) != nullptr || i == GetLastIndex()) {
+        if (!Grow(GetLastIndex() + 5))
+            return 0;
+    }
+    bool movedAnObject = false;
+    for (int j = GetLastIndex() - 1; j >= i; --j) {
+        movedAnObject = movedAnObject || Slot(j) != nullptr;
+        Slot(j + 1) = Slot(j);
+    }
+    Slot(i) = nullptr;
+    if (movedAnObject)
+        ++highest_;
+    return 1;
+}
+
+MObject* MCollection::At(int i) const { return InRange(i) ? Slot(i) : nullptr; }
+
+MObject* MCollection::First()
+{
+    current_ = -1;
+    return Next();
+}
+
+MObject* MCollection::Next()
+{
+    for (int i = std::max(current_ + 1, 0); i < capacity_; ++i) {
+        if (Slot(i) != nullptr) {
+            current_ = i;
+            return Slot(i);
+        }
+    }
+    current_ = capacity_;
+    return nullptr;
+}
+
+MObject* MCollection::Prev()
+{
+    for (int i = std::min(current_ - 1, GetLastIndex()); i >= 0; --i) {
+        if (Slot(i) != nullptr) {
+            current_ = i;
+            return Slot(i);
+        }
+    }
+    current_ = -1;
+    return nullptr;
+}
+
+MObject* MCollection::Last()
+{
+    current_ = capacity_;
+    return Prev();
+}
+
+MObject* MCollection::FirstThat(TestFunction test, int value1, int value2)
+{
+    for (MObject* object = First(); object != nullptr; object = Next()) {
+        if (test(object, value1, value2) != 0)
+            return object;
+    }
+    return nullptr;
+}
+
+void MCollection::DeleteAll()
+{
+    for (int i = 0; i < capacity_; ++i) {
+        delete Slot(i);
+        Slot(i) = nullptr;
+    }
+    highest_ = -1;
+}
+
+int MCollection::Grow(int k)
+{
+    if (k < -5 || k > slotLimit - 6)
+        return 0;
+    const int newCapacity = k + 6;
+    // The arrays never shrink: a request for fewer slots than there are keeps them all.
+    if (newCapacity <= capacity_)
+        return 1;
+    auto slots = NewSlots(newCapacity);
+    if (!slots)
+        return 0;
+    std::copy(slots_.get(), slots_.get() + capacity_, slots.get());
+    slots_ = std::move(slots);
+    capacity_ = newCapacity;
+    return 1;
+}
+
+MObject* MCollection::StoredForm(MObject* object) const
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ClonesObjects())
+        return object->Clone().release();
+    return object;
+}
+
+void MCollection::Refuse(MObject* object) const
+{
+    if (mode_ == kTakeAndDelete)
+        delete object;
+}
+
+void MCollection::ReleaseSlot(int i)
+{
+    if (OwnsObjects())
+        delete Slot(i);
+    Slot(i) = nullptr;
+}
+
+void MCollection::ShiftDown(int i)
+{
+    for (int j = i; j < GetLastIndex(); ++j)
+        Slot(j) = Slot(j + 1);
+    Slot(GetLastIndex()) = nullptr;
+}

@@ -1,0 +1,19 @@
+// One 16-bit integer as an object, so that plain numbers can be kept in the collections.
+#pragma once
+#include <cstdint>
+
+#include "foundation/mstorable.h"
+
+class MInts : public MStorable {
+public:
+    explicit MInts(std::int16_t v);
+    MInts(const MInts& other);
+
+    std::int32_t SetClassInfo() override;
+    std::unique_ptr<MObject> Clone() const override;
+    void InitMembers() override;
+    // No stored form; nothing is written.
+    int Store(File& file) const override;
+
+    std::int16_t value = 0;
+};
