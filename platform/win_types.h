@@ -22,6 +22,10 @@ inline constexpr BOOL FALSE = 0;
 struct WindowObject;
 using HWND = WindowObject*;
 
+// The program has one instance; its handle is only passed along.
+struct InstanceObject;
+using HINSTANCE = InstanceObject*;
+
 struct POINT {
     LONG x = 0;
     LONG y = 0;
