@@ -1,0 +1,43 @@
+// The input readers of the JPEG compression front end: BMP, GIF, PPM/PGM and Targa files,
+// each parsed from memory into top-down rows of grey or RGB samples.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/byte_reader.h"
+
+struct CompressorImage {
+    int width = 0;
+    int height = 0;
+    int components = 3; // 1 grey, 3 RGB
+    std::vector<std::uint8_t> samples; // height rows of width × components samples, top row first
+};
+
+// Why a reader refused its input: a message code of the library's table (jerror.h) or of
+// the front end's own table (jpeg_messages.h), with its numeric parameters.
+struct CompressorInputError {
+    int code = 0;
+    std::array<int, 2> params{};
+};
+
+// Records the refusal; returns false for the reader to return.
+inline bool Refuse(CompressorInputError& error, int code, int param = 0)
+{
+    error.code = code;
+    error.params[0] = param;
+    return false;
+}
+
+using InputReader = bool (*)(ByteReader& in, CompressorImage& image, CompressorInputError& error);
+
+bool ReadBmpInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
+bool ReadGifInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
+bool ReadPpmInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
+bool ReadTargaInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
+
+// The reader for a file by its first byte: 'B' BMP, 'G' GIF, 'P' PPM/PGM, anything else Targa.
+InputReader SelectInputReader(std::uint8_t firstByte);
+
+// Sizes the sample buffer; false when the picture is too large for a global block.
+bool AllocateSamples(CompressorImage& image, int width, int height, int components);

@@ -1,0 +1,88 @@
+// BMP files built byte by byte for the tests.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/endian.h"
+
+namespace testing_bmp {
+
+struct BmpSpec {
+    int width = 8;
+    int height = 4;
+    int bitCount = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t sizeImage = 0; // 0: left 0 in the header
+    std::vector<std::uint32_t> palette; // 0x00RRGGBB; written as RGBQUADs
+    // Pixel value at (x, y), y counted from the top: a palette index, or 0x00RRGGBB at 24 bits.
+    std::function<std::uint32_t(int, int)> pixel = [](int x, int y) { return static_cast<std::uint32_t>(x + y); };
+};
+
+inline std::uint32_t Stride(int width, int bitCount)
+{
+    return ((static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bitCount) + 31) / 32) * 4;
+}
+
+inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec)
+{
+    const std::uint32_t stride = Stride(spec.width, spec.bitCount);
+    const std::uint32_t offBits = 54 + 4 * static_cast<std::uint32_t>(spec.palette.size());
+    const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(spec.height);
+    std::vector<std::uint8_t> f(offBits + imageSize);
+    f[0] = 'B';
+    f[1] = 'M';
+    StoreU32LE(&f[2], static_cast<std::uint32_t>(f.size()));
+    StoreU32LE(&f[10], offBits);
+    StoreU32LE(&f[14], 40);
+    StoreI32LE(&f[18], spec.width);
+    StoreI32LE(&f[22], spec.height);
+    StoreU16LE(&f[26], 1);
+    StoreU16LE(&f[28], static_cast<std::uint16_t>(spec.bitCount));
+    StoreU32LE(&f[30], spec.compression);
+    StoreU32LE(&f[34], spec.sizeImage);
+    StoreU32LE(&f[46], static_cast<std::uint32_t>(spec.palette.size()));
+    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
+        const std::uint32_t c = spec.palette[i];
+        f[54 + 4 * i] = static_cast<std::uint8_t>(c);
+        f[55 + 4 * i] = static_cast<std::uint8_t>(c >> 8);
+        f[56 + 4 * i] = static_cast<std::uint8_t>(c >> 16);
+    }
+    for (int y = 0; y < spec.height; ++y) {
+        std::uint8_t* row = f.data() + offBits + stride * static_cast<std::uint32_t>(spec.height - 1 - y);
+        for (int x = 0; x < spec.width; ++x) {
+            const std::uint32_t v = spec.pixel(x, y);
+            switch (spec.bitCount) {
+            case 24:
+                row[3 * x] = static_cast<std::uint8_t>(v);
+                row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+                break;
+            case 8:
+                row[x] = static_cast<std::uint8_t>(v);
+                break;
+            case 4:
+                row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | ((v & 15) << (x % 2 ? 0 : 4)));
+                break;
+            case 1:
+                row[x / 8] = static_cast<std::uint8_t>(row[x / 8] | ((v & 1) << (7 - x % 8)));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return f;
+}
+
+inline std::vector<std::uint32_t> GreyPalette(int n)
+{
+    std::vector<std::uint32_t> p;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t g = static_cast<std::uint32_t>(i * 255 / (n - 1));
+        p.push_back(g | (g << 8) | (g << 16));
+    }
+    return p;
+}
+
+} // namespace testing_bmp
