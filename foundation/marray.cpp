@@ -30,7 +30,7 @@ void MArray::InitMembers() {}
 
 void MArray::Place(MObject* stored, int i)
 {
-    Slot(i) = stored;
+    SetSlot(i, stored);
     highest_ = std::max(highest_, i);
 }
 
@@ -41,13 +41,15 @@ int MArray::Add(MObject* object)
         Refuse(object);
         return -1;
     }
-    for (int i = 0; i <= GetLastIndex(); ++i) {
+    for (int i = firstFree_; i <= GetLastIndex(); ++i) {
         if (Slot(i) == nullptr) {
+            firstFree_ = i + 1;
             Place(stored, i);
             return i;
         }
     }
     const int index = GetCapacity();
+    firstFree_ = index;
     if (!Grow(index)) {
         ShowError("Fehler in DIZ, zeile 545");
         if (stored != object)
@@ -140,8 +142,13 @@ void MArray::Pack()
 {
     int count = 0;
     for (int i = 0; i <= GetLastIndex(); ++i) {
-        if (Slot(i) != nullptr)
-            std::swap(Slot(count++), Slot(i));
+        if (Slot(i) == nullptr)
+            continue;
+        if (count != i) {
+            SetSlot(count, Slot(i));
+            SetSlot(i, nullptr);
+        }
+        ++count;
     }
     highest_ = count - 1;
 }
@@ -153,7 +160,7 @@ int MArray::MoveTo(int t, int s)
     if (t > GetLastIndex() && !Grow(t + 2))
         return 0;
     Place(Slot(s), t);
-    Slot(s) = nullptr;
+    SetSlot(s, nullptr);
     return 1;
 }
 
@@ -168,8 +175,8 @@ int MArray::MoveBefore(int t, int s)
     if (Slot(t) != nullptr && t > s) {
         if (!InsertGap(t))
             return 0;
-        Slot(t) = Slot(s);
-        Slot(s) = nullptr;
+        SetSlot(t, Slot(s));
+        SetSlot(s, nullptr);
         CloseGap(s);
         return 1;
     }
@@ -177,15 +184,15 @@ int MArray::MoveBefore(int t, int s)
     if (Slot(t) != nullptr && t < s) {
         if (!InsertGap(t))
             return 0;
-        Slot(t) = Slot(s + 1);
-        Slot(s + 1) = nullptr;
+        SetSlot(t, Slot(s + 1));
+        SetSlot(s + 1, nullptr);
         CloseGap(s + 1);
         return 1;
     }
     // 4. Into an empty slot.
     if (Slot(t) == nullptr) {
         Place(Slot(s), t);
-        Slot(s) = nullptr;
+        SetSlot(s, nullptr);
         CloseGap(s);
         return 1;
     }

@@ -7,14 +7,6 @@ namespace {
 
 int slotLimit = MCollection::kDefaultSlotLimit;
 
-// n null slots, or null when memory runs out or n is beyond the limit.
-std::unique_ptr<MObject*[]> NewSlots(int n)
-{
-    if (n < 0 || n > slotLimit)
-        return nullptr;
-    return std::unique_ptr<MObject*[]>(new (std::nothrow) MObject*[static_cast<std::size_t>(n)]());
-}
-
 } // namespace
 
 int MCollection::SlotLimit() { return slotLimit; }
@@ -23,10 +15,7 @@ void MCollection::SetSlotLimit(int slots) { slotLimit = slots; }
 MCollection::MCollection(int capacity, int mode)
 {
     MCollection::InitMembers();
-    if (auto slots = NewSlots(std::max(capacity, 0))) {
-        slots_ = std::move(slots);
-        capacity_ = std::max(capacity, 0);
-    }
+    ResizeSlots(std::max(capacity, 0));
     highest_ = -1;
     mode_ = mode;
     current_ = 0;
@@ -37,15 +26,12 @@ MCollection::MCollection(const MCollection& other) : MStorable(other)
     MCollection::InitMembers();
     mode_ = other.mode_;
     current_ = 0;
-    auto slots = NewSlots(other.capacity_);
-    if (!slots)
+    if (!ResizeSlots(other.capacity_))
         return;
-    slots_ = std::move(slots);
-    capacity_ = other.capacity_;
     for (int i = 0; i < capacity_; ++i) {
         if (other.Slot(i) == nullptr)
             continue;
-        Slot(i) = other.Slot(i)->Clone().release();
+        SetSlot(i, other.Slot(i)->Clone().release());
         if (Slot(i) != nullptr)
             highest_ = i;
     }
@@ -62,8 +48,9 @@ MCollection::~MCollection()
 void MCollection::InitMembers()
 {
     current_ = -1;
-    slots_.reset();
+    slots_.clear();
     capacity_ = 0;
+    firstFree_ = 0;
     highest_ = -1;
     mode_ = kTakeAndDelete;
 }
@@ -88,12 +75,11 @@ int MCollection::InsertGap(int i)
         if (!Grow(GetLastIndex() + 5))
             return 0;
     }
-    bool movedAnObject = false;
-    for (int j = GetLastIndex() - 1; j >= i; --j) {
-        movedAnObject = movedAnObject || Slot(j) != nullptr;
-        Slot(j + 1) = Slot(j);
-    }
-    Slot(i) = nullptr;
+    const auto first = slots_.begin() + i;
+    const auto last = slots_.end() - 1;
+    const bool movedAnObject = std::any_of(first, last, [](MObject* o) { return o != nullptr; });
+    std::move_backward(first, last, slots_.end());
+    SetSlot(i, nullptr);
     if (movedAnObject)
         ++highest_;
     return 1;
@@ -150,7 +136,7 @@ void MCollection::DeleteAll()
 {
     for (int i = 0; i < capacity_; ++i) {
         delete Slot(i);
-        Slot(i) = nullptr;
+        SetSlot(i, nullptr);
     }
     highest_ = -1;
 }
@@ -163,13 +149,7 @@ int MCollection::Grow(int k)
     // The arrays never shrink: a request for fewer slots than there are keeps them all.
     if (newCapacity <= capacity_)
         return 1;
-    auto slots = NewSlots(newCapacity);
-    if (!slots)
-        return 0;
-    std::copy(slots_.get(), slots_.get() + capacity_, slots.get());
-    slots_ = std::move(slots);
-    capacity_ = newCapacity;
-    return 1;
+    return ResizeSlots(newCapacity) ? 1 : 0;
 }
 
 MObject* MCollection::StoredForm(MObject* object) const
@@ -191,12 +171,29 @@ void MCollection::ReleaseSlot(int i)
 {
     if (OwnsObjects())
         delete Slot(i);
-    Slot(i) = nullptr;
+    SetSlot(i, nullptr);
 }
 
 void MCollection::ShiftDown(int i)
 {
-    for (int j = i; j < GetLastIndex(); ++j)
-        Slot(j) = Slot(j + 1);
-    Slot(GetLastIndex()) = nullptr;
+    std::move(slots_.begin() + i + 1, slots_.end(), slots_.begin() + i);
+    NoteEmptied(i);
+    SetSlot(GetLastIndex(), nullptr);
+}
+
+bool MCollection::ResizeSlots(int n)
+{
+    if (n > slotLimit)
+        return false;
+    // The vector keeps spare room, so growing by a few slots at a time stays cheap; the
+    // capacity seen from outside is the number of slots.
+    try {
+        slots_.resize(static_cast<std::size_t>(n), nullptr);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    capacity_ = n;
+    return true;
 }

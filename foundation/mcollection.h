@@ -4,7 +4,9 @@
 //
 // Indices, counts and capacities are int, so a directory of 100,000 pictures fits.
 #pragma once
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "foundation/mstorable.h"
 
@@ -87,15 +89,30 @@ protected:
     // Moves slots i + 1 … lastIndex down by one and empties the last slot.
     void ShiftDown(int i);
 
-    MObject*& Slot(int i) { return slots_[static_cast<std::size_t>(i)]; }
     MObject* Slot(int i) const { return slots_[static_cast<std::size_t>(i)]; }
+    // Every store into a slot goes through here, so the free-slot hint stays right.
+    void SetSlot(int i, MObject* object)
+    {
+        slots_[static_cast<std::size_t>(i)] = object;
+        if (object == nullptr)
+            NoteEmptied(i);
+    }
+    // Slot i, or one above it, may have become empty.
+    void NoteEmptied(int i) { firstFree_ = std::min(firstFree_, i); }
     bool InRange(int i) const { return i >= 0 && i < capacity_; }
 
     int current_ = -1;
     int highest_ = -1;
     int mode_ = kTakeAndDelete;
+    // No slot below this index is empty: Add of MArray starts its search here, so that
+    // appending to a long array without holes does not rescan it every time.
+    int firstFree_ = 0;
 
 private:
-    std::unique_ptr<MObject*[]> slots_;
+    // Sets the number of slots, new ones null; false, and nothing changed, when the memory
+    // cannot be had or n is beyond the slot limit.
+    bool ResizeSlots(int n);
+
+    std::vector<MObject*> slots_;
     int capacity_ = 0;
 };

@@ -121,7 +121,7 @@ int MSortedArray::Add(MObject* object)
     else
         ++highest_;
     // 4. The object or its clone.
-    Slot(position_) = stored;
+    SetSlot(position_, stored);
     return position_;
 }
 

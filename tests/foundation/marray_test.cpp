@@ -66,6 +66,39 @@ TEST(MArray, AddTakesTheFirstEmptySlotAndGrowsBySixWhenFull)
     }
 }
 
+TEST(MArray, AddFindsTheFirstHoleWhateverMadeIt)
+{
+    struct Case {
+        const char* what;
+        void (*operation)(MArray&);
+        const char* layoutAfter; // after the operation and Add of "n"
+    };
+    const Case cases[] = {
+        {"DeleteAt", [](MArray& a) { a.DeleteAt(1); }, "ancd"},
+        {"RemoveAt", [](MArray& a) { a.RemoveAt(0); }, "bcdn"},
+        {"MoveTo", [](MArray& a) { a.MoveTo(5, 0); }, "nbcd.a"},
+        {"MoveBefore", [](MArray& a) { a.MoveBefore(2, 0); }, "bacdn"},
+        {"InsertGap", [](MArray& a) { a.InsertGap(2); }, "abncd"},
+        {"DeleteAll", [](MArray& a) { a.DeleteAll(); }, "n"},
+        {"PutAt", [](MArray& a) { a.PutAt(nullptr, 3); }, "abcn"},
+        {"Pack", [](MArray& a) {
+             a.DeleteAt(0);
+             a.Add(new MString("x"));
+             a.DeleteAt(2);
+             a.Pack();
+         },
+         "xbdn"},
+    };
+    for (const auto& c : cases) {
+        MArray a(6);
+        for (const char* t : {"a", "b", "c", "d"})
+            a.Add(new MString(t));
+        c.operation(a);
+        a.Add(new MString("n"));
+        EXPECT_EQ(Layout(a), c.layoutAfter) << c.what;
+    }
+}
+
 TEST(MArray, GrowthAmountsOfPutAtInsertAtAndMoveTo)
 {
     MArray put = Filled(4, "ab");
