@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dialog_template.h" // SW_ show commands
 #include "platform/win_types.h"
 
 // Results of FindExecutable and ShellExecute: above 32 means success.
@@ -17,9 +18,6 @@ inline constexpr int SE_ERR_OOM = 8;     // the program could not be started
 inline constexpr int SE_ERR_NOASSOC = 31; // no program is associated with the file's type
 inline constexpr int kShellSuccess = 33;
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOW = 5;
 
 // Finds the program that opens file (relative names are taken from directory when one
 // is given). On success result receives the program's path (at most 127 characters and

@@ -1,0 +1,291 @@
+#include "platform/dialog.h"
+
+#include <QWidget>
+
+#include "platform/dialog_window.h"
+
+namespace {
+
+Control* ItemOf(HWND dialog, int id)
+{
+    DialogObject* object = DialogObject::FromHandle(dialog);
+    return object != nullptr ? object->dialog()->control(id) : nullptr;
+}
+
+DialogWindow* DialogFromHandle(HWND dialog)
+{
+    DialogObject* object = DialogObject::FromHandle(dialog);
+    return object != nullptr && object->dialog() == object ? object->dialog() : nullptr;
+}
+
+} // namespace
+
+int DialogBox(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedure)
+{
+    return DialogBoxParam(dialogTemplate, owner, std::move(procedure), 0);
+}
+
+int DialogBoxParam(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedure, LPARAM param)
+{
+    DialogWindow dialog(dialogTemplate, owner, std::move(procedure));
+    return dialog.run(param);
+}
+
+BOOL EndDialog(HWND dialog, int result)
+{
+    DialogWindow* window = DialogFromHandle(dialog);
+    if (window == nullptr)
+        return FALSE;
+    window->end(result);
+    return TRUE;
+}
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    Control* control = ItemOf(dialog, id);
+    return control != nullptr ? control->handle() : nullptr;
+}
+
+int GetDlgCtrlID(HWND control)
+{
+    auto* object = dynamic_cast<Control*>(DialogObject::FromHandle(control));
+    return object != nullptr ? object->id() : 0;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Control* control = ItemOf(dialog, id);
+    return control != nullptr ? control->message(message, wParam, lParam) : 0;
+}
+
+LRESULT SendDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return 0;
+    if (auto* control = dynamic_cast<Control*>(object))
+        return control->message(message, wParam, lParam);
+    DialogWindow* dialog = object->dialog();
+    switch (message) {
+    case DM_GETDEFID:
+        return MAKELPARAM(static_cast<WORD>(dialog->defaultId()), DC_HASDEFID);
+    case DM_SETDEFID:
+        dialog->setDefaultId(static_cast<int>(wParam));
+        return TRUE;
+    case WM_SETTEXT:
+        SetDialogWindowText(window, reinterpret_cast<const char*>(lParam) ? reinterpret_cast<const char*>(lParam) : "");
+        return TRUE;
+    default:
+        return dialog->call(message, wParam, lParam);
+    }
+}
+
+UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size)
+{
+    if (buffer == nullptr || size <= 0)
+        return 0;
+    Control* control = ItemOf(dialog, id);
+    if (control == nullptr) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<UINT>(control->message(WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+std::string GetDlgItemText(HWND dialog, int id)
+{
+    Control* control = ItemOf(dialog, id);
+    return control != nullptr ? control->text() : std::string{};
+}
+
+BOOL SetDlgItemText(HWND dialog, int id, std::string_view text)
+{
+    Control* control = ItemOf(dialog, id);
+    if (control == nullptr)
+        return FALSE;
+    control->setText(text);
+    return TRUE;
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
+{
+    if (translated != nullptr)
+        *translated = FALSE;
+    Control* control = ItemOf(dialog, id);
+    if (control == nullptr)
+        return 0;
+    const std::string text = control->text();
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (isSigned && i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    const std::size_t digitsStart = i;
+    long value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i] - '0');
+        if (value > 65535)
+            return 0;
+        ++i;
+    }
+    const bool hadDigits = i > digitsStart;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (!hadDigits || i != text.size())
+        return 0;
+    if (negative)
+        value = -value;
+    if (isSigned && (value < -32768 || value > 32767))
+        return 0;
+    if (translated != nullptr)
+        *translated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
+{
+    const std::string text = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);
+    return SetDlgItemText(dialog, id, text);
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check)
+{
+    Control* control = ItemOf(dialog, id);
+    if (control == nullptr)
+        return FALSE;
+    control->setChecked(check != BST_UNCHECKED);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
+    Control* control = ItemOf(dialog, id);
+    return control != nullptr && control->checked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
+{
+    DialogWindow* window = DialogFromHandle(dialog);
+    if (window == nullptr)
+        return FALSE;
+    for (auto& control : window->controls()) {
+        if (control->id() >= first && control->id() <= last)
+            control->setChecked(control->id() == check);
+    }
+    return TRUE;
+}
+
+BOOL EnableDialogWindow(HWND window, BOOL enable)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return FALSE;
+    const BOOL wasDisabled = !object->widget()->isEnabled();
+    object->widget()->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL IsDialogWindowEnabled(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    return object != nullptr && object->widget()->isEnabled();
+}
+
+BOOL ShowDialogWindow(HWND window, int showCommand)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return FALSE;
+    const BOOL wasVisible = !object->widget()->isHidden();
+    object->widget()->setVisible(showCommand != 0);
+    return wasVisible;
+}
+
+BOOL IsDialogWindowVisible(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    return object != nullptr && !object->widget()->isHidden();
+}
+
+BOOL SetDialogWindowText(HWND window, std::string_view text)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return FALSE;
+    if (auto* control = dynamic_cast<Control*>(object))
+        control->setText(text);
+    else
+        object->widget()->setWindowTitle(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return TRUE;
+}
+
+std::string GetDialogWindowText(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return {};
+    if (auto* control = dynamic_cast<Control*>(object))
+        return control->text();
+    return object->widget()->windowTitle().toStdString();
+}
+
+HWND SetDialogFocus(HWND control)
+{
+    auto* target = dynamic_cast<Control*>(DialogObject::FromHandle(control));
+    if (target == nullptr)
+        return nullptr;
+    Control* previous = target->dialog()->focus();
+    target->dialog()->setFocus(target);
+    return previous != nullptr ? previous->handle() : nullptr;
+}
+
+HWND GetDialogFocus(HWND dialog)
+{
+    DialogObject* object = DialogObject::FromHandle(dialog);
+    Control* focus = object != nullptr ? object->dialog()->focus() : nullptr;
+    return focus != nullptr ? focus->handle() : nullptr;
+}
+
+RECT GetDialogClientRect(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return {};
+    return {0, 0, object->widget()->width(), object->widget()->height()};
+}
+
+BOOL MapDialogRect(HWND dialog, RECT* rect)
+{
+    DialogWindow* window = DialogFromHandle(dialog);
+    if (window == nullptr || rect == nullptr)
+        return FALSE;
+    *rect = {window->unitX(rect->left), window->unitY(rect->top), window->unitX(rect->right), window->unitY(rect->bottom)};
+    return TRUE;
+}
+
+BOOL IsDialogHandle(HWND window) { return DialogObject::FromHandle(window) != nullptr; }
+
+int DialogTemplateId(HWND dialog)
+{
+    DialogWindow* window = DialogFromHandle(dialog);
+    return window != nullptr ? window->dialogTemplate().id : 0;
+}
+
+HWND DialogOf(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    return object != nullptr ? object->dialog()->handle() : nullptr;
+}
+
+QImage* DialogSurface(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return nullptr;
+    if (auto* control = dynamic_cast<Control*>(object))
+        return control->surface();
+    return object->dialog()->surface();
+}

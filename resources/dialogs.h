@@ -1,0 +1,16 @@
+// Dialog resources of the program, by id.
+#pragma once
+#include "platform/dialog_template.h"
+
+inline constexpr int kAboutDialogId = 122;
+inline constexpr int kNoticeDialogId = 134;
+
+// Control ids of the notice dialog.
+inline constexpr int kNoticeShowAlwaysBox = 1046;
+
+// The template of a dialog resource; nullptr for an unknown id.
+const DialogTemplate* DialogResource(int id);
+
+// The templates, one per dialog.
+extern const DialogTemplate kAboutDialog;
+extern const DialogTemplate kNoticeDialog;

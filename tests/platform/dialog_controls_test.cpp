@@ -1,0 +1,354 @@
+#include <QColor>
+#include <gtest/gtest.h>
+
+#include "platform/dialog.h"
+#include "platform/dialog_script.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+constexpr DialogItemTemplate kItems[] = {
+    {ControlClass::Edit, 101, "", kChild | WS_TABSTOP | ES_AUTOHSCROLL, 5, 5, 60, 12},
+    {ControlClass::Edit, 102, "", kChild | WS_TABSTOP, 70, 5, 60, 12},
+    {ControlClass::Button, 103, "&Check", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 20, 60, 10},
+    {ControlClass::Button, 104, "One", kChild | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 5, 32, 40, 10},
+    {ControlClass::Button, 105, "Two", kChild | BS_AUTORADIOBUTTON, 5, 42, 40, 10},
+    {ControlClass::Button, 106, "Three", kChild | BS_AUTORADIOBUTTON, 5, 52, 40, 10},
+    {ControlClass::Button, 112, "Other A", kChild | WS_GROUP | BS_AUTORADIOBUTTON, 50, 32, 40, 10},
+    {ControlClass::Button, 113, "Other B", kChild | BS_AUTORADIOBUTTON, 50, 42, 40, 10},
+    {ControlClass::ListBox, 107, "", kChild | WS_GROUP | WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL, 100, 20, 60, 40},
+    {ControlClass::ComboBox, 108, "", kChild | WS_TABSTOP | CBS_DROPDOWN, 5, 66, 60, 50},
+    {ControlClass::ScrollBar, 109, "", kChild | SBS_HORZ, 5, 84, 100, 10},
+    {ControlClass::Static, 110, "", kChild | SS_BLACKFRAME, 120, 66, 40, 20},
+    {ControlClass::Static, 111, "Label", kChild | SS_LEFT, 120, 90, 40, 10},
+    {ControlClass::Button, 1, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 100, 40, 14},
+    {ControlClass::Button, 2, "Cancel", kChild | WS_TABSTOP | BS_PUSHBUTTON, 110, 100, 40, 14},
+};
+
+const DialogTemplate kTestDialog = {
+    900, "Controls", "MS Sans Serif", 8, DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 170, 120, kItems, nullptr,
+};
+
+struct Notification {
+    int id;
+    WORD code;
+    friend bool operator==(const Notification&, const Notification&) = default;
+};
+
+// Runs the test dialog with a procedure that records every WM_COMMAND and scroll message,
+// ends on OK and Cancel, and lets a test add its own handling.
+class DialogSession : public ::testing::Test {
+protected:
+    int Run(ScopedDialogScript::Script script, LPARAM param = 0)
+    {
+        ScopedDialogScript scripted(std::move(script));
+        return DialogBoxParam(kTestDialog, nullptr, [this](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (extra && extra(dialog, message, wParam, lParam))
+                return TRUE;
+            switch (message) {
+            case WM_INITDIALOG:
+                initParam = lParam;
+                for (const char* entry : {"gamma", "alpha", "beta"}) {
+                    SendDlgItemMessage(dialog, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                    SendDlgItemMessage(dialog, 108, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                }
+                SendDlgItemMessage(dialog, 107, LB_SETCURSEL, 0, 0);
+                SendDlgItemMessage(dialog, 108, CB_SETCURSEL, 1, 0);
+                return TRUE;
+            case WM_COMMAND:
+                commands.push_back({LOWORD(wParam), HIWORD(wParam)});
+                if (LOWORD(wParam) == 1 || LOWORD(wParam) == 2)
+                    EndDialog(dialog, 100 + LOWORD(wParam));
+                return TRUE;
+            case WM_HSCROLL:
+                scrolls.push_back(LOWORD(wParam));
+                return TRUE;
+            default:
+                return FALSE;
+            }
+        }, param);
+    }
+    std::vector<Notification> Of(int id) const
+    {
+        std::vector<Notification> found;
+        for (const Notification& n : commands)
+            if (n.id == id)
+                found.push_back(n);
+        return found;
+    }
+
+    DLGPROC extra;
+    std::vector<Notification> commands;
+    std::vector<WORD> scrolls;
+    LPARAM initParam = 0;
+};
+
+TEST_F(DialogSession, InitParamAndEndDialogResult)
+{
+    HWND seen = nullptr;
+    int result = Run([&](HWND dialog) {
+        seen = dialog;
+        EXPECT_EQ(DialogTemplateId(dialog), 900);
+        EXPECT_EQ(GetDialogWindowText(dialog), "Controls");
+        // WM_INITDIALOG answered TRUE: the focus is on the first control that takes it.
+        EXPECT_EQ(GetDlgCtrlID(GetDialogFocus(dialog)), 101);
+        EndDialog(dialog, 7);
+    }, 1234);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(initParam, 1234);
+    EXPECT_FALSE(IsDialogHandle(seen)); // the dialog is gone after DialogBox
+}
+
+TEST_F(DialogSession, EditLosingFocusSendsKillFocusWithItsText)
+{
+    std::string textAtKillFocus;
+    extra = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_COMMAND && LOWORD(wParam) == 101 && HIWORD(wParam) == EN_KILLFOCUS)
+            textAtKillFocus = GetDlgItemText(dialog, 101);
+        return FALSE;
+    };
+    Run([](HWND dialog) {
+        ASSERT_TRUE(TypeDlgItemText(dialog, 101, "*.gif"));
+        ASSERT_TRUE(FocusDlgItem(dialog, 102));
+        PressDialogKey(dialog, DialogKey::Escape);
+    });
+    EXPECT_EQ(textAtKillFocus, "*.gif");
+    auto edit = Of(101);
+    ASSERT_FALSE(edit.empty());
+    EXPECT_EQ(edit.back(), (Notification{101, EN_KILLFOCUS}));
+    EXPECT_NE(std::find(edit.begin(), edit.end(), Notification{101, EN_CHANGE}), edit.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), Notification{102, EN_SETFOCUS}), commands.end());
+}
+
+TEST_F(DialogSession, TabMovesFocusAlongTabStops)
+{
+    std::vector<int> focus;
+    Run([&](HWND dialog) {
+        for (int i = 0; i < 4; ++i) {
+            PressDialogKey(dialog, DialogKey::Tab);
+            focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        }
+        PressDialogKey(dialog, DialogKey::BackTab);
+        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        EndDialog(dialog, 0);
+    });
+    EXPECT_EQ(focus, (std::vector<int>{102, 103, 104, 107, 104}));
+    EXPECT_NE(std::find(commands.begin(), commands.end(), Notification{101, EN_KILLFOCUS}), commands.end());
+}
+
+TEST_F(DialogSession, ComboSelectionByUserNotifiesAndByMessageDoesNot)
+{
+    LRESULT selectionAtNotice = -1;
+    std::string textAtNotice;
+    extra = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_COMMAND && LOWORD(wParam) == 108 && HIWORD(wParam) == CBN_SELCHANGE) {
+            selectionAtNotice = SendDlgItemMessage(dialog, 108, CB_GETCURSEL, 0, 0);
+            char entry[32] = {};
+            SendDlgItemMessage(dialog, 108, CB_GETLBTEXT, static_cast<WPARAM>(selectionAtNotice), reinterpret_cast<LPARAM>(entry));
+            textAtNotice = entry;
+        }
+        return FALSE;
+    };
+    Run([](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessage(dialog, 108, CB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(SendDlgItemMessage(dialog, 108, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BE")), 2);
+        EXPECT_EQ(SendDlgItemMessage(dialog, 108, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("zz")), CB_ERR);
+        ASSERT_TRUE(SelectDlgListItem(dialog, 108, 0));
+        ASSERT_TRUE(TypeDlgItemText(dialog, 108, "*.tif"));
+        EXPECT_EQ(GetDlgItemText(dialog, 108), "*.tif");
+        EndDialog(dialog, 0);
+    });
+    EXPECT_EQ(selectionAtNotice, 0); // the user's choice, not the CB_SELECTSTRING before it
+    EXPECT_EQ(textAtNotice, "gamma"); // entries in the order added: the box is not sorted
+    auto combo = Of(108);
+    EXPECT_EQ(std::count(combo.begin(), combo.end(), Notification{108, CBN_SELCHANGE}), 1);
+    EXPECT_NE(std::find(combo.begin(), combo.end(), Notification{108, CBN_EDITCHANGE}), combo.end());
+}
+
+TEST_F(DialogSession, ListBoxSingleAndDoubleClick)
+{
+    Run([](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessage(dialog, 107, LB_GETCURSEL, 0, 0), 0);
+        ASSERT_TRUE(SelectDlgListItem(dialog, 107, 2));
+        EXPECT_EQ(SendDlgItemMessage(dialog, 107, LB_GETCURSEL, 0, 0), 2);
+        ASSERT_TRUE(DoubleClickDlgListItem(dialog, 107, 1));
+        char entry[16];
+        EXPECT_EQ(SendDlgItemMessage(dialog, 107, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(entry)), 5);
+        EXPECT_STREQ(entry, "alpha");
+        EXPECT_EQ(SendDlgItemMessage(dialog, 107, LB_GETTEXT, 9, reinterpret_cast<LPARAM>(entry)), LB_ERR);
+        EXPECT_FALSE(SelectDlgListItem(dialog, 107, 3));
+        EndDialog(dialog, 0);
+    });
+    EXPECT_EQ(Of(107), (std::vector<Notification>{{107, LBN_SETFOCUS}, {107, LBN_SELCHANGE}, {107, LBN_SELCHANGE}, {107, LBN_DBLCLK}}));
+}
+
+TEST_F(DialogSession, AutoCheckBoxAndRadioGroups)
+{
+    std::vector<UINT> states;
+    Run([&](HWND dialog) {
+        CheckRadioButton(dialog, 104, 106, 104);
+        CheckDlgButton(dialog, 112, BST_CHECKED);
+        ASSERT_TRUE(ClickDlgItem(dialog, 103));
+        states.push_back(IsDlgButtonChecked(dialog, 103));
+        ASSERT_TRUE(ClickDlgItem(dialog, 103));
+        states.push_back(IsDlgButtonChecked(dialog, 103));
+        ASSERT_TRUE(ClickDlgItem(dialog, 106));
+        for (int id : {104, 105, 106, 112, 113})
+            states.push_back(IsDlgButtonChecked(dialog, id));
+        ASSERT_TRUE(ClickDlgItem(dialog, 113));
+        for (int id : {106, 112, 113})
+            states.push_back(IsDlgButtonChecked(dialog, id));
+        EndDialog(dialog, 0);
+    });
+    EXPECT_EQ(states, (std::vector<UINT>{1, 0, 0, 0, 1, 1, 0, 1, 0, 1}));
+    for (int id : {103, 106, 113})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), Notification{id, BN_CLICKED}), commands.end()) << id;
+}
+
+TEST_F(DialogSession, ScrollBarSendsItsCodesAndMovesWhereTheProgramPutsIt)
+{
+    // The quality bar of an export dialog: 1 … 100, a line is 1, a page 10.
+    extra = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            SendDlgItemMessage(dialog, 109, SBM_SETRANGE, 1, 100);
+            SendDlgItemMessage(dialog, 109, SBM_SETPOS, 95, 0);
+        }
+        if (message != WM_HSCROLL)
+            return FALSE;
+        EXPECT_EQ(reinterpret_cast<HWND>(lParam), GetDlgItem(dialog, 109));
+        int value = static_cast<int>(SendDlgItemMessage(dialog, 109, SBM_GETPOS, 0, 0));
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: value -= 1; break;
+        case SB_LINEDOWN: value += 1; break;
+        case SB_PAGEUP: value -= 10; break;
+        case SB_PAGEDOWN: value += 10; break;
+        case SB_TOP: value = 1; break;
+        case SB_BOTTOM: value = 100; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: value = HIWORD(wParam); break;
+        default: return FALSE;
+        }
+        SendDlgItemMessage(dialog, 109, SBM_SETPOS, static_cast<WPARAM>(std::clamp(value, 1, 100)), 0);
+        return FALSE;
+    };
+    std::vector<LRESULT> positions;
+    Run([&](HWND dialog) {
+        struct Step {
+            WORD code;
+            int thumb;
+        };
+        for (Step step : {Step{SB_PAGEDOWN, 0}, Step{SB_PAGEDOWN, 0}, Step{SB_PAGEDOWN, 0}, Step{SB_TOP, 0},
+                          Step{SB_LINEUP, 0}, Step{SB_LINEDOWN, 0}, Step{SB_THUMBTRACK, 42}, Step{SB_PAGEUP, 0},
+                          Step{SB_BOTTOM, 0}}) {
+            ASSERT_TRUE(ScrollDlgItem(dialog, 109, step.code, step.thumb));
+            positions.push_back(SendDlgItemMessage(dialog, 109, SBM_GETPOS, 0, 0));
+        }
+        EndDialog(dialog, 0);
+    });
+    EXPECT_EQ(positions, (std::vector<LRESULT>{100, 100, 100, 1, 1, 2, 42, 32, 100}));
+    const std::vector<WORD> expected = {SB_PAGEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL,
+                                        SB_TOP, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL,
+                                        SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL, SB_PAGEUP, SB_ENDSCROLL,
+                                        SB_BOTTOM, SB_ENDSCROLL};
+    EXPECT_EQ(scrolls, expected);
+}
+
+TEST_F(DialogSession, GetDlgItemIntOfNumbersAndNonNumbers)
+{
+    struct Case {
+        const char* text;
+        BOOL isSigned;
+        UINT value;
+        BOOL translated;
+    };
+    const Case cases[] = {
+        {"42", FALSE, 42, TRUE},     {"  7 ", FALSE, 7, TRUE},  {"abc", FALSE, 0, FALSE},
+        {"12x", FALSE, 0, FALSE},    {"", FALSE, 0, FALSE},     {"-5", TRUE, static_cast<UINT>(-5), TRUE},
+        {"-5", FALSE, 0, FALSE},     {"65535", FALSE, 65535, TRUE}, {"70000", FALSE, 0, FALSE},
+        {"40000", TRUE, 0, FALSE},   {"-", TRUE, 0, FALSE},
+    };
+    Run([&](HWND dialog) {
+        for (const Case& c : cases) {
+            SetDlgItemText(dialog, 101, c.text);
+            BOOL translated = 2;
+            EXPECT_EQ(GetDlgItemInt(dialog, 101, &translated, c.isSigned), c.value) << c.text;
+            EXPECT_EQ(translated, c.translated) << c.text;
+        }
+        SetDlgItemInt(dialog, 102, static_cast<UINT>(-12), TRUE);
+        EXPECT_EQ(GetDlgItemText(dialog, 102), "-12");
+        EndDialog(dialog, 0);
+    });
+}
+
+TEST_F(DialogSession, EnterPressesDefaultOrFocusedButtonAndEscCancels)
+{
+    struct Case {
+        int focusId;
+        DialogKey key;
+        int result;
+    };
+    for (Case c : {Case{101, DialogKey::Enter, 101}, Case{2, DialogKey::Enter, 102}, Case{101, DialogKey::Escape, 102},
+                   Case{1, DialogKey::Escape, 102}}) {
+        int result = Run([&](HWND dialog) {
+            ASSERT_TRUE(FocusDlgItem(dialog, c.focusId));
+            PressDialogKey(dialog, c.key);
+        });
+        EXPECT_EQ(result, c.result) << c.focusId;
+    }
+}
+
+TEST_F(DialogSession, DialogWithoutAnswerIsEndedWhenItsScriptReturns)
+{
+    extra = [](HWND, UINT message, WPARAM, LPARAM) -> BOOL { return message == WM_COMMAND; };
+    int result = Run([](HWND dialog) { PressDialogKey(dialog, DialogKey::Enter); });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(DialogSession, HiddenAndDisabledControlsTakeNoAction)
+{
+    Run([](HWND dialog) {
+        ShowDialogWindow(GetDlgItem(dialog, 103), SW_HIDE);
+        EnableDialogWindow(GetDlgItem(dialog, 105), FALSE);
+        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, 103)));
+        EXPECT_FALSE(ClickDlgItem(dialog, 103));
+        EXPECT_FALSE(ClickDlgItem(dialog, 105));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 103), 0u);
+        EnableDialogWindow(GetDlgItem(dialog, 1), FALSE);
+        PressDialogKey(dialog, DialogKey::Enter); // the default button is disabled: nothing
+        EXPECT_TRUE(IsDialogHandle(dialog));
+        EndDialog(dialog, 0);
+    });
+    EXPECT_TRUE(Of(1).empty());
+    EXPECT_TRUE(Of(103).empty());
+}
+
+TEST_F(DialogSession, ProgramPaintsAStaticItself)
+{
+    extra = [](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message != WM_PAINT)
+            return FALSE;
+        // Paint the frame static: its left half red, as a progress bar at 50 %.
+        if (QImage* surface = DialogSurface(GetDlgItem(dialog, 110)))
+            for (int y = 1; y < surface->height() - 1; ++y)
+                for (int x = 1; x < surface->width() / 2; ++x)
+                    surface->setPixelColor(x, y, Qt::red);
+        return TRUE;
+    };
+    QImage shown;
+    QRect frame;
+    Run([&](HWND dialog) {
+        RECT r{120, 66, 160, 86};
+        MapDialogRect(dialog, &r);
+        frame = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        shown = GrabDialog(dialog);
+        EndDialog(dialog, 0);
+    });
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(frame.left() + 2, frame.center().y()), QColor(Qt::red));
+    EXPECT_NE(shown.pixelColor(frame.right() - 2, frame.center().y()), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(frame.left(), frame.center().y()), QColor(Qt::black)); // the frame itself
+}
+
+} // namespace
