@@ -1,0 +1,191 @@
+#include "dib/rle_expand.h"
+
+#include <algorithm>
+
+#include "dib/dib_header.h"
+#include "dib/packed_dib.h"
+#include "platform/byte_reader.h"
+
+namespace {
+
+// Escape codes that follow a 0 count byte.
+constexpr std::uint8_t kEndOfLine = 0;
+constexpr std::uint8_t kEndOfBitmap = 1;
+constexpr std::uint8_t kDelta = 2;
+
+// Writes decoded pixels of Bits (4 or 8) bits into the bottom-up rows of the new DIB at the
+// current position, dropping what falls outside the picture.
+template <int Bits>
+class RleWriter {
+public:
+    RleWriter(std::span<std::uint8_t> pixels, std::size_t stride, std::size_t width, std::size_t height)
+        : pixels_(pixels), stride_(stride), width_(width), height_(height)
+    {
+        SelectRow();
+    }
+
+    bool done() const { return row_ >= height_; }
+
+    // n pixels: for 8 bits n times value; for 4 bits alternately its high and low nibble.
+    void Run(std::size_t n, std::uint8_t value)
+    {
+        const std::size_t end = std::min(x_ + n, width_);
+        if constexpr (Bits == 8) {
+            if (x_ < end)
+                std::fill(row_data_ + x_, row_data_ + end, value);
+        } else {
+            for (std::size_t x = x_, i = 0; x < end; ++x, ++i)
+                Put(x, i % 2 == 0 ? value >> 4 : value & 0x0F);
+        }
+        x_ += n;
+    }
+
+    // n pixels stored in packed: bytes for 8 bits, two per byte (high nibble first) for 4.
+    void Copy(std::size_t n, std::span<const std::uint8_t> packed)
+    {
+        const std::size_t end = std::min(x_ + n, width_);
+        for (std::size_t x = x_, i = 0; x < end; ++x, ++i) {
+            if constexpr (Bits == 8)
+                row_data_[x] = packed[i];
+            else
+                Put(x, i % 2 == 0 ? packed[i / 2] >> 4 : packed[i / 2] & 0x0F);
+        }
+        x_ += n;
+    }
+
+    void EndLine()
+    {
+        x_ = 0;
+        ++row_;
+        SelectRow();
+    }
+
+    void Move(std::size_t dx, std::size_t dy)
+    {
+        x_ += dx;
+        row_ += dy;
+        SelectRow();
+    }
+
+private:
+    // An even x writes the high nibble and clears the low one; an odd x keeps the high nibble.
+    void Put(std::size_t x, int pixel)
+    {
+        std::uint8_t& target = row_data_[x / 2];
+        if (x % 2 == 0)
+            target = static_cast<std::uint8_t>(pixel << 4);
+        else
+            target = static_cast<std::uint8_t>((target & 0xF0) | pixel);
+    }
+
+    void SelectRow()
+    {
+        if (row_ < height_)
+            row_data_ = pixels_.data() + row_ * stride_;
+    }
+
+    std::span<std::uint8_t> pixels_;
+    std::size_t stride_;
+    std::size_t width_;
+    std::size_t height_;
+    std::size_t row_ = 0;
+    std::size_t x_ = 0;
+    std::uint8_t* row_data_ = nullptr;
+};
+
+// Bytes that hold n pixels of an absolute run.
+template <int Bits>
+constexpr std::size_t PackedSize(std::size_t n)
+{
+    return Bits == 8 ? n : (n + 1) / 2;
+}
+
+// Decodes the BMP run-length encoding (encoded runs, end of line, end of bitmap, delta,
+// absolute runs padded to a 16-bit boundary) until the end mark, the end of the data or the
+// top of the picture.
+template <int Bits>
+void DecodeRle(ByteReader data, RleWriter<Bits>& out)
+{
+    while (!out.done()) {
+        const auto count = data.u8();
+        const auto code = data.u8();
+        if (!count || !code)
+            return;
+        if (*count > 0) {
+            out.Run(*count, *code);
+            continue;
+        }
+        switch (*code) {
+        case kEndOfLine:
+            out.EndLine();
+            break;
+        case kEndOfBitmap:
+            return;
+        case kDelta: {
+            const auto dx = data.u8();
+            const auto dy = data.u8();
+            if (!dx || !dy)
+                return;
+            out.Move(*dx, *dy);
+            break;
+        }
+        default: {
+            const std::size_t packed = PackedSize<Bits>(*code);
+            const auto run = data.view(packed);
+            if (!run) {
+                // The data ends inside the run: keep the pixels that are there.
+                const std::size_t have = data.remaining();
+                out.Copy(Bits == 8 ? have : 2 * have, *data.view(have));
+                return;
+            }
+            out.Copy(*code, *run);
+            if (packed % 2 != 0 && !data.skip(1))
+                return;
+        }
+        }
+    }
+}
+
+} // namespace
+
+GlobalBlock ExpandRleDib(const GlobalBlock& source)
+{
+    const auto src = source.bytes();
+    const auto header = LoadInfoHeader(src);
+    if (!header || header->biSize != kBitmapInfoHeaderSize || header->biCompression == BI_RGB)
+        return {};
+    const WORD bits = header->biBitCount;
+    if (bits != 4 && bits != 8)
+        return {};
+    const DWORD colors = DibColorCount(*header);
+    const std::size_t fullTable = std::size_t{1} << bits;
+    const std::size_t tableEnd = kBitmapInfoHeaderSize + 4 * std::size_t{colors};
+    if (colors > fullTable || tableEnd > src.size())
+        return {};
+
+    // Image size of the uncompressed picture.
+    const auto imageSize = DibImageSize(header->biWidth, header->biHeight, bits);
+    if (!imageSize)
+        return {};
+
+    GlobalBlock dib = GlobalBlock::Allocate(kBitmapInfoHeaderSize + 4 * fullTable + *imageSize);
+    if (!dib)
+        return {};
+    StoreInfoHeader(dib.bytes(), MakeInfoHeader(header->biWidth, header->biHeight, bits, *imageSize, colors));
+    std::copy(src.begin() + kBitmapInfoHeaderSize, src.begin() + static_cast<std::ptrdiff_t>(tableEnd),
+              dib.data() + kBitmapInfoHeaderSize);
+
+    const auto data = src.subspan(tableEnd, std::min<std::size_t>(header->biSizeImage, src.size() - tableEnd));
+    const auto pixels = dib.bytes().subspan(tableEnd, *imageSize);
+    const std::size_t stride = *DibRowStride(header->biWidth, bits);
+    const auto width = static_cast<std::size_t>(header->biWidth);
+    const auto height = static_cast<std::size_t>(header->biHeight);
+    if (bits == 8) {
+        RleWriter<8> out(pixels, stride, width, height);
+        DecodeRle(ByteReader(data), out);
+    } else {
+        RleWriter<4> out(pixels, stride, width, height);
+        DecodeRle(ByteReader(data), out);
+    }
+    return dib;
+}

@@ -1,0 +1,11 @@
+// Expansion of an RLE8 or RLE4 packed DIB (as read from a BMP file) into an uncompressed one.
+#pragma once
+#include "platform/global_block.h"
+
+// A new uncompressed DIB of the same picture, or an empty block for an empty source, a header
+// that is not 40 bytes, an uncompressed source, a depth other than 4 or 8, a colour table
+// larger than the depth allows or outside the block, or a picture above the size limit.
+// Damaged run data never writes outside the new block: runs and deltas past the row or the
+// picture are cut off, and decoding stops at the end of the data; pixels that the data does
+// not reach stay 0. The source is unchanged.
+GlobalBlock ExpandRleDib(const GlobalBlock& source);
