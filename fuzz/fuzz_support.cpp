@@ -22,14 +22,11 @@ std::string WriteTempFile(std::span<const std::uint8_t> data, const std::string&
 
 void EnsurePlatform()
 {
-    static std::unique_ptr<QApplication> app;
-    if (app)
-        return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    // Made in its own initialiser, so that it goes before the statics Qt makes while it starts.
+    static const auto app = (setenv("QT_QPA_PLATFORM", "offscreen", 1), std::make_unique<QApplication>(argc, argv));
     // Boxes are answered with their default button and not printed.
     static ScopedMessageBoxHandler quiet([](const MessageBoxRequest& r) { return DefaultMessageBoxButton(r.flags); });
 }

@@ -1,0 +1,38 @@
+#include "codecs/dib_access.h"
+
+std::size_t RowStride(std::uint32_t width, unsigned bitCount)
+{
+    return static_cast<std::size_t>(((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4);
+}
+
+GlobalBlock AllocateDib(const BITMAPINFOHEADER& header, std::size_t colorSlots)
+{
+    if (header.biWidth < 0 || header.biHeight < 0)
+        return {};
+    const std::uint64_t rows = static_cast<std::uint64_t>(RowStride(static_cast<std::uint32_t>(header.biWidth),
+                                                                    header.biBitCount)) *
+                               static_cast<std::uint64_t>(header.biHeight);
+    const std::uint64_t size = kBitmapInfoHeaderSize + 4 * std::uint64_t{colorSlots} + rows;
+    if (size > GlobalBlock::kMaxSize)
+        return {};
+    auto block = GlobalBlock::Allocate(static_cast<std::size_t>(size));
+    if (block)
+        StoreInfoHeader(block.bytes(), header);
+    return block;
+}
+
+const std::uint8_t* DibRowFromTop(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t y)
+{
+    return dib.data() + layout.pixelOffset + (layout.height - 1 - y) * layout.stride;
+}
+
+RGBQUAD DibColorOrBlack(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t i)
+{
+    return i < layout.colorCount ? LoadDibColor(dib, i) : RGBQUAD{};
+}
+
+bool DibIsCompressed(const GlobalBlock& dib)
+{
+    const auto header = LoadInfoHeader(dib.bytes());
+    return header && header->biSize == kBitmapInfoHeaderSize && header->biCompression != BI_RGB;
+}

@@ -1,0 +1,26 @@
+// What the codecs need on top of the DIB toolkit's measuring functions: a new DIB block with
+// its header, the rows of a measured DIB counted from the top, and its colours.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "dib/dib_header.h"
+#include "dib/packed_dib.h"
+#include "platform/global_block.h"
+
+// Bytes of one row of width pixels: rows are padded to 4 bytes (0 for an empty row).
+std::size_t RowStride(std::uint32_t width, unsigned bitCount);
+
+// A new zero-filled packed DIB with the header stored: 40 bytes of header, colorSlots colour
+// entries and stride × height bytes of rows. Empty when it cannot be had.
+GlobalBlock AllocateDib(const BITMAPINFOHEADER& header, std::size_t colorSlots);
+
+// Row y counted from the top of the picture (DIB rows are stored bottom row first).
+const std::uint8_t* DibRowFromTop(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t y);
+
+// Colour i of the DIB's table; black for entries beyond the table.
+RGBQUAD DibColorOrBlack(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t i);
+
+// biCompression of a block that holds a 40-byte header is not BI_RGB.
+bool DibIsCompressed(const GlobalBlock& dib);

@@ -1,0 +1,386 @@
+// ReadGifFile: every image of the file is drawn into one bitmap the size of the logical
+// screen; extension blocks are skipped.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "codecs/codec_message.h"
+#include "codecs/dib_access.h"
+#include "codecs/gif_codec.h"
+#include "codecs/gif_interlace.h"
+#include "codecs/lzw_tables.h"
+#include "platform/byte_reader.h"
+#include "platform/file_io.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr std::size_t kColourSlots = 256; // room for a full colour table at every depth
+
+// The LZW decoder of one image: its registers, its string tables and the decode buffer.
+class GifImageDecoder {
+public:
+    GifImageDecoder(ByteReader& in, std::span<std::uint8_t> out, std::size_t pixelCount)
+        : in_(in), out_(out), pixelCount_(pixelCount)
+    {
+    }
+
+    // Reads the minimum code size and the data sub-blocks; false when the image fails.
+    bool Decode();
+
+private:
+    void Reset();
+    bool Step(std::uint16_t code);
+    void Put(std::uint8_t pixel)
+    {
+        if (written_ < pixelCount_)
+            out_[written_] = pixel; // surplus pixels of a damaged stream are dropped
+        ++written_;
+    }
+
+    ByteReader& in_;
+    std::span<std::uint8_t> out_;
+    std::size_t pixelCount_;
+    std::size_t written_ = 0;
+
+    LzwStringTable table_;
+    LzwStack stack_;
+    unsigned minCodeSize_ = 0;
+    std::uint16_t clearCode_ = 0;
+    std::uint16_t endCode_ = 0;
+    std::uint16_t nextCode_ = 0;
+    unsigned codeWidth_ = 0;
+    std::uint32_t codeMask_ = 0;
+    std::uint16_t previous_ = kNoCode;
+    std::uint8_t firstByte_ = 0;
+};
+
+void GifImageDecoder::Reset()
+{
+    codeWidth_ = minCodeSize_ + 1;
+    codeMask_ = (1u << codeWidth_) - 1;
+    nextCode_ = static_cast<std::uint16_t>(clearCode_ + 2);
+    previous_ = kNoCode;
+}
+
+bool GifImageDecoder::Step(std::uint16_t code)
+{
+    if (code == clearCode_) {
+        Reset();
+        return true;
+    }
+    if (code > nextCode_) {
+        CodecMessage(CodecFormat("Error: %d!", code));
+        return false;
+    }
+    if (previous_ == kNoCode) {
+        Put(table_.suffix[code]);
+        firstByte_ = table_.suffix[code];
+        previous_ = code;
+        return true;
+    }
+    const std::uint16_t incoming = code;
+    if (code == nextCode_) {
+        stack_.push(firstByte_);
+        code = previous_;
+    }
+    while (code > clearCode_ && code < kLzwTableSize) {
+        stack_.push(table_.suffix[code]);
+        code = table_.prefix[code];
+    }
+    if (code >= kLzwTableSize)
+        code = 0; // a chain that leads nowhere cannot arise from the rules above; stay in the table
+    firstByte_ = table_.suffix[code];
+    stack_.push(firstByte_);
+    if (nextCode_ < kLzwTableSize) {
+        table_.prefix[nextCode_] = previous_;
+        table_.suffix[nextCode_] = firstByte_;
+        ++nextCode_;
+        if (nextCode_ < kLzwTableSize && (nextCode_ & codeMask_) == 0) {
+            ++codeWidth_;
+            codeMask_ = (1u << codeWidth_) - 1;
+        }
+    }
+    previous_ = incoming;
+    while (!stack_.empty())
+        Put(stack_.pop());
+    return true;
+}
+
+bool GifImageDecoder::Decode()
+{
+    const auto size = in_.u8();
+    if (!size || *size > 11) {
+        // Codes are at most 12 bits wide, so a larger minimum code size cannot be decoded.
+        CodecMessage("Error!");
+        return false;
+    }
+    minCodeSize_ = *size;
+    clearCode_ = static_cast<std::uint16_t>(1u << minCodeSize_);
+    endCode_ = static_cast<std::uint16_t>(clearCode_ + 1);
+    for (std::uint16_t c = 0; c < clearCode_; ++c) {
+        table_.suffix[c] = static_cast<std::uint8_t>(c);
+        table_.prefix[c] = kNoCode;
+    }
+    Reset();
+
+    bool failed = false;
+    std::uint32_t accumulator = 0;
+    unsigned held = 0;
+    for (;;) {
+        const std::size_t length = in_.u8().value_or(0);
+        if (length == 0)
+            break;
+        const std::size_t available = std::min(length, in_.remaining());
+        if (available < length)
+            CodecMessage("Error!");
+        const auto block = *in_.view(available);
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (failed)
+                break;
+            accumulator |= static_cast<std::uint32_t>(block[i]) << held;
+            held += 8;
+            while (held >= codeWidth_) {
+                const auto code = static_cast<std::uint16_t>(accumulator & codeMask_);
+                accumulator >>= codeWidth_;
+                held -= codeWidth_;
+                if (code == endCode_)
+                    return true; // the rest of this sub-block is dropped
+                if (!Step(code)) {
+                    failed = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (failed)
+        return false;
+    if (written_ != pixelCount_) {
+        CodecMessage("Error!");
+        return false;
+    }
+    return true;
+}
+
+// The state of one ReadGifFile call: the file in memory and the bitmap being drawn.
+class GifReader {
+public:
+    explicit GifReader(std::span<const std::uint8_t> file) : in_(file) {}
+    GlobalBlock Read();
+
+private:
+    bool ReadColourTable(std::size_t count);
+    bool ReadImage();
+    void Draw(std::span<const std::uint8_t> decoded, std::uint32_t left, std::uint32_t top, std::uint32_t width,
+              std::uint32_t height, bool interlaced);
+    void SkipExtension();
+    void SetClrImportant(std::uint32_t count) { StoreU32LE(dib_.data() + 36, count); }
+    std::uint32_t ClrImportant() const { return LoadU32LE(dib_.data() + 36); }
+
+    ByteReader in_;
+    GlobalBlock dib_;
+    BITMAPINFOHEADER header_;
+    std::size_t stride_ = 0;
+    std::uint8_t* bits_ = nullptr;
+};
+
+GlobalBlock GifReader::Read()
+{
+    const auto signature = in_.view(6);
+    if (!signature || std::memcmp(signature->data(), "GIF", 3) != 0) {
+        CodecMessage("no GIF-File!");
+        return {};
+    }
+    const char* version = reinterpret_cast<const char*>(signature->data() + 3);
+    if (std::memcmp(version, "87a", 3) != 0 && std::memcmp(version, "89a", 3) != 0) {
+        const std::string question =
+            std::string("Unbekannte GIF-Version: ") + std::string(version, 3) + "\n\rWeiter?";
+        if (MessageBox(nullptr, question, "System Error", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK)
+            return {};
+    }
+
+    const auto width = in_.u16le();
+    const auto height = in_.u16le();
+    const auto packed = in_.u8();
+    const auto background = in_.u8();
+    const auto aspect = in_.u8();
+    if (!width || !height || !packed || !background || !aspect) {
+        CodecMessage("End of GIF-File!");
+        return {};
+    }
+
+    const unsigned tableBits = (*packed & 0x07) + 1;
+    const WORD depth = tableBits == 1 ? 1 : tableBits <= 4 ? 4 : 8;
+    header_.biSize = kBitmapInfoHeaderSize;
+    header_.biWidth = *width;
+    header_.biHeight = *height;
+    header_.biPlanes = 1;
+    header_.biBitCount = depth;
+    header_.biCompression = BI_RGB;
+    stride_ = RowStride(*width, depth);
+    header_.biSizeImage = static_cast<DWORD>(stride_ * *height);
+    header_.biXPelsPerMeter = kDibPelsPerMeter;
+    header_.biYPelsPerMeter = kDibPelsPerMeter;
+    header_.biClrUsed = 1u << depth;
+    header_.biClrImportant = 0;
+    dib_ = AllocateDib(header_, kColourSlots);
+    if (!dib_) {
+        CodecMessage("Out of Memory!");
+        return {};
+    }
+    bits_ = dib_.data() + kBitmapInfoHeaderSize + 4 * header_.biClrUsed;
+
+    if (*packed & 0x80) {
+        const std::size_t count = std::size_t{1} << tableBits;
+        ReadColourTable(count);
+        SetClrImportant(static_cast<std::uint32_t>(count));
+    }
+
+    for (bool going = true; going;) {
+        const auto introducer = in_.u8();
+        if (!introducer) {
+            CodecMessage("End of GIF-File!");
+            break;
+        }
+        switch (*introducer) {
+        case 0x00:
+            break;
+        case 0x21:
+            SkipExtension();
+            break;
+        case 0x2C:
+            going = ReadImage();
+            break;
+        case 0x3B:
+            going = false;
+            break;
+        default:
+            CodecMessage("corrupt GIF-File!");
+            going = false;
+            break;
+        }
+    }
+    return std::move(dib_);
+}
+
+bool GifReader::ReadColourTable(std::size_t count)
+{
+    std::uint8_t* table = dib_.data() + kBitmapInfoHeaderSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::array<std::uint8_t, 3> rgb{};
+        if (!in_.bytes(rgb))
+            return false;
+        table[4 * i + 0] = rgb[2];
+        table[4 * i + 1] = rgb[1];
+        table[4 * i + 2] = rgb[0];
+        table[4 * i + 3] = 0;
+    }
+    return true;
+}
+
+void GifReader::SkipExtension()
+{
+    if (!in_.u8())
+        return;
+    for (;;) {
+        const auto length = in_.u8();
+        if (!length || *length == 0)
+            return;
+        if (!in_.skip(*length)) {
+            in_.seek(in_.size());
+            return;
+        }
+    }
+}
+
+bool GifReader::ReadImage()
+{
+    const auto left = in_.u16le();
+    const auto top = in_.u16le();
+    const auto width = in_.u16le();
+    const auto height = in_.u16le();
+    const auto packed = in_.u8();
+    if (!left || !top || !width || !height || !packed) {
+        CodecMessage("End of GIF-File!");
+        return false;
+    }
+
+    if (*packed & 0x80) {
+        const std::size_t count = std::size_t{1} << ((*packed & 0x07) + 1);
+        if (count > (std::size_t{1} << header_.biBitCount)) {
+            CodecMessage("Wrong color in Image Descriptor");
+            return false;
+        }
+        ReadColourTable(count);
+        SetClrImportant(static_cast<std::uint32_t>(count));
+    } else if (ClrImportant() == 0) {
+        CodecMessage("Error!");
+        return false;
+    }
+
+    const std::size_t pixels = std::size_t{*width} * *height;
+    auto buffer = GlobalBlock::Allocate(pixels + 256);
+    if (!buffer) {
+        CodecMessage("Error!");
+        return false;
+    }
+    GifImageDecoder decoder(in_, buffer.bytes(), pixels);
+    if (!decoder.Decode())
+        return false;
+
+    Draw(buffer.bytes(), *left, *top, *width, *height, (*packed & 0x40) != 0);
+    return true;
+}
+
+void GifReader::Draw(std::span<const std::uint8_t> decoded, std::uint32_t left, std::uint32_t top,
+                     std::uint32_t width, std::uint32_t height, bool interlaced)
+{
+    const unsigned depth = header_.biBitCount;
+    const std::uint32_t screenWidth = static_cast<std::uint32_t>(header_.biWidth);
+    const std::uint32_t screenHeight = static_cast<std::uint32_t>(header_.biHeight);
+    // The left edge falls on a whole byte of the bitmap row.
+    if (depth == 1)
+        left &= ~7u;
+    else if (depth == 4)
+        left &= ~1u;
+    if (top >= screenHeight || left >= screenWidth)
+        return;
+    const std::uint32_t rows = std::min(height, screenHeight - top);
+    const std::uint32_t columns = std::min(width, screenWidth - left);
+    const std::vector<std::uint32_t> map = interlaced ? GifInterlaceMap(height) : std::vector<std::uint32_t>{};
+
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        const std::uint32_t source = interlaced ? map[r] : r;
+        const std::uint8_t* in = decoded.data() + std::size_t{source} * width;
+        std::uint8_t* out = bits_ + (screenHeight - 1 - (top + r)) * stride_ + left * depth / 8;
+        if (depth == 8) {
+            std::memcpy(out, in, columns);
+        } else if (depth == 4) {
+            for (std::uint32_t x = 0; x < columns; x += 2) {
+                const std::uint8_t high = in[x] & 0x0F;
+                const std::uint8_t low = x + 1 < columns ? (in[x + 1] & 0x0F) : 0;
+                out[x / 2] = static_cast<std::uint8_t>((high << 4) | low);
+            }
+        } else {
+            for (std::uint32_t x = 0; x < columns; x += 8) {
+                std::uint8_t byte = 0;
+                for (std::uint32_t b = 0; b < 8 && x + b < columns; ++b)
+                    byte |= static_cast<std::uint8_t>((in[x + b] & 1) << (7 - b));
+                out[x / 8] = byte;
+            }
+        }
+    }
+}
+
+} // namespace
+
+GlobalBlock ReadGifFile(std::string_view path)
+{
+    const auto file = ReadWholeFile(path);
+    if (!file) {
+        CodecMessage("can't read GIF-File!");
+        return {};
+    }
+    GifReader reader(*file);
+    return reader.Read();
+}

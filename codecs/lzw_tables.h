@@ -1,0 +1,57 @@
+// The string tables shared by the LZW coders of GIF and TIFF. A decoder keeps one set for
+// the whole operation; nothing is allocated per code.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline constexpr std::uint16_t kLzwTableSize = 4096;
+inline constexpr std::uint16_t kNoCode = 4096; // no prefix, no previous code, empty slot
+
+struct LzwStringTable {
+    std::array<std::uint16_t, kLzwTableSize> prefix{};
+    std::array<std::uint8_t, kLzwTableSize> suffix{};
+};
+
+// The output stack a string is unwound onto, last byte first. It cannot overflow: a chain
+// holds at most one byte per table entry plus the repeated first byte.
+class LzwStack {
+public:
+    void push(std::uint8_t b)
+    {
+        if (size_ < bytes_.size())
+            bytes_[size_++] = b;
+    }
+    bool empty() const { return size_ == 0; }
+    std::uint8_t pop() { return bytes_[--size_]; }
+    std::size_t size() const { return size_; }
+
+private:
+    std::array<std::uint8_t, kLzwTableSize + 1> bytes_{};
+    std::size_t size_ = 0;
+};
+
+// The encoders' child table: for each code, up to 12 codes that extend it by one byte, so
+// that most string look-ups take at most 12 probes.
+class LzwChildTable {
+public:
+    static constexpr int kSlots = 12;
+
+    LzwChildTable() : slots_(std::size_t{kLzwTableSize} * kSlots, kNoCode) {}
+    void Clear() { std::fill(slots_.begin(), slots_.end(), kNoCode); }
+    std::uint16_t* SlotsOf(std::uint16_t code) { return slots_.data() + std::size_t{code} * kSlots; }
+
+private:
+    std::vector<std::uint16_t> slots_;
+};
+
+// Finds the code for the string `current` followed by `byte`: first among the child slots
+// of `current`, then, when all of them are taken, by a search of the table from `first` up
+// to `next`. kNoCode when the string is not in the table.
+std::uint16_t LzwFindString(const LzwStringTable& table, LzwChildTable& children, std::uint16_t current,
+                            std::uint8_t byte, std::uint16_t first, std::uint16_t next);
+
+// Enters `code` as an extension of `current` in the first empty child slot, if there is one.
+void LzwAddChild(LzwChildTable& children, std::uint16_t current, std::uint16_t code);
