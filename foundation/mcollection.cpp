@@ -80,8 +80,10 @@ int MCollection::InsertGap(int i)
     const bool movedAnObject = std::any_of(first, last, [](MObject* o) { return o != nullptr; });
     std::move_backward(first, last, slots_.end());
     SetSlot(i, nullptr);
+    // In an MArray highest may be only a bound above an empty top slot; it never passes
+    // the last slot.
     if (movedAnObject)
-        ++highest_;
+        highest_ = std::min(highest_ + 1, GetLastIndex());
     return 1;
 }
 
@@ -125,6 +127,8 @@ MObject* MCollection::Last()
 
 MObject* MCollection::FirstThat(TestFunction test, int value1, int value2)
 {
+    if (test == nullptr)
+        return nullptr;
     for (MObject* object = First(); object != nullptr; object = Next()) {
         if (test(object, value1, value2) != 0)
             return object;

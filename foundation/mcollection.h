@@ -2,6 +2,9 @@
 // null, and an ownership mode that says whether stored objects are clones and whether the
 // collection deletes them.
 //
+// An object handed to a store that cannot keep it (index out of range, growth failed) is
+// deleted in mode 2, where the collection has taken it, and stays the caller's otherwise.
+//
 // Indices, counts and capacities are int, so a directory of 100,000 pictures fits.
 #pragma once
 #include <algorithm>

@@ -240,6 +240,15 @@ TEST(MArray, MoveToPackAndCopyTo)
     EXPECT_EQ(a.MoveTo(0, 2), 0); // occupied target
     EXPECT_EQ(a.MoveTo(3, 4), 0); // empty source
 
+    // highest is only a bound here (slot 3 is empty); a gap below keeps it inside the array.
+    MArray bound = Filled(4, "ab.d");
+    EXPECT_EQ(bound.MoveTo(2, 3), 1);
+    EXPECT_EQ(bound.GetHighest(), 3);
+    EXPECT_EQ(bound.InsertGap(0), 1);
+    EXPECT_EQ(bound.GetCapacity(), 4);
+    EXPECT_EQ(bound.GetHighest(), 3);
+    EXPECT_EQ(Layout(bound), ".abd");
+
     MArray holes = Filled(8, ".a..b.c");
     holes.Pack();
     EXPECT_EQ(Layout(holes), "abc");
