@@ -8,6 +8,10 @@
 
 #include "platform/win_types.h"
 
+// Window styles and show commands come from the window layer.
+#if __has_include("platform/window.h")
+#include "platform/window.h"
+#else
 // Window styles that templates use.
 inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_CHILD = 0x40000000;
@@ -25,6 +29,7 @@ inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
+#endif
 
 // Button styles (the low four bits select the kind).
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;
