@@ -42,6 +42,7 @@ struct DcState {
     int bkMode = OPAQUE;
     int stretchMode = BLACKONWHITE;
     UINT textAlign = TA_LEFT | TA_TOP;
+    int polyFillMode = 1; // ALTERNATE
     Mapping mapping;
     POINT position{0, 0};
     std::optional<QRegion> clip; // the application's clip region, device coordinates

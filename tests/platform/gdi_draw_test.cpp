@@ -1,0 +1,157 @@
+#include "platform/gdi_draw.h"
+#include "platform/gdi_objects.h"
+#include "platform/gdi_owners.h"
+#include "platform/gdi_region.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/gdi_test_canvas.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+using Pixels = std::set<std::pair<int, int>>;
+
+} // namespace
+
+TEST(GdiLines, LineToLeavesOutItsLastPoint)
+{
+    struct Case { POINT from; POINT to; Pixels expected; };
+    const Case kCases[] = {
+        {{2, 3}, {6, 3}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+        {{6, 3}, {2, 3}, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+        {{4, 1}, {4, 4}, {{4, 1}, {4, 2}, {4, 3}}},
+        {{1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+        {{5, 5}, {5, 5}, {}},
+    };
+    for (const auto& c : kCases) {
+        TestCanvas canvas(10, 10);
+        OwnedPen pen(CreatePen(PS_SOLID, 1, kRed));
+        SelectedObject selected(canvas.dc(), pen);
+        MoveTo(canvas.dc(), c.from.x, c.from.y);
+        LineTo(canvas.dc(), c.to.x, c.to.y);
+        EXPECT_EQ(canvas.PixelsNot(kWhite), c.expected) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+        POINT now{};
+        GetCurrentPositionEx(canvas.dc(), &now);
+        EXPECT_EQ(now, c.to);
+    }
+}
+
+TEST(GdiLines, MoveToReportsThePreviousPositionAndNullPensDrawNothing)
+{
+    TestCanvas canvas(10, 10);
+    MoveTo(canvas.dc(), 3, 7);
+    EXPECT_EQ(MoveTo(canvas.dc(), 1, 1), static_cast<DWORD>(MAKELPARAM(3, 7)));
+    SelectedObject none(canvas.dc(), GetStockObject(NULL_PEN));
+    LineTo(canvas.dc(), 8, 8);
+    EXPECT_TRUE(canvas.PixelsNot(kWhite).empty());
+    // A line far outside the bitmap is cut to it and costs nothing.
+    SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
+    MoveTo(canvas.dc(), -2000000000, 5);
+    LineTo(canvas.dc(), 2000000000, 5);
+    EXPECT_EQ(canvas.PixelsNot(kWhite), PixelsOf({0, 5, 10, 6}));
+}
+
+TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush)
+{
+    TestCanvas canvas(12, 12);
+    OwnedPen pen(CreatePen(PS_SOLID, 1, kRed));
+    OwnedBrush brush(CreateSolidBrush(RGB(0, 0, 255)));
+    SelectedObject p(canvas.dc(), pen);
+    SelectedObject b(canvas.dc(), brush);
+    Rectangle(canvas.dc(), 7, 6, 2, 1); // corners in any order
+    Pixels outline = PixelsOf({2, 1, 7, 6});
+    for (auto inside : PixelsOf({3, 2, 6, 5}))
+        outline.erase(inside);
+    EXPECT_EQ(canvas.PixelsNot(kWhite), PixelsOf({2, 1, 7, 6}));
+    for (auto [x, y] : outline)
+        EXPECT_EQ(canvas.At(x, y), kRed) << x << "," << y;
+    for (auto [x, y] : PixelsOf({3, 2, 6, 5}))
+        EXPECT_EQ(canvas.At(x, y), RGB(0, 0, 255)) << x << "," << y;
+
+    // Without a pen the filled part is one pixel smaller on the right and at the bottom.
+    TestCanvas hollow(12, 12);
+    SelectedObject nullPen(hollow.dc(), GetStockObject(NULL_PEN));
+    SelectedObject black(hollow.dc(), GetStockObject(BLACK_BRUSH));
+    Rectangle(hollow.dc(), 2, 1, 7, 6);
+    EXPECT_EQ(hollow.PixelsNot(kWhite), PixelsOf({2, 1, 6, 5}));
+}
+
+TEST(GdiShapes, FillRectAndPatBltCoverExactlyTheirRectangles)
+{
+    TestCanvas canvas(10, 10);
+    OwnedBrush red(CreateSolidBrush(kRed));
+    RECT r{2, 3, 6, 5};
+    FillRect(canvas.dc(), &r, red);
+    EXPECT_EQ(canvas.PixelsNot(kWhite), PixelsOf({2, 3, 6, 5}));
+    RECT empty{4, 4, 4, 8};
+    FillRect(canvas.dc(), &empty, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(canvas.PixelsNot(kWhite), PixelsOf({2, 3, 6, 5}));
+
+    struct Case { int x, y, w, h; RECT covered; };
+    constexpr Case kPatBlts[] = {
+        {1, 1, 3, 2, {1, 1, 4, 3}},
+        {5, 5, -3, -2, {2, 3, 5, 5}}, // negative extents reach left and up from the point
+        {8, 8, 5, 5, {8, 8, 10, 10}}, // cut at the bitmap's edge
+    };
+    for (const auto& c : kPatBlts) {
+        TestCanvas patterned(10, 10);
+        SelectedObject brush(patterned.dc(), red);
+        PatBlt(patterned.dc(), c.x, c.y, c.w, c.h, PATCOPY);
+        EXPECT_EQ(patterned.PixelsNot(kWhite), PixelsOf(c.covered)) << c.x << "," << c.y;
+    }
+
+    // DSTINVERT needs no brush; a hollow brush makes PATCOPY paint nothing.
+    TestCanvas inverted(4, 4);
+    PatBlt(inverted.dc(), 0, 0, 2, 1, DSTINVERT);
+    EXPECT_EQ(inverted.At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(inverted.At(2, 0), kWhite);
+    SelectObject(inverted.dc(), GetStockObject(NULL_BRUSH));
+    PatBlt(inverted.dc(), 0, 0, 4, 4, PATCOPY);
+    EXPECT_EQ(inverted.PixelsNot(kWhite), PixelsOf({0, 0, 2, 1}));
+}
+
+TEST(GdiShapes, SetPixelAndGetPixelStayInsideTheBitmap)
+{
+    TestCanvas canvas(4, 4);
+    EXPECT_EQ(SetPixel(canvas.dc(), 1, 2, RGB(10, 20, 30)), RGB(10, 20, 30));
+    EXPECT_EQ(GetPixel(canvas.dc(), 1, 2), RGB(10, 20, 30));
+    EXPECT_EQ(GetPixel(canvas.dc(), 0, 0), kWhite);
+    EXPECT_EQ(SetPixel(canvas.dc(), 4, 0, kRed), CLR_INVALID);
+    EXPECT_EQ(GetPixel(canvas.dc(), -1, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);
+}
+
+TEST(GdiClipping, ClipRectanglesAndRegionsLimitDrawingAndSaveDcRestoresThem)
+{
+    TestCanvas canvas(10, 10);
+    OwnedBrush red(CreateSolidBrush(kRed));
+    RECT all{0, 0, 10, 10};
+
+    const int level = SaveDC(canvas.dc());
+    EXPECT_EQ(IntersectClipRect(canvas.dc(), 2, 2, 8, 8), SIMPLEREGION);
+    EXPECT_EQ(ExcludeClipRect(canvas.dc(), 4, 4, 6, 6), COMPLEXREGION);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(canvas.dc(), &box), COMPLEXREGION);
+    EXPECT_EQ(box, (RECT{2, 2, 8, 8}));
+    FillRect(canvas.dc(), &all, red);
+    Pixels expected = PixelsOf({2, 2, 8, 8});
+    for (auto hole : PixelsOf({4, 4, 6, 6}))
+        expected.erase(hole);
+    EXPECT_EQ(canvas.PixelsNot(kWhite), expected);
+    EXPECT_TRUE(RestoreDC(canvas.dc(), level));
+
+    // After the restore the whole bitmap may be drawn again; then a selected region clips.
+    OwnedBrush white(CreateSolidBrush(kWhite));
+    FillRect(canvas.dc(), &all, white);
+    EXPECT_TRUE(canvas.PixelsNot(kWhite).empty());
+    OwnedRegion region(CreateRectRgn(0, 0, 3, 1));
+    EXPECT_EQ(SelectClipRgn(canvas.dc(), region), SIMPLEREGION);
+    SetRectRgn(region, 0, 0, 10, 10); // the context keeps its own copy
+    FillRect(canvas.dc(), &all, red);
+    EXPECT_EQ(canvas.PixelsNot(kWhite), PixelsOf({0, 0, 3, 1}));
+    SelectClipRgn(canvas.dc(), nullptr);
+    EXPECT_FALSE(RestoreDC(canvas.dc(), -1)); // nothing saved any more
+}
