@@ -141,6 +141,17 @@ BOOL BoxShape(HDC handle, int left, int top, int right, int bottom, Fn&& fn)
     return TRUE;
 }
 
+// The pixel at logical (x, y), or null when it may not be drawn.
+std::uint32_t* DrawablePixel(DeviceContext* dc, int x, int y)
+{
+    if (dc == nullptr)
+        return nullptr;
+    const QPoint p = dc->state.mapping.ToDevice(x, y);
+    if (!dc->DrawableRegion().contains(p))
+        return nullptr;
+    return reinterpret_cast<std::uint32_t*>(dc->Target()->scanLine(p.y())) + p.x();
+}
+
 } // namespace
 
 bool HasPen(const DeviceContext& dc) { return dc.state.pen && dc.state.pen->pen.lopnStyle != PS_NULL; }
@@ -368,24 +379,16 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
 {
     DeviceContext* dc = FindDC(handle);
-    if (dc == nullptr)
+    std::uint32_t* pixel = DrawablePixel(dc, x, y);
+    if (pixel == nullptr)
         return CLR_INVALID;
-    const QPoint p = dc->state.mapping.ToDevice(x, y);
-    if (!dc->DrawableRegion().contains(p))
-        return CLR_INVALID;
-    auto* row = reinterpret_cast<std::uint32_t*>(dc->Target()->scanLine(p.y()));
-    row[p.x()] = dc->Pixel(color);
-    dc->FinishDrawing(QRect(p, QSize(1, 1)));
-    return PixelToColorRef(row[p.x()]);
+    *pixel = dc->Pixel(color);
+    dc->FinishDrawing(QRect(dc->state.mapping.ToDevice(x, y), QSize(1, 1)));
+    return PixelToColorRef(*pixel);
 }
 
 COLORREF GetPixel(HDC handle, int x, int y)
 {
-    DeviceContext* dc = FindDC(handle);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const QPoint p = dc->state.mapping.ToDevice(x, y);
-    if (!dc->DrawableRegion().contains(p))
-        return CLR_INVALID;
-    return PixelToColorRef(reinterpret_cast<const std::uint32_t*>(dc->Target()->constScanLine(p.y()))[p.x()]);
+    const std::uint32_t* pixel = DrawablePixel(FindDC(handle), x, y);
+    return pixel != nullptr ? PixelToColorRef(*pixel) : CLR_INVALID;
 }
