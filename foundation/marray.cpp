@@ -67,31 +67,22 @@ int MArray::PutAt(MObject* object, int i)
         Refuse(object);
         return 0;
     }
-    if (i <= GetLastIndex()) {
-        // Storing the pointer that is already there must not delete it first.
-        if (object != nullptr && Slot(i) == object && !ClonesObjects())
-            return 1;
-        // The clone is made before the old object goes: object may be the one in slot i.
-        MObject* stored = StoredForm(object);
-        if (Slot(i) != nullptr)
-            DeleteAt(i);
-        if (stored == nullptr) {
-            Refuse(object);
-            return 0;
-        }
-        Place(stored, i);
+    // Storing the pointer that is already there must not delete it first.
+    if (i <= GetLastIndex() && object != nullptr && Slot(i) == object && !ClonesObjects())
         return 1;
-    }
-    if (!Grow(i)) {
+    if (i > GetLastIndex() && !Grow(i)) {
         ShowError("Fehler in DIZ, zeile 603");
         Refuse(object);
         return 0;
     }
+    // The clone is made before the old object goes: object may be the one in slot i.
     MObject* stored = StoredForm(object);
-    if (stored == nullptr) {
-        Refuse(object);
-        return 0;
-    }
+    if (object != nullptr && stored == nullptr)
+        return 0; // no memory for the clone: the old object stays
+    if (Slot(i) != nullptr)
+        DeleteAt(i);
+    if (stored == nullptr)
+        return 0; // a null object only empties the slot
     Place(stored, i);
     return 1;
 }

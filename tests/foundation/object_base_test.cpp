@@ -216,3 +216,17 @@ TEST(String, CopiesAndClonesOwnTheirBlocks)
     EXPECT_STREQ(assigned.GetText(), "abc");
     EXPECT_EQ(assigned.GetFixedLength(), 3);
 }
+
+TEST(String, TextsLongerThan16BitSizesStayWhole)
+{
+    const std::string text(40000, 'x');
+    MString s(text);
+    EXPECT_EQ(s.View(), text);
+    EXPECT_EQ(s.GetSize(), static_cast<std::int16_t>(40001)); // the 16-bit record wraps
+    s.Append("end");
+    EXPECT_EQ(s.View(), text + "end");
+    const MString copy(s);
+    EXPECT_EQ(copy.View(), text + "end");
+    s.Assign(s.GetText() + 39990);
+    EXPECT_STREQ(s.GetText(), "xxxxxxxxxxend");
+}
