@@ -85,13 +85,16 @@ void File::SetStatusFromPosition()
     // beyond the recorded size (a file that grew): unchanged
 }
 
+bool File::ReadRefused()
+{
+    if (status == kAtEnd) // the last step ended at the end: nothing is left to read
+        status = kReadFailed;
+    return status != kReady;
+}
+
 WORD File::Read(void* buffer, int count)
 {
-    if (status == kAtEnd) {
-        status = kReadFailed;
-        return status;
-    }
-    if (status != kReady)
+    if (ReadRefused())
         return status;
     if (count <= 0) {
         status = kReadFailed;
@@ -113,11 +116,7 @@ WORD File::Read(void* buffer, int count)
 
 WORD File::ReadHuge(void* buffer, DWORD count)
 {
-    if (status == kAtEnd) {
-        status = kReadFailed;
-        return status;
-    }
-    if (status != kReady)
+    if (ReadRefused())
         return status;
     if (count == 0)
         return kReadFailed;

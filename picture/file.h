@@ -67,6 +67,8 @@ public:
     const MString& GetPath() const { return *path; }
 
 private:
+    // true, with status 4 set in place of 5, when a read must not run.
+    bool ReadRefused();
     // The status after a read or write that moved all its bytes.
     void SetStatusFromPosition();
     bool OpenedForWriting() const { return (mode & (OF_CREATE | OF_WRITE | OF_READWRITE)) != 0; }
