@@ -15,10 +15,10 @@ build:
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The program keeps VELLUMI.INI and TEMP in its working directory (its start directory):
-# here a folder inside the build tree.
+# here a folder inside the build tree. A relative ARGS is taken from here.
 run: build
 	mkdir -p $(BUILD)/release/start
-	cd $(BUILD)/release/start && ../bin/vellumi $(ARGS)
+	cd $(BUILD)/release/start && ../bin/vellumi-bin $(if $(ARGS),"$(abspath $(ARGS))")
 
 test:
 	scripts/bootstrap run test

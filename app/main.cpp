@@ -1,11 +1,29 @@
-// Entry point of Vellumi. For now it reports where its settings and cache would live.
+// Entry point of Vellumi. Until the main window exists it reads the settings, prepares the
+// thumbnail cache directory, says where both are and ends.
 #include <cstdio>
-#include <filesystem>
 
-int main(int, char**)
+#include "app/settings.h"
+#include "platform/file_status.h"
+#include "platform/paths.h"
+
+int main(int argc, char** argv)
 {
-    std::error_code ec;
-    const auto start = std::filesystem::current_path(ec);
-    std::printf("Vellumi 1.3\nstart directory: %s\n", start.c_str());
+    Settings settings;
+    ReadSettings(settings);
+    if (!PrepareCacheDirectory(settings)) {
+        std::fprintf(stderr, "Vellumi: cannot prepare the cache directory %s\n",
+                     settings.cacheDir.GetText()[0] ? settings.cacheDir.GetText() : "(no start directory)");
+        return 1;
+    }
+    FileStatus ini;
+    const bool iniThere = GetFileStatus(settings.iniPath.View(), ini) && ini.regular;
+    std::printf("Vellumi 1.31\n");
+    std::printf("start directory: %s\n", settings.startDir.GetText());
+    std::printf("settings:        %s%s\n", settings.iniPath.GetText(), iniThere ? "" : " (not there yet: defaults)");
+    std::printf("cache:           %s\n", settings.cacheDir.GetText());
+    std::printf("pictures:        %s%s\n", WithTrailingSeparator(settings.currPath.View()).c_str(),
+                settings.wildcardSpec.GetText());
+    if (argc > 1)
+        std::printf("argument:        %s\n", argv[1]);
     return 0;
 }

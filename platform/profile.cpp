@@ -79,6 +79,13 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return value;
 }
 
+std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::string_view section,
+                                                                         std::string_view file)
+{
+    const auto profile = LoadProfile(file);
+    return profile ? profile->Section(section) : std::vector<std::pair<std::string, std::string>>{};
+}
+
 BOOL WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view file)
 {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -20,6 +22,11 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, std::size_t bufferSize,
                                     std::string_view file);
+
+// Every key of the section with its value, in the order of the file; empty when the file
+// or the section is missing.
+std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::string_view section,
+                                                                         std::string_view file);
 
 // Sets the key to value, keeping every other line of the file in its place; a new key goes
 // to the end of its section, a new section to the end of the file, a missing file is

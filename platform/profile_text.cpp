@@ -49,6 +49,14 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line)
     return KeyLine{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
 }
 
+// A value without one pair of enclosing quotes.
+std::string_view Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 bool HasLineBreak(std::string_view text)
 {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -108,10 +116,21 @@ std::optional<std::string> ProfileText::Find(std::string_view section, std::stri
     const std::size_t index = FindKey(header, Trim(key));
     if (index == std::string::npos)
         return std::nullopt;
-    std::string_view value = ParseKeyLine(lines_[index])->value;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return std::string(Unquoted(ParseKeyLine(lines_[index])->value));
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileText::Section(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    const std::size_t header = FindSection(Trim(section));
+    if (header == std::string::npos)
+        return entries;
+    const std::size_t end = SectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (const auto line = ParseKeyLine(lines_[i]))
+            entries.emplace_back(line->key, Unquoted(line->value));
+    }
+    return entries;
 }
 
 bool ProfileText::Set(std::string_view section, std::string_view key, std::string_view value)

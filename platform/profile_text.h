@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ProfileText {
@@ -15,6 +16,10 @@ public:
     // removed); nullopt when the section or the key is missing. The first of repeated
     // sections or keys counts.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+    // Every "key=value" line of section, in order, with the values as Find gives them;
+    // empty when the section is missing.
+    std::vector<std::pair<std::string, std::string>> Section(std::string_view section) const;
 
     // Replaces the value of key, or adds "key=value" at the end of the section, or adds the
     // section with the key at the end of the text. false, text unchanged, when a name or the

@@ -140,3 +140,13 @@ TEST(ProfileText, RepeatedSectionsAndKeysUseTheFirstAndDamagedTextIsRead)
     EXPECT_EQ(text.Find("a", "j"), "6");
     EXPECT_EQ(text.Content().substr(0, 20), "[a]\nk=1\nk=2\nj=6\n[A]\n");
 }
+
+TEST(Profile, ASectionIsReadWholeInFileOrder)
+{
+    ScratchDir dir;
+    const std::string ini = dir.Write("a.ini", "[Settings]\nA=1\n[thumbnails]\nNItem=2\n; comment\n1 = \"/b.bmp\"\n0=/a.bmp\n");
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(GetPrivateProfileSection("Thumbnails", ini), (Entries{{"NItem", "2"}, {"1", "/b.bmp"}, {"0", "/a.bmp"}}));
+    EXPECT_TRUE(GetPrivateProfileSection("Missing", ini).empty());
+    EXPECT_TRUE(GetPrivateProfileSection("Settings", dir / "missing.ini").empty());
+}

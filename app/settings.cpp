@@ -1,0 +1,140 @@
+#include "app/settings.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "platform/drives.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/windows_dir.h"
+#include "platform/working_dir.h"
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+constexpr const char* kThumbnailSection = "Thumbnails";
+constexpr const char* kIniName = "VELLUMI.INI";
+constexpr const char* kCacheName = "TEMP";
+
+// Buffer sizes the values are read into: a WildcardSpec of at most 11 characters, paths of
+// at most 254.
+constexpr std::size_t kWildcardBuffer = 12;
+constexpr std::size_t kPathBuffer = 255;
+
+// The Windows directory as the system reports it, at most 255 characters.
+constexpr std::size_t kWindowsDirLength = 255;
+
+// More entries than any picture list holds; a damaged count cannot make the program loop
+// for ever or fill its memory.
+constexpr int kMostThumbnailEntries = 100'000;
+
+// One key of "Settings": an integer or a text member, in the order the keys are written.
+struct Key {
+    const char* name;
+    int Settings::*integer;
+    MString Settings::*text;
+    std::size_t buffer;
+};
+
+constexpr Key kKeys[] = {
+    {"WndLeft", &Settings::wndLeft, nullptr, 0},
+    {"WndTop", &Settings::wndTop, nullptr, 0},
+    {"WndRight", &Settings::wndRight, nullptr, 0},
+    {"WndBottom", &Settings::wndBottom, nullptr, 0},
+    {"AlwaysOnTop", &Settings::alwaysOnTop, nullptr, 0},
+    {"TmbCx", &Settings::tmbCx, nullptr, 0},
+    {"TmbCy", &Settings::tmbCy, nullptr, 0},
+    {"TmbDiscCx", &Settings::tmbDiscCx, nullptr, 0},
+    {"TmbDiscCy", &Settings::tmbDiscCy, nullptr, 0},
+    {"EnableFileName", &Settings::enableFileName, nullptr, 0},
+    {"PathDlgAfterStart", &Settings::pathDlgAfterStart, nullptr, 0},
+    {"ShowStreched", &Settings::showStreched, nullptr, 0},
+    {"WildcardSpec", nullptr, &Settings::wildcardSpec, kWildcardBuffer},
+    {"CurrPath", nullptr, &Settings::currPath, kPathBuffer},
+    {"CurrExportPath", nullptr, &Settings::currExportPath, kPathBuffer},
+    {"ImportantMsg", &Settings::importantMsg, nullptr, 0},
+};
+
+} // namespace
+
+void LocateProgramFiles(Settings& settings)
+{
+    const auto start = GetWorkingDirectory();
+    settings.startDir.Assign(start ? std::string_view(*start) : std::string_view());
+    settings.startDrive.Assign(start ? DriveOfPath(*start) : std::string());
+    settings.homeDir = settings.startDir;
+    settings.iniPath.Assign(start ? WithTrailingSeparator(*start) + kIniName : std::string());
+}
+
+int ReadSettings(Settings& settings)
+{
+    LocateProgramFiles(settings);
+    const std::string ini(settings.iniPath.View());
+    std::string windowsDir = GetWindowsDirectory();
+    windowsDir.resize(std::min(windowsDir.size(), kWindowsDirLength));
+    const Settings defaults;
+    for (const Key& key : kKeys) {
+        if (key.integer) {
+            settings.*key.integer = GetPrivateProfileInt(kSection, key.name, defaults.*key.integer, ini);
+        } else {
+            const std::string_view fallback = key.text == &Settings::wildcardSpec
+                                                  ? defaults.wildcardSpec.View()
+                                                  : std::string_view(windowsDir);
+            (settings.*key.text).Assign(GetPrivateProfileString(kSection, key.name, fallback, key.buffer, ini));
+        }
+    }
+    return 1;
+}
+
+MString CacheDirectoryOf(std::string_view startDir)
+{
+    std::string cache(startDir);
+    if (!cache.empty() && cache.back() == kPathSeparator)
+        cache.pop_back(); // the root "/" gives "/TEMP"
+    cache += kPathSeparator;
+    cache += kCacheName;
+    return MString(cache);
+}
+
+int PrepareCacheDirectory(Settings& settings)
+{
+    const std::string_view start = settings.startDir.View();
+    if (start.empty())
+        return 0; // no start directory to create it in or to return to
+    settings.cacheDir = CacheDirectoryOf(start);
+    const std::string_view cache = settings.cacheDir.View();
+    if (!ChangeDirectory(cache) && !MakeDirectory(cache))
+        return 0;
+    return ChangeDirectory(start) ? 1 : 0;
+}
+
+void WriteSettings(Settings& settings, const RECT& windowRect)
+{
+    settings.wndLeft = windowRect.left;
+    settings.wndTop = windowRect.top;
+    settings.wndRight = windowRect.right;
+    settings.wndBottom = windowRect.bottom;
+    const std::string ini(settings.iniPath.View());
+    for (const Key& key : kKeys) {
+        const std::string value = key.integer ? std::to_string(settings.*key.integer)
+                                              : std::string((settings.*key.text).View());
+        WritePrivateProfileString(kSection, key.name, value, ini);
+    }
+}
+
+std::vector<MString> ReadThumbnailList(const Settings& settings)
+{
+    const std::string_view ini = settings.iniPath.View();
+    const int count = std::min(GetPrivateProfileInt(kThumbnailSection, "NItem", 0, ini), kMostThumbnailEntries);
+    // The section is read once, so a long list does not read the file once per entry.
+    std::map<std::string, std::string> entries;
+    for (auto& [key, value] : GetPrivateProfileSection(kThumbnailSection, ini))
+        entries.try_emplace(key, std::move(value)); // the first of repeated keys counts
+    std::vector<MString> paths;
+    for (int i = 0; i < count; ++i) {
+        const auto entry = entries.find(std::to_string(i));
+        paths.emplace_back(entry == entries.end() ? std::string_view() : std::string_view(entry->second));
+    }
+    return paths;
+}

@@ -1,0 +1,59 @@
+// The program's settings: where the INI file and the thumbnail cache lie, and the values of
+// the section "Settings" of VELLUMI.INI, held in memory while the program runs. They are
+// read once when the main window is created and written once when it is destroyed.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "foundation/mstring.h"
+#include "platform/win_types.h"
+
+struct Settings {
+    // Fixed at start-up from the working directory (the start directory).
+    MString startDir;   // empty when the working directory could not be determined
+    MString startDrive; // the mount point that holds the start directory
+    MString homeDir;
+    MString iniPath;    // <start>/VELLUMI.INI; empty when the start directory is unknown
+    MString cacheDir;   // <start>/TEMP
+
+    // The keys of the section "Settings", in the order they are written.
+    int wndLeft = 0;
+    int wndTop = 0;
+    int wndRight = 630;
+    int wndBottom = 310;
+    int alwaysOnTop = 0;
+    int tmbCx = 80;
+    int tmbCy = 60;
+    int tmbDiscCx = 80;
+    int tmbDiscCy = 60;
+    int enableFileName = 1;
+    int pathDlgAfterStart = 1;
+    int showStreched = 0;
+    MString wildcardSpec{"*.bmp"};
+    MString currPath{"/"};
+    MString currExportPath{"/"};
+    int importantMsg = 1;
+};
+
+// Determines the start directory, the start drive, the home directory and the INI file path.
+void LocateProgramFiles(Settings& settings);
+
+// LocateProgramFiles, then every key of "Settings" with its default (a missing or damaged
+// INI file gives the defaults); the Windows directory is the default of both paths. 1.
+int ReadSettings(Settings& settings);
+
+// Determines the cache directory and creates it in the start directory when it cannot be
+// entered, then returns to the start directory. 0 when it can be neither entered nor
+// created, or the return fails; else 1.
+int PrepareCacheDirectory(Settings& settings);
+
+// The cache directory of a start directory: <start>/TEMP, "/TEMP" for "/".
+MString CacheDirectoryOf(std::string_view startDir);
+
+// Takes the main window's rectangle (screen coordinates) into the four window keys and
+// writes all keys of "Settings" in their order.
+void WriteSettings(Settings& settings, const RECT& windowRect);
+
+// The pictures listed in the section "Thumbnails" (key "NItem" the count, keys "0", "1" ...
+// the full paths, "" for a missing entry). The program only reads this section.
+std::vector<MString> ReadThumbnailList(const Settings& settings);

@@ -1,0 +1,264 @@
+#include "app/settings.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "platform/drives.h"
+#include "platform/windows_dir.h"
+#include "platform/working_dir.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+// Runs a test with a scratch directory as the working directory (the start directory) and
+// a Windows directory of its own.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousDir = GetWorkingDirectory().value_or("/");
+        ASSERT_TRUE(ChangeDirectory(dir.path()));
+        start = std::filesystem::canonical(dir.path()).string();
+        if (const char* old = std::getenv("VELLUMI_WINDIR"))
+            previousWindir = old;
+        ::setenv("VELLUMI_WINDIR", "/usr/share/vellumi-test", 1);
+    }
+    void TearDown() override
+    {
+        ChangeDirectory(previousDir);
+        if (previousWindir)
+            ::setenv("VELLUMI_WINDIR", previousWindir->c_str(), 1);
+        else
+            ::unsetenv("VELLUMI_WINDIR");
+    }
+
+    ScratchDir dir;
+    std::string start;
+    std::string previousDir;
+    std::optional<std::string> previousWindir;
+};
+
+constexpr const char* kDefaultsWritten =
+    "[Settings]\n"
+    "WndLeft=0\n"
+    "WndTop=0\n"
+    "WndRight=630\n"
+    "WndBottom=310\n"
+    "AlwaysOnTop=0\n"
+    "TmbCx=80\n"
+    "TmbCy=60\n"
+    "TmbDiscCx=80\n"
+    "TmbDiscCy=60\n"
+    "EnableFileName=1\n"
+    "PathDlgAfterStart=1\n"
+    "ShowStreched=0\n"
+    "WildcardSpec=*.bmp\n"
+    "CurrPath=/usr/share/vellumi-test\n"
+    "CurrExportPath=/usr/share/vellumi-test\n"
+    "ImportantMsg=1\n";
+
+} // namespace
+
+TEST_F(SettingsTest, AFirstStartWithoutAnIniFileGivesTheDefaults)
+{
+    Settings settings;
+    EXPECT_EQ(ReadSettings(settings), 1);
+    EXPECT_EQ(settings.startDir.View(), start);
+    EXPECT_EQ(settings.homeDir.View(), start);
+    EXPECT_EQ(settings.iniPath.View(), start + "/VELLUMI.INI");
+    EXPECT_EQ(settings.startDrive.View(), DriveOfPath(start));
+    EXPECT_FALSE(settings.startDrive.View().empty());
+    // A 630 x 310 window at the top left corner, boxes of 80 x 60, the path dialog at start.
+    EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), RECT(0, 0, 630, 310));
+    EXPECT_EQ(settings.tmbCx, 80);
+    EXPECT_EQ(settings.tmbCy, 60);
+    EXPECT_EQ(settings.tmbDiscCx, 80);
+    EXPECT_EQ(settings.tmbDiscCy, 60);
+    EXPECT_EQ(settings.pathDlgAfterStart, 1);
+    EXPECT_EQ(settings.enableFileName, 1);
+    EXPECT_EQ(settings.importantMsg, 1);
+    EXPECT_EQ(settings.alwaysOnTop, 0);
+    EXPECT_EQ(settings.showStreched, 0);
+    EXPECT_EQ(settings.wildcardSpec.View(), "*.bmp");
+    EXPECT_EQ(settings.currPath.View(), "/usr/share/vellumi-test");
+    EXPECT_EQ(settings.currExportPath.View(), "/usr/share/vellumi-test");
+    EXPECT_TRUE(dir.Names().empty()); // reading creates nothing
+}
+
+TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
+{
+    const std::string longPath = "/" + std::string(299, 'p');
+    dir.Write("VELLUMI.INI", "[settings]\n"
+                             "wndleft=-8\nWndTop=-3\nWndRight=5000\nWndBottom=40\n"
+                             "TmbCx=0\nTmbCy=999\nTmbDiscCx=12\nTmbDiscCy=13\n"
+                             "AlwaysOnTop=1\nEnableFileName=0\nPathDlgAfterStart=0\nShowStreched=1\nImportantMsg=0\n"
+                             "WildcardSpec=*.bmp;*.gif;*\n"
+                             "CurrPath=" + longPath + "\n"
+                             "CurrExportPath=/home/ann/export\n");
+    Settings settings;
+    ReadSettings(settings);
+    EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), RECT(-8, -3, 5000, 40));
+    EXPECT_EQ(settings.tmbCx, 0); // no range check
+    EXPECT_EQ(settings.tmbCy, 999);
+    EXPECT_EQ(settings.tmbDiscCx, 12);
+    EXPECT_EQ(settings.tmbDiscCy, 13);
+    EXPECT_EQ(settings.alwaysOnTop, 1);
+    EXPECT_EQ(settings.enableFileName, 0);
+    EXPECT_EQ(settings.pathDlgAfterStart, 0);
+    EXPECT_EQ(settings.showStreched, 1);
+    EXPECT_EQ(settings.importantMsg, 0);
+    EXPECT_EQ(std::string_view("*.bmp;*.gif;*").size(), 13u);
+    EXPECT_EQ(settings.wildcardSpec.View(), "*.bmp;*.gif"); // 11 characters
+    EXPECT_EQ(settings.currPath.View(), longPath.substr(0, 254));
+    EXPECT_EQ(settings.currExportPath.View(), "/home/ann/export");
+}
+
+TEST_F(SettingsTest, AWildcardSpecOf15CharactersIsCutTo11)
+{
+    dir.Write("VELLUMI.INI", "[Settings]\nWildcardSpec=*.jpeg;*.tiff\n");
+    Settings settings;
+    ReadSettings(settings);
+    EXPECT_EQ(settings.wildcardSpec.View(), "*.jpeg;*.ti");
+}
+
+TEST_F(SettingsTest, ADamagedIniFileGivesTheDefaults)
+{
+    constexpr char kGarbage[] = "\x00\xff\xfe[Sett\x01ngs\nWndRight\n=\n\x7f\x80";
+    const std::string garbage(kGarbage, sizeof kGarbage - 1);
+    for (int variant = 0; variant < 2; ++variant) {
+        std::filesystem::remove_all(dir / "VELLUMI.INI");
+        if (variant == 0)
+            dir.Write("VELLUMI.INI", garbage);
+        else
+            std::filesystem::create_directory(dir / "VELLUMI.INI"); // cannot be read at all
+        Settings settings;
+        EXPECT_EQ(ReadSettings(settings), 1);
+        EXPECT_EQ(settings.wndRight, 630) << variant;
+        EXPECT_EQ(settings.tmbCx, 80) << variant;
+        EXPECT_EQ(settings.wildcardSpec.View(), "*.bmp") << variant;
+        EXPECT_EQ(settings.currPath.View(), "/usr/share/vellumi-test") << variant;
+    }
+}
+
+TEST_F(SettingsTest, ClosingWritesAllSixteenKeysInOrderAlsoWhenNothingChanged)
+{
+    Settings settings;
+    ReadSettings(settings);
+    WriteSettings(settings, RECT(0, 0, 630, 310));
+    EXPECT_EQ(dir.Read("VELLUMI.INI"), kDefaultsWritten);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"VELLUMI.INI"}); // no temporary file left
+
+    // Written a second time, the file stays the same.
+    Settings again;
+    ReadSettings(again);
+    WriteSettings(again, RECT(0, 0, 630, 310));
+    EXPECT_EQ(dir.Read("VELLUMI.INI"), kDefaultsWritten);
+}
+
+TEST_F(SettingsTest, WritingTakesTheWindowRectangleAndKeepsOtherSections)
+{
+    dir.Write("VELLUMI.INI", "; kept\n"
+                             "[Thumbnails]\n"
+                             "NItem=1\n"
+                             "0=/home/ann/a.bmp\n"
+                             "\n"
+                             "[Settings]\n"
+                             "TmbCy=70\n"
+                             "TmbCx=90\n"
+                             "Unknown=kept too\n"
+                             "\n"
+                             "[Other]\n"
+                             "x=1\n");
+    Settings settings;
+    ReadSettings(settings);
+    settings.wildcardSpec.Assign("*.gif");
+    settings.alwaysOnTop = 1;
+    WriteSettings(settings, RECT(-4, 10, 800, 610));
+    EXPECT_EQ(dir.Read("VELLUMI.INI"), "; kept\n"
+                                       "[Thumbnails]\n"
+                                       "NItem=1\n"
+                                       "0=/home/ann/a.bmp\n"
+                                       "\n"
+                                       "[Settings]\n"
+                                       "TmbCy=70\n"
+                                       "TmbCx=90\n"
+                                       "Unknown=kept too\n"
+                                       "WndLeft=-4\n"
+                                       "WndTop=10\n"
+                                       "WndRight=800\n"
+                                       "WndBottom=610\n"
+                                       "AlwaysOnTop=1\n"
+                                       "TmbDiscCx=80\n"
+                                       "TmbDiscCy=60\n"
+                                       "EnableFileName=1\n"
+                                       "PathDlgAfterStart=1\n"
+                                       "ShowStreched=0\n"
+                                       "WildcardSpec=*.gif\n"
+                                       "CurrPath=/usr/share/vellumi-test\n"
+                                       "CurrExportPath=/usr/share/vellumi-test\n"
+                                       "ImportantMsg=1\n"
+                                       "\n"
+                                       "[Other]\n"
+                                       "x=1\n");
+    EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), RECT(-4, 10, 800, 610));
+    Settings read;
+    ReadSettings(read);
+    EXPECT_EQ(read.wndLeft, -4);
+    EXPECT_EQ(read.wildcardSpec.View(), "*.gif");
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"VELLUMI.INI"});
+}
+
+TEST_F(SettingsTest, TheCacheDirectoryIsCreatedInTheStartDirectory)
+{
+    Settings settings;
+    ReadSettings(settings);
+    EXPECT_EQ(PrepareCacheDirectory(settings), 1);
+    EXPECT_EQ(settings.cacheDir.View(), start + "/TEMP");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "TEMP"));
+    EXPECT_EQ(GetWorkingDirectory(), start); // back in the start directory
+    EXPECT_EQ(PrepareCacheDirectory(settings), 1); // present already
+
+    std::filesystem::remove(dir / "TEMP");
+    dir.Write("TEMP", "a file in the way");
+    EXPECT_EQ(PrepareCacheDirectory(settings), 0);
+    EXPECT_EQ(GetWorkingDirectory(), start);
+
+    Settings unknown; // the working directory could not be determined
+    EXPECT_EQ(PrepareCacheDirectory(unknown), 0);
+}
+
+TEST(CacheDirectory, IsTempBelowTheStartDirectory)
+{
+    EXPECT_EQ(CacheDirectoryOf("/home/ann/picsview").View(), "/home/ann/picsview/TEMP");
+    EXPECT_EQ(CacheDirectoryOf("/").View(), "/TEMP");
+    EXPECT_EQ(CacheDirectoryOf("/media/cd/").View(), "/media/cd/TEMP");
+}
+
+TEST_F(SettingsTest, TheThumbnailListIsRead)
+{
+    Settings settings;
+    ReadSettings(settings);
+    EXPECT_TRUE(ReadThumbnailList(settings).empty()); // no INI file
+
+    struct Case {
+        const char* section;
+        std::vector<std::string> paths;
+    };
+    const Case kCases[] = {
+        {"[Thumbnails]\nNItem=3\n1=/b.gif\n0=/a.bmp\n", {"/a.bmp", "/b.gif", ""}},
+        {"[thumbnails]\nnitem=1\n0=/a.bmp\n0=/second.bmp\n1=/c.bmp\n", {"/a.bmp"}},
+        {"[Thumbnails]\nNItem=-2\n0=/a.bmp\n", {}},
+        {"[Thumbnails]\n0=/a.bmp\n", {}},
+    };
+    for (const Case& c : kCases) {
+        dir.Write("VELLUMI.INI", c.section);
+        std::vector<std::string> paths;
+        for (const MString& path : ReadThumbnailList(settings))
+            paths.emplace_back(path.View());
+        EXPECT_EQ(paths, c.paths) << c.section;
+    }
+    dir.Write("VELLUMI.INI", "[Thumbnails]\nNItem=2000000000\n0=/a.bmp\n");
+    const auto capped = ReadThumbnailList(settings);
+    EXPECT_EQ(capped.size(), 100'000u);
+    EXPECT_EQ(capped.front().View(), "/a.bmp");
+}
