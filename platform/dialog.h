@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dialog_messages.h"
+#include "platform/message_box.h" // IDOK, IDCANCEL
 #include "platform/dialog_template.h"
 
 // The dialog procedure: TRUE when it handled the message. For WM_INITDIALOG, TRUE asks the

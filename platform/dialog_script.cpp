@@ -179,3 +179,9 @@ QImage GrabDialog(HWND window)
         return {};
     return object->widget()->grab().toImage();
 }
+
+bool DialogEnded(HWND dialog)
+{
+    DialogObject* object = DialogObject::FromHandle(dialog);
+    return object == nullptr || object->dialog()->ended();
+}

@@ -35,6 +35,8 @@ bool ScrollDlgItem(HWND dialog, int id, WORD code, int position = 0);
 // in a dialog.
 enum class DialogKey { Enter, Escape, Tab, BackTab };
 void PressDialogKey(HWND dialog, DialogKey key);
+// True once the dialog was ended with EndDialog (it goes when its DialogBox returns).
+bool DialogEnded(HWND dialog);
 // Runs the event loop for up to milliseconds (timers and painting go on meanwhile).
 void PumpDialogEvents(int milliseconds);
 // The dialog as it is shown, painted now.

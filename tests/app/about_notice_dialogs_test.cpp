@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "app/about_notice_dialogs.h"
+#include "platform/dialog.h"
+#include "platform/dialog_script.h"
+#include "resources/dialogs.h"
+
+namespace {
+
+TEST(NoticeDialog, ResultFollowsTheBox)
+{
+    struct Case {
+        int clicks; // on "Show this message always"
+        DialogKey end;
+        int expected;
+    };
+    for (Case c : {Case{0, DialogKey::Enter, 1}, Case{1, DialogKey::Enter, 0}, Case{2, DialogKey::Enter, 1},
+                   Case{1, DialogKey::Escape, 0}}) {
+        int importantMsg = 1;
+        bool shown = false;
+        ScopedDialogScript script([&](HWND dialog) {
+            shown = true;
+            EXPECT_EQ(GetDialogWindowText(dialog), "Vellumi      IMPORTANT MESSAGE");
+            EXPECT_EQ(IsDlgButtonChecked(dialog, kNoticeShowAlwaysBox), BST_CHECKED);
+            EXPECT_EQ(GetDialogWindowText(GetDlgItem(dialog, kNoticeShowAlwaysBox)), "Show this message always");
+            for (int i = 0; i < c.clicks; ++i)
+                ASSERT_TRUE(ClickDlgItem(dialog, kNoticeShowAlwaysBox));
+            PressDialogKey(dialog, c.end);
+            EXPECT_TRUE(DialogEnded(dialog));
+        });
+        ShowNotice(nullptr, importantMsg);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(importantMsg, c.expected) << c.clicks;
+    }
+}
+
+TEST(NoticeDialog, OkButtonEndsWithUncheckedBox)
+{
+    int importantMsg = 1;
+    ScopedDialogScript script([](HWND dialog) {
+        ASSERT_TRUE(ClickDlgItem(dialog, kNoticeShowAlwaysBox));
+        ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
+    });
+    ShowNotice(nullptr, importantMsg);
+    EXPECT_EQ(importantMsg, 0);
+}
+
+TEST(NoticeDialog, NotShownWhenSwitchedOff)
+{
+    int importantMsg = 0;
+    bool shown = false;
+    ScopedDialogScript script([&](HWND) { shown = true; });
+    ShowNotice(nullptr, importantMsg);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(importantMsg, 0);
+}
+
+TEST(AboutDialog, EndsWithClose)
+{
+    bool closed = false;
+    ScopedDialogScript script([&](HWND dialog) {
+        EXPECT_EQ(GetDialogWindowText(dialog), "About Vellumi");
+        EXPECT_EQ(GetDialogWindowText(GetDlgItem(dialog, IDOK)), "Close");
+        EXPECT_FALSE(DialogEnded(dialog));
+        ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
+        closed = DialogEnded(dialog);
+    });
+    ShowAbout(nullptr);
+    EXPECT_TRUE(closed);
+}
+
+} // namespace
