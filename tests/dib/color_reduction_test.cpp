@@ -148,8 +148,7 @@ TEST(ReduceColors, RefusesWhatIsNotAnUncompressedTrueColourDib)
 {
     BITMAPINFOHEADER core = Header(2, 1, 24);
     core.biSize = 12;
-    struct Case { const char* what; GlobalBlock dib; };
-    Case cases[] = {
+    NamedDib cases[] = {
         {"empty", GlobalBlock{}},
         {"8 bits", Dib(Header(2, 1, 8, 2), Bytes(8, 0), {1, 0, 0, 0})},
         {"header not 40 bytes", Dib(core, {}, Bytes(8, 0))},

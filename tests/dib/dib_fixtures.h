@@ -72,6 +72,12 @@ inline GlobalBlock Dib(const BITMAPINFOHEADER& h, const Bytes& table, const Byte
     return block;
 }
 
+// A DIB with the name of what is wrong with it, for tables of refused inputs.
+struct NamedDib {
+    const char* what;
+    GlobalBlock dib;
+};
+
 inline Bytes Block(const GlobalBlock& block) { return Bytes(block.data(), block.data() + block.size()); }
 
 } // namespace dibtest

@@ -112,8 +112,7 @@ TEST(ExpandRle, RefusesWhatItCannotExpand)
 {
     BITMAPINFOHEADER core = Header(2, 1, 8, 2, BI_RLE8, 2);
     core.biSize = 12;
-    struct Case { const char* what; GlobalBlock dib; };
-    Case cases[] = {
+    NamedDib cases[] = {
         {"empty", GlobalBlock{}},
         {"uncompressed", Dib(Header(2, 1, 8, 2), Bytes(8, 0), {1, 2, 0, 0})},
         {"header not 40 bytes", Dib(core, Bytes(8, 0), {1, 4})},

@@ -45,8 +45,7 @@ TEST(WidenMono, RefusesWhatIsNotAOneBitDib)
 {
     BITMAPINFOHEADER core = Header(8, 1, 1, 2);
     core.biSize = 12;
-    struct Case { const char* what; GlobalBlock dib; };
-    Case cases[] = {
+    NamedDib cases[] = {
         {"empty", GlobalBlock{}},
         {"4 bits", Dib(Header(8, 1, 4, 2), Bytes(8, 0), Bytes(4, 0))},
         {"header not 40 bytes", Dib(core, Bytes(8, 0), Bytes(4, 0))},
