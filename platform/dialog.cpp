@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/dialog_window.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -42,12 +43,16 @@ BOOL EndDialog(HWND dialog, int result)
 
 HWND GetDlgItem(HWND dialog, int id)
 {
+    if (!IsDialogHandle(dialog))
+        return ChildWindowFromId(dialog, id); // a child of a plain window
     Control* control = ItemOf(dialog, id);
     return control != nullptr ? control->handle() : nullptr;
 }
 
 int GetDlgCtrlID(HWND control)
 {
+    if (!IsDialogHandle(control))
+        return ChildWindowId(control);
     auto* object = dynamic_cast<Control*>(DialogObject::FromHandle(control));
     return object != nullptr ? object->id() : 0;
 }
