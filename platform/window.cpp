@@ -61,8 +61,10 @@ void ScheduleFreeingDestroyed()
 
 QRect ScreenRectOfFrame(const WindowObject& w)
 {
+    // A top-level window's rectangle leaves out the window manager's decorations, so that
+    // a rectangle read with GetWindowRect and given to MoveWindow keeps the window as it was.
     if (IsTopLevel(w))
-        return w.frame->frameGeometry();
+        return w.frame->geometry();
     return QRect(w.frame->mapToGlobal(QPoint(0, 0)), w.frame->size());
 }
 
@@ -522,21 +524,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         return FALSE;
     const QRect old = w->frame->geometry();
     QRect placed = old;
-    if (IsTopLevel(*w)) {
-        // Top-level rectangles are the outer frame, as GetWindowRect gives them.
-        const QRect frame = w->frame->frameGeometry();
-        const QSize margins = frame.size() - old.size();
-        if ((flags & SWP_NOMOVE) == 0)
-            w->frame->move(x, y);
-        if ((flags & SWP_NOSIZE) == 0)
-            w->frame->resize(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
-    } else {
-        if ((flags & SWP_NOMOVE) == 0)
-            placed.moveTo(x, y);
-        if ((flags & SWP_NOSIZE) == 0)
-            placed.setSize(QSize(std::max(0, width), std::max(0, height)));
-        w->frame->setGeometry(placed);
-    }
+    if ((flags & SWP_NOMOVE) == 0)
+        placed.moveTo(x, y);
+    if ((flags & SWP_NOSIZE) == 0)
+        placed.setSize(QSize(std::max(0, width), std::max(0, height)));
+    w->frame->setGeometry(placed);
     LayoutWindow(hwnd);
     if (FindWindowObject(hwnd) == nullptr)
         return TRUE;
@@ -645,7 +637,7 @@ HWND WindowFromPoint(POINT screenPoint)
             if (w == nullptr || !IsTopLevel(*w) || !w->frame || !IsWindowVisible(*it) ||
                 ((w->exStyle & WS_EX_TOPMOST) != 0) != topmostPass)
                 continue;
-            if (!w->frame->frameGeometry().contains(p))
+            if (!ScreenRectOfFrame(*w).contains(p))
                 continue;
             const QWidget* inner = w->frame->childAt(w->frame->mapFromGlobal(p));
             const HWND found = WindowFromWidget(inner);

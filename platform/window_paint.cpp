@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/gdi_dc.h"
+#include "platform/gdi_draw.h"
 #include "platform/gdi_objects.h"
 #include "platform/gdi_region.h"
 #include "platform/message_loop.h"
@@ -128,7 +129,7 @@ void PaintNow(HWND hwnd)
     painting.erase(hwnd);
 }
 
-LRESULT EraseWithClassBrush(HWND hwnd, HDC)
+LRESULT EraseWithClassBrush(HWND hwnd, HDC dc)
 {
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || w->windowClass->background == nullptr)
@@ -136,11 +137,14 @@ LRESULT EraseWithClassBrush(HWND hwnd, HDC)
     LOGBRUSH brush;
     if (GetObject(w->windowClass->background, sizeof brush, &brush) == 0 || brush.lbStyle == BS_NULL)
         return 0;
-    const COLORREF c = brush.lbColor;
-    QPainter painter(&w->surface);
-    painter.setClipRegion(w->updateRegion);
-    painter.fillRect(ClientArea(*w), QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-    return 1;
+    const RECT client = ToRect(ClientArea(*w));
+    if (dc != nullptr)
+        return FillRect(dc, &client, w->windowClass->background) != 0 ? 1 : 0;
+    const QRegion region = w->updateRegion;
+    HDC own = OpenDC(hwnd, &region);
+    const int filled = FillRect(own, &client, w->windowClass->background);
+    CloseDC(hwnd, own);
+    return filled != 0 ? 1 : 0;
 }
 
 void ValidateAll(HWND hwnd)
