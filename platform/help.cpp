@@ -1,13 +1,13 @@
 #include "platform/help.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
 #include "platform/message_box.h"
+#include "platform/windows_dir.h"
 
 namespace {
 
@@ -15,16 +15,6 @@ std::string& HelpDirectory()
 {
     static std::string directory;
     return directory;
-}
-
-// The program's shipped data directory: $VELLUMI_WINDIR, else share/vellumi beside the
-// program's installation prefix.
-std::string DefaultHelpDirectory()
-{
-    QString windir = qEnvironmentVariable("VELLUMI_WINDIR");
-    if (!windir.isEmpty())
-        return windir.toStdString();
-    return QDir(QCoreApplication::applicationDirPath() + "/../share/vellumi").absolutePath().toStdString();
 }
 
 QPointer<QTextBrowser>& Browser()
@@ -53,7 +43,7 @@ std::string HelpDocumentPath(std::string_view helpFile)
         name = name.substr(0, dot) + ".html";
     if (!name.empty() && name.front() == '/')
         return name;
-    std::string directory = HelpDirectory().empty() ? DefaultHelpDirectory() : HelpDirectory();
+    std::string directory = HelpDirectory().empty() ? GetWindowsDirectory() : HelpDirectory();
     return directory + "/" + name;
 }
 

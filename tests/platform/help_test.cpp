@@ -44,6 +44,16 @@ TEST(WinHelp, IndexShowsTheDocumentAndQuitClosesIt)
     SetHelpDirectory({});
 }
 
+TEST(WinHelp, ShippedHelpFileOpensFromTheWindowsDirectory)
+{
+    qputenv("VELLUMI_WINDIR", VELLUMI_BINARY_DIR "/share/vellumi");
+    ASSERT_EQ(WinHelp(nullptr, "vellumi.hlp", HELP_INDEX, 0), TRUE);
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_TRUE(HelpWindow()->toPlainText().contains("Vellumi"));
+    WinHelp(nullptr, nullptr, HELP_QUIT, 0);
+    qunsetenv("VELLUMI_WINDIR");
+}
+
 TEST(WinHelp, MissingFileIsReportedAndOpensNothing)
 {
     QTemporaryDir dir;
