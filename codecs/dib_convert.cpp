@@ -1,18 +1,8 @@
 #include "codecs/dib_convert.h"
 
-// The toolkit's conversions are not in yet: every conversion fails, and the writers refuse
-// the picture with their messages.
-GlobalBlock UncompressedDib(const GlobalBlock&)
-{
-    return {};
-}
-
+// The toolkit's colour reduction is not in yet: the reduction fails, and the GIF writer
+// refuses 24-bit pictures with its message.
 GlobalBlock ReducedTo8Bits(const GlobalBlock&, bool)
-{
-    return {};
-}
-
-GlobalBlock WidenedTo4Bits(const GlobalBlock&)
 {
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include "codecs/codec_message.h"
 #include "codecs/dib_convert.h"
+#include "dib/rle_expand.h"
 #include "codecs/dib_access.h"
 #include "codecs/gif_codec.h"
 #include "codecs/gif_interlace.h"
@@ -228,7 +229,7 @@ int WriteGifFile(std::string_view path, const GlobalBlock& packedDib)
     GlobalBlock uncompressed;
     GlobalBlock reduced;
     if (DibIsCompressed(*source)) {
-        uncompressed = UncompressedDib(*source);
+        uncompressed = ExpandRleDib(*source);
         source = &uncompressed;
     }
     if (DibBitCount(*source) == 24) {

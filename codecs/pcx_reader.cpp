@@ -1,0 +1,259 @@
+// ReadPcxFile: the header, the colours (header map, 256-colour tail or the default palette of
+// version 3), then the scan lines from the top row down.
+#include <algorithm>
+
+#include "codecs/codec_message.h"
+#include "codecs/dib_access.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/pcx_format.h"
+#include "platform/byte_reader.h"
+#include "platform/file_io.h"
+
+namespace {
+
+// The 16 colours of version-3 files (red, green, blue).
+constexpr std::array<std::array<std::uint8_t, 3>, 16> kDefaultPalette = {{
+    {0, 0, 0},     {0, 0, 128},     {0, 128, 0},   {0, 128, 128},   {128, 0, 0},   {128, 0, 128},
+    {128, 128, 0}, {128, 128, 128}, {192, 192, 192}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+    {255, 0, 0},   {255, 0, 255},   {255, 255, 0}, {255, 255, 255},
+}};
+
+// Expands run-length data in one pass (runs may cross scan lines) up to capacity bytes;
+// whatever the data describe beyond that is dropped, and a count byte at the very end of the
+// data repeats nothing.
+std::vector<std::uint8_t> ExpandRuns(std::span<const std::uint8_t> data, std::size_t capacity)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(capacity);
+    ByteReader in(data);
+    while (out.size() < capacity) {
+        const auto b = in.u8();
+        if (!b)
+            break;
+        if ((*b & kPcxCountMark) == kPcxCountMark) {
+            const auto value = in.u8();
+            if (!value)
+                break;
+            const std::size_t count = std::min<std::size_t>(*b & 0x3F, capacity - out.size());
+            out.insert(out.end(), count, *value);
+        } else {
+            out.push_back(*b);
+        }
+    }
+    return out;
+}
+
+// The state of one ReadPcxFile call.
+class PcxReader {
+public:
+    explicit PcxReader(std::span<const std::uint8_t> file) : file_(file) {}
+    GlobalBlock Read();
+
+private:
+    bool FillColourTable();
+    bool Decode();
+    void PutRow(std::size_t y, std::span<const std::uint8_t> planesOfLine);
+
+    std::span<const std::uint8_t> file_;
+    std::span<const std::uint8_t> header_;
+    bool scr_ = false;
+    unsigned planes_ = 0;
+    unsigned depth_ = 0;
+    std::size_t width_ = 0;
+    std::size_t height_ = 0;
+    std::size_t bytesPerLine_ = 0;
+    std::span<const std::uint8_t> data_;
+    GlobalBlock dib_;
+    std::size_t stride_ = 0;
+    std::size_t colours_ = 0;
+};
+
+GlobalBlock PcxReader::Read()
+{
+    ByteReader in(file_);
+    const auto header = in.view(kPcxHeaderSize);
+    if (!header) {
+        CodecMessage("Can't read PCX-File!");
+        return {};
+    }
+    header_ = *header;
+    const std::uint8_t manufacturer = header_[pcx::kManufacturer];
+    if (manufacturer != kPcxManufacturer && manufacturer != kScrManufacturer) {
+        CodecMessage("No PCX- or SCR-File!");
+        return {};
+    }
+    scr_ = manufacturer == kScrManufacturer;
+    planes_ = header_[pcx::kPlanes];
+    depth_ = static_cast<unsigned>(header_[pcx::kBitsPerPixel]) * planes_;
+
+    // The data run from the header to the end, or to the colour tail of 256-colour files.
+    std::size_t dataLength = file_.size() - kPcxHeaderSize;
+    if (depth_ == 8)
+        dataLength = dataLength > kPcxPaletteTail ? dataLength - kPcxPaletteTail : 0;
+    data_ = file_.subspan(kPcxHeaderSize, dataLength);
+
+    if (depth_ != 1 && depth_ != 4 && depth_ != 8 && depth_ != 24) {
+        CodecMessage("Wrong colour-format!");
+        return {};
+    }
+    const int xmin = LoadU16LE(header_.data() + pcx::kXMin);
+    const int ymin = LoadU16LE(header_.data() + pcx::kYMin);
+    const int xmax = LoadU16LE(header_.data() + pcx::kXMax);
+    const int ymax = LoadU16LE(header_.data() + pcx::kYMax);
+    bytesPerLine_ = LoadU16LE(header_.data() + pcx::kBytesPerLine);
+    if (xmax < xmin || ymax < ymin) {
+        // A window that holds no pixel cannot become a bitmap.
+        CodecMessage("Error decoding the PCX-File!");
+        return {};
+    }
+    width_ = static_cast<std::size_t>(xmax - xmin + 1);
+    height_ = static_cast<std::size_t>(ymax - ymin + 1);
+
+    colours_ = depth_ < 24 ? std::size_t{1} << depth_ : 0;
+    stride_ = RowStride(static_cast<std::uint32_t>(width_), depth_);
+    const auto dibHeader =
+        MakeInfoHeader(static_cast<LONG>(width_), static_cast<LONG>(height_), static_cast<WORD>(depth_),
+                       static_cast<DWORD>(stride_ * height_), static_cast<DWORD>(colours_));
+    dib_ = AllocateDib(dibHeader, colours_);
+    if (!dib_) {
+        CodecMessage("Out of memory!");
+        return {};
+    }
+    StoreU32LE(dib_.data() + 36, static_cast<std::uint32_t>(colours_)); // biClrImportant
+
+    if (!FillColourTable())
+        return {};
+    if (!Decode()) {
+        CodecMessage("Error decoding the PCX-File!");
+        return {};
+    }
+    return std::move(dib_);
+}
+
+bool PcxReader::FillColourTable()
+{
+    auto dib = dib_.bytes();
+    if (depth_ == 8) {
+        ByteReader in(file_);
+        const auto id = file_.size() >= kPcxPaletteTail && in.seek(file_.size() - kPcxPaletteTail) ? in.u8()
+                                                                                                   : std::nullopt;
+        if (!id || *id != kPcxPaletteId) {
+            CodecMessage("Wrong colortable-ID!");
+            return false;
+        }
+        for (std::size_t i = 0; i < 256; ++i) {
+            std::array<std::uint8_t, 3> rgb{};
+            in.bytes(rgb);
+            StoreDibColor(dib, i, RGBQUAD{rgb[2], rgb[1], rgb[0], 0});
+        }
+        return true;
+    }
+    if (depth_ == 24)
+        return true;
+    for (std::size_t i = 0; i < colours_; ++i) {
+        const std::uint8_t* rgb = header_.data() + pcx::kColourMap + 3 * i;
+        StoreDibColor(dib, i, RGBQUAD{rgb[2], rgb[1], rgb[0], 0});
+    }
+    if (depth_ == 1) {
+        const RGBQUAD a = LoadDibColor(dib, 0);
+        const RGBQUAD b = LoadDibColor(dib, 1);
+        if (a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue) {
+            StoreDibColor(dib, 0, RGBQUAD{0, 0, 0, 0});
+            StoreDibColor(dib, 1, RGBQUAD{255, 255, 255, 0});
+        }
+    }
+    if (header_[pcx::kVersion] == 3)
+        for (std::size_t i = 0; i < colours_; ++i) {
+            const auto& c = kDefaultPalette[i];
+            StoreDibColor(dib, i, RGBQUAD{c[2], c[1], c[0], 0});
+        }
+    return true;
+}
+
+bool PcxReader::Decode()
+{
+    if (depth_ == 4 && planes_ != 4) {
+        CodecMessage("Unknown 4-Bit-format of PCX-File");
+        return false;
+    }
+    if (depth_ == 8 && planes_ != 1) {
+        CodecMessage("Unknown 8-Bit-format of PCX-File");
+        return false;
+    }
+    if (depth_ == 24 && planes_ != 3) {
+        CodecMessage("Unknown 24-Bit-format of PCX-File");
+        return false;
+    }
+    const std::size_t lineBytes = depth_ == 8 || depth_ == 24 ? width_ : (width_ + 7) / 8;
+    const std::size_t skip = scr_ || bytesPerLine_ <= lineBytes ? 0 : bytesPerLine_ - lineBytes;
+
+    std::vector<std::uint8_t> expanded;
+    std::span<const std::uint8_t> lines = data_;
+    if (header_[pcx::kEncoding] != 0) {
+        // Room for height + 32 scan lines, or for every line at the file's own line length.
+        const std::size_t rowSize = depth_ == 1   ? width_ / 8 + 8
+                                    : depth_ == 4 ? width_ / 2 + 8
+                                    : depth_ == 8 ? width_ + 8
+                                                  : width_ * 3 + 24;
+        // Two bytes of data give at most 63, so a short file never needs a large buffer.
+        const std::size_t capacity =
+            std::min({std::max((height_ + 32) * rowSize, height_ * planes_ * (lineBytes + skip)),
+                      data_.size() * (kPcxMaxRun / 2 + 1), GlobalBlock::kMaxSize});
+        expanded = ExpandRuns(data_, capacity);
+        lines = expanded;
+    }
+
+    // Scan lines the data do not reach stay zero.
+    ByteReader in(lines);
+    std::vector<std::uint8_t> line(lineBytes * planes_);
+    for (std::size_t y = 0; y < height_; ++y) {
+        for (unsigned p = 0; p < planes_; ++p) {
+            if (!in.bytes(std::span(line).subspan(p * lineBytes, lineBytes)))
+                return true;
+            if (!in.skip(skip))
+                in.seek(in.size());
+        }
+        PutRow(y, line);
+    }
+    return true;
+}
+
+void PcxReader::PutRow(std::size_t y, std::span<const std::uint8_t> line)
+{
+    std::uint8_t* row = dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (height_ - 1 - y) * stride_;
+    const std::size_t lineBytes = line.size() / planes_;
+    switch (depth_) {
+    case 1:
+    case 8:
+        std::copy(line.begin(), line.end(), row);
+        break;
+    case 4:
+        for (std::size_t x = 0; x < width_; ++x) {
+            std::uint8_t nibble = 0;
+            for (unsigned p = 0; p < 4; ++p)
+                nibble |= static_cast<std::uint8_t>(((line[p * lineBytes + x / 8] >> (7 - x % 8)) & 1) << p);
+            row[x / 2] |= static_cast<std::uint8_t>(x % 2 ? nibble : nibble << 4);
+        }
+        break;
+    default:
+        for (std::size_t x = 0; x < width_; ++x) {
+            row[3 * x + 2] = line[x];
+            row[3 * x + 1] = line[lineBytes + x];
+            row[3 * x + 0] = line[2 * lineBytes + x];
+        }
+        break;
+    }
+}
+
+} // namespace
+
+GlobalBlock ReadPcxFile(std::string_view path)
+{
+    const auto file = ReadWholeFile(path);
+    if (!file) {
+        CodecMessage("Can't read PCX-File!");
+        return {};
+    }
+    PcxReader reader(*file);
+    return reader.Read();
+}
