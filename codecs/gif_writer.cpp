@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "codecs/codec_message.h"
-#include "codecs/dib_convert.h"
+#include "dib/color_reduction.h"
 #include "dib/rle_expand.h"
 #include "codecs/dib_access.h"
 #include "codecs/gif_codec.h"
@@ -233,7 +233,7 @@ int WriteGifFile(std::string_view path, const GlobalBlock& packedDib)
         source = &uncompressed;
     }
     if (DibBitCount(*source) == 24) {
-        reduced = ReducedTo8Bits(*source, options.grayscale != 0);
+        reduced = ReduceColors(*source, options.grayscale != 0);
         source = &reduced;
     }
     const std::span<const std::uint8_t> bytes = source->bytes();

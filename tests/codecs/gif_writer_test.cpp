@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/gif_codec.h"
+#include "dib/color_reduction.h"
 #include "tests/codecs/codec_test_support.h"
 #include "tests/codecs/gif_test_support.h"
 
@@ -170,6 +171,50 @@ TEST_F(GifWriter, FullTableGetsAClearAtTwelveBitsFollowedByNineBitCodes)
     const GlobalBlock back = ReadGifFile(dir.Path("w.gif"));
     ASSERT_TRUE(back);
     ExpectSameIndicesAndColours(dib, back);
+}
+
+TEST_F(GifWriter, TrueColourPicturesAreReducedToGreyOrToAPalette)
+{
+    const GlobalBlock dib = MakeDib(40, 30, 24, {}, [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 6) << 16 | (y * 8) << 8 | ((x + y) * 3));
+    });
+    for (int grey : {1, 0}) {
+        GifExportOptions.grayscale = grey;
+        const Written w = Write(dib, dir);
+        ASSERT_EQ(w.result, 1);
+        EXPECT_EQ(w.file[10], 0xF7);
+        MessageLog quiet;
+        const GlobalBlock back = ReadGifFile(dir.Path("w.gif"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(Inspect(back).header.biBitCount, 8);
+        const GlobalBlock want = grey ? GreyDib(dib) : QuantizeDib(dib);
+        EXPECT_EQ(DibPicture(back).rgb, DibPicture(want).rgb) << "grey " << grey;
+        if (grey) {
+            for (const auto& q : Inspect(back).colours)
+                ASSERT_TRUE(q.rgbRed == q.rgbGreen && q.rgbGreen == q.rgbBlue);
+        } else {
+            EXPECT_NE(DibPicture(back).rgb, DibPicture(GreyDib(dib)).rgb);
+        }
+    }
+}
+
+TEST_F(GifWriter, RunLengthPicturesAreWrittenExpanded)
+{
+    // RLE8, 4 × 2: row 0 (bottom) four 3s, row 1 two 1s and two 2s, end of bitmap.
+    GlobalBlock rle = MakeDib(4, 2, 8, Palette(4), [](int, int) { return 0u; });
+    const Bytes runs = {4, 3, 0, 0, 2, 1, 2, 2, 0, 1};
+    ASSERT_TRUE(rle.Resize(40 + 16 + runs.size()));
+    std::copy(runs.begin(), runs.end(), rle.data() + 56);
+    rle.data()[16] = 1; // BI_RLE8
+    rle.data()[20] = static_cast<std::uint8_t>(runs.size());
+    ASSERT_EQ(Write(rle, dir).result, 1);
+    MessageLog quiet;
+    const GlobalBlock back = ReadGifFile(dir.Path("w.gif"));
+    ASSERT_TRUE(back);
+    const std::uint32_t want[2][4] = {{1, 1, 2, 2}, {3, 3, 3, 3}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(PixelValue(back, x, y), want[y][x]) << x << "," << y;
 }
 
 TEST_F(GifWriter, InterlacedRowsAreStoredInPassOrder)
