@@ -37,26 +37,29 @@ GlobalBlock AllocateResult(const DibLayout& source)
 }
 
 // For every cell, the palette entry nearest its representative colour; entry 0 first, a later
-// entry only when strictly nearer.
+// entry only when strictly nearer (the first of equally near entries wins).
 void ChooseCellEntries(std::uint32_t* cells, const Palette& palette)
 {
+    std::array<std::int32_t, kResultColors> red{}, green{}, blue{}, distance{};
+    for (std::size_t i = 0; i < kResultColors; ++i) {
+        red[i] = palette[i].rgbRed;
+        green[i] = palette[i].rgbGreen;
+        blue[i] = palette[i].rgbBlue;
+    }
     for (std::size_t c = 0; c < kCellCount; ++c) {
-        const int red = int(c >> 10) * 8;
-        const int green = int((c >> 5) & 31) * 8;
-        const int blue = int(c & 31) * 8;
-        std::uint32_t best = 0;
-        std::int32_t bestDistance = INT32_MAX;
-        for (std::uint32_t i = 0; i < kResultColors; ++i) {
-            const int dr = red - palette[i].rgbRed;
-            const int dg = green - palette[i].rgbGreen;
-            const int db = blue - palette[i].rgbBlue;
-            const std::int32_t distance = dr * dr + dg * dg + db * db;
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = i;
-            }
+        const std::int32_t r = std::int32_t(c >> 10) * 8;
+        const std::int32_t g = std::int32_t((c >> 5) & 31) * 8;
+        const std::int32_t b = std::int32_t(c & 31) * 8;
+        for (std::size_t i = 0; i < kResultColors; ++i) {
+            const std::int32_t dr = r - red[i];
+            const std::int32_t dg = g - green[i];
+            const std::int32_t db = b - blue[i];
+            distance[i] = dr * dr + dg * dg + db * db;
         }
-        cells[c] = best;
+        std::int32_t nearest = distance[0];
+        for (std::size_t i = 1; i < kResultColors; ++i)
+            nearest = std::min(nearest, distance[i]);
+        cells[c] = std::uint32_t(std::find(distance.begin(), distance.end(), nearest) - distance.begin());
     }
 }
 
