@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dialog_font.h"
 #include "platform/dialog_window.h"
+#include "platform/gdi_objects.h"
 
 namespace {
 
@@ -421,11 +423,20 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(text().size());
-    case WM_SETFONT:
+    case WM_SETFONT: {
+        // The control takes the face and height of the font; the handle stays the caller's.
         font_ = wParam;
+        LOGFONT logical;
+        if (widget_ && wParam != 0 && GetObject(reinterpret_cast<HFONT>(wParam), sizeof logical, &logical) > 0) {
+            QFont font = DialogFontOfHeight(logical.lfFaceName, logical.lfHeight < 0 ? -logical.lfHeight : logical.lfHeight);
+            font.setBold(logical.lfWeight >= 600);
+            font.setItalic(logical.lfItalic != 0);
+            widget_->setFont(font);
+        }
         return 0;
+    }
     case WM_GETFONT:
-        return static_cast<LRESULT>(font_);
+        return font_ != 0 ? static_cast<LRESULT>(font_) : reinterpret_cast<LRESULT>(dialog_.font());
     case BM_GETCHECK:
         return checked_ ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:

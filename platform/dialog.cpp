@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/dialog_window.h"
+#include "platform/gdi_dc.h"
 #include "platform/window.h"
 
 namespace {
@@ -77,6 +78,8 @@ LRESULT SendDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case DM_SETDEFID:
         dialog->setDefaultId(static_cast<int>(wParam));
         return TRUE;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(dialog->font());
     case WM_SETTEXT:
         SetDialogWindowText(window, reinterpret_cast<const char*>(lParam) ? reinterpret_cast<const char*>(lParam) : "");
         return TRUE;
@@ -293,4 +296,14 @@ QImage* DialogSurface(HWND window)
     if (auto* control = dynamic_cast<Control*>(object))
         return control->surface();
     return object->dialog()->surface();
+}
+
+HDC GetDialogDC(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    QImage* surface = object != nullptr ? DialogSurface(window) : nullptr;
+    if (surface == nullptr)
+        return nullptr;
+    object->widget()->update(); // shows the drawing once the caller is done
+    return CreateSurfaceDC(surface);
 }

@@ -9,6 +9,7 @@
 #include "platform/dialog_messages.h"
 #include "platform/message_box.h" // IDOK, IDCANCEL
 #include "platform/dialog_template.h"
+#include "platform/gdi_types.h"
 
 // The dialog procedure: TRUE when it handled the message. For WM_INITDIALOG, TRUE asks the
 // dialog to put the focus on its first control that takes it.
@@ -58,5 +59,8 @@ int DialogTemplateId(HWND dialog);
 // The surfaces that a dialog procedure paints on: the dialog's own (during WM_PAINT, under
 // its controls) and those of static rectangles and frames, which keep what is drawn.
 QImage* DialogSurface(HWND window);
+// A device context on that surface, for painting it; freed with DeleteDC. What is drawn on a
+// static stays; what is drawn on the dialog outside WM_PAINT goes with its next paint.
+HDC GetDialogDC(HWND window);
 // The dialog that holds a control (the dialog itself for a dialog); nullptr otherwise.
 HWND DialogOf(HWND window);

@@ -6,6 +6,11 @@
 
 QFont DialogFont(std::string_view face, int pointSize)
 {
+    return DialogFontOfHeight(face, static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
+}
+
+QFont DialogFontOfHeight(std::string_view face, int pixelHeight)
+{
     const QString name = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
     QString family = "Liberation Sans";
     if (name.compare("Courier", Qt::CaseInsensitive) == 0 || name.compare("Courier New", Qt::CaseInsensitive) == 0)
@@ -13,7 +18,7 @@ QFont DialogFont(std::string_view face, int pointSize)
     else if (name.compare("Times New Roman", Qt::CaseInsensitive) == 0 || name.compare("Tms Rmn", Qt::CaseInsensitive) == 0)
         family = "Liberation Serif";
     QFont font(family);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize * 96.0 / 72.0))));
+    font.setPixelSize(std::max(1, pixelHeight));
     font.setStyleStrategy(QFont::PreferDefault);
     return font;
 }

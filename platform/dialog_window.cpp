@@ -78,10 +78,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (surface.size() != size()) {
-            surface = QImage(size(), QImage::Format_RGB32);
-        }
-        surface.fill(palette().color(QPalette::Window));
+        dialog_.surface()->fill(palette().color(QPalette::Window));
         dialog_.call(WM_PAINT, 0, 0);
         QPainter painter(this);
         painter.drawImage(0, 0, surface);
@@ -118,6 +115,9 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, HWND owner, DLG
     const DialogBaseUnits units = DialogUnitsOf(font);
     baseX_ = units.x;
     baseY_ = units.y;
+    const std::string face(template_.fontFace);
+    font_ = OwnedFont(CreateFont(-font.pixelSize(), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, face.c_str()));
     widget_->setFixedSize(unitX(template_.cx), unitY(template_.cy));
 
     for (const DialogItemTemplate& item : template_.items) {
@@ -135,7 +135,12 @@ DialogWindow::~DialogWindow()
 
 QWidget* DialogWindow::widget() { return widget_.get(); }
 QObject* DialogWindow::keyFilter() { return &widget_->keys(); }
-QImage* DialogWindow::surface() { return widget_->surface.isNull() ? nullptr : &widget_->surface; }
+QImage* DialogWindow::surface()
+{
+    if (widget_->surface.size() != widget_->size())
+        widget_->surface = QImage(widget_->size(), QImage::Format_RGB32);
+    return &widget_->surface;
+}
 
 BOOL DialogWindow::call(UINT message, WPARAM wParam, LPARAM lParam)
 {

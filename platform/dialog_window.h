@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/gdi_owners.h"
 
 class DialogWindow;
 class QEventLoop;
@@ -90,6 +91,8 @@ public:
     DialogWindow* dialog() override { return this; }
     // Handles Enter, Esc and Tab for the dialog's controls.
     QObject* keyFilter();
+    // The font of the template, as a font handle that the dialog owns.
+    HFONT font() const { return font_.get(); }
     // The dialog's own surface: the procedure's painting on WM_PAINT, under the controls.
     QImage* surface();
     const DialogTemplate& dialogTemplate() const { return template_; }
@@ -127,6 +130,7 @@ private:
     const DialogTemplate& template_;
     DLGPROC procedure_;
     std::unique_ptr<Widget> widget_;
+    OwnedFont font_;
     std::vector<std::unique_ptr<Control>> controls_;
     Control* focus_ = nullptr;
     int defaultId_ = IDOK_DEFAULT;

@@ -3,6 +3,8 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_script.h"
+#include "platform/gdi_draw.h"
+#include "platform/gdi_owners.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -329,11 +331,14 @@ TEST_F(DialogSession, ProgramPaintsAStaticItself)
     extra = [](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
         if (message != WM_PAINT)
             return FALSE;
-        // Paint the frame static: its left half red, as a progress bar at 50 %.
-        if (QImage* surface = DialogSurface(GetDlgItem(dialog, 110)))
-            for (int y = 1; y < surface->height() - 1; ++y)
-                for (int x = 1; x < surface->width() / 2; ++x)
-                    surface->setPixelColor(x, y, Qt::red);
+        // On each paint of the dialog, fill the left half of the frame static inside its frame,
+        // as a progress bar at 50 %.
+        HWND bar = GetDlgItem(dialog, 110);
+        RECT client = GetDialogClientRect(bar);
+        OwnedDc dc(GetDialogDC(bar));
+        OwnedBrush red(CreateSolidBrush(RGB(255, 0, 0)));
+        RECT half{1, 1, client.right / 2, client.bottom - 1};
+        FillRect(dc, &half, red);
         return TRUE;
     };
     QImage shown;
@@ -346,9 +351,29 @@ TEST_F(DialogSession, ProgramPaintsAStaticItself)
         EndDialog(dialog, 0);
     });
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(shown.pixelColor(frame.left() + 2, frame.center().y()), QColor(Qt::red));
-    EXPECT_NE(shown.pixelColor(frame.right() - 2, frame.center().y()), QColor(Qt::red));
-    EXPECT_EQ(shown.pixelColor(frame.left(), frame.center().y()), QColor(Qt::black)); // the frame itself
+    const int y = frame.center().y();
+    EXPECT_EQ(shown.pixelColor(frame.left(), y), QColor(Qt::black)); // the frame of the static
+    EXPECT_EQ(shown.pixelColor(frame.left() + 1, y), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(frame.left() + frame.width() / 2 - 1, y), QColor(Qt::red));
+    EXPECT_NE(shown.pixelColor(frame.left() + frame.width() / 2 + 1, y), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(frame.right(), y), QColor(Qt::black));
+}
+
+TEST_F(DialogSession, FontsOfDialogAndControls)
+{
+    Run([](HWND dialog) {
+        HFONT dialogFont = reinterpret_cast<HFONT>(SendDialogMessage(dialog, WM_GETFONT, 0, 0));
+        LOGFONT logical;
+        ASSERT_GT(GetObject(dialogFont, sizeof logical, &logical), 0);
+        EXPECT_STREQ(logical.lfFaceName, "MS Sans Serif");
+        EXPECT_EQ(SendDlgItemMessage(dialog, 111, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(dialogFont));
+
+        OwnedFont big(CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, VARIABLE_PITCH, "Arial"));
+        SendDlgItemMessage(dialog, 111, WM_SETFONT, reinterpret_cast<WPARAM>(big.get()), TRUE);
+        EXPECT_EQ(SendDlgItemMessage(dialog, 111, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(big.get()));
+        EndDialog(dialog, 0);
+    });
 }
 
 } // namespace
