@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "platform/gdi_dc.h"
+#include "platform/gdi_icon.h"
 #include "platform/gdi_objects.h"
 
 // Owns a handle and frees it with Free when it goes: DeleteObject for GDI objects, DeleteDC
-// for device contexts of CreateCompatibleDC, CreateDC and CreateIC (gdi_icon.h adds
-// OwnedIcon, which frees with DestroyIcon).
+// for device contexts of CreateCompatibleDC, CreateDC and CreateIC, DestroyIcon for icons.
 template <class Handle, auto Free>
 class OwnedHandle {
 public:
@@ -106,3 +106,5 @@ private:
     HDC dc_;
     int level_;
 };
+
+using OwnedIcon = OwnedHandle<HICON, &DestroyIcon>;
