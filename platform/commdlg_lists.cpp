@@ -24,7 +24,12 @@ bool IsBelowOrAt(std::string_view path, std::string_view root)
 
 DriveLister& CurrentLister()
 {
-    static DriveLister lister = [] { return ListDrives(); };
+    static DriveLister lister = [] {
+        std::vector<std::string> drives = ListDrives();
+        if (drives.empty())
+            drives.push_back("/"); // the root is always there, also when the mount table cannot be read
+        return drives;
+    };
     return lister;
 }
 

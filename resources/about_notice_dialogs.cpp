@@ -18,14 +18,14 @@ constexpr DialogItemTemplate kNoticeItems[] = {
      "Note:  If you first entry a directory, Thumbnails of the pictures are generated and stored on "
      "your harddisk in the directory < VellumiPath \\ temp >.\nThe speed of this process depends on "
      "the picture-typ (bmp, ..., jpg) and your machine of course.",
-     kChild | SS_LEFT, 10, 8, 210, 58},
+     kChild | SS_LEFT, 10, 8, 210, 50},
     {ControlClass::Static, -1,
      "After that you get fast access to the pictures. You need 4% harddisk-space of the filesize of "
      "a picture for the thumbnail. (e.g. 4KB for a 1MB picture)",
-     kChild | SS_LEFT, 10, 70, 210, 34},
+     kChild | SS_LEFT, 10, 60, 210, 34},
     {ControlClass::Button, kNoticeShowAlwaysBox, "Show this message always",
-     kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 10, 112, 130, 12},
-    {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 170, 110, 50, 14},
+     kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 10, 102, 130, 12},
+    {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 170, 100, 50, 14},
 };
 
 } // namespace
@@ -36,6 +36,6 @@ const DialogTemplate kAboutDialog = {
 };
 
 const DialogTemplate kNoticeDialog = {
-    kNoticeDialogId, "Vellumi      IMPORTANT MESSAGE", "MS Sans Serif", 8, kDialogStyle, 20, 20, 230, 132,
+    kNoticeDialogId, "Vellumi      IMPORTANT MESSAGE", "MS Sans Serif", 8, kDialogStyle, 20, 20, 230, 122,
     kNoticeItems, IconResource,
 };

@@ -1,3 +1,4 @@
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "app/about_notice_dialogs.h"
@@ -67,6 +68,28 @@ TEST(AboutDialog, EndsWithClose)
     });
     ShowAbout(nullptr);
     EXPECT_TRUE(closed);
+}
+
+TEST(AboutDialog, PaintsGreyPanelAndTheTextRightOfTheIcon)
+{
+    QImage shown;
+    ScopedDialogScript script([&](HWND dialog) {
+        shown = GrabDialog(dialog);
+        EndDialog(dialog, IDOK);
+    });
+    ShowAbout(nullptr);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(2, 2), QColor(192, 192, 192));
+    // Text pixels (dark) only where the text goes: not above y 10, plenty right of x 60.
+    auto darkIn = [&](QRect area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 96;
+        return dark;
+    };
+    EXPECT_EQ(darkIn(QRect(60, 0, shown.width() - 60, 10)), 0);
+    EXPECT_GT(darkIn(QRect(60, 10, shown.width() - 60, 30)), 40);
 }
 
 } // namespace
