@@ -113,6 +113,18 @@ TEST(QuantizeDib, ErrorDiffusionPushesPixelsIntoTheNextEntry)
     EXPECT_EQ(Indices(dib), (Bytes{0, 1, 1, 1, 1, 0}));
 }
 
+TEST(QuantizeDib, EquallyNearEntriesGoToTheFirst)
+{
+    // Entries 96 (entry 0) and 112 (entry 1). The first 103 lifts its neighbour to 105, whose
+    // cell (104) is as near to 96 as to 112: entry 0 wins.
+    const std::vector<Rgb> pixels = {{0, 0, 103}, {0, 0, 103}, {0, 0, 112}};
+    GlobalBlock dib = QuantizeDib(TrueColorDib(3, 1, pixels));
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(TableEntry(dib, 0), (Bytes{96, 0, 0, 0}));
+    EXPECT_EQ(TableEntry(dib, 1), (Bytes{112, 0, 0, 0}));
+    EXPECT_EQ(Indices(dib), (Bytes{0, 0, 1}));
+}
+
 TEST(GreyDib, LevelsFromTheWeightedSum)
 {
     struct Case { Rgb color; std::uint8_t grey; };
