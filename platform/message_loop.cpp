@@ -13,7 +13,9 @@
 #include <string>
 
 #include "platform/accelerator.h"
+#include "platform/dialog.h"
 #include "platform/timer.h"
+#include "platform/window.h"
 #include "platform/window_messages.h"
 #include "platform/window_object.h"
 
@@ -100,13 +102,13 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || w->proc == nullptr)
-        return 0;
+        return IsDialogHandle(hwnd) ? SendDialogMessage(hwnd, message, wParam, lParam) : 0;
     return w->proc(hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (hwnd != nullptr && FindWindowObject(hwnd) == nullptr)
+    if (hwnd != nullptr && !IsWindow(hwnd))
         return FALSE;
     const QPoint cursor = QCursor::pos();
     postedMessages.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), POINT{cursor.x(), cursor.y()}});

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/message_box_qt.h"
 #include "platform/message_loop.h"
@@ -411,10 +412,12 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
     return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-BOOL IsWindow(HWND hwnd) { return FindWindowObject(hwnd) != nullptr ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) { return FindWindowObject(hwnd) != nullptr || IsDialogHandle(hwnd) ? TRUE : FALSE; }
 
 BOOL IsWindowVisible(HWND hwnd)
 {
+    if (IsDialogHandle(hwnd))
+        return IsDialogWindowVisible(hwnd);
     for (WindowObject* w = FindWindowObject(hwnd); w != nullptr; w = FindWindowObject(w->parent))
         if ((w->style & WS_VISIBLE) == 0)
             return FALSE;
@@ -423,12 +426,16 @@ BOOL IsWindowVisible(HWND hwnd)
 
 BOOL IsWindowEnabled(HWND hwnd)
 {
+    if (IsDialogHandle(hwnd))
+        return IsDialogWindowEnabled(hwnd);
     const WindowObject* w = FindWindowObject(hwnd);
     return w != nullptr && (w->style & WS_DISABLED) == 0 ? TRUE : FALSE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
+    if (IsDialogHandle(hwnd))
+        return EnableDialogWindow(hwnd, enable);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return FALSE;
@@ -454,6 +461,8 @@ BOOL IsChild(HWND parent, HWND hwnd)
 
 HWND GetParent(HWND hwnd)
 {
+    if (IsDialogHandle(hwnd))
+        return DialogOf(hwnd) != hwnd ? DialogOf(hwnd) : nullptr;
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return nullptr;
@@ -478,6 +487,8 @@ int ChildWindowId(HWND hwnd)
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
+    if (IsDialogHandle(hwnd))
+        return ShowDialogWindow(hwnd, command);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !w->frame)
         return FALSE;
@@ -561,6 +572,10 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 
 void SetWindowText(HWND hwnd, std::string_view text)
 {
+    if (IsDialogHandle(hwnd)) {
+        SetDialogWindowText(hwnd, text);
+        return;
+    }
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return;
@@ -571,6 +586,8 @@ void SetWindowText(HWND hwnd, std::string_view text)
 
 std::string GetWindowText(HWND hwnd)
 {
+    if (IsDialogHandle(hwnd))
+        return GetDialogWindowText(hwnd);
     const WindowObject* w = FindWindowObject(hwnd);
     return w != nullptr ? w->text : std::string();
 }
@@ -590,6 +607,10 @@ int GetWindowTextLength(HWND hwnd) { return static_cast<int>(GetWindowText(hwnd)
 
 BOOL GetClientRect(HWND hwnd, RECT* rect)
 {
+    if (IsDialogHandle(hwnd) && rect != nullptr) {
+        *rect = GetDialogClientRect(hwnd);
+        return TRUE;
+    }
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || rect == nullptr || !w->client)
         return FALSE;
@@ -649,6 +670,8 @@ HWND WindowFromPoint(POINT screenPoint)
 
 HWND SetFocus(HWND hwnd)
 {
+    if (IsDialogHandle(hwnd))
+        return SetDialogFocus(hwnd);
     HWND old = focusWindow;
     if (hwnd != nullptr && FindWindowObject(hwnd) == nullptr)
         return nullptr;

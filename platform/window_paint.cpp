@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <map>
 
+#include "platform/dialog.h"
 #include "platform/gdi_dc.h"
 #include "platform/gdi_draw.h"
 #include "platform/gdi_objects.h"
@@ -257,6 +258,11 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
 {
+    if (IsDialogHandle(hwnd) && paint != nullptr) {
+        // Dialogs and their controls keep surfaces of their own.
+        *paint = PAINTSTRUCT{GetDialogDC(hwnd), FALSE, GetDialogClientRect(hwnd)};
+        return paint->hdc;
+    }
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || paint == nullptr)
         return nullptr;
@@ -283,6 +289,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 {
+    if (IsDialogHandle(hwnd))
+        return paint != nullptr && DeleteDC(paint->hdc) ? TRUE : FALSE;
     if (paint != nullptr && paint->hdc != nullptr)
         CloseDC(hwnd, paint->hdc);
     WindowObject* w = FindWindowObject(hwnd);
@@ -298,12 +306,14 @@ HDC GetDC(HWND hwnd)
 {
     if (hwnd == nullptr)
         return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    if (IsDialogHandle(hwnd))
+        return GetDialogDC(hwnd);
     return OpenDC(hwnd, nullptr);
 }
 
 int ReleaseDC(HWND hwnd, HDC dc)
 {
-    if (hwnd == nullptr)
+    if (hwnd == nullptr || IsDialogHandle(hwnd))
         return DeleteDC(dc);
     const auto [first, last] = windowDCs.equal_range(hwnd);
     const bool open = std::any_of(first, last, [dc](const auto& entry) { return entry.second == dc; });
