@@ -376,4 +376,90 @@ TEST_F(DialogSession, FontsOfDialogAndControls)
     });
 }
 
+TEST_F(DialogSession, NestedDialogRunsInsideAndEachGetsTheScript)
+{
+    constexpr DialogItemTemplate kInnerItems[] = {
+        {ControlClass::Edit, 201, "inner text", kChild | WS_TABSTOP, 5, 5, 60, 12},
+        {ControlClass::Button, 1, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 20, 40, 14},
+    };
+    static const DialogTemplate kInner = {901, "Inner", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 80, 40,
+                                          kInnerItems, nullptr};
+    int innerResult = 0;
+    extra = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        if (message == WM_COMMAND && LOWORD(wParam) == 103) {
+            innerResult = DialogBox(kInner, dialog, [](HWND inner, UINT m, WPARAM w, LPARAM) -> BOOL {
+                if (m == WM_COMMAND && LOWORD(w) == 1)
+                    EndDialog(inner, static_cast<int>(GetDlgItemInt(inner, 201, nullptr, FALSE)));
+                return m == WM_INITDIALOG;
+            });
+            return TRUE;
+        }
+        return FALSE;
+    };
+    std::vector<int> opened;
+    int result = Run([&](HWND dialog) {
+        opened.push_back(DialogTemplateId(dialog));
+        if (DialogTemplateId(dialog) == 901) {
+            EXPECT_EQ(GetDlgItemText(dialog, 201), "inner text");
+            TypeDlgItemText(dialog, 201, "77");
+            PressDialogKey(dialog, DialogKey::Enter);
+            return;
+        }
+        ASSERT_TRUE(ClickDlgItem(dialog, 103)); // runs the inner dialog to its end
+        EXPECT_TRUE(IsDialogHandle(dialog));
+        PressDialogKey(dialog, DialogKey::Enter);
+    });
+    EXPECT_EQ(opened, (std::vector<int>{900, 901}));
+    EXPECT_EQ(innerResult, 77);
+    EXPECT_EQ(result, 101);
+}
+
+TEST_F(DialogSession, ListAndEditMessages)
+{
+    constexpr DialogItemTemplate kListItems[] = {
+        {ControlClass::ListBox, 301, "", kChild | LBS_SORT | LBS_NOTIFY, 5, 5, 60, 40},
+        {ControlClass::Edit, 302, "", kChild | WS_TABSTOP, 5, 50, 60, 12},
+    };
+    static const DialogTemplate kLists = {902, "Lists", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 80, 70,
+                                          kListItems, nullptr};
+    ScopedDialogScript script([](HWND dialog) {
+        for (const char* entry : {"pear", "Apple", "fig", "apricot", "Fig"})
+            SendDlgItemMessage(dialog, 301, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        std::vector<std::string> order;
+        for (int i = 0; i < SendDlgItemMessage(dialog, 301, LB_GETCOUNT, 0, 0); ++i) {
+            char text[16];
+            SendDlgItemMessage(dialog, 301, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            order.emplace_back(text);
+        }
+        // Sorted without regard to case; equal entries in the order they came.
+        EXPECT_EQ(order, (std::vector<std::string>{"Apple", "apricot", "fig", "Fig", "pear"}));
+        // Prefix search starts after the given index and wraps around.
+        struct Find {
+            int after;
+            const char* prefix;
+            LRESULT found;
+        };
+        for (Find f : {Find{-1, "ap", 0}, Find{0, "AP", 1}, Find{1, "ap", 0}, Find{-1, "f", 2}, Find{2, "f", 3},
+                       Find{-1, "x", LB_ERR}}) {
+            EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_FINDSTRING, static_cast<WPARAM>(f.after),
+                                         reinterpret_cast<LPARAM>(f.prefix)), f.found) << f.after << f.prefix;
+        }
+        EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("pe")), 4);
+        EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_GETCURSEL, 0, 0), 4);
+        EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_DELETESTRING, 0, 0), 4);
+        EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), 0);
+        EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_GETCURSEL, 0, 0), LB_ERR);
+
+        // A text limit cuts what the user types; GetDlgItemText cuts to its buffer.
+        SendDlgItemMessage(dialog, 302, EM_LIMITTEXT, 11, 0);
+        TypeDlgItemText(dialog, 302, "*.verylongpattern");
+        EXPECT_EQ(GetDlgItemText(dialog, 302), "*.verylongp");
+        char small[5];
+        EXPECT_EQ(GetDlgItemText(dialog, 302, small, sizeof small), 4u);
+        EXPECT_STREQ(small, "*.ve");
+        EndDialog(dialog, 0);
+    });
+    DialogBox(kLists, nullptr, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+}
+
 } // namespace
