@@ -79,29 +79,13 @@ bool GifImageDecoder::Step(std::uint16_t code)
         previous_ = code;
         return true;
     }
-    const std::uint16_t incoming = code;
-    if (code == nextCode_) {
-        stack_.push(firstByte_);
-        code = previous_;
+    const std::uint16_t before = nextCode_;
+    firstByte_ = LzwUnwind(table_, stack_, code, previous_, firstByte_, clearCode_, nextCode_);
+    if (nextCode_ != before && nextCode_ < kLzwTableSize && (nextCode_ & codeMask_) == 0) {
+        ++codeWidth_;
+        codeMask_ = (1u << codeWidth_) - 1;
     }
-    while (code > clearCode_ && code < kLzwTableSize) {
-        stack_.push(table_.suffix[code]);
-        code = table_.prefix[code];
-    }
-    if (code >= kLzwTableSize)
-        code = 0; // a chain that leads nowhere cannot arise from the rules above; stay in the table
-    firstByte_ = table_.suffix[code];
-    stack_.push(firstByte_);
-    if (nextCode_ < kLzwTableSize) {
-        table_.prefix[nextCode_] = previous_;
-        table_.suffix[nextCode_] = firstByte_;
-        ++nextCode_;
-        if (nextCode_ < kLzwTableSize && (nextCode_ & codeMask_) == 0) {
-            ++codeWidth_;
-            codeMask_ = (1u << codeWidth_) - 1;
-        }
-    }
-    previous_ = incoming;
+    previous_ = code;
     while (!stack_.empty())
         Put(stack_.pop());
     return true;

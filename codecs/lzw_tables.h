@@ -33,6 +33,13 @@ private:
     std::size_t size_ = 0;
 };
 
+// One decoding step after the first code: unwinds the string of `code` onto the stack (the
+// next free code stands for the previous string followed by its own first byte), and enters
+// the previous string followed by the first byte of this one at `next`, while the table has
+// room. Returns that first byte; `next` is advanced past a new entry.
+std::uint8_t LzwUnwind(LzwStringTable& table, LzwStack& stack, std::uint16_t code, std::uint16_t previous,
+                       std::uint8_t firstByte, std::uint16_t clearCode, std::uint16_t& next);
+
 // The encoders' child table: for each code, up to 12 codes that extend it by one byte, so
 // that most string look-ups take at most 12 probes.
 class LzwChildTable {

@@ -141,6 +141,16 @@ std::uint32_t PixelValue(const GlobalBlock& dib, int x, int y)
     }
 }
 
+std::vector<std::uint32_t> AllValues(const GlobalBlock& dib)
+{
+    const auto info = Inspect(dib);
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < info.header.biHeight; ++y)
+        for (int x = 0; x < info.header.biWidth; ++x)
+            v.push_back(PixelValue(dib, x, y));
+    return v;
+}
+
 static std::uint32_t Rgb(const RGBQUAD& q)
 {
     return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue;
@@ -198,8 +208,9 @@ std::optional<Picture> ParsePnm(std::span<const std::uint8_t> bytes)
     pic.height = number();
     const int maxval = kind == '4' ? 1 : number();
     ++pos; // the single white space before the raster
-    if (maxval != 1 && maxval != 255)
+    if (maxval < 1 || maxval > 255)
         return std::nullopt;
+    auto scale = [maxval](std::uint32_t v) { return (v * 255 + maxval / 2) / maxval; };
     const std::size_t pixels = static_cast<std::size_t>(pic.width) * pic.height;
     if (kind == '4') {
         const std::size_t rowBytes = (pic.width + 7) / 8;
@@ -214,14 +225,15 @@ std::optional<Picture> ParsePnm(std::span<const std::uint8_t> bytes)
         if (pos + pixels > bytes.size())
             return std::nullopt;
         for (std::size_t i = 0; i < pixels; ++i) {
-            const std::uint32_t g = bytes[pos + i];
+            const std::uint32_t g = scale(bytes[pos + i]);
             pic.rgb.push_back((g << 16) | (g << 8) | g);
         }
     } else if (kind == '6') {
         if (pos + 3 * pixels > bytes.size())
             return std::nullopt;
         for (std::size_t i = 0; i < pixels; ++i)
-            pic.rgb.push_back((bytes[pos + 3 * i] << 16) | (bytes[pos + 3 * i + 1] << 8) | bytes[pos + 3 * i + 2]);
+            pic.rgb.push_back((scale(bytes[pos + 3 * i]) << 16) | (scale(bytes[pos + 3 * i + 1]) << 8) |
+                              scale(bytes[pos + 3 * i + 2]));
     } else {
         return std::nullopt;
     }

@@ -55,6 +55,8 @@ DibInfo Inspect(const GlobalBlock& dib);
 
 // The colour index (at most 8 bits) or 0xRRGGBB (24 bits) of pixel (x, y), y from the top.
 std::uint32_t PixelValue(const GlobalBlock& dib, int x, int y);
+// Every index (or 0xRRGGBB), rows from the top.
+std::vector<std::uint32_t> AllValues(const GlobalBlock& dib);
 // The colour of pixel (x, y) as 0xRRGGBB, through the colour table below 24 bits.
 std::uint32_t PixelRgb(const GlobalBlock& dib, int x, int y);
 

@@ -18,16 +18,6 @@ std::vector<COLORREF> Ramp(int n)
     return c;
 }
 
-// The indices of the bitmap, rows from the top.
-std::vector<std::uint32_t> Indices(const GlobalBlock& dib)
-{
-    const auto info = Inspect(dib);
-    std::vector<std::uint32_t> v;
-    for (int y = 0; y < info.header.biHeight; ++y)
-        for (int x = 0; x < info.header.biWidth; ++x)
-            v.push_back(PixelValue(dib, x, y));
-    return v;
-}
 
 struct Read {
     GlobalBlock dib;
@@ -86,7 +76,7 @@ TEST(GifReader, UnknownVersionAsksAndCancelGivesNoPicture)
         EXPECT_EQ(log.boxes()[0].flags, MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
         EXPECT_EQ(static_cast<bool>(dib), picture);
         if (picture) {
-            EXPECT_EQ(Indices(dib), (std::vector<std::uint32_t>{0, 1, 2, 3}));
+            EXPECT_EQ(AllValues(dib), (std::vector<std::uint32_t>{0, 1, 2, 3}));
         }
     }
 }
@@ -131,7 +121,7 @@ TEST(GifReader, LocalTableLargerThanTheBitmapTableIsRefused)
     ASSERT_TRUE(r.dib);
     EXPECT_EQ(r.messages, (std::vector<std::string>{"Wrong color in Image Descriptor"}));
     EXPECT_EQ(Inspect(r.dib).header.biBitCount, 1);
-    EXPECT_EQ(Indices(r.dib), std::vector<std::uint32_t>(8, 0));
+    EXPECT_EQ(AllValues(r.dib), std::vector<std::uint32_t>(8, 0));
     EXPECT_EQ(Inspect(r.dib).colours[1].rgbRed, 0);
 }
 
@@ -154,7 +144,7 @@ TEST(GifReader, InterlacedTwinGivesTheSameBitmapAlsoOffsetAndCut)
         const Read a = ReadBytesAsGif(plain.bytes());
         const Read b = ReadBytesAsGif(interlaced.bytes());
         ASSERT_TRUE(a.dib && b.dib);
-        EXPECT_EQ(Indices(a.dib), Indices(b.dib)) << top << " " << height;
+        EXPECT_EQ(AllValues(a.dib), AllValues(b.dib)) << top << " " << height;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < width; ++x) {
                 const bool covered = y >= top && y < top + height;
@@ -202,7 +192,7 @@ TEST(GifReader, ImagesAreCutAtTheScreenEdgeAndSkippedOutsideIt)
         gif.Screen(4, 3, 0x87).Table(Ramp(256)).Image(c.left, c.top, 3, 2, 0).Pixels(8, {2, 2, 2, 2, 2, 2}).Trailer();
         const Read r = ReadBytesAsGif(gif.bytes());
         ASSERT_TRUE(r.dib);
-        EXPECT_EQ(Indices(r.dib), c.want) << c.left << "," << c.top;
+        EXPECT_EQ(AllValues(r.dib), c.want) << c.left << "," << c.top;
         EXPECT_TRUE(r.messages.empty());
     }
 }
@@ -224,7 +214,7 @@ TEST(GifReader, TwoImagesBetweenExtensionsAreBothDrawnAndTheLocalTableReplacesTh
     const Read r = ReadBytesAsGif(gif.bytes());
     ASSERT_TRUE(r.dib);
     EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(Indices(r.dib), (std::vector<std::uint32_t>{1, 2, 0, 1, 3, 1, 1, 0}));
+    EXPECT_EQ(AllValues(r.dib), (std::vector<std::uint32_t>{1, 2, 0, 1, 3, 1, 1, 0}));
     const auto info = Inspect(r.dib);
     EXPECT_EQ(info.header.biClrImportant, 2u);
     EXPECT_EQ(info.colours[0].rgbRed, 9);
@@ -239,7 +229,7 @@ TEST(GifReader, FileWithoutTrailerStillGivesThePicture)
     const Read r = ReadBytesAsGif(gif.bytes());
     ASSERT_TRUE(r.dib);
     EXPECT_EQ(r.messages, (std::vector<std::string>{"End of GIF-File!"}));
-    EXPECT_EQ(Indices(r.dib), (std::vector<std::uint32_t>{1, 0}));
+    EXPECT_EQ(AllValues(r.dib), (std::vector<std::uint32_t>{1, 0}));
 }
 
 TEST(GifReader, FullTableStaysAtTwelveBitsWithoutNewEntries)
@@ -281,7 +271,7 @@ TEST(GifReader, CodeEqualToTheNextFreeCodeRepeatsItsFirstByte)
     const Read r = ReadBytesAsGif(gif.bytes());
     ASSERT_TRUE(r.dib);
     EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(Indices(r.dib), std::vector<std::uint32_t>(6, 5));
+    EXPECT_EQ(AllValues(r.dib), std::vector<std::uint32_t>(6, 5));
 }
 
 TEST(GifReader, DamagedFilesGiveTheirMessages)
@@ -328,7 +318,7 @@ TEST(GifReader, DamagedFilesGiveTheirMessages)
         EXPECT_EQ(static_cast<bool>(r.dib), c.picture) << c.name;
         EXPECT_EQ(r.messages, c.messages) << c.name;
         if (r.dib) {
-            EXPECT_EQ(Indices(r.dib), std::vector<std::uint32_t>(Indices(r.dib).size(), 0)) << c.name;
+            EXPECT_EQ(AllValues(r.dib), std::vector<std::uint32_t>(AllValues(r.dib).size(), 0)) << c.name;
         }
     }
     MessageLog log;
@@ -343,5 +333,5 @@ TEST(GifReader, SurplusPixelsAfterTheImageAreDroppedWhenTheEndCodeCloses)
     const Read r = ReadBytesAsGif(gif.bytes());
     ASSERT_TRUE(r.dib);
     EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(Indices(r.dib), (std::vector<std::uint32_t>{3, 3, 0, 0}));
+    EXPECT_EQ(AllValues(r.dib), (std::vector<std::uint32_t>{3, 3, 0, 0}));
 }

@@ -1,0 +1,445 @@
+// ReadTiffFile: the file is loaded whole, the first IFD read, the image kind checked, then the
+// strips decoded into the bitmap from its top row down.
+#include "codecs/tiff_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "codecs/codec_message.h"
+#include "codecs/dib_access.h"
+#include "codecs/lzw_tables.h"
+#include "codecs/tiff_format.h"
+#include "codecs/tiff_strip_decoders.h"
+#include "platform/byte_reader.h"
+#include "platform/file_io.h"
+
+namespace {
+
+constexpr std::uint32_t kOneStrip = 0xFFFFFFFF; // RowsPerStrip with all 32 bits set
+constexpr std::size_t kEntrySize = 12;
+
+// A list of strip offsets or byte counts: where it lies, its length and its entry width.
+struct StripList {
+    bool present = false;
+    std::size_t offset = 0;
+    std::uint32_t count = 0;
+    std::uint16_t type = 0;
+};
+
+// The tags of the first IFD, with the values assumed when a tag is absent.
+struct TiffTags {
+    std::uint32_t width = 0;
+    std::uint32_t length = 0;
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t compression = tiff::kNone;
+    std::uint16_t photometric = 0;
+    std::uint16_t fillOrder = 1;
+    StripList stripOffsets;
+    std::uint16_t samplesPerPixel = 1;
+    std::uint32_t rowsPerStrip = kOneStrip;
+    StripList stripByteCounts;
+    double xResolution = 0.0;
+    double yResolution = 0.0;
+    std::uint16_t planarConfiguration = 1;
+    std::uint16_t resolutionUnit = 2;
+    std::uint16_t predictor = 1;
+    bool hasColorMap = false;
+    std::uint32_t colorMap = 0;
+    std::uint32_t tileWidth = 0;
+    std::uint32_t tileLength = 0;
+    std::uint16_t extraSamples = 0;
+};
+
+// Pixels per metre from a resolution and its unit, truncated and kept within a LONG.
+LONG PelsPerMeter(double resolution, std::uint16_t unit)
+{
+    double ppm = 0.0;
+    if (unit == 2)
+        ppm = resolution / 2.54 * 100;
+    else if (unit == 3)
+        ppm = resolution * 100;
+    else
+        ppm = resolution == 0.0 ? 2953 : resolution / 2.54 * 100;
+    if (!(ppm > std::numeric_limits<LONG>::min()) || !(ppm < std::numeric_limits<LONG>::max()))
+        return ppm > 0 ? std::numeric_limits<LONG>::max() : 0;
+    return static_cast<LONG>(ppm);
+}
+
+// The state of one ReadTiffFile call: the loaded file, its byte order and its tags.
+class TiffReader {
+public:
+    explicit TiffReader(std::span<const std::uint8_t> file) : file_(file), in_(file) {}
+    GlobalBlock Read();
+
+private:
+    std::optional<std::uint16_t> U16(std::size_t offset)
+    {
+        if (!in_.seek(offset))
+            return std::nullopt;
+        return bigEndian_ ? in_.u16be() : in_.u16le();
+    }
+    std::optional<std::uint32_t> U32(std::size_t offset)
+    {
+        if (!in_.seek(offset))
+            return std::nullopt;
+        return bigEndian_ ? in_.u32be() : in_.u32le();
+    }
+    // A SHORT value of an entry, or a LONG one by the field type.
+    std::uint32_t ShortOrLong(std::size_t entry, std::uint16_t type)
+    {
+        return type == tiff::kShort ? U16(entry + 8).value_or(0) : U32(entry + 8).value_or(0);
+    }
+    double Rational(std::uint32_t offset);
+    StripList List(std::size_t entry, std::uint16_t type, std::uint32_t count);
+    std::optional<std::uint32_t> ListEntry(const StripList& list, std::uint32_t i);
+    void ReadTags(std::size_t ifd);
+    bool CheckSupported();
+    unsigned Depth();
+    void FillColourTable(unsigned depth);
+    bool DecodeStrips(unsigned depth);
+    void PutRow(std::size_t y, const std::uint8_t* row, unsigned depth);
+
+    std::span<const std::uint8_t> file_;
+    ByteReader in_;
+    bool bigEndian_ = false;
+    TiffTags tags_;
+    GlobalBlock dib_;
+    std::size_t stride_ = 0;
+    std::size_t colours_ = 0;
+    LzwStringTable lzw_;
+};
+
+double TiffReader::Rational(std::uint32_t offset)
+{
+    const auto numerator = U32(offset);
+    const auto denominator = U32(std::size_t{offset} + 4);
+    if (!numerator || !denominator || *denominator == 0)
+        return 0.0; // a missing or empty fraction counts as no resolution
+    return static_cast<double>(*numerator) / static_cast<double>(*denominator);
+}
+
+StripList TiffReader::List(std::size_t entry, std::uint16_t type, std::uint32_t count)
+{
+    StripList list;
+    list.present = true;
+    list.count = count;
+    list.type = type;
+    // A list that fits into the value field (one value, or two SHORTs) is held there.
+    const std::uint64_t bytes = std::uint64_t{count} * (type == tiff::kShort ? 2 : 4);
+    list.offset = bytes <= 4 ? entry + 8 : U32(entry + 8).value_or(0);
+    return list;
+}
+
+std::optional<std::uint32_t> TiffReader::ListEntry(const StripList& list, std::uint32_t i)
+{
+    if (i >= list.count)
+        return std::nullopt;
+    if (list.type == tiff::kShort) {
+        const auto v = U16(list.offset + std::size_t{i} * 2);
+        return v ? std::optional<std::uint32_t>(*v) : std::nullopt;
+    }
+    return U32(list.offset + std::size_t{i} * 4);
+}
+
+void TiffReader::ReadTags(std::size_t ifd)
+{
+    const auto count = U16(ifd);
+    if (!count)
+        return;
+    for (std::size_t i = 0; i < *count; ++i) {
+        const std::size_t entry = ifd + 2 + i * kEntrySize;
+        const auto tag = U16(entry);
+        const auto type = U16(entry + 2);
+        const auto valueCount = U32(entry + 4);
+        if (!tag || !type || !valueCount || !U32(entry + 8))
+            return; // the directory runs past the end of the file
+        auto& t = tags_;
+        switch (*tag) {
+        case tiff::kImageWidth:
+            t.width = ShortOrLong(entry, *type);
+            break;
+        case tiff::kImageLength:
+            t.length = ShortOrLong(entry, *type);
+            break;
+        case tiff::kBitsPerSample:
+            if (*valueCount == 1) {
+                t.bitsPerSample = U16(entry + 8).value_or(0);
+            } else {
+                const std::uint32_t at = U32(entry + 8).value_or(0);
+                const auto a = U16(at), b = U16(std::size_t{at} + 2), c = U16(std::size_t{at} + 4);
+                t.bitsPerSample = a == 8 && b == 8 && c == 8 ? 8 : 0;
+            }
+            break;
+        case tiff::kCompression:
+            t.compression = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kPhotometric:
+            t.photometric = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kFillOrder:
+            t.fillOrder = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kStripOffsets:
+            t.stripOffsets = List(entry, *type, *valueCount);
+            break;
+        case tiff::kSamplesPerPixel:
+            t.samplesPerPixel = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kRowsPerStrip:
+            t.rowsPerStrip = ShortOrLong(entry, *type);
+            break;
+        case tiff::kStripByteCounts:
+            t.stripByteCounts = List(entry, *type, *valueCount);
+            break;
+        case tiff::kXResolution:
+            t.xResolution = Rational(U32(entry + 8).value_or(0));
+            break;
+        case tiff::kYResolution:
+            t.yResolution = Rational(U32(entry + 8).value_or(0));
+            break;
+        case tiff::kPlanarConfiguration:
+            t.planarConfiguration = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kResolutionUnit:
+            t.resolutionUnit = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kPredictor:
+            t.predictor = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kColorMap:
+            t.hasColorMap = true;
+            t.colorMap = U32(entry + 8).value_or(0);
+            break;
+        case tiff::kTileWidth:
+            t.tileWidth = ShortOrLong(entry, *type);
+            break;
+        case tiff::kTileLength:
+            t.tileLength = ShortOrLong(entry, *type);
+            break;
+        case tiff::kExtraSamples:
+            t.extraSamples = U16(entry + 8).value_or(0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool TiffReader::CheckSupported()
+{
+    const auto& t = tags_;
+    bool ok = true;
+    auto refuse = [&ok](const char* message) {
+        CodecMessage(message);
+        ok = false;
+    };
+    if (t.compression == tiff::kGroup3)
+        refuse("Group 3 Fax-format no supported!");
+    if (t.compression == tiff::kGroup4)
+        refuse("Group 4 Fax-format no supported!");
+    if (t.compression == tiff::kJpeg)
+        refuse("JPEG-format no supported!");
+    if (t.fillOrder != 1)
+        refuse("not supported!");
+    if (t.planarConfiguration != 1)
+        refuse("not supported!");
+    if (t.extraSamples != 0)
+        refuse("not supported!");
+    if (t.predictor != 1 && t.bitsPerSample != 8)
+        refuse("not supported!");
+    if (t.tileWidth != 0 || t.tileLength != 0 || t.stripOffsets.count == 0)
+        refuse("not supported!");
+    return ok;
+}
+
+// 1, 4, 8 or 24 for an image kind that is read; 0 after the refusal's message.
+unsigned TiffReader::Depth()
+{
+    const auto& t = tags_;
+    const unsigned bits = t.bitsPerSample;
+    switch (t.photometric) {
+    case tiff::kWhiteIsZero:
+    case tiff::kBlackIsZero:
+        if (t.samplesPerPixel == 1 && (bits == 1 || bits == 4 || bits == 8))
+            return bits;
+        break;
+    case tiff::kRgb:
+        if (t.samplesPerPixel == 3 && bits == 8)
+            return 24;
+        break;
+    case tiff::kPalette:
+        if (t.samplesPerPixel == 1 && (bits == 4 || bits == 8))
+            return bits;
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        CodecMessage("not supported!");
+        return 0;
+    default:
+        break;
+    }
+    CodecMessage("Wrong color-format in TIFF-File!");
+    return 0;
+}
+
+void TiffReader::FillColourTable(unsigned depth)
+{
+    auto dib = dib_.bytes();
+    if (depth == 24)
+        return;
+    const std::size_t n = std::size_t{1} << depth;
+    if (tags_.photometric == tiff::kPalette) {
+        if (!tags_.hasColorMap)
+            return; // no map: the colours stay black
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t at = tags_.colorMap;
+            const auto high = [&](std::size_t k) { return static_cast<BYTE>(U16(at + 2 * k).value_or(0) >> 8); };
+            StoreDibColor(dib, i, RGBQUAD{high(2 * n + i), high(n + i), high(i), 0});
+        }
+        return;
+    }
+    const unsigned step = depth == 1 ? 255 : depth == 4 ? 17 : 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto level = static_cast<BYTE>(step * (tags_.photometric == tiff::kBlackIsZero ? i : n - 1 - i));
+        StoreDibColor(dib, i, RGBQUAD{level, level, level, 0});
+    }
+}
+
+void TiffReader::PutRow(std::size_t y, const std::uint8_t* row, unsigned depth)
+{
+    std::uint8_t* out = dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (tags_.length - 1 - y) * stride_;
+    const std::size_t bytes = tiff::RowBytes(tags_.width, depth);
+    if (depth == 24) {
+        for (std::size_t x = 0; x < tags_.width; ++x) {
+            out[3 * x + 0] = row[3 * x + 2];
+            out[3 * x + 1] = row[3 * x + 1];
+            out[3 * x + 2] = row[3 * x + 0];
+        }
+    } else {
+        std::memcpy(out, row, bytes);
+    }
+    if (tags_.predictor == 2) {
+        // Horizontal differencing, per colour byte at 24 bits.
+        const std::size_t distance = depth == 24 ? 3 : 1;
+        for (std::size_t k = distance; k < bytes; ++k)
+            out[k] = static_cast<std::uint8_t>(out[k] + out[k - distance]);
+    }
+}
+
+bool TiffReader::DecodeStrips(unsigned depth)
+{
+    const auto& t = tags_;
+    const std::uint32_t rowsPerStrip =
+        t.rowsPerStrip == kOneStrip || t.rowsPerStrip == 0 || t.rowsPerStrip > t.length ? t.length : t.rowsPerStrip;
+    const std::uint32_t strips = (t.length + rowsPerStrip - 1) / rowsPerStrip;
+    const std::size_t rowBytes = tiff::RowBytes(t.width, depth);
+
+    std::vector<std::uint8_t> stripBuffer;
+    for (std::uint32_t s = 0; s < strips; ++s) {
+        const auto offset = ListEntry(t.stripOffsets, s);
+        const auto byteCount = ListEntry(t.stripByteCounts, s);
+        // Strips whose data lie outside the file cannot be read.
+        if (!offset || !byteCount || *offset > file_.size() || *byteCount > file_.size() - *offset)
+            return false;
+        const auto data = file_.subspan(*offset, *byteCount);
+        const std::size_t firstRow = std::size_t{s} * rowsPerStrip;
+        const std::size_t rows = std::min<std::size_t>(rowsPerStrip, t.length - firstRow);
+
+        std::span<const std::uint8_t> pixels;
+        if (t.compression == tiff::kNone) {
+            pixels = data;
+        } else if (t.compression == tiff::kLzw || t.compression == tiff::kPackBits) {
+            const std::uint64_t size = std::uint64_t{stride_} * (std::uint64_t{rowsPerStrip} + 1);
+            if (size > GlobalBlock::kMaxSize) {
+                CodecMessage("Out of memory!");
+                return false;
+            }
+            stripBuffer.assign(static_cast<std::size_t>(size), 0);
+            if (t.compression == tiff::kLzw)
+                DecodeTiffLzw(data, stripBuffer, lzw_);
+            else
+                DecodePackBits(data, stripBuffer);
+            pixels = stripBuffer;
+        } else if (t.compression == tiff::kCcitt && depth == 1) {
+            CodecMessage("CCITT-compressing no supported!");
+            return false;
+        } else {
+            CodecMessage("Unknown compressing format!");
+            return false;
+        }
+        // Rows the strip's data do not hold stay zero.
+        for (std::size_t j = 0; j < rows && (j + 1) * rowBytes <= pixels.size(); ++j)
+            PutRow(firstRow + j, pixels.data() + j * rowBytes, depth);
+    }
+    return true;
+}
+
+GlobalBlock TiffReader::Read()
+{
+    if (file_.size() < 2 || !((file_[0] == 'I' && file_[1] == 'I') || (file_[0] == 'M' && file_[1] == 'M'))) {
+        CodecMessage("no TIFF-File!");
+        return {};
+    }
+    bigEndian_ = file_[0] == 'M';
+    if (U16(2) != tiff::kMagic) {
+        CodecMessage("Wrong TIFF-ID!");
+        return {};
+    }
+    const std::uint32_t ifd = U32(4).value_or(0);
+    if (ifd == 0) {
+        CodecMessage("no IFD!");
+        return {};
+    }
+    ReadTags(ifd);
+    const auto& t = tags_;
+    if (!t.stripOffsets.present || !t.stripByteCounts.present) {
+        CodecMessage("TIFF-data not available!");
+        return {};
+    }
+    if (!CheckSupported())
+        return {};
+    const unsigned depth = Depth();
+    if (depth == 0)
+        return {};
+
+    colours_ = depth == 24 ? 0 : std::size_t{1} << depth;
+    stride_ = RowStride(t.width, depth);
+    if (t.width > static_cast<std::uint32_t>(std::numeric_limits<LONG>::max()) ||
+        t.length > static_cast<std::uint32_t>(std::numeric_limits<LONG>::max())) {
+        CodecMessage("Out of memory!");
+        return {};
+    }
+    auto header = MakeInfoHeader(static_cast<LONG>(t.width), static_cast<LONG>(t.length), static_cast<WORD>(depth),
+                                 static_cast<DWORD>(stride_ * t.length), static_cast<DWORD>(colours_));
+    header.biXPelsPerMeter = PelsPerMeter(t.xResolution, t.resolutionUnit);
+    header.biYPelsPerMeter = PelsPerMeter(t.yResolution, t.resolutionUnit);
+    dib_ = AllocateDib(header, colours_);
+    if (!dib_) {
+        CodecMessage("Out of memory!");
+        return {};
+    }
+    FillColourTable(depth);
+    if (t.width == 0 || t.length == 0 || !DecodeStrips(depth)) {
+        // An image without pixels has nothing to decode either.
+        CodecMessage("Error decoding TIFF-File!");
+        return {};
+    }
+    return std::move(dib_);
+}
+
+} // namespace
+
+GlobalBlock ReadTiffFile(std::string_view path)
+{
+    const auto file = ReadWholeFile(path);
+    if (!file) {
+        CodecMessage("Can't read TIFF-File!");
+        return {};
+    }
+    TiffReader reader(*file);
+    return reader.Read();
+}
