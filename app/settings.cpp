@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "platform/cursor.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -111,6 +112,7 @@ int PrepareCacheDirectory(Settings& settings)
 
 void WriteSettings(Settings& settings, const RECT& windowRect)
 {
+    WaitCursor wait;
     settings.wndLeft = windowRect.left;
     settings.wndTop = windowRect.top;
     settings.wndRight = windowRect.right;

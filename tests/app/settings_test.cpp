@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "platform/cursor.h"
 #include "platform/drives.h"
 #include "platform/windows_dir.h"
 #include "platform/working_dir.h"
@@ -144,7 +145,9 @@ TEST_F(SettingsTest, ClosingWritesAllSixteenKeysInOrderAlsoWhenNothingChanged)
 {
     Settings settings;
     ReadSettings(settings);
+    const HCURSOR cursor = GetCursor();
     WriteSettings(settings, RECT(0, 0, 630, 310));
+    EXPECT_EQ(GetCursor(), cursor); // the wait cursor is gone again
     EXPECT_EQ(dir.Read("VELLUMI.INI"), kDefaultsWritten);
     EXPECT_EQ(dir.Names(), std::set<std::string>{"VELLUMI.INI"}); // no temporary file left
 
