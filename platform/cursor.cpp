@@ -1,4 +1,5 @@
 #include "platform/cursor.h"
+#include "platform/window_object.h"
 
 #include <QBitmap>
 #include <QCursor>
@@ -157,3 +158,5 @@ HCURSOR GetCursor()
 WaitCursor::WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
 
 WaitCursor::~WaitCursor() { SetCursor(previous_); }
+
+QCursor QtCursor(HCURSOR cursor) { return IsLiveCursor(cursor) ? cursor->cursor : QCursor(Qt::ArrowCursor); }

@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -10,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/dialog.h"
+#include "platform/gdi_icon.h"
 #include "platform/message_box.h"
 #include "platform/message_box_qt.h"
 #include "platform/message_loop.h"
@@ -111,6 +114,19 @@ void SetTopmost(WindowObject& w, bool topmost)
     w.frame->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     if (shown)
         w.frame->show();
+}
+
+// The class cursor over the client area and the class icon of a top-level window.
+void ShowClassLook(WindowObject& w)
+{
+    if (!w.frame || !w.client)
+        return;
+    if (w.windowClass->cursor != nullptr)
+        w.client->setCursor(QtCursor(w.windowClass->cursor));
+    else
+        w.client->unsetCursor();
+    if (IsTopLevel(w) && w.windowClass->icon != nullptr)
+        w.frame->setWindowIcon(QIcon(QPixmap::fromImage(IconImage(w.windowClass->icon))));
 }
 
 void ChangeFocus(HWND hwnd, bool moveQtFocus)
@@ -293,8 +309,7 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view 
         w.frame->setWindowTitle(QString::fromLatin1(w.text.data(), static_cast<qsizetype>(w.text.size())));
     }
     w.client = new WindowClient(hwnd, w.frame);
-    if (windowClass->cursor != nullptr)
-        w.frame->setCursor(Qt::ArrowCursor);
+    ShowClassLook(w);
     w.frame->setGeometry(x, y, std::max(0, width), std::max(0, height));
 
     liveWindows.emplace(hwnd, std::move(object));
@@ -786,6 +801,10 @@ LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
         break;
     default: return 0;
     }
+    if (index == GCLP_HCURSOR || index == GCLP_HICON)
+        for (const auto& [h, other] : liveWindows)
+            if (other->windowClass == w->windowClass)
+                ShowClassLook(*other);
     return previous;
 }
 

@@ -15,6 +15,15 @@ int ScrollBarExtent()
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
+int MenuBarHeight()
+{
+    if (QApplication::instance() == nullptr)
+        return 20;
+    QMenuBar bar;
+    bar.addAction(QStringLiteral("&File"));
+    return bar.sizeHint().height();
+}
+
 } // namespace
 
 int GetSystemMetrics(int index)
@@ -35,7 +44,7 @@ int GetSystemMetrics(int index)
     case SM_CYICON:
     case SM_CXCURSOR:
     case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return QApplication::instance() != nullptr ? QMenuBar().sizeHint().height() : 20;
+    case SM_CYMENU: return MenuBarHeight();
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
     default: return 0;

@@ -1,6 +1,7 @@
 // The window object behind an HWND, for the files of the platform layer that implement the
 // window functions. Everything else uses the handle and the functions of window.h.
 #pragma once
+#include <QCursor>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -101,3 +102,6 @@ void FocusChangedByQt(HWND hwnd);
 
 // The Qt scroll bar of the window's vertical bar, made on first use (scroll bar layer).
 QScrollBar* EnsureVerticalBar(HWND hwnd);
+
+// The Qt cursor of a cursor handle (the arrow for a handle that is not live).
+QCursor QtCursor(HCURSOR cursor);

@@ -32,9 +32,11 @@ void WindowFrame::resizeEvent(QResizeEvent*) { LayoutWindow(hwnd_); }
 void WindowFrame::changeEvent(QEvent* event)
 {
     // An activated top-level window takes the keys unless one of its windows has them.
+    // An activated window may realise its palette first.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isWindow() && IsWindow(hwnd_)) {
+        SendMessage(hwnd_, WM_QUERYNEWPALETTE, 0, 0);
         HWND focus = GetFocus();
-        if (focus != hwnd_ && !IsChild(hwnd_, focus))
+        if (IsWindow(hwnd_) && focus != hwnd_ && !IsChild(hwnd_, focus))
             SetFocus(hwnd_);
     }
     QWidget::changeEvent(event);

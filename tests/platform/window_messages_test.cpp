@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/dialog.h"
+#include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/window.h"
 #include "platform/window_qt.h"
@@ -250,4 +251,33 @@ TEST_F(WindowMessages, TopmostIsSwitchedWithoutMovingTheWindow)
     GetWindowRect(hwnd, &after);
     EXPECT_EQ(before, after);
     EXPECT_TRUE(IsWindowVisible(hwnd));
+}
+
+TEST_F(WindowMessages, BatchModeKeepsWindowsOffTheScreenAndAnswersBoxesAlone)
+{
+    SetBatchMode(true);
+    HWND hwnd = CreateTopLevel();
+    EXPECT_TRUE(IsWindowVisible(hwnd)); // shown as far as the program can tell
+    EXPECT_FALSE(WindowWidget(hwnd)->isVisible());
+    testing::internal::CaptureStderr();
+    const int answer = MessageBox(hwnd, "Really?", "Vellumi", MB_YESNO | MB_DEFBUTTON2);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    SetBatchMode(false);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(printed, "Vellumi: Really?\n");
+}
+
+TEST_F(WindowMessages, TheClassCursorShowsOverTheClientArea)
+{
+    WNDCLASS crossed;
+    crossed.lpfnWndProc = TestWindowProc;
+    crossed.hCursor = LoadCursor(nullptr, IDC_CROSS);
+    crossed.lpszClassName = "TestCrossWindow";
+    static const ATOM atom = RegisterClass(crossed);
+    ASSERT_NE(atom, 0);
+    HWND hwnd = Create("TestCrossWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50);
+    EXPECT_EQ(ClientWidget(hwnd)->cursor().shape(), Qt::CrossCursor);
+    SetClassLongPtr(hwnd, GCW_HCURSOR, reinterpret_cast<LONG_PTR>(LoadCursor(nullptr, IDC_IBEAM)));
+    EXPECT_EQ(ClientWidget(hwnd)->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(RegisterClass(crossed), 0); // the name is taken
 }
