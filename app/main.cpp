@@ -2,12 +2,15 @@
 // thumbnail cache directory, says where both are and ends.
 #include <cstdio>
 
+#include "app/batch_export.h"
 #include "app/settings.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
 
 int main(int argc, char** argv)
 {
+    if (IsBatchExportCommand(argc, argv))
+        return RunBatchExport(argc, argv);
     Settings settings;
     ReadSettings(settings);
     if (!PrepareCacheDirectory(settings)) {

@@ -7,20 +7,6 @@
 
 namespace {
 
-// Skips data sub-blocks up to and including the empty one.
-bool SkipSubBlocks(ByteReader& in)
-{
-    for (;;) {
-        const auto n = in.u8();
-        if (!n)
-            return false;
-        if (*n == 0)
-            return true;
-        if (!in.skip(*n))
-            return false;
-    }
-}
-
 bool ReadColorMap(ByteReader& in, int count, std::array<std::array<std::uint8_t, 3>, 256>& map)
 {
     for (int i = 0; i < count; ++i) {
@@ -58,7 +44,7 @@ bool ReadGifInput(ByteReader& in, CompressorImage& image, CompressorInputError& 
         if (*introducer == ';')
             return Refuse(error, JERR_GIF_IMAGENOTFOUND);
         if (*introducer == '!') {
-            if (!in.skip(1) || !SkipSubBlocks(in))
+            if (!in.skip(1) || !SkipGifSubBlocks(in))
                 return Refuse(error, JERR_INPUT_EOF);
             continue;
         }

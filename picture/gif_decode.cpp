@@ -201,3 +201,16 @@ int CGifDecode::Decode()
         Reorder();
     return kOk;
 }
+
+bool SkipGifSubBlocks(ByteReader& in)
+{
+    for (;;) {
+        const auto n = in.u8();
+        if (!n)
+            return false;
+        if (*n == 0)
+            return true;
+        if (!in.skip(*n))
+            return false;
+    }
+}

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/byte_reader.h"
 #include "platform/global_block.h"
 
 class CGifDecode {
@@ -61,3 +62,7 @@ private:
     int pixelsLeft_ = 0;
     int rowsWritten_ = 0;
 };
+
+// Skips GIF data sub-blocks (a length byte n and n bytes each) up to and including the one of
+// length 0; false when the data end first.
+bool SkipGifSubBlocks(ByteReader& in);

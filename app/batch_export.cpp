@@ -1,0 +1,166 @@
+#include "app/batch_export.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picture/format_picture.h"
+#include "picture/jpeg_picture.h"
+#include "platform/gdi_types.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The target formats, as the extension they are written with.
+constexpr std::string_view kFormats[] = {"bmp", "jpg", "gif", "pcx", "tif"};
+
+struct ExportRequest {
+    std::string format;
+    std::optional<std::string> into;
+    int quality = 0;
+    std::vector<std::string> files;
+    bool help = false;
+};
+
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: vellumi --export FORMAT [--into DIR] [--quality N] FILE...\n"
+                 "  FORMAT        bmp, jpg, gif, pcx or tif: the format and extension written\n"
+                 "  --into DIR    write into DIR (default: beside each file)\n"
+                 "  --quality N   JPEG quality 1 to 100 (default %d)\n"
+                 "  --help        show this text\n",
+                 dialogQuality);
+}
+
+std::optional<int> ParseQuality(std::string_view text)
+{
+    if (text.empty() || text.size() > 3)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 100)
+        return std::nullopt;
+    return value;
+}
+
+// nullopt for a usage error.
+std::optional<ExportRequest> ParseCommandLine(int argc, char** argv)
+{
+    ExportRequest request;
+    request.quality = dialogQuality;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnded && arg == "--help") {
+            request.help = true;
+            return request;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--into") {
+            if (++i >= argc)
+                return std::nullopt;
+            request.into = argv[i];
+        } else if (!optionsEnded && arg == "--quality") {
+            const auto quality = ++i < argc ? ParseQuality(argv[i]) : std::nullopt;
+            if (!quality)
+                return std::nullopt;
+            request.quality = *quality;
+        } else if (!optionsEnded && arg.starts_with("--")) {
+            return std::nullopt;
+        } else if (request.format.empty()) {
+            request.format = arg;
+        } else {
+            request.files.emplace_back(arg);
+        }
+    }
+    bool known = false;
+    for (std::string_view f : kFormats)
+        known = known || request.format == f;
+    if (!known || request.files.empty())
+        return std::nullopt;
+    return request;
+}
+
+std::string TargetPath(const ExportRequest& request, const std::string& source)
+{
+    std::string dir;
+    std::string base;
+    _splitpath(source, nullptr, &dir, &base, nullptr);
+    const std::string directory = request.into ? WithTrailingSeparator(*request.into) : dir;
+    return directory + base + "." + request.format;
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) || a == b;
+}
+
+// Converts one file; prints its line and returns whether the target was written.
+bool ExportOne(const ExportRequest& request, const std::string& source)
+{
+    const std::string target = TargetPath(request, source);
+    if (SamePath(source, target)) {
+        std::fprintf(stderr, "%s: not converted: the target is the file itself\n", source.c_str());
+        return false;
+    }
+    // Constructed as the export of a selection does: the packed DIB stays for the writers,
+    // and in batch mode nobody is asked for a Photo CD resolution.
+    CTambFmt2Bmp picture(nullptr, nullptr, source.c_str(), SRCCOPY, 0, 0);
+    if (!picture.valid) {
+        std::fprintf(stderr, "%s: not converted: the file cannot be read\n", source.c_str());
+        return false;
+    }
+    if (picture.Save(target.c_str()) != 1) {
+        std::fprintf(stderr, "%s: not converted to %s\n", source.c_str(), target.c_str());
+        return false;
+    }
+    std::printf("%s -> %s\n", source.c_str(), target.c_str());
+    return true;
+}
+
+} // namespace
+
+bool IsBatchExportCommand(int argc, char** argv)
+{
+    return argc > 1 && std::string_view(argv[1]) == "--export";
+}
+
+int RunBatchExport(int argc, char** argv)
+{
+    const auto request = ParseCommandLine(argc, argv);
+    if (!request) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (request->help) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    // No display: the offscreen platform draws, and boxes go to standard error.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication application(qtArgc, qtArgv);
+    SetBatchMode(true);
+
+    exportQuality = request->quality;
+    bool all = true;
+    for (const auto& file : request->files)
+        all = ExportOne(*request, file) && all;
+    std::fflush(stdout);
+    return all ? 0 : 1;
+}

@@ -1,0 +1,247 @@
+#include "picture/bitmap.h"
+
+#include <vector>
+
+#include "dib/dib_header.h"
+#include "platform/gdi_bitmap.h"
+#include "platform/gdi_blit.h"
+#include "platform/gdi_dc.h"
+#include "platform/gdi_draw.h"
+#include "platform/gdi_objects.h"
+#include "platform/window_paint.h"
+
+Bitmap::~Bitmap()
+{
+    ReleaseDevice();
+}
+
+void Bitmap::InitMembers()
+{
+    rasterOp = 0;
+    info = nullptr;
+    infoBytes = 0;
+    bits = nullptr;
+    ddb = nullptr;
+    palette.reset();
+    hasPalette = 0;
+}
+
+void Bitmap::ReleaseDevice()
+{
+    palette.reset();
+    hasPalette = 0;
+    if (ddb) {
+        DeleteObject(ddb);
+        ddb = nullptr;
+    }
+}
+
+void Bitmap::MakePalette()
+{
+    palette.reset();
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return;
+    bitCount = static_cast<std::int16_t>(header->biBitCount);
+    DWORD entries = 0;
+    switch (header->biBitCount) {
+    case 1:
+        entries = 2;
+        break;
+    case 4:
+        entries = 16;
+        break;
+    case 8:
+        entries = 256;
+        break;
+    case 24:
+        entries = header->biClrUsed;
+        break;
+    default:
+        break;
+    }
+    if (entries == 0 || entries > 1024)
+        return;
+    LOGPALETTE logPalette;
+    logPalette.palVersion = 0x300;
+    logPalette.palNumEntries = static_cast<WORD>(entries);
+    logPalette.palPalEntry.resize(entries);
+    // Entries that the block does not hold stay black.
+    for (DWORD i = 0; i < entries && kBitmapInfoHeaderSize + 4 * (i + 1) <= infoBytes; ++i) {
+        const RGBQUAD c = LoadDibColor({info, infoBytes}, i);
+        logPalette.palPalEntry[i] = {c.rgbRed, c.rgbGreen, c.rgbBlue, 0};
+    }
+    if (HPALETTE handle = CreatePalette(logPalette))
+        palette = std::make_unique<PaletteHolder>(handle, static_cast<WORD>(entries));
+}
+
+void Bitmap::SelectOwnPalette(HDC dc) const
+{
+    if (hasPalette && palette) {
+        SelectPalette(dc, palette->Handle(), FALSE);
+        RealizePalette(dc);
+    }
+}
+
+void Bitmap::TakeLogicalSize(HDC dc)
+{
+    const auto header = LoadInfoHeader({info, infoBytes});
+    POINT size{header ? header->biWidth : 0, header ? header->biHeight : 0};
+    DPtoLP(dc, &size, 1);
+    width = static_cast<std::int16_t>(size.x);
+    height = static_cast<std::int16_t>(size.y);
+    POINT zero{0, 0};
+    DPtoLP(dc, &zero, 1);
+    origin = {static_cast<std::int16_t>(zero.x), static_cast<std::int16_t>(zero.y)};
+}
+
+int Bitmap::CreateDdb(std::uint32_t bitsOffset)
+{
+    if (!valid || info == nullptr)
+        return 0;
+    MakePalette();
+    hasPalette = palette ? 1 : 0;
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return 0;
+    std::size_t offset;
+    if (bitsOffset != 0) {
+        if (bitsOffset < kBitmapFileHeaderSize)
+            return 0;
+        offset = bitsOffset - kBitmapFileHeaderSize;
+    } else {
+        offset = header->biSize + (palette ? 4u * palette->Entries() : 0u);
+    }
+    if (offset > infoBytes)
+        return 0;
+    bits = info + offset;
+
+    WindowDc dc(hwnd);
+    SelectOwnPalette(dc);
+    if (ddb)
+        DeleteObject(ddb);
+    ddb = CreateDIBitmap(dc, {info, infoBytes}, CBM_INIT, {info + offset, infoBytes - offset}, DIB_RGB_COLORS);
+    TakeLogicalSize(dc);
+    return ddb ? 1 : 0;
+}
+
+// A memory context holding the device bitmap, with the palette and the target's mapping,
+// for one blit into dc.
+class Bitmap::SourceDc {
+public:
+    SourceDc(const Bitmap& bitmap, HDC target) : dc_(CreateCompatibleDC(target))
+    {
+        if (!dc_)
+            return;
+        if (bitmap.hasPalette && bitmap.palette)
+            SelectPalette(dc_, bitmap.palette->Handle(), FALSE);
+        previous_ = SelectObject(dc_, bitmap.ddb);
+        SetMapMode(dc_, GetMapMode(target));
+    }
+    ~SourceDc()
+    {
+        if (!dc_)
+            return;
+        SelectObject(dc_, previous_);
+        DeleteDC(dc_);
+    }
+    SourceDc(const SourceDc&) = delete;
+    SourceDc& operator=(const SourceDc&) = delete;
+    operator HDC() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_ = nullptr;
+};
+
+void Bitmap::Draw(HDC dc, int x, int y)
+{
+    if (!valid || !ddb)
+        return;
+    SelectOwnPalette(dc);
+    SourceDc memory(*this, dc);
+    if (!memory)
+        return;
+    drawnRect = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), width, height};
+    BitBlt(dc, x, y, width, height, memory, origin.x, origin.y, rasterOp);
+}
+
+void Bitmap::FitSize(int fitMode, int& cx, int& cy) const
+{
+    if (width == 0 || height == 0)
+        return;
+    const double w = width;
+    const double h = height;
+    switch (fitMode) {
+    case 5:
+        if (cy != 0 && static_cast<double>(cx) / cy < w / h)
+            cy = static_cast<int>(cx * h / w);
+        else
+            cx = static_cast<int>(cy * w / h);
+        break;
+    case 3:
+        cy = static_cast<int>(cx * h / w);
+        break;
+    case 4:
+        cx = static_cast<int>(cy * w / h);
+        break;
+    default:
+        break;
+    }
+}
+
+void Bitmap::DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode, int fitMode, int srcX, int srcY,
+                           int srcWidth, int srcHeight)
+{
+    if (!valid || !ddb)
+        return;
+    FitSize(fitMode, cx, cy);
+    SetStretchBltMode(dc, stretchMode);
+    SelectOwnPalette(dc);
+    SourceDc memory(*this, dc);
+    if (!memory)
+        return;
+    drawnRect = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(cx),
+                 static_cast<std::int16_t>(cy)};
+    if (srcWidth != 0 && srcHeight != 0)
+        StretchBlt(dc, x, y, cx, cy, memory, srcX, srcY, srcWidth, srcHeight, rasterOp);
+    else
+        StretchBlt(dc, x, y, cx, cy, memory, origin.x, origin.y, width, height, rasterOp);
+}
+
+void Bitmap::Erase(HDC dc)
+{
+    if (valid)
+        PatBlt(dc, drawnRect.x, drawnRect.y, drawnRect.cx, drawnRect.cy, PATCOPY);
+}
+
+void Bitmap::Move(HDC dc, int x, int y)
+{
+    Erase(dc);
+    Draw(dc, x, y);
+}
+
+int Bitmap::QueryNewPalette(HWND window)
+{
+    if (!hasPalette || !palette)
+        return 0;
+    WindowDc dc(window);
+    SelectPalette(dc, palette->Handle(), FALSE);
+    const UINT changed = RealizePalette(dc);
+    if (changed != 0) {
+        InvalidateRect(window, nullptr, TRUE);
+        return 1;
+    }
+    return 0;
+}
+
+int Bitmap::PaletteChanged(HWND own, HWND changer)
+{
+    if (!hasPalette || !palette || (changer == own && own != nullptr))
+        return 1;
+    WindowDc dc(own);
+    SelectPalette(dc, palette->Handle(), FALSE);
+    if (RealizePalette(dc) != 0)
+        UpdateColors(dc);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The abstract bitmap picture: a DIB (header, colour table, rows) inside the image block of
+// a derived class, the device bitmap made from it, and its palette; drawing at natural size
+// and stretched, erasing, moving, and the palette messages.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "picture/palette_holder.h"
+#include "picture/picture.h"
+
+class Bitmap : public Picture {
+public:
+    Bitmap() { Bitmap::InitMembers(); }
+    ~Bitmap() override;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    void InitMembers() override;
+
+    void Draw(HDC dc, int x, int y) override;
+    void DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode, int fitMode, int srcX, int srcY,
+                       int srcWidth, int srcHeight) override;
+    void Erase(HDC dc) override;
+    void Move(HDC dc, int x, int y) override;
+
+    // Makes the palette and the device bitmap from info and bits; bitsOffset is the BMP
+    // file's bfOffBits, or 0 to place the rows right after the colour table. 1 made, 0 failed.
+    int CreateDdb(std::uint32_t bitsOffset);
+    int QueryNewPalette(HWND window);
+    int PaletteChanged(HWND own, HWND changer);
+
+    // The size fit mode makes of a requested cx × cy (5 inside, 3 height from width, 4 width
+    // from height, others unchanged).
+    void FitSize(int fitMode, int& cx, int& cy) const;
+
+    DWORD rasterOp = 0;
+    // The info header inside the image block, the bytes from it to the block's end, and the
+    // bottom pixel row; non-owning views of the derived class's block.
+    std::uint8_t* info = nullptr;
+    std::size_t infoBytes = 0;
+    std::uint8_t* bits = nullptr;
+    HBITMAP ddb = nullptr;
+    std::unique_ptr<PaletteHolder> palette;
+    std::int16_t hasPalette = 0;
+    std::int16_t bitCount = 0;
+
+protected:
+    // Deletes the device bitmap and the palette.
+    void ReleaseDevice();
+    // Converts the DIB's size and the point (0, 0) into logical units of dc.
+    void TakeLogicalSize(HDC dc);
+    void SelectOwnPalette(HDC dc) const;
+
+private:
+    class SourceDc;
+    void MakePalette();
+};

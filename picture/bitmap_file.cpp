@@ -1,0 +1,264 @@
+#include "picture/bitmap_file.h"
+
+#include <new>
+
+#include "dib/dib_header.h"
+#include "platform/endian.h"
+#include "picture/file.h"
+
+namespace {
+
+constexpr std::size_t kHeadersSize = kBitmapFileHeaderSize + kBitmapInfoHeaderSize; // 54
+
+DWORD ColorTableBytes(int bitCount)
+{
+    switch (bitCount) {
+    case 1:
+        return 8;
+    case 4:
+        return 64;
+    case 8:
+        return 1024;
+    default:
+        return 0;
+    }
+}
+
+bool IsSupportedDepth(int bitCount)
+{
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+}
+
+} // namespace
+
+BitmapFile::BitmapFile()
+{
+    BitmapFile::InitMembers();
+    BitmapFile::SetClassInfo();
+}
+
+BitmapFile::BitmapFile(const BitmapFile& other) : Bitmap()
+{
+    BitmapFile::InitMembers();
+    BitmapFile::SetClassInfo();
+    hwnd = other.hwnd;
+    hInstance = other.hInstance;
+    rasterOp = other.rasterOp;
+    fileName = other.fileName;
+    valid = static_cast<std::int16_t>(BitmapFile::Load());
+}
+
+std::int32_t BitmapFile::SetClassInfo()
+{
+    return AssignClassInfo("BitmapFile");
+}
+
+std::unique_ptr<MObject> BitmapFile::Clone() const
+{
+    return CloneOf(*this);
+}
+
+void BitmapFile::InitMembers()
+{
+    image.Free();
+    fileHeader = nullptr;
+}
+
+void BitmapFile::AttachImage()
+{
+    fileHeader = image.data();
+    info = image.size() >= kBitmapFileHeaderSize ? image.data() + kBitmapFileHeaderSize : nullptr;
+    infoBytes = image.size() >= kBitmapFileHeaderSize ? image.size() - kBitmapFileHeaderSize : 0;
+}
+
+void BitmapFile::ReleaseImage()
+{
+    ReleaseDevice();
+    image.Free();
+    fileHeader = nullptr;
+    info = nullptr;
+    infoBytes = 0;
+    bits = nullptr;
+}
+
+std::uint32_t BitmapFile::OffBits() const
+{
+    return image.size() >= kBitmapFileHeaderSize ? LoadU32LE(image.data() + 10) : 0;
+}
+
+std::span<std::uint8_t> BitmapFile::PixelBytes()
+{
+    if (!bits || !image)
+        return {};
+    return {bits, static_cast<std::size_t>(image.data() + image.size() - bits)};
+}
+
+DWORD BitmapFile::RowStride(LONG pixelsWide, LONG pixelsHigh, DWORD* stride) const
+{
+    DWORD rowStride = 0;
+    DWORD size = 0;
+    if (valid && IsSupportedDepth(bitCount) && pixelsWide > 0 && pixelsHigh > 0) {
+        const std::uint64_t rowBytes = (std::uint64_t(pixelsWide) * std::uint64_t(bitCount) + 7) / 8;
+        const std::uint64_t padded = (rowBytes + 3) & ~std::uint64_t{3};
+        const std::uint64_t total = padded * std::uint64_t(pixelsHigh);
+        if (total <= GlobalBlock::kMaxSize) {
+            rowStride = static_cast<DWORD>(padded);
+            size = static_cast<DWORD>(total);
+        }
+    }
+    if (stride)
+        *stride = rowStride;
+    return size;
+}
+
+int BitmapFile::CreateBlank(int newWidth, int newHeight, int newBitCount, bool makeDdb)
+{
+    if (newWidth < 8 || newHeight < 1 || newWidth > INT16_MAX || newHeight > INT16_MAX ||
+        !IsSupportedDepth(newBitCount))
+        return 0;
+    ReleaseImage();
+    bitCount = static_cast<std::int16_t>(newBitCount);
+    const DWORD tableBytes = ColorTableBytes(newBitCount);
+    DWORD stride = 0;
+    const DWORD imageSize = RowStride(newWidth, newHeight, &stride);
+    if (imageSize == 0)
+        return 0;
+    width = static_cast<std::int16_t>(newWidth);
+    height = static_cast<std::int16_t>(newHeight);
+    drawnRect.cx = width;
+    drawnRect.cy = height;
+
+    image = GlobalBlock::Allocate(std::size_t{tableBytes} + imageSize + kHeadersSize);
+    if (!image)
+        return 0;
+    AttachImage();
+    bits = image.data() + kHeadersSize + tableBytes;
+    fileHeader[0] = 'B';
+    fileHeader[1] = 'M';
+    StoreU32LE(fileHeader + 2, static_cast<std::uint32_t>(image.size()));
+    StoreU32LE(fileHeader + 10, static_cast<std::uint32_t>(kHeadersSize + tableBytes));
+    BITMAPINFOHEADER header;
+    header.biSize = kBitmapInfoHeaderSize;
+    header.biWidth = newWidth;
+    header.biHeight = newHeight;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(newBitCount);
+    header.biCompression = BI_RGB;
+    header.biSizeImage = imageSize;
+    header.biXPelsPerMeter = 1;
+    header.biYPelsPerMeter = 1;
+    StoreInfoHeader({info, infoBytes}, header);
+    if (makeDdb)
+        CreateDdb(0);
+    return 1;
+}
+
+int BitmapFile::Load()
+{
+    ReleaseImage();
+    // 1, 2. The whole file into the image block.
+    {
+        File file(fileName, File::kReadMode);
+        if (file.GetStatus() != File::kReady)
+            return 0;
+        const DWORD size = file.GetSize();
+        if (size == 0)
+            return 0;
+        image = GlobalBlock::Allocate(size);
+        if (!image)
+            return 0;
+        const WORD read = file.ReadHuge(image.bytes());
+        if (read != File::kReady && read != File::kAtEnd)
+            return 0;
+    }
+    AttachImage();
+    // 3, 4. "BM", and only the 40-byte Windows header: OS/2 core headers (12 bytes) and the
+    // later, longer headers place their colour tables differently.
+    if (image.size() < kHeadersSize || fileHeader[0] != 'B' || fileHeader[1] != 'M')
+        return 0;
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header || header->biSize != kBitmapInfoHeaderSize)
+        return 0;
+    if (!IsSupportedDepth(header->biBitCount) || header->biCompression != BI_RGB || header->biWidth <= 0 ||
+        header->biHeight <= 0 || header->biWidth > INT16_MAX || header->biHeight > INT16_MAX)
+        return 0;
+    bitCount = static_cast<std::int16_t>(header->biBitCount);
+    const std::uint32_t offBits = OffBits();
+    valid = 1;
+    const DWORD imageSize = RowStride(header->biWidth, header->biHeight, nullptr);
+    // The pixel data must begin inside the file, after the headers.
+    if (imageSize == 0 || offBits < kHeadersSize || offBits > image.size())
+        return 0;
+    // Rows the file is too short for are added as zeros (black), so that nothing is read
+    // past the end of the file's data.
+    const std::size_t needed = std::size_t{offBits} + imageSize;
+    if (needed > image.size()) {
+        if (!image.Resize(needed))
+            return 0;
+        AttachImage();
+    }
+    // bfSize describes the block from here on; Save writes exactly that many bytes.
+    StoreU32LE(fileHeader + 2, static_cast<std::uint32_t>(image.size()));
+
+    // 5, 6.
+    if (!CreateDdb(offBits))
+        return 0;
+    StoreU32LE(info + 20, imageSize); // biSizeImage
+    return 1;
+}
+
+int BitmapFile::Save(const char* newName)
+{
+    if (!valid || !image)
+        return 0;
+    if (newName)
+        fileName.Assign(newName);
+    fileHeader[0] = 'B';
+    fileHeader[1] = 'M';
+    const std::size_t size = std::min<std::size_t>(LoadU32LE(fileHeader + 2), image.size());
+    File file(fileName, File::kWriteMode);
+    file.WriteHuge(std::span<const std::uint8_t>(image.data(), size));
+    const WORD status = file.GetStatus();
+    if (file.Close() == File::kCloseFailed)
+        return File::kWriteFailed;
+    return status;
+}
+
+void BitmapFile::Resize(int cx, int cy, int)
+{
+    if (!valid || !info || width == 0 || height == 0)
+        return;
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header || header->biCompression != BI_RGB)
+        return;
+    const float fx = static_cast<float>(cx) / static_cast<float>(width);
+    const float fy = static_cast<float>(cy) / static_cast<float>(height);
+    if (fx > fy)
+        ResampleTo(static_cast<int>(static_cast<float>(width) * fy), cy);
+    else
+        ResampleTo(cx, static_cast<int>(static_cast<float>(height) * fx));
+}
+
+void BitmapFile::Scale(float factor)
+{
+    if (!valid || !info || factor >= 1.0f)
+        return;
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header || header->biCompression != BI_RGB)
+        return;
+    ResampleTo(static_cast<int>(factor * static_cast<float>(width)), static_cast<int>(factor * static_cast<float>(height)));
+}
+
+int ReadBmpInfoHeader(std::string_view path, BITMAPINFOHEADER* header)
+{
+    File file(path, File::kReadMode);
+    if (file.GetStatus() != File::kReady || file.GetSize() < kHeadersSize)
+        return 0;
+    std::uint8_t head[kHeadersSize];
+    const WORD read = file.Read(head, sizeof head);
+    if ((read != File::kReady && read != File::kAtEnd) || head[0] != 'B' || head[1] != 'M')
+        return 0;
+    if (header)
+        *header = *LoadInfoHeader({head + kBitmapFileHeaderSize, kBitmapInfoHeaderSize});
+    return 1;
+}

@@ -1,0 +1,62 @@
+// A bitmap picture held as a complete BMP file image (file header, info header, colour table,
+// bottom-up rows) in one block: BMP files, blank pictures, and reduction in size.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "foundation/mstring.h"
+#include "picture/bitmap.h"
+#include "platform/global_block.h"
+
+class BitmapFile : public Bitmap {
+public:
+    BitmapFile();
+    // Copies window, instance, raster operation and file name, then reads the file again: a
+    // blank or reduced picture copies as its file on disk.
+    BitmapFile(const BitmapFile& other);
+    BitmapFile& operator=(const BitmapFile&) = delete;
+    ~BitmapFile() override = default;
+
+    std::int32_t SetClassInfo() override;
+    std::unique_ptr<MObject> Clone() const override;
+    void InitMembers() override;
+
+    void Resize(int cx, int cy, int mode) override;
+    void Scale(float factor) override;
+    // 1 written, 3 the file could not be created, 6 writing failed; 0 when not valid.
+    int Save(const char* fileName) override;
+    int Load() override;
+
+    // A new zero-filled picture in BMP form; 1 made, 0 failed (narrower than 8 pixels, lower
+    // than 1, or no memory). The previous image, if any, is released.
+    int CreateBlank(int newWidth, int newHeight, int newBitCount, bool makeDdb);
+    // Image size of width × height pixels at bitCount; the row stride goes to *stride.
+    DWORD RowStride(LONG pixelsWide, LONG pixelsHigh, DWORD* stride) const;
+    // Picks whole source columns and rows into a picture of the new size.
+    void ResampleTo(int newWidth, int newHeight);
+
+    // bfOffBits of the image; 0 without one.
+    std::uint32_t OffBits() const;
+    // The pixel rows as a span (bits to the end of the block).
+    std::span<std::uint8_t> PixelBytes();
+
+    GlobalBlock image;
+    std::uint8_t* fileHeader = nullptr;
+    MString fileName;
+
+protected:
+    // Points fileHeader, info and infoBytes at image.
+    void AttachImage();
+    // Gives up the image, the device bitmap and the palette.
+    void ReleaseImage();
+};
+
+// Reads the info header of a BMP file without loading it; 1 when the file holds at least 54
+// bytes beginning with "BM", otherwise 0.
+int ReadBmpInfoHeader(std::string_view path, BITMAPINFOHEADER* header);
+
+// The source index for each of newSize destination positions: positions step by
+// oldSize / newSize, accumulated by repeated addition, rounded half up, and kept inside the
+// source. When reducing, these are exactly the marked columns (or rows) in order.
+std::vector<int> SelectSourceIndices(int oldSize, int newSize);

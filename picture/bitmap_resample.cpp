@@ -1,0 +1,121 @@
+// Reduction of a BitmapFile by picking whole source columns and rows (no averaging).
+#include <algorithm>
+#include <vector>
+
+#include "dib/dib_header.h"
+#include "picture/bitmap_file.h"
+#include "platform/endian.h"
+#include "platform/gdi_bitmap.h"
+#include "platform/gdi_objects.h"
+#include "platform/window_paint.h"
+
+namespace {
+
+// Copies the selected source pixels of one row to consecutive destination pixels.
+void CopyRow(const std::uint8_t* src, std::uint8_t* dst, const std::vector<int>& columns, int bitCount)
+{
+    std::size_t d = 0;
+    for (int c : columns) {
+        const auto s = static_cast<std::size_t>(c);
+        switch (bitCount) {
+        case 24:
+            std::copy_n(src + 3 * s, 3, dst + 3 * d);
+            break;
+        case 8:
+            dst[d] = src[s];
+            break;
+        case 4: {
+            const std::uint8_t nibble = (s % 2 == 0) ? (src[s / 2] >> 4) : (src[s / 2] & 0x0F);
+            dst[d / 2] = (d % 2 == 0) ? static_cast<std::uint8_t>((dst[d / 2] & 0x0F) | (nibble << 4))
+                                      : static_cast<std::uint8_t>((dst[d / 2] & 0xF0) | nibble);
+            break;
+        }
+        case 1: {
+            const bool on = (src[s / 8] >> (7 - s % 8)) & 1;
+            const auto mask = static_cast<std::uint8_t>(0x80 >> (d % 8));
+            dst[d / 8] = on ? static_cast<std::uint8_t>(dst[d / 8] | mask) : static_cast<std::uint8_t>(dst[d / 8] & ~mask);
+            break;
+        }
+        default:
+            break;
+        }
+        ++d;
+    }
+}
+
+} // namespace
+
+std::vector<int> SelectSourceIndices(int oldSize, int newSize)
+{
+    std::vector<int> chosen;
+    if (oldSize <= 0 || newSize <= 0)
+        return chosen;
+    chosen.reserve(static_cast<std::size_t>(newSize));
+    const double step = static_cast<double>(oldSize) / static_cast<double>(newSize);
+    double p = 0.0;
+    for (int n = 0; n < newSize; ++n) {
+        const int i = static_cast<int>(p);
+        const int pick = (p - i >= 0.5) ? i + 1 : i;
+        chosen.push_back(std::min(pick, oldSize - 1));
+        p += step;
+    }
+    return chosen;
+}
+
+void BitmapFile::ResampleTo(int newWidth, int newHeight)
+{
+    if (newWidth <= 0 || newHeight <= 0 || !valid || !image || !info || !bits)
+        return;
+    if (newWidth > INT16_MAX || newHeight > INT16_MAX)
+        return;
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return;
+    const std::uint32_t headerPart = OffBits();
+    DWORD oldStride = 0;
+    const DWORD oldSize = RowStride(header->biWidth, header->biHeight, &oldStride);
+    if (oldSize == 0 || headerPart > image.size() || PixelBytes().size() < oldSize)
+        return;
+
+    // 1. The new block: the header part of the old one and the new rows.
+    DWORD newStride = 0;
+    const DWORD newSize = RowStride(newWidth, newHeight, &newStride);
+    if (newSize == 0)
+        return;
+    GlobalBlock fresh = GlobalBlock::Allocate(std::size_t{headerPart} + newSize);
+    if (!fresh)
+        return;
+    // 2. Header part with the new sizes.
+    std::copy_n(image.data(), headerPart, fresh.data());
+    StoreU32LE(fresh.data() + 2, static_cast<std::uint32_t>(fresh.size()));
+    BITMAPINFOHEADER resized = *header;
+    resized.biWidth = newWidth;
+    resized.biHeight = newHeight;
+    resized.biSizeImage = newSize;
+    StoreInfoHeader({fresh.data() + kBitmapFileHeaderSize, kBitmapInfoHeaderSize}, resized);
+
+    // 3. Select pixels: rows bottom up, the chosen columns of each.
+    const auto columns = SelectSourceIndices(header->biWidth, newWidth);
+    const auto rows = SelectSourceIndices(header->biHeight, newHeight);
+    std::uint8_t* destination = fresh.data() + headerPart;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        CopyRow(bits + std::size_t{oldStride} * static_cast<std::size_t>(rows[r]),
+                destination + std::size_t{newStride} * r, columns, bitCount);
+
+    // 4. The device bitmap of the new block; the palette stays.
+    WindowDc dc(hwnd);
+    SelectOwnPalette(dc);
+    const std::span<const std::uint8_t> freshDib(fresh.data() + kBitmapFileHeaderSize,
+                                                 fresh.size() - kBitmapFileHeaderSize);
+    HBITMAP fresher = CreateDIBitmap(dc, freshDib, CBM_INIT, freshDib.subspan(headerPart - kBitmapFileHeaderSize),
+                                     DIB_RGB_COLORS);
+    if (!fresher)
+        return;
+    if (ddb)
+        DeleteObject(ddb);
+    ddb = fresher;
+    image = std::move(fresh);
+    AttachImage();
+    bits = image.data() + headerPart;
+    TakeLogicalSize(dc);
+}

@@ -1,0 +1,195 @@
+#include "picture/format_picture.h"
+
+#include <algorithm>
+#include <string>
+
+#include "dib/bmp_file.h"
+#include "dib/dib_header.h"
+#include "dib/packed_dib.h"
+#include "picture/icon_file.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Readers that deliver a packed DIB, by extension. The codecs (GIF, PCX, Photo CD, TIFF)
+// add their readers to this table.
+struct PackedDibReader {
+    std::string_view upper;
+    std::string_view lower;
+    GlobalBlock (*read)(std::string_view path, const CTambFmt2Bmp& picture);
+};
+
+GlobalBlock ReadBmp(std::string_view path, const CTambFmt2Bmp&)
+{
+    return ReadBmpFile(path);
+}
+
+constexpr PackedDibReader kReaders[] = {
+    {".BMP", ".bmp", ReadBmp},
+    {".TMB", ".tmb", ReadBmp},
+};
+
+// Writers that take the packed DIB, by target extension; 1 written, 0 failed. The codecs
+// (GIF, PCX, Photo CD, TIFF) add their writers to this table.
+struct PackedDibWriter {
+    std::string_view upper;
+    std::string_view lower;
+    int (*write)(std::string_view path, const GlobalBlock& dib);
+};
+
+const std::span<const PackedDibWriter> kWriters{};
+
+std::string ExtensionOf(std::string_view path)
+{
+    std::string ext;
+    _splitpath(path, nullptr, nullptr, nullptr, &ext);
+    return ext;
+}
+
+bool Matches(const std::string& ext, std::string_view upper, std::string_view lower)
+{
+    return ext == upper || ext == lower;
+}
+
+} // namespace
+
+CTambFmt2Bmp::CTambFmt2Bmp()
+{
+    CTambFmt2Bmp::InitMembers();
+    CTambFmt2Bmp::SetClassInfo();
+}
+
+CTambFmt2Bmp::CTambFmt2Bmp(HWND window, HINSTANCE instance, const char* path, DWORD rop, int freeAfterLoadFlag,
+                           int askPhotoCdSizeFlag)
+    : CTambFmt2Bmp()
+{
+    hwnd = window;
+    hInstance = instance;
+    fileName.Assign(path);
+    rasterOp = rop;
+    freeAfterLoad = static_cast<std::int16_t>(freeAfterLoadFlag);
+    askPhotoCdSize = static_cast<std::int16_t>(askPhotoCdSizeFlag);
+    valid = static_cast<std::int16_t>(CTambFmt2Bmp::Load());
+}
+
+std::int32_t CTambFmt2Bmp::SetClassInfo()
+{
+    return AssignClassInfo("CTambFmt2Bmp");
+}
+
+std::unique_ptr<MObject> CTambFmt2Bmp::Clone() const
+{
+    return std::unique_ptr<MObject>(new (std::nothrow) CTambFmt2Bmp());
+}
+
+void CTambFmt2Bmp::InitMembers()
+{
+    CMeta2Bmp::InitMembers();
+    freeAfterLoad = 0;
+    askPhotoCdSize = 0;
+    packedDib.Free();
+}
+
+int CTambFmt2Bmp::Load()
+{
+    packedDib.Free();
+    const std::string ext = ExtensionOf(fileName.View());
+    // 2. Icons are only held, for Save to refuse them.
+    if (Matches(ext, ".ICO", ".ico")) {
+        ReleaseImage();
+        packedDib = ReadIconImage(fileName.View());
+        return packedDib ? 1 : 0;
+    }
+    // 3. JPEG decodes into this object.
+    if (Matches(ext, ".JPG", ".jpg")) {
+        valid = 1;
+        if (!CJpegGroup2Bmp::Load())
+            return 0;
+        CopyToPackedDib();
+        if (freeAfterLoad)
+            packedDib.Free();
+        return 1;
+    }
+    // 1, 4. The reader of the extension.
+    for (const auto& reader : kReaders)
+        if (Matches(ext, reader.upper, reader.lower))
+            packedDib = reader.read(fileName.View(), *this);
+    // 5, 6.
+    if (!packedDib)
+        return 0;
+    valid = 1;
+    const int built = BuildFromPackedDib(packedDib);
+    // 7.
+    if (freeAfterLoad)
+        packedDib.Free();
+    return built;
+}
+
+int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& dib)
+{
+    // 1.
+    ReleaseImage();
+    // 2.
+    const auto header = LoadInfoHeader(dib.bytes());
+    if (!header)
+        return 0;
+    const WORD b = header->biBitCount;
+    const int depth = (b == 1 || b == 4 || b == 8 || b == 24) ? b : 1;
+    // 3.
+    if (!CreateBlank(header->biWidth, header->biHeight, depth, false))
+        return 0;
+    // 4. The colour table, as far as both tables reach.
+    const DWORD n = DibColorCount(*header);
+    const std::size_t tableRoom = (OffBits() - 54) / 4;
+    const std::size_t inBlock = dib.size() > kBitmapInfoHeaderSize ? (dib.size() - kBitmapInfoHeaderSize) / 4 : 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>({n, tableRoom, inBlock}); ++i) {
+        RGBQUAD c = LoadDibColor(dib.bytes(), i);
+        c.rgbReserved = 0;
+        StoreDibColor({info, infoBytes}, i, c);
+    }
+    // 5. The rows, as far as the packed DIB holds them.
+    const std::size_t pixelOffset = kBitmapInfoHeaderSize + 4 * std::size_t{n};
+    const DWORD imageSize = RowStride(width, height, nullptr);
+    if (pixelOffset < dib.size()) {
+        const std::size_t count = std::min<std::size_t>(imageSize, dib.size() - pixelOffset);
+        std::copy_n(dib.data() + pixelOffset, count, bits);
+    }
+    // 6.
+    CreateDdb(OffBits());
+    return 1;
+}
+
+int CTambFmt2Bmp::CopyToPackedDib()
+{
+    packedDib.Free();
+    packedDib = GlobalBlock::Allocate(image.size());
+    if (packedDib && image.size() > kBitmapFileHeaderSize)
+        std::copy(image.data() + kBitmapFileHeaderSize, image.data() + image.size(), packedDib.data());
+    return 1;
+}
+
+int CTambFmt2Bmp::Save(const char* target)
+{
+    // 1, 2.
+    if (!valid)
+        return 0;
+    if (Matches(ExtensionOf(fileName.View()), ".ICO", ".ico"))
+        return 6;
+    // 3.
+    const std::string ext = target ? ExtensionOf(target) : std::string();
+    bool written = false;
+    if (Matches(ext, ".BMP", ".bmp")) {
+        written = BitmapFile::Save(target) == 1;
+    } else if (Matches(ext, ".JPG", ".jpg")) {
+        written = CJpegGroup2Bmp::Save(target) == 1;
+    } else {
+        for (const auto& writer : kWriters)
+            if (Matches(ext, writer.upper, writer.lower))
+                written = packedDib && writer.write(target, packedDib) == 1;
+    }
+    // 4.
+    if (packedDib && freeAfterLoad)
+        packedDib.Free();
+    // 5.
+    return written ? 1 : 6;
+}

@@ -1,0 +1,33 @@
+// CTambFmt2Bmp: the picture of any supported file, read and written by the extension of its
+// name (compared case-sensitively with the all-upper-case and all-lower-case forms).
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "picture/meta_picture.h"
+#include "platform/global_block.h"
+
+class CTambFmt2Bmp : public CMeta2Bmp {
+public:
+    CTambFmt2Bmp();
+    CTambFmt2Bmp(HWND window, HINSTANCE instance, const char* path, DWORD rop, int freeAfterLoadFlag,
+                 int askPhotoCdSizeFlag);
+    ~CTambFmt2Bmp() override = default;
+
+    std::int32_t SetClassInfo() override;
+    std::unique_ptr<MObject> Clone() const override;
+    void InitMembers() override;
+    // 1 loaded, 0 failed.
+    int Load() override;
+    // 1 written, 6 failed, 0 when nothing is loaded.
+    int Save(const char* target) override;
+
+    // Makes the picture from a packed DIB (40-byte header, uncompressed rows); 1 or 0.
+    int BuildFromPackedDib(const GlobalBlock& dib);
+    // A packed DIB copy of the picture's own image into packedDib.
+    int CopyToPackedDib();
+
+    std::int16_t freeAfterLoad = 0;
+    std::int16_t askPhotoCdSize = 0;
+    GlobalBlock packedDib;
+};

@@ -1,0 +1,12 @@
+// Icon files: the first image of an .ICO file, and an icon made from it.
+#pragma once
+#include <string_view>
+
+#include "platform/gdi_types.h"
+#include "platform/global_block.h"
+
+// The first image of the icon file (info header, colour table, XOR rows, AND rows); empty
+// when the file cannot be read, is not an icon file (type 1), or its image lies outside it.
+GlobalBlock ReadIconImage(std::string_view path);
+// The same over the file's bytes.
+GlobalBlock ReadIconImageFromBytes(std::span<const std::uint8_t> bytes);

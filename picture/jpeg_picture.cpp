@@ -1,0 +1,206 @@
+#include "picture/jpeg_picture.h"
+
+#include <csetjmp>
+#include <string>
+
+#include "dib/dib_header.h"
+#include "picture/jpeg_compressor.h"
+#include "picture/jpeg_library.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+int dialogQuality = 100;
+int exportQuality = 0;
+
+namespace {
+
+// The library's error manager followed by the place to jump back to.
+struct DecoderErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpBack(j_common_ptr cinfo)
+{
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<DecoderErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Decoding messages reach no one: an unreadable picture is simply not shown.
+void DiscardMessage(j_common_ptr) {}
+
+// CMYK samples to RGB. Files with an Adobe marker store the inks inverted, as Photoshop
+// writes them; the others plainly.
+void CmykToRgb(const JSAMPLE* cmyk, std::uint8_t rgb[3], bool inverted)
+{
+    const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+    for (int i = 0; i < 3; ++i) {
+        const int ink = inverted ? cmyk[i] : 255 - cmyk[i];
+        rgb[i] = static_cast<std::uint8_t>((ink * k + 127) / 255);
+    }
+}
+
+} // namespace
+
+bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions)
+{
+    std::string ext;
+    _splitpath(path, nullptr, nullptr, nullptr, &ext);
+    for (std::string_view e : extensions)
+        if (ext == e)
+            return true;
+    return false;
+}
+
+CJpegGroup2Bmp::CJpegGroup2Bmp()
+{
+    CJpegGroup2Bmp::InitMembers();
+    CJpegGroup2Bmp::SetClassInfo();
+    decompressor = std::make_unique<jpeg_decompress_struct>();
+}
+
+CJpegGroup2Bmp::CJpegGroup2Bmp(HWND window, HINSTANCE instance, const char* path, DWORD rop) : CJpegGroup2Bmp()
+{
+    hwnd = window;
+    hInstance = instance;
+    fileName.Assign(path);
+    rasterOp = rop;
+    valid = static_cast<std::int16_t>(CJpegGroup2Bmp::Load());
+}
+
+CJpegGroup2Bmp::~CJpegGroup2Bmp() = default;
+
+std::int32_t CJpegGroup2Bmp::SetClassInfo()
+{
+    return AssignClassInfo("CJpegGroup2Bmp");
+}
+
+std::unique_ptr<MObject> CJpegGroup2Bmp::Clone() const
+{
+    return std::unique_ptr<MObject>(new (std::nothrow) CJpegGroup2Bmp());
+}
+
+void CJpegGroup2Bmp::InitMembers()
+{
+    CQuillonBitmap::InitMembers();
+    decompressor.reset();
+}
+
+int CJpegGroup2Bmp::Load()
+{
+    ReleaseImage();
+    if (!decompressor)
+        return 0;
+    // 1. The file as a byte stream.
+    std::FILE* file = std::fopen(fileName.GetText(), "rb");
+    if (!file)
+        return 0;
+    valid = 1;
+    const bool decoded = Decode(file);
+    std::fclose(file);
+    if (!decoded) {
+        ReleaseImage();
+        return 0;
+    }
+    return 1;
+}
+
+// Everything the jump back may skip belongs to the caller or to the library: between
+// setjmp and the library's error_exit only libjpeg's frames lie.
+bool CJpegGroup2Bmp::Decode(std::FILE* file)
+{
+    jpeg_decompress_struct& cinfo = *decompressor;
+    cinfo = {};
+    // 2. The error manager with its jump back.
+    DecoderErrorManager errors{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = JumpBack;
+    errors.pub.output_message = DiscardMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // 3. Header and start, at full size with the library's defaults.
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (cmyk)
+        cinfo.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&cinfo);
+
+    // 4. The picture: grey at 8 bits with a grey table, colour at 24 bits.
+    const bool grey = cinfo.out_color_space == JCS_GRAYSCALE && cinfo.output_components == 1;
+    const bool rgb = cinfo.out_color_space == JCS_RGB && cinfo.output_components == 3;
+    const bool fourInks = cmyk && cinfo.output_components == 4;
+    if ((!grey && !rgb && !fourInks) || cinfo.output_width > INT16_MAX || cinfo.output_height > INT16_MAX ||
+        !CreateBlank(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), grey ? 8 : 24,
+                     false)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (grey) {
+        StoreU32LE(info + 32, 256); // biClrUsed
+        for (std::size_t i = 0; i < 256; ++i) {
+            const auto v = static_cast<BYTE>(i);
+            StoreDibColor({info, infoBytes}, i, RGBQUAD{v, v, v, 0});
+        }
+    }
+
+    // 5. Row stride and one row of samples from the library's image pool.
+    DWORD stride = 0;
+    const DWORD imageSize = RowStride(width, height, &stride);
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+    const bool inverted = cinfo.saw_Adobe_marker != 0;
+
+    // 6. Scanlines top down into the bottom-up rows, samples reversed to blue, green, red.
+    while (cinfo.output_scanline < cinfo.output_height) {
+        jpeg_read_scanlines(&cinfo, row, 1);
+        const std::size_t n = cinfo.output_scanline;
+        std::uint8_t* destination = bits + imageSize - n * stride;
+        const JSAMPLE* source = row[0];
+        if (grey) {
+            std::copy_n(source, cinfo.output_width, destination);
+        } else if (rgb) {
+            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, source += 3, destination += 3) {
+                destination[0] = source[2];
+                destination[1] = source[1];
+                destination[2] = source[0];
+            }
+        } else {
+            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, source += 4, destination += 3) {
+                std::uint8_t c[3];
+                CmykToRgb(source, c, inverted);
+                destination[0] = c[2];
+                destination[1] = c[1];
+                destination[2] = c[0];
+            }
+        }
+    }
+
+    // 7. Device bitmap, then the library is done.
+    CreateDdb(OffBits());
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+int CJpegGroup2Bmp::Save(const char* target)
+{
+    // 1, 2.
+    if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".jpg"}))
+        return 6;
+    // 3. The argument vector of the front end.
+    const std::string quality = std::to_string(exportQuality);
+    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), fileName.GetText(), target};
+    // 4. Only BMP and GIF sources; lower-case names are as usual here as upper-case ones.
+    if (!HasExtension(fileName.View(), {".BMP", ".bmp", ".GIF", ".gif"})) {
+        const std::string text = "<" + std::string(fileName.View()) +
+                                 ">\ncan't be converted to JPG.\nSource must be BMP or GIF.";
+        MessageBox(nullptr, text, "JPG-Conversion", MB_TASKMODAL | MB_ICONERROR);
+        return 6;
+    }
+    // 5, 6.
+    return RunJpegCompressor(5, argv) ? 1 : 6;
+}

@@ -1,0 +1,74 @@
+// Reading and writing single pixels of a picture's DIB in the tests, and loading pictures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "picture/bitmap_file.h"
+#include "platform/endian.h"
+#include "platform/file_io.h"
+
+namespace testing_picture {
+
+inline DWORD StrideOf(const BitmapFile& p)
+{
+    DWORD stride = 0;
+    p.RowStride(LoadI32LE(p.info + 4), LoadI32LE(p.info + 8), &stride);
+    return stride;
+}
+
+inline int DibWidth(const BitmapFile& p) { return LoadI32LE(p.info + 4); }
+inline int DibHeight(const BitmapFile& p) { return LoadI32LE(p.info + 8); }
+
+// Pixel (x, y) with y counted from the top: the index, or 0x00RRGGBB at 24 bits.
+inline std::uint32_t GetPixel(const BitmapFile& p, int x, int y)
+{
+    const std::uint8_t* row = p.bits + StrideOf(p) * static_cast<DWORD>(DibHeight(p) - 1 - y);
+    switch (p.bitCount) {
+    case 24:
+        return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+    case 8:
+        return row[x];
+    case 4:
+        return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+    default:
+        return (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+}
+
+inline void SetPixel(BitmapFile& p, int x, int y, std::uint32_t v)
+{
+    std::uint8_t* row = p.bits + StrideOf(p) * static_cast<DWORD>(DibHeight(p) - 1 - y);
+    switch (p.bitCount) {
+    case 24:
+        row[3 * x] = static_cast<std::uint8_t>(v);
+        row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+        row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+        break;
+    case 8:
+        row[x] = static_cast<std::uint8_t>(v);
+        break;
+    case 4:
+        row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & (x % 2 ? 0xF0 : 0x0F)) | ((v & 15) << (x % 2 ? 0 : 4)));
+        break;
+    default:
+        row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> (x % 8))) | ((v & 1) << (7 - x % 8)));
+        break;
+    }
+}
+
+// Colour-table entry i as 0x00RRGGBB.
+inline std::uint32_t TableColour(const BitmapFile& p, int i)
+{
+    const std::uint8_t* q = p.info + 40 + 4 * i;
+    return q[0] | (q[1] << 8) | (q[2] << 16);
+}
+
+template <class T>
+void LoadFrom(T& picture, const std::string& path)
+{
+    picture.fileName.Assign(path);
+    picture.valid = static_cast<std::int16_t>(picture.Load());
+}
+
+} // namespace testing_picture

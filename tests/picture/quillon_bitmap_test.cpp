@@ -1,0 +1,138 @@
+#include "picture/quillon_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/message_box.h"
+#include "tests/picture/jpeg_test_support.h"
+#include "tests/picture/lzw_encoder.h"
+#include "tests/picture/picture_test_support.h"
+
+namespace {
+
+using testing_picture::GetPixel;
+using testing_picture::TableColour;
+
+// A QLB file: "QLB", width, height, bit count, 2^b RGB triples (entry i = (i, 255 - i, 7)),
+// interlace flag, data length, and the LZW data of the rows from the top down.
+std::vector<std::uint8_t> MakeQlb(int width, int height, int b, const std::vector<std::uint8_t>& pixels,
+                                  WORD interlace = 0)
+{
+    std::vector<std::uint8_t> f = {'Q', 'L', 'B'};
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(static_cast<std::uint32_t>(b), 2);
+    for (int i = 0; i < (1 << b); ++i)
+        f.insert(f.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7});
+    put(interlace, 2);
+    const auto data = testing_lzw::Encode(pixels, std::max(2, b));
+    put(static_cast<std::uint32_t>(data.size()), 4);
+    f.insert(f.end(), data.begin(), data.end());
+    return f;
+}
+
+std::vector<std::uint8_t> Pattern(int width, int height, int colours)
+{
+    std::vector<std::uint8_t> p;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.push_back(static_cast<std::uint8_t>((2 * x + y) % colours));
+    return p;
+}
+
+struct Loaded {
+    std::unique_ptr<CQuillonBitmap> picture;
+    std::vector<MessageBoxRequest> boxes;
+};
+
+Loaded LoadQlb(const std::vector<std::uint8_t>& bytes, const char* name = "picture.qlb")
+{
+    const std::string path = testing_jpeg::TempPath(name);
+    WriteWholeFile(path, bytes);
+    Loaded out;
+    ScopedMessageBoxHandler record([&](const MessageBoxRequest& r) {
+        out.boxes.push_back(r);
+        return IDOK;
+    });
+    out.picture = std::make_unique<CQuillonBitmap>(nullptr, nullptr, path.c_str(), SRCCOPY);
+    return out;
+}
+
+TEST(QuillonBitmap, LoadsItsLayout)
+{
+    struct Case {
+        int b;
+        int depth;
+    };
+    constexpr Case kCases[] = {{1, 1}, {3, 4}, {4, 4}, {5, 8}, {8, 8}};
+    for (const auto& c : kCases) {
+        const auto bytes = MakeQlb(20, 6, c.b, Pattern(20, 6, 1 << c.b));
+        if (c.b == 8) {
+            EXPECT_EQ(LoadU32LE(bytes.data() + 783), bytes.size() - 787); // the length field
+        }
+        const auto loaded = LoadQlb(bytes);
+        ASSERT_EQ(loaded.picture->valid, 1) << c.b;
+        EXPECT_TRUE(loaded.boxes.empty());
+        EXPECT_EQ(loaded.picture->bitCount, c.depth);
+        EXPECT_EQ(loaded.picture->width, 20);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(GetPixel(*loaded.picture, x, y), static_cast<std::uint32_t>((2 * x + y) % (1 << c.b)));
+        for (int i = 0; i < (1 << c.depth); ++i) {
+            const std::uint32_t expected = i < (1 << c.b) ? static_cast<std::uint32_t>(i << 16 | (255 - i) << 8 | 7) : 0;
+            EXPECT_EQ(TableColour(*loaded.picture, i), expected) << c.b << " bits, entry " << i;
+        }
+    }
+}
+
+TEST(QuillonBitmap, FailuresAndTheirBoxes)
+{
+    auto corrupt = MakeQlb(20, 6, 4, Pattern(20, 6, 16));
+    corrupt[19 + 48] = 11; // code size 11 in the image data
+    auto shortData = MakeQlb(20, 6, 4, Pattern(20, 6, 16));
+    shortData.resize(shortData.size() - 10);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* box; // null: no box
+    };
+    const Case kCases[] = {
+        {"signature", {'Q', 'L', 'X', 1, 2, 3, 4, 5}, nullptr},
+        {"empty", {}, "File size zero in class CQuillonBitmap"},
+        {"interlaced", MakeQlb(20, 6, 4, Pattern(20, 6, 16), 1), "Interlaced momentan nicht unterstützt"},
+        {"corrupt data", corrupt, "Error on decoding QLB - file"},
+        {"data cut short", shortData, "Error on decoding QLB - file"},
+        {"bit count 9", MakeQlb(20, 6, 9, Pattern(20, 6, 256)), nullptr},
+        {"6 pixels wide", MakeQlb(6, 6, 4, Pattern(6, 6, 16)), nullptr},
+    };
+    for (const auto& c : kCases) {
+        const auto loaded = LoadQlb(c.bytes);
+        EXPECT_EQ(loaded.picture->valid, 0) << c.what;
+        if (!c.box) {
+            EXPECT_TRUE(loaded.boxes.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(loaded.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(loaded.boxes[0].text, c.box);
+        EXPECT_EQ(loaded.boxes[0].caption, "KALVER.DLL");
+        EXPECT_EQ(loaded.boxes[0].flags, MB_OK);
+    }
+    // A file that is not there fails without a box.
+    Loaded missing;
+    {
+        ScopedMessageBoxHandler record([&](const MessageBoxRequest& r) {
+            missing.boxes.push_back(r);
+            return IDOK;
+        });
+        CQuillonBitmap absent(nullptr, nullptr, testing_jpeg::TempPath("absent.qlb").c_str(), SRCCOPY);
+        EXPECT_EQ(absent.valid, 0);
+    }
+    EXPECT_TRUE(missing.boxes.empty());
+}
+
+} // namespace
