@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +9,7 @@
 #include <set>
 
 #include "platform/message_loop.h"
+#include "platform/window.h"
 #include "platform/window_messages.h"
 #include "platform/window_object.h"
 #include "platform/window_widgets.h"
@@ -123,8 +125,15 @@ std::int16_t GetKeyState(int virtualKey)
     return keysDown.count(key) != 0 ? kDown : 0;
 }
 
-void DeliverKeyEvent(HWND hwnd, const QKeyEvent& event, bool down)
+void DeliverKeyEvent(HWND receiver, const QKeyEvent& event, bool down)
 {
+    // Keys belong to the focus window; Qt's focus can lag behind it while the window is
+    // not active, so a focus window in the same top-level window takes them.
+    HWND hwnd = receiver;
+    const HWND focus = GetFocus();
+    if (focus != nullptr && focus != receiver && WindowWidget(focus) != nullptr && WindowWidget(receiver) != nullptr &&
+        WindowWidget(focus)->window() == WindowWidget(receiver)->window())
+        hwnd = focus;
     const UINT key = VirtualKeyFromQt(event);
     if (key == 0 || !IsWindow(hwnd))
         return;
@@ -177,4 +186,13 @@ void DeliverWheelEvent(HWND hwnd, const QWheelEvent& event)
         SendMessage(hwnd, WM_VSCROLL, lines > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
     if (lines != 0 && IsWindow(hwnd))
         SendMessage(hwnd, WM_VSCROLL, SB_ENDSCROLL, 0);
+}
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (point == nullptr)
+        return FALSE;
+    const QPoint p = QCursor::pos();
+    *point = POINT{p.x(), p.y()};
+    return TRUE;
 }

@@ -61,11 +61,14 @@ inline constexpr UINT VK_SCROLL = 0x91;
 // The high bit (negative result) while the key or mouse button is down.
 std::int16_t GetKeyState(int virtualKey);
 
+// The pointer's position in screen coordinates.
+BOOL GetCursorPos(POINT* point);
+
 // The virtual key of a Qt key event; 0 for a key without one.
 UINT VirtualKeyFromQt(const QKeyEvent& event);
 
 // Turns Qt input on a window's widgets into its messages: WM_KEYDOWN/WM_KEYUP (with
-// WM_CHAR for keys that type a character), the mouse messages with their key-state flags
+// WM_CHAR for keys that type a character) to the focus window, the mouse messages with their key-state flags
 // and client coordinates (to the capturing window while one has the capture), and the
 // wheel as WM_VSCROLL lines of a window that shows its vertical scroll bar.
 void DeliverKeyEvent(HWND hwnd, const QKeyEvent& event, bool down);

@@ -135,6 +135,9 @@ void ChangeFocus(HWND hwnd, bool moveQtFocus)
     if (old == hwnd)
         return;
     focusWindow = hwnd;
+    if (moveQtFocus && hwnd == nullptr)
+        if (WindowObject* w = FindWindowObject(old); w != nullptr && w->client)
+            w->client->clearFocus();
     if (moveQtFocus)
         if (WindowObject* w = FindWindowObject(hwnd); w != nullptr && w->client)
             w->client->setFocus(Qt::OtherFocusReason);

@@ -190,3 +190,19 @@ TEST_F(WindowInput, TheScrollBarReportsItsCodesAndTheWindowMovesTheThumb)
     EXPECT_EQ(SetScrollPos(hwnd, SB_VERT, 9, TRUE), 0); // clamped to the range
     EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 0);
 }
+
+TEST_F(WindowInput, KeysGoToTheFocusWindow)
+{
+    HWND top = CreateTopLevel(200, 100);
+    HWND grid = Create("TestWindow", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top);
+    SetFocus(grid);
+    messageLog.clear();
+    PressKey(top, Qt::Key_Right);
+    EXPECT_TRUE(Received(top, WM_KEYDOWN).empty());
+    ASSERT_EQ(Received(grid, WM_KEYDOWN).size(), 1u);
+    EXPECT_EQ(Received(grid, WM_KEYDOWN)[0].wParam, WPARAM{VK_RIGHT});
+    SetFocus(top);
+    messageLog.clear();
+    PressKey(grid, Qt::Key_Left);
+    EXPECT_EQ(Received(top, WM_KEYDOWN).size(), 1u);
+}
