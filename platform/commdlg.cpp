@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/commdlg_lists.h"
-#include "platform/dialog_registered.h"
+#include "platform/message_loop.h"
 #include "platform/message_box.h"
 #include "platform/working_dir.h"
 
@@ -47,7 +47,7 @@ public:
             }
             face = request_.lpTemplate;
         }
-        selectionChanged_ = RegisterDialogMessage(LBSELCHSTRING);
+        selectionChanged_ = RegisterWindowMessage(LBSELCHSTRING);
         const auto startDirectory = GetWorkingDirectory();
         const int result = DialogBoxParam(*face, request_.hwndOwner,
                                           [this](HWND d, UINT m, WPARAM w, LPARAM l) { return procedure(d, m, w, l); },

@@ -1,9 +1,13 @@
 #include "platform/dialog.h"
 
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/dialog_window.h"
 #include "platform/gdi_dc.h"
+#include "platform/message_loop.h"
+#include "platform/window.h"
 #include "platform/window.h"
 
 namespace {
@@ -60,6 +64,8 @@ int GetDlgCtrlID(HWND control)
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (!IsDialogHandle(dialog))
+        return SendMessage(ChildWindowFromId(dialog, id), message, wParam, lParam);
     Control* control = ItemOf(dialog, id);
     return control != nullptr ? control->message(message, wParam, lParam) : 0;
 }
@@ -92,22 +98,28 @@ UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size)
 {
     if (buffer == nullptr || size <= 0)
         return 0;
-    Control* control = ItemOf(dialog, id);
-    if (control == nullptr) {
-        buffer[0] = '\0';
-        return 0;
-    }
-    return static_cast<UINT>(control->message(WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    const std::string text = GetDlgItemText(dialog, id);
+    const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<UINT>(n);
 }
 
 std::string GetDlgItemText(HWND dialog, int id)
 {
+    if (!IsDialogHandle(dialog))
+        return GetWindowText(ChildWindowFromId(dialog, id));
     Control* control = ItemOf(dialog, id);
     return control != nullptr ? control->text() : std::string{};
 }
 
 BOOL SetDlgItemText(HWND dialog, int id, std::string_view text)
 {
+    if (!IsDialogHandle(dialog)) {
+        HWND child = ChildWindowFromId(dialog, id);
+        SetWindowText(child, text);
+        return IsWindow(child);
+    }
     Control* control = ItemOf(dialog, id);
     if (control == nullptr)
         return FALSE;

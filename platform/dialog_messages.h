@@ -1,36 +1,12 @@
 // Messages and notification codes of dialogs and their controls (the Windows values).
 #pragma once
 #include "platform/win_types.h"
+#include "platform/window_messages.h"
 
-// Window messages that dialogs send and answer; the common ones come from the window layer.
+// Window messages of dialogs beyond those of all windows.
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
-#if __has_include("platform/window_messages.h")
-#include "platform/window_messages.h"
-#else
-inline constexpr UINT WM_SETFOCUS = 0x0007;
-inline constexpr UINT WM_KILLFOCUS = 0x0008;
-inline constexpr UINT WM_SETTEXT = 0x000C;
-inline constexpr UINT WM_GETTEXT = 0x000D;
-inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
-inline constexpr UINT WM_PAINT = 0x000F;
-inline constexpr UINT WM_CLOSE = 0x0010;
-inline constexpr UINT WM_SHOWWINDOW = 0x0018;
-inline constexpr UINT WM_COMMAND = 0x0111;
-inline constexpr UINT WM_HSCROLL = 0x0114;
-inline constexpr UINT WM_VSCROLL = 0x0115;
-
-inline constexpr WORD SB_LINEUP = 0;
-inline constexpr WORD SB_LINEDOWN = 1;
-inline constexpr WORD SB_PAGEUP = 2;
-inline constexpr WORD SB_PAGEDOWN = 3;
-inline constexpr WORD SB_THUMBPOSITION = 4;
-inline constexpr WORD SB_THUMBTRACK = 5;
-inline constexpr WORD SB_TOP = 6;
-inline constexpr WORD SB_BOTTOM = 7;
-inline constexpr WORD SB_ENDSCROLL = 8;
-#endif
 
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
 {

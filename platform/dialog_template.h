@@ -7,29 +7,8 @@
 #include <string_view>
 
 #include "platform/win_types.h"
+#include "platform/window.h" // window styles and show commands
 
-// Window styles and show commands come from the window layer.
-#if __has_include("platform/window.h")
-#include "platform/window.h"
-#else
-// Window styles that templates use.
-inline constexpr DWORD WS_POPUP = 0x80000000;
-inline constexpr DWORD WS_CHILD = 0x40000000;
-inline constexpr DWORD WS_VISIBLE = 0x10000000;
-inline constexpr DWORD WS_DISABLED = 0x08000000;
-inline constexpr DWORD WS_CAPTION = 0x00C00000;
-inline constexpr DWORD WS_BORDER = 0x00800000;
-inline constexpr DWORD WS_SYSMENU = 0x00080000;
-inline constexpr DWORD WS_VSCROLL = 0x00200000;
-inline constexpr DWORD WS_HSCROLL = 0x00100000;
-inline constexpr DWORD WS_GROUP = 0x00020000;
-inline constexpr DWORD WS_TABSTOP = 0x00010000;
-
-// Show commands.
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOW = 5;
-#endif
 
 // Button styles (the low four bits select the kind).
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/dialog_font.h"
+#include "platform/window_qt.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, HWND owner, DLG
     QWidget* ownerWidget = nullptr;
     if (DialogObject* ownerObject = DialogObject::FromHandle(owner))
         ownerWidget = ownerObject->dialog()->widget();
+    else if (QWidget* frame = WindowWidget(owner))
+        ownerWidget = frame->window();
     widget_ = std::make_unique<Widget>(*this, ownerWidget);
     widget_->setWindowModality(Qt::ApplicationModal);
     widget_->setWindowTitle(QString::fromStdString(std::string(template_.caption)));

@@ -36,6 +36,12 @@ struct DropFilesContent {
 };
 std::optional<DropFilesContent> ReadDropFilesBlock(std::span<const std::uint8_t> block);
 
+// Lets a window accept files dropped from the desktop's file manager (local files only):
+// each drop arrives as a posted WM_DROPFILES whose wParam is the block's handle, with the
+// drop point in screen coordinates, like the blocks the program posts itself. The window
+// releases the block with DragFinish. FALSE stops accepting.
+void DragAcceptFiles(HWND window, BOOL accept);
+
 // The block for a drop of file URLs: local files only; empty when the data names none.
 GlobalBlock DropFilesBlockFromMimeData(const QMimeData& data, POINT screenPoint);
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialog_template.h" // SW_ show commands
+#include "platform/window.h" // SW_ show commands
 #include "platform/win_types.h"
 
 // Results of FindExecutable and ShellExecute: above 32 means success.

@@ -5,7 +5,7 @@
 
 #include "platform/commdlg.h"
 #include "platform/commdlg_lists.h"
-#include "platform/dialog_registered.h"
+#include "platform/message_loop.h"
 #include "platform/dialog_script.h"
 #include "platform/message_box.h"
 #include "platform/working_dir.h"
@@ -122,7 +122,7 @@ TEST_F(FileDialogTest, CustomTemplateWithHook)
     request.lpfnHook = [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> UINT {
         if (message == WM_INITDIALOG) {
             customData = reinterpret_cast<const OPENFILENAME*>(lParam)->lCustData;
-            selChange = RegisterDialogMessage(LBSELCHSTRING);
+            selChange = RegisterWindowMessage(LBSELCHSTRING);
         } else if (selChange != 0 && message == selChange) {
             notices.push_back({wParam, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))});
         }
