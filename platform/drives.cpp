@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 
-#include "platform/file_io.h"
 #include "platform/working_dir.h"
 
 namespace {
@@ -85,10 +86,10 @@ std::vector<MountEntry> ParseMountTable(std::string_view text)
 
 std::vector<MountEntry> ReadMountTable()
 {
-    const auto bytes = ReadWholeFile("/proc/self/mounts");
-    if (!bytes)
-        return {};
-    return ParseMountTable(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    // Read to its end: the kernel reports a size of 0 for the files in /proc.
+    std::ifstream in("/proc/self/mounts", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseMountTable(text);
 }
 
 std::string DriveOfRealPath(std::string_view realPath, const std::vector<MountEntry>& mounts)

@@ -1,5 +1,6 @@
 #include "platform/drives.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/working_dir.h"
@@ -58,13 +59,20 @@ TEST(Drives, TheDriveListHoldsRealFileSystemsOnly)
 {
     EXPECT_EQ(ListDrives(ParseMountTable(kMounts)),
               (std::vector<std::string>{"/", "/etc/hosts", "/home", "/homework", "/media/ann/HOLIDAY PICS", "/tmp"}));
-    // On this machine: no file mounted over a file, and the root is always there.
-    for (const std::string& drive : ListDrives())
+    // On this machine: the root is always there, and no file mounted over a file is.
+    const auto drives = ListDrives();
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "/"), drives.end());
+    for (const std::string& drive : drives)
         EXPECT_TRUE(std::filesystem::is_directory(drive)) << drive;
 }
 
 TEST(Drives, DrivesOfThisMachine)
 {
+    const auto mounts = ReadMountTable();
+    EXPECT_NE(std::find_if(mounts.begin(), mounts.end(), [](const MountEntry& m) { return m.mountPoint == "/"; }),
+              mounts.end());
+    EXPECT_NE(std::find_if(mounts.begin(), mounts.end(), [](const MountEntry& m) { return m.type == "proc"; }),
+              mounts.end());
     ScratchDir dir;
     std::filesystem::create_directories(dir / "a/b");
     EXPECT_EQ(DriveOfPath(dir / "a/b"), DriveOfPath(dir.path()));
