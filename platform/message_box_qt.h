@@ -7,7 +7,8 @@
 
 #include "platform/message_box.h"
 
-// Makes MessageBox show QMessageBox (done when the first window class is registered).
+// Makes MessageBox show QMessageBox. Registering the first window class does it, except on
+// Qt's offscreen platform, where no one could answer a box.
 void InstallQtMessageBoxes();
 
 // The box's text as it shows: "\n" breaks the line, and "\n\r" or "\r\n" is one break.

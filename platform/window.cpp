@@ -226,7 +226,10 @@ ATOM RegisterClass(const WNDCLASS& wc)
 {
     if (wc.lpszClassName.empty() || wc.lpfnWndProc == nullptr || FindClass(wc.lpszClassName) != nullptr)
         return 0;
-    InstallQtMessageBoxes();
+    // Message boxes show on the screen once the program has windows; on the offscreen
+    // platform nobody could answer them, so they keep their default answer there.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        InstallQtMessageBoxes();
     auto c = std::make_shared<WindowClass>();
     c->name = wc.lpszClassName;
     c->style = wc.style;

@@ -7,6 +7,7 @@
 #include "platform/accelerator.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/timer.h"
 #include "window_key_events.h"
 #include "window_test_support.h"
 
@@ -186,4 +187,36 @@ TEST_F(MenuTest, TheMenuGoesWithItsWindow)
     EXPECT_TRUE(DestroyMenu(loose));
     EXPECT_FALSE(IsMenu(sub));
     EXPECT_FALSE(DestroyMenu(loose));
+}
+
+TEST_F(MenuTest, TheMessageLoopTranslatesAcceleratorsUntilTheWindowQuits)
+{
+    const ACCEL table[] = {{FVIRTKEY | FCONTROL, 'Q', 152}};
+    HACCEL accelerators = CreateAcceleratorTable(table);
+    // A tick presses Ctrl+Q; the command destroys the window, whose destruction quits.
+    testHandler = [](HWND h, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        switch (message) {
+        case WM_TIMER:
+            KillTimer(h, wParam);
+            PressKey(h, Qt::Key_Q, Qt::ControlModifier);
+            return 0;
+        case WM_COMMAND:
+            if (wParam == 152)
+                DestroyWindow(h);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(3);
+            return 0;
+        default:
+            return std::nullopt;
+        }
+    };
+    SetTimer(hwnd, 1, 0);
+    // A stray loop must not outlive the test: a second timer ends it in any case.
+    HWND guard = Create("TestWindow", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10);
+    SetTimer(guard, 9, 5000, [](HWND, UINT, std::uintptr_t, DWORD) { PostQuitMessage(-1); });
+    EXPECT_EQ(RunMessageLoop(hwnd, accelerators), 3);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(Commands(), (std::vector<WPARAM>{152}));
+    DestroyAcceleratorTable(accelerators);
 }

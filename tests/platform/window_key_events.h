@@ -8,8 +8,10 @@
 
 inline void PressKey(HWND hwnd, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
 {
+    // The press may destroy the window; its widget lives on until the event loop runs.
+    QWidget* client = ClientWidget(hwnd);
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(ClientWidget(hwnd), &press);
+    QApplication::sendEvent(client, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(ClientWidget(hwnd), &release);
+    QApplication::sendEvent(client, &release);
 }
