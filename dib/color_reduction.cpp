@@ -36,32 +36,42 @@ GlobalBlock AllocateResult(const DibLayout& source)
     return result;
 }
 
-// For every cell, the palette entry nearest its representative colour; entry 0 first, a later
-// entry only when strictly nearer (the first of equally near entries wins).
-void ChooseCellEntries(std::uint32_t* cells, const Palette& palette)
-{
-    std::array<std::int32_t, kResultColors> red{}, green{}, blue{}, distance{};
-    for (std::size_t i = 0; i < kResultColors; ++i) {
-        red[i] = palette[i].rgbRed;
-        green[i] = palette[i].rgbGreen;
-        blue[i] = palette[i].rgbBlue;
-    }
-    for (std::size_t c = 0; c < kCellCount; ++c) {
-        const std::int32_t r = std::int32_t(c >> 10) * 8;
-        const std::int32_t g = std::int32_t((c >> 5) & 31) * 8;
-        const std::int32_t b = std::int32_t(c & 31) * 8;
+// A cell table entry whose palette entry has not been searched yet.
+constexpr std::uint32_t kUnchosen = UINT32_MAX;
+
+// The palette entry nearest a cell's representative colour: entry 0 first, a later entry only
+// when strictly nearer (the first of equally near entries wins).
+class NearestEntry {
+public:
+    explicit NearestEntry(const Palette& palette)
+    {
         for (std::size_t i = 0; i < kResultColors; ++i) {
-            const std::int32_t dr = r - red[i];
-            const std::int32_t dg = g - green[i];
-            const std::int32_t db = b - blue[i];
-            distance[i] = dr * dr + dg * dg + db * db;
+            red_[i] = palette[i].rgbRed;
+            green_[i] = palette[i].rgbGreen;
+            blue_[i] = palette[i].rgbBlue;
         }
-        std::int32_t nearest = distance[0];
-        for (std::size_t i = 1; i < kResultColors; ++i)
-            nearest = std::min(nearest, distance[i]);
-        cells[c] = std::uint32_t(std::find(distance.begin(), distance.end(), nearest) - distance.begin());
     }
-}
+
+    std::uint32_t Find(std::size_t cell)
+    {
+        const std::int32_t r = std::int32_t(cell >> 10) * 8;
+        const std::int32_t g = std::int32_t((cell >> 5) & 31) * 8;
+        const std::int32_t b = std::int32_t(cell & 31) * 8;
+        for (std::size_t i = 0; i < kResultColors; ++i) {
+            const std::int32_t dr = r - red_[i];
+            const std::int32_t dg = g - green_[i];
+            const std::int32_t db = b - blue_[i];
+            distance_[i] = dr * dr + dg * dg + db * db;
+        }
+        std::int32_t nearest = distance_[0];
+        for (std::size_t i = 1; i < kResultColors; ++i)
+            nearest = std::min(nearest, distance_[i]);
+        return std::uint32_t(std::find(distance_.begin(), distance_.end(), nearest) - distance_.begin());
+    }
+
+private:
+    std::array<std::int32_t, kResultColors> red_{}, green_{}, blue_{}, distance_{};
+};
 
 inline void AddError(std::uint8_t& channel, int error)
 {
@@ -70,9 +80,10 @@ inline void AddError(std::uint8_t& channel, int error)
 
 // Maps the working copy's pixels through the cell entries in pixel-data order and diffuses each
 // pixel's error: 3/8 to the right, 3/8 to the same pixel of the next row, 1/4 diagonally.
-void MapWithErrorDiffusion(std::uint8_t* work, const DibLayout& layout, const std::uint32_t* cells,
+void MapWithErrorDiffusion(std::uint8_t* work, const DibLayout& layout, std::uint32_t* cells,
                            const Palette& palette, std::uint8_t* result, std::size_t resultStride)
 {
+    NearestEntry nearest(palette);
     const std::size_t width = layout.width;
     const std::size_t height = layout.height;
     for (std::size_t y = 0; y < height; ++y) {
@@ -81,7 +92,10 @@ void MapWithErrorDiffusion(std::uint8_t* work, const DibLayout& layout, const st
         std::uint8_t* out = result + y * resultStride;
         for (std::size_t x = 0; x < width; ++x) {
             std::uint8_t* p = row + 3 * x;
-            const auto index = static_cast<std::uint8_t>(cells[CellOf(p[2], p[1], p[0])]);
+            const std::size_t cell = CellOf(p[2], p[1], p[0]);
+            if (cells[cell] == kUnchosen)
+                cells[cell] = nearest.Find(cell);
+            const auto index = static_cast<std::uint8_t>(cells[cell]);
             out[x] = index;
             const RGBQUAD& entry = palette[index];
             const int error[3] = {p[0] - entry.rgbBlue, p[1] - entry.rgbGreen, p[2] - entry.rgbRed};
@@ -141,8 +155,9 @@ GlobalBlock QuantizeDib(const GlobalBlock& dib)
     for (std::size_t i = 0; i < kResultColors; ++i)
         StoreDibColor(result.bytes(), i, palette[i]);
 
-    // 5. The palette entry of every cell, 6. the mapping.
-    ChooseCellEntries(cells.get(), palette);
+    // 5. and 6. The palette entry of every cell and the mapping. The nearest entry of a cell is
+    // searched once, when the first pixel falls into it; cells no pixel reaches are never needed.
+    std::fill_n(cells.get(), kCellCount, kUnchosen);
     MapWithErrorDiffusion(work.data() + layout->pixelOffset, *layout, cells.get(), palette,
                           result.data() + kResultTableEnd, *DibRowStride(layout->header.biWidth, 8));
     return result;
