@@ -180,6 +180,13 @@ TEST_F(WindowMessages, MovingAWindowReportsTheNewClientSize)
     ASSERT_TRUE(GetClientRect(child, &client));
     EXPECT_EQ(client, (RECT{0, 0, 120, 90}));
 
+    // The user resizing a top-level window reports the new size as well.
+    messageLog.clear();
+    WindowWidget(top)->resize(250, 150);
+    ASSERT_EQ(Received(top, WM_SIZE).size(), 1u);
+    EXPECT_EQ(Received(top, WM_SIZE)[0].lParam, MAKELPARAM(250, 150));
+    MoveWindow(top, 10, 10, 300, 200, TRUE);
+
     // Screen coordinates: the child's client origin lies at its place in the parent.
     POINT origin{0, 0};
     ClientToScreen(child, &origin);

@@ -176,4 +176,13 @@ TEST_F(WindowPaint, AWindowDcDrawsAtOnceAndResizingKeepsTheSurface)
     ASSERT_TRUE(GetUpdateRect(hwnd, &invalid, FALSE));
     EXPECT_EQ(invalid, (RECT{40, 0, 60, 30}));
     EXPECT_EQ(PixelAt(hwnd, 30, 20), kRed);
+
+    // With CS_HREDRAW a change of width makes the whole window invalid.
+    ValidateRect(hwnd, nullptr);
+    const LONG_PTR style = GetClassLongPtr(hwnd, GCW_STYLE);
+    SetClassLongPtr(hwnd, GCW_STYLE, style | CS_HREDRAW);
+    MoveWindow(hwnd, 10, 10, 50, 30, TRUE);
+    SetClassLongPtr(hwnd, GCW_STYLE, style);
+    ASSERT_TRUE(GetUpdateRect(hwnd, &invalid, FALSE));
+    EXPECT_EQ(invalid, (RECT{0, 0, 50, 30}));
 }
