@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 
@@ -250,6 +251,29 @@ std::string GetDialogWindowText(HWND window)
     if (auto* control = dynamic_cast<Control*>(object))
         return control->text();
     return object->widget()->windowTitle().toStdString();
+}
+
+BOOL InvalidateDialogWindow(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return FALSE;
+    object->widget()->update();
+    return TRUE;
+}
+
+BOOL UpdateDialogWindow(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return FALSE;
+    QWidget* widget = object->widget();
+    QWindow* shown = widget->window()->windowHandle();
+    if (shown != nullptr && shown->isExposed())
+        widget->repaint();
+    else
+        widget->grab(); // not on a screen (as under the offscreen platform): paint it all the same
+    return TRUE;
 }
 
 HWND SetDialogFocus(HWND control)

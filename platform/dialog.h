@@ -48,6 +48,9 @@ BOOL ShowDialogWindow(HWND window, int showCommand); // SW_HIDE hides, anything 
 BOOL IsDialogWindowVisible(HWND window);
 BOOL SetDialogWindowText(HWND window, std::string_view text);
 std::string GetDialogWindowText(HWND window);
+// Repaints later (as after InvalidateRect), or now (as UpdateWindow does).
+BOOL InvalidateDialogWindow(HWND window);
+BOOL UpdateDialogWindow(HWND window);
 HWND SetDialogFocus(HWND control); // returns the control that had the focus
 HWND GetDialogFocus(HWND dialog);
 RECT GetDialogClientRect(HWND window);

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/dialog_messages.h"
 #include "platform/message_loop.h"
 #include "platform/window_messages.h"
 #include "platform/window_object.h"
@@ -124,6 +125,8 @@ bool IsVertical(int bar) { return bar == SB_VERT || bar == SB_BOTH; }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL)
 {
+    if (bar == SB_CTL) // a scroll bar control answers for itself
+        return SendMessage(hwnd, SBM_SETRANGE, static_cast<WPARAM>(minPos), maxPos) == 0 && IsWindow(hwnd);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !IsVertical(bar) || minPos > maxPos || EnsureVerticalBar(hwnd) == nullptr)
         return FALSE;
@@ -137,6 +140,8 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL)
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
 {
+    if (bar == SB_CTL)
+        return SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos)) == 0 && IsWindow(hwnd);
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !IsVertical(bar) || minPos == nullptr || maxPos == nullptr)
         return FALSE;
@@ -147,6 +152,8 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL)
 {
+    if (bar == SB_CTL)
+        return static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), 0));
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !IsVertical(bar))
         return 0;
@@ -158,6 +165,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL)
 
 int GetScrollPos(HWND hwnd, int bar)
 {
+    if (bar == SB_CTL)
+        return static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0));
     const WindowObject* w = FindWindowObject(hwnd);
     return w != nullptr && IsVertical(bar) ? w->vertical.pos : 0;
 }

@@ -15,7 +15,8 @@ inline constexpr UINT ESB_DISABLE_LTUP = 1;
 inline constexpr UINT ESB_DISABLE_RTDN = 2;
 inline constexpr UINT ESB_DISABLE_BOTH = 3;
 
-// Only the vertical bar exists; calls for other bars fail (0 or FALSE).
+// Only the vertical bar exists; calls for other bars fail (0 or FALSE). SB_CTL addresses a
+// scroll bar control (hwnd is the control), which keeps its own range and position.
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw); // returns the previous position

@@ -175,6 +175,8 @@ void ReleaseWindowDCs(HWND hwnd)
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
 {
+    if (IsDialogHandle(hwnd))
+        return InvalidateDialogWindow(hwnd);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return FALSE;
@@ -225,6 +227,8 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
 
 BOOL UpdateWindow(HWND hwnd)
 {
+    if (IsDialogHandle(hwnd))
+        return UpdateDialogWindow(hwnd);
     if (!IsWindow(hwnd))
         return FALSE;
     PaintNow(hwnd);

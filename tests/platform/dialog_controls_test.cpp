@@ -6,6 +6,8 @@
 #include "platform/gdi_draw.h"
 #include "platform/gdi_owners.h"
 #include "platform/message_box.h"
+#include "platform/scroll_bar.h"
+#include "platform/window_paint.h"
 
 namespace {
 
@@ -214,8 +216,13 @@ TEST_F(DialogSession, ScrollBarSendsItsCodesAndMovesWhereTheProgramPutsIt)
     // The quality bar of an export dialog: 1 … 100, a line is 1, a page 10.
     extra = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
         if (message == WM_INITDIALOG) {
-            SendDlgItemMessage(dialog, 109, SBM_SETRANGE, 1, 100);
-            SendDlgItemMessage(dialog, 109, SBM_SETPOS, 95, 0);
+            EXPECT_TRUE(SetScrollRange(GetDlgItem(dialog, 109), SB_CTL, 1, 100, TRUE));
+            SetScrollPos(GetDlgItem(dialog, 109), SB_CTL, 95, TRUE);
+            int low = 0, high = 0;
+            EXPECT_TRUE(GetScrollRange(GetDlgItem(dialog, 109), SB_CTL, &low, &high));
+            EXPECT_EQ(low, 1);
+            EXPECT_EQ(high, 100);
+            EXPECT_EQ(GetScrollPos(GetDlgItem(dialog, 109), SB_CTL), 95);
         }
         if (message != WM_HSCROLL)
             return FALSE;
@@ -357,6 +364,23 @@ TEST_F(DialogSession, ProgramPaintsAStaticItself)
     EXPECT_EQ(shown.pixelColor(frame.left() + frame.width() / 2 - 1, y), QColor(Qt::red));
     EXPECT_NE(shown.pixelColor(frame.left() + frame.width() / 2 + 1, y), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(frame.right(), y), QColor(Qt::black));
+}
+
+TEST_F(DialogSession, UpdateWindowPaintsTheDialogAtOnce)
+{
+    int paints = 0;
+    extra = [&](HWND, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message == WM_PAINT)
+            ++paints;
+        return FALSE;
+    };
+    Run([&](HWND dialog) {
+        const int before = paints;
+        EXPECT_TRUE(InvalidateRect(dialog, nullptr, TRUE));
+        EXPECT_TRUE(UpdateWindow(dialog));
+        EXPECT_GT(paints, before);
+        EndDialog(dialog, 0);
+    });
 }
 
 TEST_F(DialogSession, FontsOfDialogAndControls)
