@@ -1,5 +1,8 @@
 #include "codecs/dib_access.h"
 
+#include "codecs/codec_message.h"
+#include "dib/rle_expand.h"
+
 std::size_t RowStride(std::uint32_t width, unsigned bitCount)
 {
     return static_cast<std::size_t>(((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4);
@@ -35,4 +38,16 @@ bool DibIsCompressed(const GlobalBlock& dib)
 {
     const auto header = LoadInfoHeader(dib.bytes());
     return header && header->biSize == kBitmapInfoHeaderSize && header->biCompression != BI_RGB;
+}
+
+const GlobalBlock* UncompressedSource(const GlobalBlock& dib, GlobalBlock& copy)
+{
+    if (!DibIsCompressed(dib))
+        return &dib;
+    copy = ExpandRleDib(dib);
+    if (!copy) {
+        CodecMessage("Error in RLE-Bitmap!");
+        return nullptr;
+    }
+    return &copy;
 }

@@ -24,3 +24,7 @@ RGBQUAD DibColorOrBlack(std::span<const std::uint8_t> dib, const DibLayout& layo
 
 // biCompression of a block that holds a 40-byte header is not BI_RGB.
 bool DibIsCompressed(const GlobalBlock& dib);
+
+// The DIB a writer works from: the DIB itself, or for a run-length DIB its uncompressed copy,
+// kept in `copy`. nullptr after the message "Error in RLE-Bitmap!" when it cannot be expanded.
+const GlobalBlock* UncompressedSource(const GlobalBlock& dib, GlobalBlock& copy);

@@ -8,7 +8,6 @@
 #include "codecs/dib_access.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/pcx_format.h"
-#include "dib/rle_expand.h"
 #include "platform/endian.h"
 #include "platform/file_io.h"
 
@@ -99,16 +98,10 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib)
         CodecMessage("No support of OS/2-Bitmap!");
         return 0;
     }
-    const GlobalBlock* source = &packedDib;
     GlobalBlock uncompressed;
-    if (info->biCompression != BI_RGB) {
-        uncompressed = ExpandRleDib(packedDib);
-        if (!uncompressed) {
-            CodecMessage("Error in RLE-Bitmap!");
-            return 0;
-        }
-        source = &uncompressed;
-    }
+    const GlobalBlock* source = UncompressedSource(packedDib, uncompressed);
+    if (!source)
+        return 0;
     const std::span<const std::uint8_t> dib = source->bytes();
     const unsigned depth = DibBitCount(*source);
     const auto layout = MeasureDib(dib);

@@ -28,6 +28,13 @@ struct StripList {
     std::uint16_t type = 0;
 };
 
+// A resolution as the fraction of the file; a missing one or one with denominator 0 is 0.
+struct Resolution {
+    std::uint64_t numerator = 0;
+    std::uint64_t denominator = 1;
+    bool zero() const { return numerator == 0; }
+};
+
 // The tags of the first IFD, with the values assumed when a tag is absent.
 struct TiffTags {
     std::uint32_t width = 0;
@@ -40,8 +47,8 @@ struct TiffTags {
     std::uint16_t samplesPerPixel = 1;
     std::uint32_t rowsPerStrip = kOneStrip;
     StripList stripByteCounts;
-    double xResolution = 0.0;
-    double yResolution = 0.0;
+    Resolution xResolution;
+    Resolution yResolution;
     std::uint16_t planarConfiguration = 1;
     std::uint16_t resolutionUnit = 2;
     std::uint16_t predictor = 1;
@@ -52,19 +59,19 @@ struct TiffTags {
     std::uint16_t extraSamples = 0;
 };
 
-// Pixels per metre from a resolution and its unit, truncated and kept within a LONG.
-LONG PelsPerMeter(double resolution, std::uint16_t unit)
+// Pixels per metre from a resolution and its unit, truncated. The fraction is worked out in
+// integers, so that a value this program wrote (pixels per metre / 100 per centimetre) reads
+// back exactly rather than one lower through rounding.
+LONG PelsPerMeter(const Resolution& r, std::uint16_t unit)
 {
-    double ppm = 0.0;
-    if (unit == 2)
-        ppm = resolution / 2.54 * 100;
-    else if (unit == 3)
-        ppm = resolution * 100;
+    std::uint64_t ppm = 0;
+    if (unit == 3)
+        ppm = r.numerator * 100 / r.denominator;
+    else if (unit != 2 && r.zero())
+        ppm = 2953;
     else
-        ppm = resolution == 0.0 ? 2953 : resolution / 2.54 * 100;
-    if (!(ppm > std::numeric_limits<LONG>::min()) || !(ppm < std::numeric_limits<LONG>::max()))
-        return ppm > 0 ? std::numeric_limits<LONG>::max() : 0;
-    return static_cast<LONG>(ppm);
+        ppm = r.numerator * 10000 / (r.denominator * 254); // per inch: / 2.54 × 100
+    return static_cast<LONG>(std::min<std::uint64_t>(ppm, std::numeric_limits<LONG>::max()));
 }
 
 // The state of one ReadTiffFile call: the loaded file, its byte order and its tags.
@@ -91,7 +98,7 @@ private:
     {
         return type == tiff::kShort ? U16(entry + 8).value_or(0) : U32(entry + 8).value_or(0);
     }
-    double Rational(std::uint32_t offset);
+    Resolution Rational(std::uint32_t offset);
     StripList List(std::size_t entry, std::uint16_t type, std::uint32_t count);
     std::optional<std::uint32_t> ListEntry(const StripList& list, std::uint32_t i);
     void ReadTags(std::size_t ifd);
@@ -111,13 +118,13 @@ private:
     LzwStringTable lzw_;
 };
 
-double TiffReader::Rational(std::uint32_t offset)
+Resolution TiffReader::Rational(std::uint32_t offset)
 {
     const auto numerator = U32(offset);
     const auto denominator = U32(std::size_t{offset} + 4);
     if (!numerator || !denominator || *denominator == 0)
-        return 0.0; // a missing or empty fraction counts as no resolution
-    return static_cast<double>(*numerator) / static_cast<double>(*denominator);
+        return {}; // a missing or empty fraction counts as no resolution
+    return {*numerator, *denominator};
 }
 
 StripList TiffReader::List(std::size_t entry, std::uint16_t type, std::uint32_t count)

@@ -192,7 +192,7 @@ TEST(TiffReader, ResolutionFollowsTheUnit)
         std::uint32_t denominator;
         LONG want;
     };
-    const Case cases[] = {{2, 300, 1, 11811}, {0, 72, 1, 2834}, {3, 2953, 100, 2953}, {1, 0, 0, 2953},
+    const Case cases[] = {{2, 300, 1, 11811}, {0, 72, 1, 2834}, {3, 2953, 100, 2953}, {3, 3780, 100, 3780}, {1, 0, 0, 2953},
                           {1, 100, 1, 3937},  {0, 0, 0, 0},     {2, 300, 0, 0}};
     for (const auto& c : cases) {
         TiffBuilder t;
