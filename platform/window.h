@@ -143,6 +143,7 @@ struct MenuOrId {
     MenuOrId(std::nullptr_t) {}
     MenuOrId(HMENU m) : menu(m) {}
     MenuOrId(int i) : id(i) {}
+    MenuOrId(long i) : id(static_cast<int>(i)) {} // NULL
 };
 
 // 0 when the name is empty, already registered (names compare without case) or the

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,16 @@ TEST_F(WindowInput, TheScrollBarReportsItsCodesAndTheWindowMovesTheThumb)
     EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{{SB_THUMBTRACK, 12}, {SB_THUMBPOSITION, 12}, {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 5);
     EXPECT_EQ(bar->sliderPosition(), 5);
+
+    // The wheel over the client area scrolls by lines.
+    messageLog.clear();
+    QWheelEvent wheel(QPointF(10, 10), QPointF(ClientWidget(hwnd)->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ClientWidget(hwnd), &wheel);
+    codes.clear();
+    for (const LoggedMessage& m : Received(hwnd, WM_VSCROLL))
+        codes.emplace_back(LOWORD(m.wParam), HIWORD(m.wParam));
+    EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{{SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
 
     // An empty range hides the bar and gives its width back to the client area.
     messageLog.clear();
