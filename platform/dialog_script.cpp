@@ -38,6 +38,8 @@ ScopedDialogScript::ScopedDialogScript(Script script) : previous_(std::move(Curr
 
 ScopedDialogScript::~ScopedDialogScript() { CurrentScript() = std::move(previous_); }
 
+bool HasDialogScript() { return static_cast<bool>(CurrentScript()); }
+
 void RunDialogScript(HWND dialog)
 {
     if (!CurrentScript())

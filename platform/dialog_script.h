@@ -9,7 +9,8 @@
 
 // While one lives, every dialog that opens calls its script once it is shown (nested dialogs
 // too, each with its own handle). A dialog still open when the script returns is ended with
-// IDCANCEL, so no dialog outlives its script.
+// IDCANCEL, so no dialog outlives its script. In batch mode a dialog without a script is
+// cancelled at once, after WM_INITDIALOG.
 class ScopedDialogScript {
 public:
     using Script = std::function<void(HWND dialog)>;

@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <cstdio>
 #include <set>
 
 #include "platform/dialog_font.h"
+#include "platform/message_box.h"
 #include "platform/window_qt.h"
 
 namespace {
@@ -241,7 +243,6 @@ void DialogWindow::checkInGroup(Control& radio)
 
 int DialogWindow::run(LPARAM param)
 {
-    running_ = true;
     Control* firstStop = nullptr;
     for (auto& control : controls_) {
         if (control->takesFocus() && (control->style() & WS_TABSTOP)) {
@@ -254,6 +255,11 @@ int DialogWindow::run(LPARAM param)
         setFocus(firstStop);
     if (ended_)
         return result_;
+    if (IsBatchMode() && !HasDialogScript()) {
+        // Nobody can answer: the dialog is cancelled, and says so where boxes go in batch mode.
+        std::fprintf(stderr, "%s: dialog cancelled in batch mode\n", std::string(template_.caption).c_str());
+        return IDCANCEL;
+    }
 
     if (QWidget* owner = widget_->parentWidget())
         widget_->move(owner->geometry().center() - widget_->rect().center());

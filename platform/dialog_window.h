@@ -15,6 +15,7 @@ class QEventLoop;
 
 // Calls the installed dialog script for a dialog that has just been shown.
 void RunDialogScript(HWND dialog);
+bool HasDialogScript();
 
 // A dialog or a control: the target of a handle.
 class DialogObject {
@@ -136,7 +137,6 @@ private:
     int defaultId_ = IDOK_DEFAULT;
     int result_ = 0;
     bool ended_ = false;
-    bool running_ = false;
     QEventLoop* loop_ = nullptr;
     int baseX_ = 6;
     int baseY_ = 13;

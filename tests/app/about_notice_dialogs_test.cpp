@@ -80,6 +80,12 @@ TEST(AboutDialog, PaintsGreyPanelAndTheTextRightOfTheIcon)
     ShowAbout(nullptr);
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(2, 2), QColor(192, 192, 192));
+    // The program icon left of the text: coloured pixels where the grey panel would be.
+    int coloured = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 55; ++x)
+            coloured += shown.pixelColor(x, y) != QColor(192, 192, 192);
+    EXPECT_GT(coloured, 200);
     // Text pixels (dark) only where the text goes: not above y 10, plenty right of x 60.
     auto darkIn = [&](QRect area) {
         int dark = 0;

@@ -315,6 +315,19 @@ TEST_F(DialogSession, DialogWithoutAnswerIsEndedWhenItsScriptReturns)
     EXPECT_EQ(result, IDCANCEL);
 }
 
+TEST_F(DialogSession, BatchModeCancelsADialogThatNoScriptAnswers)
+{
+    SetBatchMode(true);
+    const int result = DialogBox(kTestDialog, nullptr, [this](HWND, UINT message, WPARAM, LPARAM) -> BOOL {
+        commands.push_back({static_cast<int>(message), 0});
+        return TRUE;
+    });
+    SetBatchMode(false);
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front().id, static_cast<int>(WM_INITDIALOG));
+}
+
 TEST_F(DialogSession, HiddenAndDisabledControlsTakeNoAction)
 {
     Run([](HWND dialog) {
