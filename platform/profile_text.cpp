@@ -3,6 +3,7 @@
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\v\f";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text)
 {
@@ -66,6 +67,12 @@ bool HasLineBreak(std::string_view text)
 
 ProfileText::ProfileText(std::string_view content)
 {
+    // A file saved by an editor may begin with a UTF-8 byte order mark: kept, but no part of
+    // the first line.
+    if (content.starts_with(kByteOrderMark)) {
+        byteOrderMark_ = true;
+        content.remove_prefix(kByteOrderMark.size());
+    }
     const std::size_t firstBreak = content.find('\n');
     if (firstBreak != std::string_view::npos && firstBreak > 0 && content[firstBreak - 1] == '\r')
         newline_ = "\r\n";
@@ -165,7 +172,7 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
 
 std::string ProfileText::Content() const
 {
-    std::string text;
+    std::string text(byteOrderMark_ ? kByteOrderMark : std::string_view());
     for (const std::string& line : lines_) {
         text += line;
         text += newline_;

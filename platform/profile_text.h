@@ -39,4 +39,5 @@ private:
 
     std::vector<std::string> lines_;
     std::string newline_ = "\n";
+    bool byteOrderMark_ = false;
 };

@@ -104,6 +104,12 @@ TEST(Profile, WritingCreatesAMissingFileAndKeepsWindowsLineEnds)
     EXPECT_TRUE(WritePrivateProfileString("Settings", "WndTop", "7", old));
     EXPECT_EQ(dir.Read("OLD.INI"), "[Settings]\r\nWndLeft=5\r\nWndTop=7\r\n");
     EXPECT_EQ(GetPrivateProfileInt("Settings", "WndLeft", 0, old), 5);
+
+    // A byte order mark from an editor is kept and does not hide the first section.
+    const std::string marked = dir.Write("BOM.INI", "\xEF\xBB\xBF[Settings]\nWndLeft=5\n");
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndLeft", 0, marked), 5);
+    EXPECT_TRUE(WritePrivateProfileString("Settings", "WndLeft", "6", marked));
+    EXPECT_EQ(dir.Read("BOM.INI"), "\xEF\xBB\xBF[Settings]\nWndLeft=6\n");
 }
 
 TEST(Profile, AWriteThatWouldChangeOtherKeysIsRefused)
