@@ -10,3 +10,10 @@
 GlobalBlock ReadIconImage(std::string_view path);
 // The same over the file's bytes.
 GlobalBlock ReadIconImageFromBytes(std::span<const std::uint8_t> bytes);
+
+// An icon from an image that ReadIconImage delivered; the image's biHeight is halved in
+// place (it counts the colour and the mask rows together). 0 when the image is damaged.
+// Icons of any size are made at their own size.
+HICON MakeIcon(GlobalBlock& image, HINSTANCE instance);
+// ReadIconImage and MakeIcon; the caller destroys the icon.
+HICON LoadIconFile(std::string_view path, HINSTANCE instance);

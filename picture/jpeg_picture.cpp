@@ -1,6 +1,7 @@
 #include "picture/jpeg_picture.h"
 
 #include <csetjmp>
+#include <new>
 #include <string>
 
 #include "dib/dib_header.h"
@@ -89,6 +90,9 @@ void CJpegGroup2Bmp::InitMembers()
 int CJpegGroup2Bmp::Load()
 {
     ReleaseImage();
+    // The derived classes' InitMembers run after this class's constructor has made it.
+    if (!decompressor)
+        decompressor.reset(new (std::nothrow) jpeg_decompress_struct());
     if (!decompressor)
         return 0;
     // 1. The file as a byte stream.

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "picture/jpeg_library.h"
+
 namespace testing_jpeg {
 
 struct JpegImage {
@@ -15,13 +22,102 @@ struct JpegImage {
     std::vector<std::uint8_t> samples; // top row first
 };
 
-// nullopt when the file does not decode.
-std::optional<JpegImage> ReadJpeg(const std::string& path);
+// ReadJpeg: nullopt when the file does not decode. WriteJpeg: components 1 (grey), 3 (RGB)
+// or 4 (CMYK, written with an Adobe marker as inverted inks). TempPath: a scratch file name
+// in the test's temporary directory.
 
-// components 1 (grey), 3 (RGB) or 4 (CMYK, written as Adobe-style inverted CMYK).
-void WriteJpeg(const std::string& path, const JpegImage& image, int quality);
 
-// A scratch file name in the test's temporary directory.
-std::string TempPath(const std::string& name);
+namespace detail {
+
+struct Errors {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+inline void Jump(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1);
+}
+
+inline bool Decode(std::FILE* file, JpegImage& image)
+{
+    jpeg_decompress_struct cinfo{};
+    Errors errors{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = Jump;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, 1);
+    image.progressive = cinfo.progressive_mode != 0;
+    jpeg_start_decompress(&cinfo);
+    image.width = static_cast<int>(cinfo.output_width);
+    image.height = static_cast<int>(cinfo.output_height);
+    image.components = cinfo.output_components;
+    image.samples.resize(static_cast<std::size_t>(image.width) * image.height * image.components);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = image.samples.data() + cinfo.output_scanline * static_cast<std::size_t>(image.width) *
+                                                  static_cast<std::size_t>(image.components);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+} // namespace detail
+
+inline std::optional<JpegImage> ReadJpeg(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    JpegImage image;
+    const bool ok = detail::Decode(file, image);
+    std::fclose(file);
+    if (!ok)
+        return std::nullopt;
+    return image;
+}
+
+inline void WriteJpeg(const std::string& path, const JpegImage& image, int quality)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.input_components = image.components;
+    cinfo.in_color_space = image.components == 1 ? JCS_GRAYSCALE : image.components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, 1);
+    if (image.components == 4)
+        cinfo.write_Adobe_marker = 1;
+    jpeg_start_compress(&cinfo, 1);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(image.samples.data()) +
+                       cinfo.next_scanline * static_cast<std::size_t>(image.width) *
+                           static_cast<std::size_t>(image.components);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(file);
+}
+
+inline std::string TempPath(const std::string& name)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("vellumi-picture-tests-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
 
 } // namespace testing_jpeg

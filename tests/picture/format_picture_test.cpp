@@ -1,0 +1,155 @@
+#include "picture/format_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/message_box.h"
+#include "tests/picture/bmp_builder.h"
+#include "tests/picture/jpeg_test_support.h"
+#include "tests/picture/picture_test_support.h"
+
+namespace {
+
+using testing_jpeg::TempPath;
+using testing_picture::GetPixel;
+
+std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string path = TempPath(name);
+    WriteWholeFile(path, bytes);
+    return path;
+}
+
+std::vector<std::uint8_t> SmallBmp()
+{
+    return testing_bmp::MakeBmp({.width = 12, .height = 6, .bitCount = 8, .palette = testing_bmp::GreyPalette(256),
+                                 .pixel = [](int x, int y) { return std::uint32_t(10 * x + y); }});
+}
+
+// A minimal icon file: one 32 × 32 image of 4 bits.
+std::vector<std::uint8_t> SmallIco()
+{
+    std::vector<std::uint8_t> image(40 + 64 + 32 * 16 + 32 * 4);
+    StoreU32LE(&image[0], 40);
+    StoreI32LE(&image[4], 32);
+    StoreI32LE(&image[8], 64);
+    StoreU16LE(&image[12], 1);
+    StoreU16LE(&image[14], 4);
+    std::vector<std::uint8_t> f(22);
+    StoreU16LE(&f[2], 1);
+    StoreU16LE(&f[4], 1);
+    f[6] = f[7] = 32;
+    StoreU32LE(&f[14], static_cast<std::uint32_t>(image.size()));
+    StoreU32LE(&f[18], 22);
+    f.insert(f.end(), image.begin(), image.end());
+    return f;
+}
+
+std::unique_ptr<CTambFmt2Bmp> Open(const std::string& path, int freeAfterLoad = 0)
+{
+    return std::make_unique<CTambFmt2Bmp>(nullptr, nullptr, path.c_str(), SRCCOPY, freeAfterLoad, 0);
+}
+
+TEST(FormatPicture, ExtensionsAreComparedInTwoForms)
+{
+    struct Case {
+        const char* name;
+        int valid;
+    };
+    constexpr Case kCases[] = {{"picture.bmp", 1}, {"PICTURE.BMP", 1}, {"PICTURE.Bmp", 0},
+                               {"thumb.TMB", 1},   {"thumb.tmb", 1},   {"picture.xyz", 0}};
+    for (const auto& c : kCases) {
+        const auto picture = Open(Write(c.name, SmallBmp()));
+        EXPECT_EQ(picture->valid, c.valid) << c.name;
+        if (c.valid) {
+            EXPECT_EQ(picture->bitCount, 8);
+            EXPECT_EQ(GetPixel(*picture, 11, 5), 115u) << c.name;
+            EXPECT_NE(picture->ddb, nullptr);
+            EXPECT_TRUE(picture->packedDib) << c.name; // kept for the writers
+        }
+    }
+    EXPECT_STREQ(Open(Write("x.bmp", SmallBmp()))->GetClassName(), "CTambFmt2Bmp");
+    EXPECT_FALSE(Open(Write("freed.bmp", SmallBmp()), 1)->packedDib);
+}
+
+TEST(FormatPicture, IconsLoadButAreNotExported)
+{
+    const auto icon = Open(Write("icon.ico", SmallIco()));
+    ASSERT_EQ(icon->valid, 1);
+    EXPECT_EQ(icon->ddb, nullptr);
+    EXPECT_TRUE(icon->packedDib);
+    for (const char* target : {"icon.bmp", "icon.jpg", "icon.gif"}) {
+        EXPECT_EQ(icon->Save(TempPath(target).c_str()), 6) << target;
+        EXPECT_FALSE(std::filesystem::exists(TempPath(target))) << target;
+    }
+    EXPECT_EQ(Open(Write("ICON.ICO", SmallIco()))->valid, 1);
+}
+
+TEST(FormatPicture, JpegLoadsIntoTheObject)
+{
+    testing_jpeg::JpegImage grey{16, 8, 1, false, std::vector<std::uint8_t>(16 * 8, 90)};
+    const std::string path = TempPath("photo.jpg");
+    testing_jpeg::WriteJpeg(path, grey, 100);
+    const auto picture = Open(path);
+    ASSERT_EQ(picture->valid, 1);
+    EXPECT_EQ(picture->bitCount, 8);
+    // The packed copy starts with the info header.
+    ASSERT_TRUE(picture->packedDib);
+    EXPECT_EQ(LoadU32LE(picture->packedDib.data()), 40u);
+    EXPECT_EQ(LoadI32LE(picture->packedDib.data() + 4), 16);
+
+    const std::string broken = Write("broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0});
+    EXPECT_EQ(Open(broken)->valid, 0);
+}
+
+TEST(FormatPicture, SaveByTargetExtension)
+{
+    const auto picture = Open(Write("save-me.bmp", SmallBmp()));
+    ASSERT_EQ(picture->valid, 1);
+    const std::string bmp = TempPath("saved.BMP");
+    EXPECT_EQ(picture->Save(bmp.c_str()), 1);
+    EXPECT_EQ(picture->fileName.View(), bmp);
+    const auto again = Open(bmp);
+    ASSERT_EQ(again->valid, 1);
+    EXPECT_EQ(GetPixel(*again, 3, 2), 32u);
+
+    for (const char* target : {"saved.pcd", "saved.xyz", "saved.Jpg"})
+        EXPECT_EQ(picture->Save(TempPath(target).c_str()), 6) << target;
+
+    exportQuality = 90;
+    const auto source = Open(Write("to-jpeg.bmp", SmallBmp()));
+    const std::string jpg = TempPath("to-jpeg.jpg");
+    EXPECT_EQ(source->Save(jpg.c_str()), 1);
+    const auto jpeg = testing_jpeg::ReadJpeg(jpg);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 12);
+
+    CTambFmt2Bmp never;
+    never.valid = 0;
+    EXPECT_EQ(never.Save(TempPath("never.bmp").c_str()), 0);
+}
+
+TEST(FormatPicture, PackedDibsOfOtherDepthsAndDamagedOnes)
+{
+    CTambFmt2Bmp picture;
+    // A 24-bit packed DIB with a short block: the missing rows stay black.
+    GlobalBlock dib = GlobalBlock::Allocate(40 + 24 * 3);
+    StoreU32LE(dib.data(), 40);
+    StoreI32LE(dib.data() + 4, 8);
+    StoreI32LE(dib.data() + 8, 4);
+    StoreU16LE(dib.data() + 12, 1);
+    StoreU16LE(dib.data() + 14, 24);
+    std::fill(dib.data() + 40, dib.data() + dib.size(), 0x55);
+    ASSERT_EQ(picture.BuildFromPackedDib(dib), 1);
+    EXPECT_EQ(GetPixel(picture, 0, 3), 0x555555u);
+    EXPECT_EQ(GetPixel(picture, 0, 0), 0u);
+    // A colour count far beyond the block is cut to what both tables hold.
+    StoreU16LE(dib.data() + 14, 8);
+    StoreU32LE(dib.data() + 32, 70000);
+    EXPECT_EQ(picture.BuildFromPackedDib(dib), 1);
+    GlobalBlock empty;
+    EXPECT_EQ(picture.BuildFromPackedDib(empty), 0);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "picture/jpeg_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/message_box.h"
+#include "tests/picture/bmp_builder.h"
+#include "tests/picture/gif_builder.h"
+#include "tests/picture/jpeg_test_support.h"
+#include "tests/picture/picture_test_support.h"
+
+namespace {
+
+using testing_jpeg::JpegImage;
+using testing_jpeg::ReadJpeg;
+using testing_jpeg::TempPath;
+using testing_jpeg::WriteJpeg;
+using testing_picture::GetPixel;
+using testing_picture::TableColour;
+
+JpegImage Gradient(int width, int height, int components)
+{
+    JpegImage image{width, height, components, false, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+                image.samples.push_back(static_cast<std::uint8_t>(c == 0 ? x * 4 : c == 1 ? y * 8 : c == 2 ? 200 : 30));
+    return image;
+}
+
+// A pixel as GetPixel gives it: 0x00RRGGBB.
+constexpr std::uint32_t Rgb(int r, int g, int b)
+{
+    return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+}
+
+int Difference(std::uint32_t a, std::uint32_t b)
+{
+    int d = 0;
+    for (int shift : {0, 8, 16})
+        d = std::max(d, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+    return d;
+}
+
+TEST(JpegPicture, GreyAndColourPictures)
+{
+    const std::string grey = TempPath("grey.jpg");
+    WriteJpeg(grey, Gradient(40, 24, 1), 100);
+    CJpegGroup2Bmp greyPicture(nullptr, nullptr, grey.c_str(), SRCCOPY);
+    ASSERT_EQ(greyPicture.valid, 1);
+    EXPECT_EQ(greyPicture.bitCount, 8);
+    EXPECT_EQ(LoadU32LE(greyPicture.info + 32), 256u); // biClrUsed
+    for (int i : {0, 1, 128, 255})
+        EXPECT_EQ(TableColour(greyPicture, i), static_cast<std::uint32_t>(i) * 0x010101u);
+    EXPECT_NEAR(static_cast<int>(GetPixel(greyPicture, 30, 5)), 120, 3);
+    EXPECT_STREQ(greyPicture.GetClassName(), "CJpegGroup2Bmp");
+
+    const std::string colour = TempPath("colour.jpg");
+    WriteJpeg(colour, Gradient(40, 24, 3), 100);
+    CJpegGroup2Bmp colourPicture(nullptr, nullptr, colour.c_str(), SRCCOPY);
+    ASSERT_EQ(colourPicture.valid, 1);
+    EXPECT_EQ(colourPicture.bitCount, 24);
+    EXPECT_EQ(colourPicture.width, 40);
+    EXPECT_EQ(colourPicture.height, 24);
+    // The file's top row is the picture's top row, red in the high byte.
+    EXPECT_LT(Difference(GetPixel(colourPicture, 30, 2), Rgb(120, 16, 200)), 8);
+    EXPECT_LT(Difference(GetPixel(colourPicture, 2, 20), Rgb(8, 160, 200)), 8);
+}
+
+TEST(JpegPicture, CmykFilesBecomeRgb)
+{
+    // Adobe-style inverted inks: 255 is no ink. Full cyan ink (0) with no black gives cyan.
+    JpegImage cmyk{16, 16, 4, false, {}};
+    for (int i = 0; i < 16 * 16; ++i)
+        cmyk.samples.insert(cmyk.samples.end(), {0, 255, 255, 255});
+    const std::string path = TempPath("cmyk.jpg");
+    WriteJpeg(path, cmyk, 100);
+    CJpegGroup2Bmp picture(nullptr, nullptr, path.c_str(), SRCCOPY);
+    ASSERT_EQ(picture.valid, 1);
+    EXPECT_EQ(picture.bitCount, 24);
+    EXPECT_LT(Difference(GetPixel(picture, 8, 8), Rgb(0, 255, 255)), 6);
+}
+
+TEST(JpegPicture, RefusedFiles)
+{
+    const std::string narrow = TempPath("narrow.jpg");
+    WriteJpeg(narrow, Gradient(6, 20, 3), 90);
+    const std::string truncated = TempPath("truncated.jpg");
+    {
+        WriteJpeg(truncated, Gradient(64, 64, 3), 90);
+        auto bytes = *ReadWholeFile(truncated);
+        bytes.resize(200);
+        WriteWholeFile(truncated, bytes);
+    }
+    const std::string text = TempPath("text.jpg");
+    WriteWholeFile(text, std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
+    int boxes = 0;
+    ScopedMessageBoxHandler count([&](const MessageBoxRequest&) { return ++boxes, IDOK; });
+    for (const auto& path : {narrow, truncated, text, TempPath("absent.jpg")}) {
+        CJpegGroup2Bmp picture(nullptr, nullptr, path.c_str(), SRCCOPY);
+        EXPECT_EQ(picture.valid, 0) << path;
+        EXPECT_FALSE(picture.image) << path;
+    }
+    EXPECT_EQ(boxes, 0);
+}
+
+struct SaveRun {
+    int result;
+    std::vector<MessageBoxRequest> boxes;
+};
+
+SaveRun SaveAsJpeg(CJpegGroup2Bmp& picture, const std::string& target)
+{
+    SaveRun run{0, {}};
+    ScopedMessageBoxHandler record([&](const MessageBoxRequest& r) {
+        run.boxes.push_back(r);
+        return IDOK;
+    });
+    run.result = picture.Save(target.c_str());
+    return run;
+}
+
+TEST(JpegPicture, SaveConvertsTheSourceFile)
+{
+    exportQuality = 95;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> gifPixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            gifPixels.push_back(static_cast<std::uint8_t>(x * 10));
+    const Case kCases[] = {
+        {"source.BMP", testing_bmp::MakeBmp({.width = 24, .height = 16, .bitCount = 24,
+                                             .pixel = [](int x, int) { return std::uint32_t(x * 10) << 16; }})},
+        {"source.bmp", testing_bmp::MakeBmp({.width = 24, .height = 16, .bitCount = 24,
+                                             .pixel = [](int x, int) { return std::uint32_t(x * 10) << 16; }})},
+        {"source.gif", testing_gif::MakeGif({.screenWidth = 24, .screenHeight = 16, .globalBits = 8, .width = 24,
+                                             .height = 16, .pixels = gifPixels})},
+    };
+    for (const auto& c : kCases) {
+        // The picture in memory is made smaller: the JPEG is still made from the file.
+        const std::string source = TempPath(c.name);
+        WriteWholeFile(source, c.bytes);
+        CJpegGroup2Bmp picture;
+        picture.fileName.Assign(source);
+        ASSERT_EQ(picture.CreateBlank(8, 8, 24, true), 1);
+        const std::string target = TempPath(std::string(c.name) + ".jpg");
+        const auto run = SaveAsJpeg(picture, target);
+        EXPECT_EQ(run.result, 1) << c.name;
+        EXPECT_TRUE(run.boxes.empty()) << c.name;
+        const auto jpeg = ReadJpeg(target);
+        ASSERT_TRUE(jpeg) << c.name;
+        EXPECT_EQ(jpeg->width, 24);
+        EXPECT_EQ(jpeg->height, 16);
+        // Column 20: red 200 in the BMPs; colour 200 of the GIF's table is (200, 144, 88).
+        const std::uint8_t* p = jpeg->samples.data() + (8 * 24 + 20) * 3;
+        EXPECT_NEAR(p[0], 200, 6) << c.name;
+    }
+}
+
+TEST(JpegPicture, SaveRefusals)
+{
+    exportQuality = 80;
+    const std::string pcx = TempPath("PHOTO.PCX");
+    WriteWholeFile(pcx, std::vector<std::uint8_t>{10, 5, 1, 8});
+    CJpegGroup2Bmp fromPcx;
+    fromPcx.fileName.Assign(pcx);
+    ASSERT_EQ(fromPcx.CreateBlank(8, 8, 8, true), 1);
+    auto run = SaveAsJpeg(fromPcx, TempPath("photo.jpg"));
+    EXPECT_EQ(run.result, 6);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, "JPG-Conversion");
+    EXPECT_EQ(run.boxes[0].text, "<" + pcx + ">\ncan't be converted to JPG.\nSource must be BMP or GIF.");
+    EXPECT_EQ(run.boxes[0].flags, MB_TASKMODAL | MB_ICONERROR);
+    EXPECT_EQ(run.boxes[0].owner, nullptr);
+
+    // A mixed-case extension is neither BMP nor GIF.
+    const std::string mixed = TempPath("mixed.Bmp");
+    WriteWholeFile(mixed, testing_bmp::MakeBmp({}));
+    CJpegGroup2Bmp fromMixed;
+    fromMixed.fileName.Assign(mixed);
+    ASSERT_EQ(fromMixed.CreateBlank(8, 8, 8, true), 1);
+    EXPECT_EQ(SaveAsJpeg(fromMixed, TempPath("mixed.jpg")).boxes.at(0).caption, "JPG-Conversion");
+
+    const std::string four = TempPath("four.bmp");
+    WriteWholeFile(four, testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));
+    CJpegGroup2Bmp fromFour;
+    fromFour.fileName.Assign(four);
+    ASSERT_EQ(fromFour.CreateBlank(8, 8, 4, true), 1);
+    run = SaveAsJpeg(fromFour, TempPath("four.jpg"));
+    EXPECT_EQ(run.result, 6);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, "Jpeg-Message");
+    EXPECT_EQ(run.boxes[0].text, "Only 8- and 24-bit BMP files are supported");
+    EXPECT_FALSE(std::filesystem::exists(TempPath("four.jpg")));
+
+    // Not a JPEG target, and a picture that is not valid.
+    EXPECT_EQ(SaveAsJpeg(fromFour, TempPath("four.png")).result, 6);
+    CJpegGroup2Bmp invalid;
+    invalid.valid = 0;
+    EXPECT_EQ(SaveAsJpeg(invalid, TempPath("invalid.jpg")).result, 6);
+}
+
+} // namespace
