@@ -1,6 +1,8 @@
 #include "picture/file.h"
 
 #include <csignal>
+#include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <vector>
@@ -41,6 +43,19 @@ WORD RunStep(File& file, const Step& step, std::vector<char>& buffer)
         return file.GetStatus();
     }
     return 0;
+}
+
+// The read system calls this thread has made so far, as the kernel counts them; nullopt where
+// it does not.
+std::optional<long> ReadCalls()
+{
+    std::ifstream in("/proc/thread-self/io");
+    std::string key;
+    long value = 0;
+    while (in >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return std::nullopt;
 }
 
 } // namespace
@@ -116,6 +131,23 @@ TEST(File, ReadHugeReadsAnyAmountInPieces)
         EXPECT_TRUE(read == content) << length;
         EXPECT_EQ(file.ReadHuge(read.data(), 1), 4) << length;
     }
+}
+
+TEST(File, ReadHugeOf70000BytesIsOneReadOf65535AndOneOfTheRest)
+{
+    ScratchDir dir;
+    File file(dir.Write("big.bin", Pattern(70'000)), File::kReadMode);
+    std::string read(70'000, '\0');
+    const auto idle = ReadCalls();
+    const auto idleAgain = ReadCalls();
+    if (!idle || !idleAgain)
+        GTEST_SKIP() << "the kernel does not count read calls";
+    const long measuring = *idleAgain - *idle; // what one measurement costs itself
+    const auto before = ReadCalls();
+    ASSERT_EQ(file.ReadHuge(read.data(), 70'000), 5);
+    const auto after = ReadCalls();
+    EXPECT_EQ(*after - *before - measuring, 2);
+    EXPECT_EQ(file.GetPosition(), 70'000u);
 }
 
 TEST(File, ReadHugePastTheEndFails)
