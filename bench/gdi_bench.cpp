@@ -1,6 +1,10 @@
 // The device bitmaps on the thumbnail path: CreateDIBitmap of a 1024 x 768 picture and its
-// StretchBlt to an 80 x 60 thumbnail, for a 24-bit and for an 8-bit DIB.
+// StretchBlt to an 80 x 60 thumbnail, for a 24-bit and for an 8-bit DIB; and the text view's
+// DrawText of a long file.
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/endian.h"
@@ -8,6 +12,7 @@
 #include "platform/gdi_blit.h"
 #include "platform/gdi_dc.h"
 #include "platform/gdi_owners.h"
+#include "platform/gdi_text.h"
 
 namespace {
 
@@ -61,8 +66,43 @@ void StretchBltToThumbnail(benchmark::State& state)
         benchmark::DoNotOptimize(StretchBlt(target, 0, 0, 80, 60, source, 0, 0, kWidth, kHeight, SRCCOPY));
 }
 
+// The text view's paint of a long text file: the whole text through DrawText with expanded
+// tabs, the rectangle moved up so that lines near the end show in a 630 x 310 window.
+void DrawTextOfALongFile(benchmark::State& state)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i) + "\tof a text file with a tab and some words in it\r\n";
+    OwnedDc screen(CreateIC("DISPLAY", nullptr, nullptr, nullptr));
+    OwnedBitmap window(CreateCompatibleBitmap(screen, 630, 310));
+    OwnedDc dc(CreateCompatibleDC(screen));
+    SelectedObject selectedWindow(dc, window);
+    SelectedObject font(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    const int top = -(19000 * tm.tmHeight);
+    for (auto _ : state) {
+        RECT r{8, top, 630, 310};
+        benchmark::DoNotOptimize(DrawText(dc, text.data(), static_cast<int>(text.size()) - 1, &r, 0x2C0));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 } // namespace
 
+BENCHMARK(DrawTextOfALongFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(CreateDIBitmapOf)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchBltToThumbnail)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// Text needs the Qt application (fonts); it runs on the offscreen platform.
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -326,22 +326,26 @@ int DrawText(HDC handle, const char* text, int count, RECT* rect, UINT format)
     tabs.every = tabChars * f.aveCharWidth;
     const TabStops* tabsIfExpanded = (format & DT_EXPANDTABS) ? &tabs : nullptr;
 
-    // The lines: prefixes taken out, broken at line ends unless single, wrapped when asked.
+    // The lines: broken at line ends unless single, wrapped when asked. Prefixes come out
+    // and widths are measured only for the lines that need them, so a long text costs
+    // little beyond the lines that show.
     QString all = DecodeText(Bytes(text, count));
     if (single) {
         all.remove(QLatin1Char('\r'));
         all.remove(QLatin1Char('\n'));
     }
-    std::vector<TextLine> lines;
+    QStringList lines;
     for (const QString& raw : single ? QStringList{all} : SplitLines(all)) {
-        const QStringList wrapped =
-            (format & DT_WORDBREAK) && !single ? WrapLine(f, raw, box.width(), tabsIfExpanded) : QStringList{raw};
-        for (const QString& piece : wrapped) {
-            TextLine line = (format & DT_NOPREFIX) ? TextLine{piece} : StripPrefixes(piece);
-            line.width = LineWidth(f, line.text, 0, tabsIfExpanded);
-            lines.push_back(std::move(line));
-        }
+        if ((format & DT_WORDBREAK) && !single)
+            lines << WrapLine(f, raw, box.width(), tabsIfExpanded);
+        else
+            lines << raw;
     }
+    auto prepare = [&](const QString& raw) {
+        TextLine line = (format & DT_NOPREFIX) ? TextLine{raw} : StripPrefixes(raw);
+        line.width = LineWidth(f, line.text, 0, tabsIfExpanded);
+        return line;
+    };
     const int lineHeight = f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0);
     const int textHeight = lineHeight * static_cast<int>(lines.size());
     int top = box.top();
@@ -352,8 +356,8 @@ int DrawText(HDC handle, const char* text, int count, RECT* rect, UINT format)
 
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const TextLine& line : lines)
-            widest = std::max(widest, line.width);
+        for (const QString& raw : lines)
+            widest = std::max(widest, prepare(raw).width);
         const POINT corner = m.ToLogical(box.left() + widest, box.top() + textHeight);
         rect->right = corner.x;
         rect->bottom = corner.y;
@@ -366,9 +370,10 @@ int DrawText(HDC handle, const char* text, int count, RECT* rect, UINT format)
     const QRect visible = dc->DrawableRegion().boundingRect();
     PaintText(*dc, f, clip, [&](QPainter& painter) {
         int y = top;
-        for (const TextLine& line : lines) {
+        for (const QString& raw : lines) {
             // Lines outside what may be drawn are skipped (a long text scrolled far down).
             if (y + lineHeight > visible.top() && y <= visible.bottom()) {
+                const TextLine line = prepare(raw);
                 int x = box.left();
                 if (format & DT_CENTER)
                     x = box.left() + (box.width() - line.width) / 2;
