@@ -23,3 +23,7 @@ extern GifExportSettings GifExportOptions;
 
 // The values the export dialog opens with: 87a, global table, not interlaced, grey levels.
 void ResetGifExportOptions();
+
+// Dialog 100 "GIF-export": resets the options to the dialog's defaults first; 1 for OK, 0 for
+// Cancel. The options chosen hold for the export that follows.
+int GifExportDialog();

@@ -22,3 +22,6 @@ extern PcxExportSettings PcxExportOptions;
 
 // The values the export dialog opens with: version 5, run-length coding (depth is kept).
 void ResetPcxExportOptions();
+
+// Dialog 1537 "PCX-export": opens with version 5 and RLE; 1 for OK, 0 for Cancel.
+int PcxExportDialog();

@@ -19,3 +19,7 @@ extern TiffExportSettings TiffExportOptions;
 
 // The values the export dialog opens with: PackBits, strips of 10 KByte (depth is kept).
 void ResetTiffExportOptions();
+
+// Dialog 1538 "TIFF-export": PackBits and 10 KByte strips when it opens; it works on a copy
+// of the options that OK copies back. 1 for OK, 0 for Cancel.
+int TiffExportDialog();

@@ -1,0 +1,44 @@
+// PhotoCdSizeDialog: the radio buttons set the resolution as they are clicked.
+#include <filesystem>
+#include <string>
+
+#include "codecs/photo_cd.h"
+#include "platform/dialog.h"
+#include "platform/dialog_messages.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "resources/codec_dialogs.h"
+
+void PhotoCdSizeDialog()
+{
+    SetPhotoCdResolution(2);
+    DialogBox(kPhotoCdSizeDialog, GetFocus(), [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        switch (message) {
+        case WM_INITDIALOG: {
+            const std::string base = std::filesystem::path(PhotoCdFileName).stem().string();
+            SetDialogWindowText(dialog, "Photo-CD Size of <" + base + ".pcd>");
+            CheckRadioButton(dialog, kPhotoCdBaseRadio, kPhotoCdBase16Radio, kPhotoCdBaseRadio);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+            case kPhotoCdBase16Radio:
+            case kPhotoCdBase4Radio:
+            case kPhotoCdBaseRadio:
+                SetPhotoCdResolution(LOWORD(wParam) == kPhotoCdBase16Radio ? 0
+                                     : LOWORD(wParam) == kPhotoCdBase4Radio ? 1
+                                                                            : 2);
+                CheckRadioButton(dialog, kPhotoCdBaseRadio, kPhotoCdBase16Radio, LOWORD(wParam));
+                return TRUE;
+            case IDOK:
+            case IDCANCEL:
+                EndDialog(dialog, LOWORD(wParam));
+                return TRUE;
+            default:
+                return FALSE;
+            }
+        default:
+            return FALSE;
+        }
+    });
+}
