@@ -175,6 +175,15 @@ TEST_F(FileDialogTest, CustomTemplateWithHook)
         EXPECT_EQ(notices.back().id, static_cast<WPARAM>(kFileTypeBox));
         EXPECT_EQ(notices.back().index, 3);
 
+        // A pattern typed into the type box counts once the box is left.
+        const std::size_t beforeTyping = notices.size();
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "*.tif"));
+        EXPECT_EQ(notices.size(), beforeTyping);
+        ASSERT_TRUE(FocusDlgItem(dialog, kDirectoryList));
+        ASSERT_GT(notices.size(), beforeTyping);
+        EXPECT_EQ(notices.back().id, static_cast<WPARAM>(kFileTypeBox));
+        EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.tif");
+
         for (int hidden : {IDOK, kFileList, kFileNameEdit})
             EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, hidden))) << hidden;
         EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kHelpButton)));
