@@ -43,6 +43,7 @@ struct DcState {
     int stretchMode = BLACKONWHITE;
     UINT textAlign = TA_LEFT | TA_TOP;
     int polyFillMode = 1; // ALTERNATE
+    int rop2 = 13;        // R2_COPYPEN
     Mapping mapping;
     POINT position{0, 0};
     std::optional<QRegion> clip; // the application's clip region, device coordinates

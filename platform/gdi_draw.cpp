@@ -66,9 +66,12 @@ void ThinLine(DeviceContext& dc, QPoint a, QPoint b, std::uint32_t pixel)
     }
     const bool simple = region.rectCount() == 1;
     const QRect only = region.boundingRect();
+    const std::uint8_t op = RopIndex(RopOfDrawMode(dc.state.rop2));
     auto plot = [&](int x, int y) {
-        if (simple ? only.contains(x, y) : region.contains(QPoint(x, y)))
-            reinterpret_cast<std::uint32_t*>(target->scanLine(y))[x] = pixel;
+        if (simple ? only.contains(x, y) : region.contains(QPoint(x, y))) {
+            std::uint32_t& p = reinterpret_cast<std::uint32_t*>(target->scanLine(y))[x];
+            p = op == 0xF0 ? pixel : ApplyRop3(op, pixel, 0, p);
+        }
     };
     const int dx = std::abs(b.x() - a.x());
     const int dy = -std::abs(b.y() - a.y());
@@ -98,7 +101,8 @@ void PenLine(DeviceContext& dc, QPoint a, QPoint b)
 {
     if (!HasPen(dc))
         return;
-    if (DevicePenWidth(dc) == 1) {
+    const UINT style = dc.state.pen->pen.lopnStyle;
+    if (DevicePenWidth(dc) == 1 && (style == PS_SOLID || style == PS_INSIDEFRAME)) {
         ThinLine(dc, a, b, dc.Pixel(dc.state.pen->pen.lopnColor));
         return;
     }
@@ -179,6 +183,23 @@ QBrush DeviceBrush(const DeviceContext& dc)
     return QBrush(ToQColor(dc.Pixel(dc.state.brush->brush.lbColor)));
 }
 
+void CombineLayer(DeviceContext& dc, const QImage& layer, const QRect& bounds, const QRegion& region, int mode)
+{
+    QImage* target = dc.Target();
+    const std::uint8_t op = RopIndex(RopOfDrawMode(mode));
+    for (const QRect& part : region) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto* paint = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y - bounds.top()));
+            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y));
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const std::uint32_t p = paint[x - bounds.left()];
+                if ((p >> 24) != 0)
+                    row[x] = ApplyRop3(op, p | 0xFF000000u, 0, row[x]);
+            }
+        }
+    }
+}
+
 void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, std::uint32_t pattern)
 {
     QImage* target = dc.Target();
@@ -250,20 +271,21 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     if (dc == nullptr)
         return FALSE;
     const QRect r = dc->state.mapping.ToDeviceRect(left, top, right, bottom);
+    const DWORD rop = RopOfDrawMode(dc->state.rop2);
     if (!HasPen(*dc)) {
         if (HasBrush(*dc))
-            RopFill(*dc, r.adjusted(0, 0, -1, -1), PATCOPY, dc->Pixel(dc->state.brush->brush.lbColor));
+            RopFill(*dc, r.adjusted(0, 0, -1, -1), rop, dc->Pixel(dc->state.brush->brush.lbColor));
         return TRUE;
     }
     const int w = std::min({DevicePenWidth(*dc), (r.width() + 1) / 2, (r.height() + 1) / 2});
     const QRect inside = r.adjusted(w, w, -w, -w);
     if (HasBrush(*dc))
-        RopFill(*dc, inside, PATCOPY, dc->Pixel(dc->state.brush->brush.lbColor));
+        RopFill(*dc, inside, rop, dc->Pixel(dc->state.brush->brush.lbColor));
     const std::uint32_t pen = dc->Pixel(dc->state.pen->pen.lopnColor);
-    RopFill(*dc, QRect(r.left(), r.top(), r.width(), w), PATCOPY, pen);
-    RopFill(*dc, QRect(r.left(), r.bottom() - w + 1, r.width(), w), PATCOPY, pen);
-    RopFill(*dc, QRect(r.left(), r.top() + w, w, r.height() - 2 * w), PATCOPY, pen);
-    RopFill(*dc, QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w), PATCOPY, pen);
+    RopFill(*dc, QRect(r.left(), r.top(), r.width(), w), rop, pen);
+    RopFill(*dc, QRect(r.left(), r.bottom() - w + 1, r.width(), w), rop, pen);
+    RopFill(*dc, QRect(r.left(), r.top() + w, w, r.height() - 2 * w), rop, pen);
+    RopFill(*dc, QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w), rop, pen);
     return TRUE;
 }
 
@@ -324,6 +346,20 @@ int GetPolyFillMode(HDC handle)
 {
     DeviceContext* dc = FindDC(handle);
     return dc != nullptr ? dc->state.polyFillMode : 0;
+}
+
+int SetROP2(HDC handle, int mode)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || mode < R2_BLACK || mode > R2_WHITE)
+        return 0;
+    return std::exchange(dc->state.rop2, mode);
+}
+
+int GetROP2(HDC handle)
+{
+    DeviceContext* dc = FindDC(handle);
+    return dc != nullptr ? dc->state.rop2 : 0;
 }
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush)

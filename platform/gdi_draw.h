@@ -25,6 +25,27 @@ inline constexpr int WINDING = 2;
 int SetPolyFillMode(HDC dc, int mode);
 int GetPolyFillMode(HDC dc);
 
+// How pens and the brushes of shapes combine with what is there (not FillRect, PatBlt and
+// text, which have their own rules).
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOTMERGEPEN = 2;
+inline constexpr int R2_MASKNOTPEN = 3;
+inline constexpr int R2_NOTCOPYPEN = 4;
+inline constexpr int R2_MASKPENNOT = 5;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTMASKPEN = 8;
+inline constexpr int R2_MASKPEN = 9;
+inline constexpr int R2_NOTXORPEN = 10;
+inline constexpr int R2_NOP = 11;
+inline constexpr int R2_MERGENOTPEN = 12;
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_MERGEPENNOT = 14;
+inline constexpr int R2_MERGEPEN = 15;
+inline constexpr int R2_WHITE = 16;
+int SetROP2(HDC dc, int mode);
+int GetROP2(HDC dc);
+
 // Fills left..right-1 x top..bottom-1 with brush (not the selected one).
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);

@@ -15,7 +15,12 @@ QBrush DeviceBrush(const DeviceContext& dc);
 bool HasPen(const DeviceContext& dc);
 bool HasBrush(const DeviceContext& dc);
 
-// Runs fn(painter) on the target, clipped to what may be drawn, without anti-aliasing.
+// Combines a layer painted in drawing mode mode (R2_*) with the target: where the layer has
+// paint, the pixel becomes the mode's combination of the layer's colour and the target's.
+void CombineLayer(DeviceContext& dc, const QImage& layer, const QRect& bounds, const QRegion& region, int mode);
+
+// Runs fn(painter) on the target, clipped to what may be drawn, without anti-aliasing. In a
+// drawing mode other than R2_COPYPEN the shape is painted on a layer and combined.
 template <class Fn>
 void PaintDevice(DeviceContext& dc, Fn&& fn)
 {
@@ -23,13 +28,27 @@ void PaintDevice(DeviceContext& dc, Fn&& fn)
     if (target == nullptr)
         return;
     const QRegion region = dc.DrawableRegion();
-    if (region.isEmpty())
+    const int mode = dc.state.rop2;
+    if (region.isEmpty() || mode == 11) // R2_NOP
         return;
-    {
+    const QRect bounds = region.boundingRect();
+    if (mode == 13) { // R2_COPYPEN
         QPainter painter(target);
         painter.setClipRegion(region);
         painter.setRenderHint(QPainter::Antialiasing, false);
         fn(painter);
+    } else {
+        QImage layer(bounds.size(), QImage::Format_ARGB32);
+        if (layer.isNull())
+            return;
+        layer.fill(0);
+        {
+            QPainter painter(&layer);
+            painter.translate(-bounds.topLeft());
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            fn(painter);
+        }
+        CombineLayer(dc, layer, bounds, region, mode);
     }
-    dc.FinishDrawing(region.boundingRect());
+    dc.FinishDrawing(bounds);
 }

@@ -10,6 +10,18 @@ constexpr std::uint8_t RopIndex(DWORD rop) { return static_cast<std::uint8_t>(ro
 constexpr bool RopUsesSource(DWORD rop) { return ((RopIndex(rop) >> 2) & 0x33) != (RopIndex(rop) & 0x33); }
 constexpr bool RopUsesPattern(DWORD rop) { return ((RopIndex(rop) >> 4) & 0x0F) != (RopIndex(rop) & 0x0F); }
 
+// The raster operation (as a ternary code without source) of a binary drawing mode R2_*: its
+// four bits are the result over (pen, destination) = (0,0), (0,1), (1,0), (1,1).
+constexpr DWORD RopOfDrawMode(int mode)
+{
+    const unsigned table = static_cast<unsigned>(mode - 1) & 0x0F;
+    unsigned op = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if ((table >> (((i >> 2) & 1) << 1 | (i & 1))) & 1)
+            op |= 1u << i;
+    return static_cast<DWORD>(op) << 16;
+}
+
 constexpr std::uint32_t ApplyRop3(std::uint8_t op, std::uint32_t p, std::uint32_t s, std::uint32_t d)
 {
     std::uint32_t r = 0;

@@ -155,3 +155,48 @@ TEST(GdiClipping, ClipRectanglesAndRegionsLimitDrawingAndSaveDcRestoresThem)
     SelectClipRgn(canvas.dc(), nullptr);
     EXPECT_FALSE(RestoreDC(canvas.dc(), -1)); // nothing saved any more
 }
+
+TEST(GdiShapes, DrawingModesCombinePenAndBrushWithTheScreen)
+{
+    TestCanvas canvas(12, 12, RGB(10, 20, 30));
+    OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(0xF0, 0x0F, 0x55)));
+    SelectedObject p(canvas.dc(), pen);
+    OwnedBrush brush(CreateSolidBrush(RGB(1, 2, 4)));
+    SelectedObject b(canvas.dc(), brush);
+
+    EXPECT_EQ(SetROP2(canvas.dc(), R2_XORPEN), R2_COPYPEN);
+    MoveTo(canvas.dc(), 1, 1);
+    LineTo(canvas.dc(), 9, 1);
+    EXPECT_EQ(canvas.At(3, 1), RGB(10 ^ 0xF0, 20 ^ 0x0F, 30 ^ 0x55));
+    Rectangle(canvas.dc(), 2, 3, 8, 9);
+    EXPECT_EQ(canvas.At(4, 5), RGB(10 ^ 1, 20 ^ 2, 30 ^ 4));
+    Ellipse(canvas.dc(), 0, 0, 12, 12);
+    EXPECT_EQ(canvas.At(4, 5), RGB(10, 20, 30)); // inside both: the brush twice
+    // Drawn a second time, XOR takes everything back.
+    MoveTo(canvas.dc(), 1, 1);
+    LineTo(canvas.dc(), 9, 1);
+    Rectangle(canvas.dc(), 2, 3, 8, 9);
+    Ellipse(canvas.dc(), 0, 0, 12, 12);
+    EXPECT_TRUE(canvas.PixelsNot(RGB(10, 20, 30)).empty());
+
+    SetROP2(canvas.dc(), R2_NOT);
+    Rectangle(canvas.dc(), 0, 0, 2, 2);
+    EXPECT_EQ(canvas.At(1, 1), RGB(245, 235, 225));
+    SetROP2(canvas.dc(), R2_NOP);
+    Rectangle(canvas.dc(), 4, 4, 10, 10);
+    Ellipse(canvas.dc(), 4, 4, 10, 10);
+    EXPECT_EQ(canvas.PixelsNot(RGB(10, 20, 30)), PixelsOf({0, 0, 2, 2}));
+    EXPECT_EQ(SetROP2(canvas.dc(), 0), 0);
+}
+
+TEST(GdiLines, DottedPensLeaveGaps)
+{
+    TestCanvas canvas(40, 3);
+    OwnedPen dotted(CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
+    SelectedObject p(canvas.dc(), dotted);
+    MoveTo(canvas.dc(), 0, 1);
+    LineTo(canvas.dc(), 40, 1);
+    const auto drawn = canvas.PixelsNot(kWhite).size();
+    EXPECT_GT(drawn, 5u);
+    EXPECT_LT(drawn, 35u);
+}
