@@ -90,10 +90,13 @@ bool ReadBmpInput(ByteReader& in, CompressorImage& image, CompressorInputError& 
     if (!in.seek(*offBits))
         return Refuse(error, JERR_INPUT_EOF);
 
-    if (!AllocateSamples(image, static_cast<int>(width), static_cast<int>(height), 3))
-        return Refuse(error, JERR_BMP_EMPTY);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount / 8);
     const std::size_t stride = (rowBytes + 3) & ~std::size_t{3};
+    // A file too short for its rows ends here, before any memory is taken for them.
+    if (in.remaining() < stride * static_cast<std::size_t>(height - 1) + rowBytes)
+        return Refuse(error, JERR_INPUT_EOF);
+    if (!AllocateSamples(image, static_cast<int>(width), static_cast<int>(height), 3))
+        return Refuse(error, JERR_BMP_EMPTY);
     for (std::int64_t y = height - 1; y >= 0; --y) {
         const auto row = in.view(rowBytes);
         if (!row)

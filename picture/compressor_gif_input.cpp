@@ -71,17 +71,22 @@ bool ReadGifInput(ByteReader& in, CompressorImage& image, CompressorInputError& 
     if (codeSize < 2 || codeSize > 8)
         return Refuse(error, JERR_GIF_CODESIZE, codeSize);
 
+    if (!LzwCanFill(in.remaining(), std::uint64_t(width) * std::uint64_t(height)))
+        return Refuse(error, JWRN_GIF_NOMOREDATA);
+    if (!AllocateSamples(image, width, height, 3))
+        return Refuse(error, JERR_GIF_NOT);
     const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 3) & ~3u;
-    std::vector<std::uint8_t> indices(std::size_t{stride} * static_cast<std::size_t>(height));
-    CGifDecode decoder(in.data().subspan(in.position()), indices, width, height, stride, (flags & 0x40) != 0, 8);
+    GlobalBlock indices = GlobalBlock::Allocate(std::size_t{stride} * static_cast<std::size_t>(height));
+    if (!indices)
+        return Refuse(error, JERR_GIF_NOT);
+    CGifDecode decoder(in.data().subspan(in.position()), indices.bytes(), width, height, stride, (flags & 0x40) != 0,
+                       8);
     const int result = decoder.Decode();
     if (result == CGifDecode::kDataEnded)
         return Refuse(error, JWRN_GIF_NOMOREDATA);
     if (result != CGifDecode::kOk)
         return Refuse(error, JWRN_GIF_BADDATA);
 
-    if (!AllocateSamples(image, width, height, 3))
-        return Refuse(error, JERR_GIF_NOT);
     std::uint8_t* out = image.samples.data();
     for (int y = 0; y < height; ++y) {
         // The decoder leaves its rows bottom-up.

@@ -61,6 +61,9 @@ bool ReadPpmInput(ByteReader& in, CompressorImage& image, CompressorInputError& 
         return Refuse(error, JERR_PPM_NOT);
 
     const int components = (*kind == '3' || *kind == '6') ? 3 : 1;
+    // Every sample takes at least one byte of the file.
+    if (in.remaining() < std::uint64_t{width} * height * static_cast<unsigned>(components))
+        return Refuse(error, JERR_INPUT_EOF);
     if (!AllocateSamples(image, static_cast<int>(width), static_cast<int>(height), components))
         return Refuse(error, JERR_PPM_NOT);
     std::array<std::uint8_t, 256> rescale{};

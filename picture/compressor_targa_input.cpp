@@ -119,6 +119,13 @@ bool ReadTargaInput(ByteReader& in, CompressorImage& image, CompressorInputError
         }
     }
 
+    // Before any memory is taken: raw pixels need their bytes, and a run-length packet of
+    // 1 + pixel size bytes gives at most 128 pixels.
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    const std::uint64_t room = rle ? in.remaining() / std::uint64_t(1 + pixelSize) * 128
+                                   : in.remaining() / std::uint64_t(pixelSize);
+    if (room < pixels)
+        return Refuse(error, JERR_INPUT_EOF);
     if (!AllocateSamples(image, width, height, components))
         return Refuse(error, JERR_TGA_BADPARMS);
     PixelSource source(in, pixelSize, rle);

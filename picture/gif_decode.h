@@ -66,3 +66,11 @@ private:
 // Skips GIF data sub-blocks (a length byte n and n bytes each) up to and including the one of
 // length 0; false when the data end first.
 bool SkipGifSubBlocks(ByteReader& in);
+
+// Whether LZW data of dataBytes bytes can hold pixels pixels at all: each code takes at least
+// two bits and stands for at most 4096 pixels. Lets a reader refuse an image that its data
+// cannot fill before it takes memory for it.
+constexpr bool LzwCanFill(std::size_t dataBytes, std::uint64_t pixels)
+{
+    return pixels <= (std::uint64_t{dataBytes} * 4 + 4) * 4096;
+}

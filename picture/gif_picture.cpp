@@ -146,6 +146,8 @@ bool CGif2Bmp::Parse(ByteReader& in)
     }
     // 7, 8. The picture, of the image's own size.
     const int depth = DepthForTableBits(tableBits);
+    if (!LzwCanFill(in.remaining(), std::uint64_t(std::uint16_t(imageWidth)) * std::uint16_t(imageHeight)))
+        return false;
     if (!CreateBlank(static_cast<std::uint16_t>(imageWidth), static_cast<std::uint16_t>(imageHeight), depth, false))
         return false;
     RowStride(width, height, &rowStride);

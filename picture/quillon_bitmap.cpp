@@ -100,6 +100,10 @@ bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data)
         return false;
     // 3, 4. The picture.
     const int depth = DepthForTableBits(b);
+    if (!LzwCanFill(in.remaining(), std::uint64_t(std::uint16_t(*fileWidth)) * std::uint16_t(*fileHeight))) {
+        MessageBox(hwnd, "Error on decoding QLB - file", kCaption, MB_OK);
+        return false;
+    }
     if (!CreateBlank(static_cast<std::uint16_t>(*fileWidth), static_cast<std::uint16_t>(*fileHeight), depth, false))
         return false;
     RowStride(width, height, &rowStride);

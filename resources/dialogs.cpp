@@ -4,7 +4,7 @@
 
 const DialogTemplate* DialogResource(int id)
 {
-    static const std::array<const DialogTemplate*, 2> kDialogs = {&kAboutDialog, &kNoticeDialog};
+    static const std::array<const DialogTemplate*, 3> kDialogs = {&kAboutDialog, &kNoticeDialog, &kJpegExportDialog};
     for (const DialogTemplate* dialog : kDialogs) {
         if (dialog->id == id)
             return dialog;

@@ -1,0 +1,11 @@
+// The JPEG export dialog (dialog 128, "JPEG-export"): the quality for the next JPEG export.
+#pragma once
+#include "platform/win_types.h"
+
+// Runs the dialog, owned by the window with the focus; the chosen quality (1 to 100) becomes
+// exportQuality and is returned, 0 when the dialog was cancelled.
+int JpegExportDialog(HINSTANCE instance);
+
+// The quality after a scroll code of the bar (thumb: the position of SB_THUMBPOSITION and
+// SB_THUMBTRACK), kept within 1 to 100.
+int ScrolledQuality(int quality, WORD code, int thumb);
