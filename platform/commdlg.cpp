@@ -92,6 +92,12 @@ private:
         case IDCANCEL:
             EndDialog(dialog, FALSE);
             return TRUE;
+        case kHelpButton:
+            // The owner shows the help; it learns of the request by the registered message.
+            if (code == BN_CLICKED && request_.hwndOwner != nullptr)
+                SendMessage(request_.hwndOwner, RegisterWindowMessage(HELPMSGSTRING), reinterpret_cast<WPARAM>(dialog),
+                            reinterpret_cast<LPARAM>(&request_));
+            return TRUE;
         case kDirectoryList:
             if (code == LBN_DBLCLK)
                 enterDirectory(static_cast<int>(SendDlgItemMessage(dialog, kDirectoryList, LB_GETCURSEL, 0, 0)));

@@ -46,6 +46,9 @@ inline constexpr WORD CD_LBSELCHANGE = 0;
 // selection index in the low word and CD_LBSELCHANGE in the high word.
 inline constexpr const char* LBSELCHSTRING = "commdlg_LBSelChangedNotify";
 
+// The name of the message sent to the dialog's owner when the user presses the Help button.
+inline constexpr const char* HELPMSGSTRING = "commdlg_help";
+
 // The hook: nonzero when it handled the message, so that the dialog leaves it.
 using LPOFNHOOKPROC = std::function<UINT(HWND, UINT, WPARAM, LPARAM)>;
 

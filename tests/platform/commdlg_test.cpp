@@ -9,6 +9,7 @@
 #include "platform/dialog_script.h"
 #include "platform/message_box.h"
 #include "platform/working_dir.h"
+#include "tests/platform/window_test_support.h"
 
 namespace {
 
@@ -326,6 +327,30 @@ TEST_F(FileDialogTest, ResultThatDoesNotFitIsAnError)
     noTemplate.Flags = OFN_ENABLETEMPLATE;
     EXPECT_EQ(GetOpenFileName(&noTemplate), FALSE);
     EXPECT_EQ(CommDlgExtendedError(), CDERR_NOTEMPLATE);
+}
+
+class FileDialogOwner : public WindowTest {};
+
+TEST_F(FileDialogOwner, HelpButtonAsksTheOwner)
+{
+    HWND owner = CreateTopLevel();
+    const UINT helpMessage = RegisterWindowMessage(HELPMSGSTRING);
+    PlainRequest plain("/", OFN_SHOWHELP);
+    plain.request.hwndOwner = owner;
+    HWND dialogSeen = nullptr;
+    ScopedDialogScript script([&](HWND dialog) {
+        dialogSeen = dialog;
+        ASSERT_TRUE(ClickDlgItem(dialog, kHelpButton));
+        EXPECT_FALSE(DialogEnded(dialog));
+        PressDialogKey(dialog, DialogKey::Escape);
+    });
+    EXPECT_EQ(GetOpenFileName(&plain.request), FALSE);
+    auto asked = std::find_if(messageLog.begin(), messageLog.end(), [&](const LoggedMessage& m) {
+        return m.hwnd == owner && m.message == helpMessage;
+    });
+    ASSERT_NE(asked, messageLog.end());
+    EXPECT_EQ(reinterpret_cast<HWND>(asked->wParam), dialogSeen);
+    EXPECT_EQ(reinterpret_cast<const OPENFILENAME*>(asked->lParam), &plain.request);
 }
 
 TEST(FileDialogLists, FilterTextsInBothForms)
