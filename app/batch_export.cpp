@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/gif_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/photo_cd.h"
+#include "codecs/tiff_writer.h"
 #include "picture/format_picture.h"
 #include "picture/jpeg_picture.h"
 #include "platform/gdi_types.h"
@@ -26,22 +30,35 @@ struct ExportRequest {
     int quality = 0;
     std::vector<std::string> files;
     bool help = false;
+    // The codecs' options start as their dialogs open.
+    GifExportSettings gif;
+    PcxExportSettings pcx;
+    TiffExportSettings tiff;
+    int photoCdResolution = 2;
 };
 
 void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: vellumi --export FORMAT [--into DIR] [--quality N] FILE...\n"
+                 "usage: vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
                  "  FORMAT        bmp, jpg, gif, pcx or tif: the format and extension written\n"
                  "  --into DIR    write into DIR (default: beside each file)\n"
                  "  --quality N   JPEG quality 1 to 100 (default %d)\n"
+                 "GIF:   --gif89        GIF89a (default GIF87a)\n"
+                 "       --local-table  colours in a local table of the image (default global)\n"
+                 "       --interlaced   rows in the four interlace passes\n"
+                 "       --colour       24-bit pictures get a colour palette (default grey levels)\n"
+                 "PCX:   --no-rle       raw scan lines (default run-length coded)\n"
+                 "TIFF:  --compression none|packbits|lzw|ccitt   (default packbits)\n"
+                 "       --strip-size KB                        (default 10)\n"
+                 "Photo CD sources:  --pcd-resolution 0|1|2  Base/16, Base/4 or Base (default 2)\n"
                  "  --help        show this text\n",
                  dialogQuality);
 }
 
-std::optional<int> ParseQuality(std::string_view text)
+std::optional<int> ParseNumber(std::string_view text, int most)
 {
-    if (text.empty() || text.size() > 3)
+    if (text.empty() || text.size() > 7)
         return std::nullopt;
     int value = 0;
     for (char c : text) {
@@ -49,9 +66,57 @@ std::optional<int> ParseQuality(std::string_view text)
             return std::nullopt;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > 100)
-        return std::nullopt;
-    return value;
+    return value <= most ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<int> ParseQuality(std::string_view text)
+{
+    const auto value = ParseNumber(text, 100);
+    return value && *value >= 1 ? value : std::nullopt;
+}
+
+std::optional<int> ParseCompression(std::string_view text)
+{
+    constexpr std::pair<std::string_view, int> kNames[] = {{"none", 1}, {"ccitt", 2}, {"lzw", 5}, {"packbits", 32773}};
+    for (const auto& [name, value] : kNames)
+        if (text == name)
+            return value;
+    return std::nullopt;
+}
+
+// The codec options of the command line; false when arg is none of them or its value is wrong.
+bool ParseCodecOption(std::string_view arg, int& i, int argc, char** argv, ExportRequest& request)
+{
+    auto value = [&]() -> std::string_view { return ++i < argc ? std::string_view(argv[i]) : std::string_view(); };
+    if (arg == "--gif89")
+        request.gif.version = 89;
+    else if (arg == "--local-table")
+        request.gif.globalColourTable = 0;
+    else if (arg == "--interlaced")
+        request.gif.interlaced = 1;
+    else if (arg == "--colour")
+        request.gif.grayscale = 0;
+    else if (arg == "--no-rle")
+        request.pcx.rle = 0;
+    else if (arg == "--compression") {
+        const auto compression = ParseCompression(value());
+        if (!compression)
+            return false;
+        request.tiff.compression = *compression;
+    } else if (arg == "--strip-size") {
+        const auto size = ParseNumber(value(), 1000000);
+        if (!size)
+            return false;
+        request.tiff.stripSize = *size;
+    } else if (arg == "--pcd-resolution") {
+        const auto resolution = ParseNumber(value(), 2);
+        if (!resolution)
+            return false;
+        request.photoCdResolution = *resolution;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // nullopt for a usage error.
@@ -59,6 +124,12 @@ std::optional<ExportRequest> ParseCommandLine(int argc, char** argv)
 {
     ExportRequest request;
     request.quality = dialogQuality;
+    ResetGifExportOptions();
+    ResetPcxExportOptions();
+    ResetTiffExportOptions();
+    request.gif = GifExportOptions;
+    request.pcx = PcxExportOptions;
+    request.tiff = TiffExportOptions;
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -78,7 +149,8 @@ std::optional<ExportRequest> ParseCommandLine(int argc, char** argv)
                 return std::nullopt;
             request.quality = *quality;
         } else if (!optionsEnded && arg.starts_with("--")) {
-            return std::nullopt;
+            if (!ParseCodecOption(arg, i, argc, argv, request))
+                return std::nullopt;
         } else if (request.format.empty()) {
             request.format = arg;
         } else {
@@ -158,6 +230,10 @@ int RunBatchExport(int argc, char** argv)
     SetBatchMode(true);
 
     exportQuality = request->quality;
+    GifExportOptions = request->gif;
+    PcxExportOptions = request->pcx;
+    TiffExportOptions = request->tiff;
+    SetPhotoCdResolution(request->photoCdResolution);
     bool all = true;
     for (const auto& file : request->files)
         all = ExportOne(*request, file) && all;

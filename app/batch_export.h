@@ -1,5 +1,5 @@
 // Batch export from the command line, without a display:
-//   vellumi --export FORMAT [--into DIR] [--quality N] FILE...
+//   vellumi --export FORMAT [--into DIR] [--quality N] [format options] FILE...
 // Each file is read by its format and written as DIR/<base name>.<format>; message boxes go
 // to standard error as "caption: text". Exit status 0 when every file was written, 1 when
 // any failed, 2 for a usage error.

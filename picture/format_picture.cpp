@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "codecs/gif_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/photo_cd.h"
+#include "codecs/tiff_reader.h"
+#include "codecs/tiff_writer.h"
 #include "dib/bmp_file.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
@@ -11,8 +16,7 @@
 
 namespace {
 
-// Readers that deliver a packed DIB, by extension. The codecs (GIF, PCX, Photo CD, TIFF)
-// add their readers to this table.
+// Readers that deliver a packed DIB, by extension.
 struct PackedDibReader {
     std::string_view upper;
     std::string_view lower;
@@ -24,20 +28,41 @@ GlobalBlock ReadBmp(std::string_view path, const CTambFmt2Bmp&)
     return ReadBmpFile(path);
 }
 
+GlobalBlock ReadGif(std::string_view path, const CTambFmt2Bmp&)
+{
+    return ReadGifFile(path);
+}
+GlobalBlock ReadPcx(std::string_view path, const CTambFmt2Bmp&)
+{
+    return ReadPcxFile(path);
+}
+GlobalBlock ReadPhotoCd(std::string_view path, const CTambFmt2Bmp& picture)
+{
+    return ReadPhotoCdFile(path, picture.askPhotoCdSize);
+}
+GlobalBlock ReadTiff(std::string_view path, const CTambFmt2Bmp&)
+{
+    return ReadTiffFile(path);
+}
+
 constexpr PackedDibReader kReaders[] = {
-    {".BMP", ".bmp", ReadBmp},
-    {".TMB", ".tmb", ReadBmp},
+    {".BMP", ".bmp", ReadBmp},   {".TMB", ".tmb", ReadBmp},         {".GIF", ".gif", ReadGif},
+    {".PCX", ".pcx", ReadPcx},   {".PCD", ".pcd", ReadPhotoCd},     {".TIF", ".tif", ReadTiff},
 };
 
-// Writers that take the packed DIB, by target extension; 1 written, 0 failed. The codecs
-// (GIF, PCX, Photo CD, TIFF) add their writers to this table.
+// Writers that take the packed DIB, by target extension; 1 written, 0 failed.
 struct PackedDibWriter {
     std::string_view upper;
     std::string_view lower;
     int (*write)(std::string_view path, const GlobalBlock& dib);
 };
 
-const std::span<const PackedDibWriter> kWriters{};
+constexpr PackedDibWriter kWriters[] = {
+    {".GIF", ".gif", WriteGifFile},
+    {".PCX", ".pcx", WritePcxFile},
+    {".PCD", ".pcd", WritePhotoCdFile},
+    {".TIF", ".tif", WriteTiffFile},
+};
 
 std::string ExtensionOf(std::string_view path)
 {
