@@ -200,3 +200,30 @@ TEST(GdiLines, DottedPensLeaveGaps)
     EXPECT_GT(drawn, 5u);
     EXPECT_LT(drawn, 35u);
 }
+
+TEST(GdiClipping, ASurfaceContextDrawsOnlyInsideItsVisibleRegion)
+{
+    QImage surface(10, 10, QImage::Format_RGB32);
+    surface.fill(0xFFFFFFFFu);
+    const QRegion paint = QRegion(0, 0, 4, 10) + QRegion(8, 0, 2, 2);
+    OwnedDc dc(CreateSurfaceDC(&surface, &paint));
+    ASSERT_TRUE(dc);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+    EXPECT_EQ(box, (RECT{0, 0, 10, 10}));
+    // Removing the clip region does not lift the paint region; a clip rectangle narrows it.
+    SelectClipRgn(dc, nullptr);
+    IntersectClipRect(dc, 0, 0, 10, 5);
+    RECT all{0, 0, 10, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    Pixels black;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if (surface.pixel(x, y) == 0xFF000000u)
+                black.insert({x, y});
+    Pixels expected = PixelsOf({0, 0, 4, 5});
+    for (auto p : PixelsOf({8, 0, 10, 2}))
+        expected.insert(p);
+    EXPECT_EQ(black, expected);
+    EXPECT_EQ(GetPixel(dc, 5, 0), CLR_INVALID); // outside the paint region
+}

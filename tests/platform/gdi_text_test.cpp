@@ -113,6 +113,12 @@ TEST(GdiText, DrawTextAtTheBottomOfASingleLineRectangle)
     // The same pixels, moved down so that the cell ends at the rectangle's bottom.
     EXPECT_EQ(bottom.PixelsNot(kWhite), Shifted(drawn, 0, 36 - tm.tmHeight));
     EXPECT_LE(bottom.BoundsNot(kWhite).bottom, 38);
+    TestCanvas centred(80, 40);
+    SelectObject(centred.dc(), font);
+    SetBkMode(centred.dc(), TRANSPARENT);
+    DrawText(centred.dc(), "Xyz", -1, &r, DT_SINGLELINE | DT_VCENTER);
+    EXPECT_EQ(centred.PixelsNot(kWhite), Shifted(drawn, 0, (36 - tm.tmHeight) / 2));
+    SelectObject(centred.dc(), GetStockObject(SYSTEM_FONT));
     for (TestCanvas* c : {&top, &bottom})
         SelectObject(c->dc(), GetStockObject(SYSTEM_FONT));
 }
