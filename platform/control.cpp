@@ -154,11 +154,7 @@ bool Control::isPushButton() const
 
 bool Control::takesFocus() const
 {
-    if (!widget_ || widget_->isHidden() || !widget_->isEnabled())
-        return false;
-    if (kind_ == ControlClass::Static)
-        return false;
-    return !(kind_ == ControlClass::Button && (style_ & BS_TYPEMASK) == BS_GROUPBOX);
+    return widget_ && !widget_->isHidden() && widget_->isEnabled() && takesFocusByKind();
 }
 
 void Control::build(const DialogItemTemplate& item)

@@ -50,7 +50,7 @@ void RunDialogScript(HWND dialog)
         script(dialog);
         // The script may have ended (and so destroyed) the dialog.
         if (auto* object = DialogObject::FromHandle(dialog); object && !object->dialog()->ended())
-            object->dialog()->end(2 /* IDCANCEL */);
+            object->dialog()->end(IDCANCEL);
     });
 }
 

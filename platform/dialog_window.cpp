@@ -215,8 +215,8 @@ void DialogWindow::pressEnter()
 
 void DialogWindow::pressEscape()
 {
-    Control* cancel = control(2);
-    command(2, BN_CLICKED, cancel ? cancel->handle() : nullptr);
+    Control* cancel = control(IDCANCEL);
+    command(IDCANCEL, BN_CLICKED, cancel ? cancel->handle() : nullptr);
 }
 
 void DialogWindow::closeRequested()

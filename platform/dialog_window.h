@@ -134,12 +134,11 @@ private:
     OwnedFont font_;
     std::vector<std::unique_ptr<Control>> controls_;
     Control* focus_ = nullptr;
-    int defaultId_ = IDOK_DEFAULT;
+    int defaultId_ = IDOK; // until a template names its default push button
     int result_ = 0;
     bool ended_ = false;
     QEventLoop* loop_ = nullptr;
     int baseX_ = 6;
     int baseY_ = 13;
-    static constexpr int IDOK_DEFAULT = 1;
     friend class Widget;
 };
