@@ -302,6 +302,20 @@ bool Control::takesFocusByKind() const
     return !(kind_ == ControlClass::Button && (style_ & BS_TYPEMASK) == BS_GROUPBOX);
 }
 
+QChar Control::mnemonic() const
+{
+    if (kind_ != ControlClass::Button && !(kind_ == ControlClass::Static && !(style_ & SS_NOPREFIX)))
+        return {};
+    for (std::size_t i = 0; i + 1 < text_.size(); ++i) {
+        if (text_[i] != '&')
+            continue;
+        if (text_[i + 1] != '&')
+            return QChar(text_[i + 1]).toLower();
+        ++i; // "&&" is an ampersand
+    }
+    return {};
+}
+
 std::string Control::text() const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(widget_.data()))

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -153,17 +154,40 @@ bool ScrollDlgItem(HWND dialog, int id, WORD code, int position)
     return true;
 }
 
-void PressDialogKey(HWND dialog, DialogKey key)
+namespace {
+
+// The widget that gets the keys: the focused control's, else the dialog's.
+QWidget* KeyTarget(HWND dialog)
 {
     DialogObject* object = DialogObject::FromHandle(dialog);
     if (object == nullptr)
-        return;
+        return nullptr;
     DialogWindow* window = object->dialog();
-    const Qt::Key codes[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
     QWidget* target = window->focus() && window->focus()->widget() ? window->focus()->widget() : window->widget();
     if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->lineEdit())
         target = combo->lineEdit();
+    return target;
+}
+
+} // namespace
+
+void PressDialogKey(HWND dialog, DialogKey key)
+{
+    QWidget* target = KeyTarget(dialog);
+    if (target == nullptr)
+        return;
+    const Qt::Key codes[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
     QKeyEvent press(QEvent::KeyPress, codes[static_cast<int>(key)], key == DialogKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+void PressDialogMnemonic(HWND dialog, char letter)
+{
+    QWidget* target = KeyTarget(dialog);
+    if (target == nullptr)
+        return;
+    const QString text(QChar::fromLatin1(letter));
+    QKeyEvent press(QEvent::KeyPress, QKeySequence(text.toUpper())[0].key(), Qt::AltModifier, text);
     QCoreApplication::sendEvent(target, &press);
 }
 

@@ -38,6 +38,8 @@ enum class DialogKey { Enter, Escape, Tab, BackTab };
 void PressDialogKey(HWND dialog, DialogKey key);
 // True once the dialog was ended with EndDialog (it goes when its DialogBox returns).
 bool DialogEnded(HWND dialog);
+// Alt and a letter, as typed on the control with the focus.
+void PressDialogMnemonic(HWND dialog, char letter);
 // Runs the event loop for up to milliseconds (timers and painting go on meanwhile).
 void PumpDialogEvents(int milliseconds);
 // The dialog as it is shown, painted now.

@@ -69,6 +69,8 @@ public:
                 dialog_.nextFocus(true);
                 return true;
             default:
+                if ((key->modifiers() & Qt::AltModifier) && !key->text().isEmpty())
+                    return dialog_.pressMnemonic(key->text().front().toLower());
                 return false;
             }
         }
@@ -211,6 +213,27 @@ void DialogWindow::pressEnter()
     if (button != nullptr && button->widget() && (!button->widget()->isEnabled() || button->widget()->isHidden()))
         return;
     command(defaultId_, BN_CLICKED, button ? button->handle() : nullptr);
+}
+
+bool DialogWindow::pressMnemonic(QChar letter)
+{
+    for (auto it = controls_.begin(); it != controls_.end(); ++it) {
+        Control& control = **it;
+        if (control.mnemonic() != letter || !control.widget() || control.widget()->isHidden() ||
+            !control.widget()->isEnabled())
+            continue;
+        const bool groupBox = control.kind() == ControlClass::Button && (control.style() & BS_TYPEMASK) == BS_GROUPBOX;
+        if (control.kind() == ControlClass::Button && !groupBox) {
+            setFocus(&control);
+            control.clicked();
+            return true;
+        }
+        auto next = std::find_if(std::next(it), controls_.end(), [](auto& c) { return c->takesFocus(); });
+        if (next != controls_.end())
+            setFocus(next->get());
+        return true;
+    }
+    return false;
 }
 
 void DialogWindow::pressEscape()

@@ -49,6 +49,8 @@ public:
     bool isPushButton() const;
 
     std::string text() const;
+    // The letter that '&' marks in the control's text; null when none.
+    QChar mnemonic() const;
     void setText(std::string_view text);
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -116,6 +118,9 @@ public:
     void nextFocus(bool backwards);
     // Enter: the focused push button, else the default button; Esc: Cancel.
     void pressEnter();
+    // Alt and a letter: the control whose text marks that letter with '&' acts; a label
+    // passes the focus to the next control that takes it. False when no text marks it.
+    bool pressMnemonic(QChar letter);
     void pressEscape();
     void closeRequested();
 

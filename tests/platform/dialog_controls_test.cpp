@@ -26,7 +26,7 @@ constexpr DialogItemTemplate kItems[] = {
     {ControlClass::ComboBox, 108, "", kChild | WS_TABSTOP | CBS_DROPDOWN, 5, 66, 60, 50},
     {ControlClass::ScrollBar, 109, "", kChild | SBS_HORZ, 5, 84, 100, 10},
     {ControlClass::Static, 110, "", kChild | SS_BLACKFRAME, 120, 66, 40, 20},
-    {ControlClass::Static, 111, "Label", kChild | SS_LEFT, 120, 90, 40, 10},
+    {ControlClass::Static, 111, "&Label", kChild | SS_LEFT, 120, 90, 40, 10},
     {ControlClass::Button, 1, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 100, 40, 14},
     {ControlClass::Button, 2, "Cancel", kChild | WS_TABSTOP | BS_PUSHBUTTON, 110, 100, 40, 14},
 };
@@ -306,6 +306,28 @@ TEST_F(DialogSession, EnterPressesDefaultOrFocusedButtonAndEscCancels)
         });
         EXPECT_EQ(result, c.result) << c.focusId;
     }
+}
+
+TEST_F(DialogSession, AltAndMarkedLetterActsOnItsControl)
+{
+    std::vector<int> focus;
+    std::vector<UINT> checks;
+    Run([&](HWND dialog) {
+        PressDialogMnemonic(dialog, 'c'); // "&Check": the box toggles
+        checks.push_back(IsDlgButtonChecked(dialog, 103));
+        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        PressDialogMnemonic(dialog, 'l'); // "&Label": the focus goes to the control after it
+        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        PressDialogMnemonic(dialog, 'q'); // marked nowhere: nothing
+        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        checks.push_back(IsDlgButtonChecked(dialog, 103));
+        EXPECT_EQ(GetDlgItemText(dialog, 111), "&Label");
+        EndDialog(dialog, 0);
+    });
+    EXPECT_EQ(checks, (std::vector<UINT>{1, 1}));
+    EXPECT_EQ(focus, (std::vector<int>{103, 1, 1}));
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), Notification{103, BN_CLICKED}), 1);
+    EXPECT_TRUE(Of(1).empty()); // the focus moved to OK; OK was not pressed
 }
 
 TEST_F(DialogSession, DialogWithoutAnswerIsEndedWhenItsScriptReturns)
