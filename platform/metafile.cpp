@@ -78,6 +78,15 @@ HGDIOBJ Slot(HANDLETABLE* table, WORD index)
     return table->objectHandle[index];
 }
 
+// The object of a slot when it is of the kind a record asks for; a record naming an object
+// of another kind is not played.
+template <class Handle>
+Handle SlotOf(HANDLETABLE* table, WORD index, GdiKind kind)
+{
+    HGDIOBJ object = Slot(table, index);
+    return object && object->kind == kind ? static_cast<Handle>(object) : nullptr;
+}
+
 // A DIB inside a record: its header and colour table, and its rows.
 struct RecordDib {
     std::span<const BYTE> info;
@@ -297,8 +306,8 @@ BOOL PlayObjectRecord(HDC dc, HANDLETABLE* table, const METARECORD& r, const Met
     case META_SELECTPALETTE:
         if (!p.Has(1))
             return FALSE;
-        if (HGDIOBJ object = Slot(table, p.U(0)))
-            SelectPalette(dc, static_cast<HPALETTE>(object), FALSE);
+        if (HPALETTE palette = SlotOf<HPALETTE>(table, p.U(0), GdiKind::Palette))
+            SelectPalette(dc, palette, FALSE);
         return TRUE;
     case META_DELETEOBJECT:
         if (!p.Has(1))
@@ -314,7 +323,9 @@ BOOL PlayObjectRecord(HDC dc, HANDLETABLE* table, const METARECORD& r, const Met
     case META_SELECTCLIPREGION:
         if (!p.Has(1))
             return FALSE;
-        SelectClipRgn(dc, static_cast<HRGN>(Slot(table, p.U(0))));
+        // An empty slot removes the clip region; an object of another kind is no region.
+        if (!Slot(table, p.U(0)) || SlotOf<HRGN>(table, p.U(0), GdiKind::Region))
+            SelectClipRgn(dc, SlotOf<HRGN>(table, p.U(0), GdiKind::Region));
         return TRUE;
     default:
         return TRUE;

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
+#include <QImage>
+
+#include "platform/gdi_bitmap.h"
 #include "platform/gdi_dc.h"
+#include "platform/gdi_objects.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
@@ -300,6 +304,60 @@ TEST(BitmapFile, SaveReportsTheFileStatus)
     invalid.valid = 0;
     EXPECT_EQ(invalid.Save(TempPath("never.bmp").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(TempPath("never.bmp")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BitmapFile, DrawShowsThePixelsThroughThePalette)
+{
+    // Colour i of the table is (10 i, 255 - 10 i, 7); pixel (x, y) has index x + 2 y.
+    std::vector<std::uint32_t> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(static_cast<std::uint32_t>((10 * i & 255) << 16 | ((255 - 10 * i) & 255) << 8 | 7));
+    const std::string path = WriteBmp("draw.bmp", testing_bmp::MakeBmp({.width = 9, .height = 4, .bitCount = 8,
+                                                                        .palette = palette,
+                                                                        .pixel = [](int x, int y) {
+                                                                            return std::uint32_t(x + 2 * y);
+                                                                        }}));
+    BitmapFile picture;
+    picture.rasterOp = SRCCOPY;
+    LoadFrom(picture, path);
+    ASSERT_EQ(picture.valid, 1);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(20, 10, 1, 24);
+    HGDIOBJ previous = SelectObject(memory, target);
+    picture.Draw(memory, 3, 2);
+    EXPECT_EQ(picture.drawnRect.x, 3);
+    EXPECT_EQ(picture.drawnRect.cx, 9);
+    SelectObject(memory, previous);
+    const QImage drawn = BitmapImage(target);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(drawn.pixel(3 + x, 2 + y) & 0xFFFFFF, palette[static_cast<std::size_t>(x + 2 * y)])
+                << x << "," << y;
+    EXPECT_EQ(drawn.pixel(12, 2) & 0xFFFFFF, 0u);
+    DeleteObject(target);
+    DeleteDC(memory);
+}
+
+TEST(BitmapFile, PaletteMessages)
+{
+    BitmapFile withPalette;
+    ASSERT_EQ(withPalette.CreateBlank(8, 8, 8, true), 1);
+    BitmapFile without;
+    ASSERT_EQ(without.CreateBlank(8, 8, 24, true), 1);
+    EXPECT_EQ(withPalette.hasPalette, 1);
+    EXPECT_EQ(without.hasPalette, 0);
+    // The true-colour display maps no palette entry: nothing to repaint.
+    EXPECT_EQ(withPalette.QueryNewPalette(nullptr), 0);
+    EXPECT_EQ(without.QueryNewPalette(nullptr), 0);
+    auto* own = reinterpret_cast<HWND>(std::uintptr_t{0x1000});
+    auto* other = reinterpret_cast<HWND>(std::uintptr_t{0x2000});
+    EXPECT_EQ(without.PaletteChanged(nullptr, other), 1);
+    EXPECT_EQ(withPalette.PaletteChanged(own, own), 1);
+    EXPECT_EQ(withPalette.PaletteChanged(nullptr, nullptr), 0);
 }
 
 } // namespace

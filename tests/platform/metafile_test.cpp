@@ -144,6 +144,16 @@ TEST(MetaFilePlayer, ObjectsGoIntoFreeSlots)
     EXPECT_EQ(table.objectHandle[0], nullptr);
     EXPECT_TRUE(play(pen));
     EXPECT_NE(table.objectHandle[0], nullptr);
+    // Records that name the pen as a clip region or a palette leave it alone.
+    WmfBuilder misuse;
+    misuse.Record(META_SELECTCLIPREGION, {0});
+    EXPECT_TRUE(play(misuse));
+    WmfBuilder palette;
+    palette.Record(META_SELECTPALETTE, {0});
+    EXPECT_TRUE(play(palette));
+    RECT clip{};
+    EXPECT_EQ(GetClipBox(canvas.dc(), &clip), SIMPLEREGION);
+    EXPECT_EQ(clip.right, 20);
     for (HGDIOBJ object : table.objectHandle)
         DeleteObject(object);
 }
