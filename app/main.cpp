@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/batch_export.h"
+#include "app/batch_thumbnails.h"
 #include "app/settings.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     if (IsBatchExportCommand(argc, argv))
         return RunBatchExport(argc, argv);
+    if (IsBatchThumbnailsCommand(argc, argv))
+        return RunBatchThumbnails(argc, argv);
     Settings settings;
     ReadSettings(settings);
     if (!PrepareCacheDirectory(settings)) {

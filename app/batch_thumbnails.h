@@ -1,0 +1,9 @@
+// Building the thumbnail cache from the command line, without a display:
+//   vellumi --thumbnails DIR [--box WxH] [--start-dir DIR]
+// Every picture that the directory search "*.*" finds in DIR gets its thumbnail as the
+// mosaic's loader makes it, in the cache of the start directory. Exit status 0, or 2 for a
+// usage error.
+#pragma once
+
+bool IsBatchThumbnailsCommand(int argc, char** argv);
+int RunBatchThumbnails(int argc, char** argv);

@@ -1,0 +1,120 @@
+#include "mosaic/slide_file.h"
+
+#include <string>
+
+#include "mosaic/thumbnail_picture.h"
+#include "platform/file_status.h"
+#include "platform/gdi_dc.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Names compare as byte strings, so upper-case letters come before lower-case ones.
+bool NameBefore(const MString& a, const MString& b) { return a.View() < b.View(); }
+
+} // namespace
+
+SlideFile::SlideFile(const char* fullPath, const char* caption, std::int16_t show, std::int16_t sortKey)
+    : SlideItem(caption, show)
+{
+    SlideFile::InitMembers();
+    SlideFile::SetClassInfo();
+    std::string name;
+    _splitpath(fullPath, nullptr, nullptr, &name, nullptr);
+    baseName_ = std::make_unique<MString>(name);
+    fullPath_ = std::make_unique<MString>(fullPath);
+    sortKey_ = sortKey;
+    FileStatus status;
+    if (GetFileStatus(fullPath, status))
+        timeStamp_ = status.modified;
+}
+
+SlideFile::SlideFile(const SlideFile& other)
+    : SlideItem(other),
+      baseName_(std::make_unique<MString>(*other.baseName_)),
+      fullPath_(std::make_unique<MString>(*other.fullPath_)),
+      sortKey_(0),
+      timeStamp_(other.timeStamp_)
+{
+    if (other.thumbnail_) {
+        auto copy = other.thumbnail_->Clone();
+        thumbnail_.reset(static_cast<ThumbnailPicture*>(copy.release()));
+    }
+}
+
+SlideFile::~SlideFile() = default;
+
+std::int32_t SlideFile::SetClassInfo() { return AssignClassInfo("SlideFile"); }
+
+std::unique_ptr<MObject> SlideFile::Clone() const { return CloneOf(*this); }
+
+void SlideFile::InitMembers()
+{
+    baseName_.reset();
+    fullPath_.reset();
+    thumbnail_.reset();
+    sortKey_ = 0;
+    timeStamp_ = 0;
+}
+
+int SlideFile::IsEqual(const MSortable& other) const
+{
+    const auto* file = dynamic_cast<const SlideFile*>(&other);
+    if (!file)
+        return 0;
+    switch (sortKey_) {
+    case kSortNone:
+    case kSortByName:
+    case kSortByDate:
+        return baseName_->View() == file->baseName_->View() && timeStamp_ == file->timeStamp_ ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int SlideFile::IsLess(const MSortable& other) const
+{
+    const auto* file = dynamic_cast<const SlideFile*>(&other);
+    if (!file)
+        return 0;
+    switch (sortKey_) {
+    case kSortNone:
+    case kSortByName:
+        if (baseName_->View() != file->baseName_->View())
+            return NameBefore(*baseName_, *file->baseName_) ? 1 : 0;
+        return timeStamp_ > file->timeStamp_ ? 1 : 0; // newer first
+    case kSortByDate:
+        if (timeStamp_ != file->timeStamp_)
+            return timeStamp_ > file->timeStamp_ ? 1 : 0;
+        return NameBefore(*baseName_, *file->baseName_) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+void SlideFile::SetThumbnail(std::unique_ptr<ThumbnailPicture> thumbnail) { thumbnail_ = std::move(thumbnail); }
+
+std::unique_ptr<ThumbnailPicture> SlideFile::TakeThumbnail() { return std::move(thumbnail_); }
+
+int SlideFile::Draw(HDC dc, int x, int y)
+{
+    if (!thumbnail_)
+        return 0;
+    thumbnail_->DrawStretched(dc, x, y, displayCx, displayCy, COLORONCOLOR, 2, 0, 0, 0, 0);
+    return 1;
+}
+
+int SlideFile::EraseDrawn(HDC dc)
+{
+    if (!thumbnail_)
+        return 0;
+    thumbnail_->Erase(dc);
+    return 1;
+}
+
+int SlideFile::PaletteChanged(HWND ownWindow, HWND changingWindow)
+{
+    if (!thumbnail_)
+        return 1;
+    return thumbnail_->PaletteChanged(ownWindow, changingWindow);
+}

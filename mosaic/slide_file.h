@@ -1,0 +1,48 @@
+// A picture file as a mosaic entry: its names, its time stamp, its thumbnail, and the sort
+// order that decides how it compares.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "mosaic/slide_item.h"
+
+class ThumbnailPicture;
+
+// Sort orders of a mosaic, kept by each item as its sortKey.
+inline constexpr std::int16_t kSortNone = 0;
+inline constexpr std::int16_t kSortByName = 1;
+inline constexpr std::int16_t kSortByDate = 2;
+
+class SlideFile : public SlideItem {
+public:
+    SlideFile(const char* fullPath, const char* caption, std::int16_t showPicture, std::int16_t sortKey);
+    // The copy reads a loaded thumbnail again and has sortKey 0.
+    SlideFile(const SlideFile& other);
+    ~SlideFile() override;
+
+    std::int32_t SetClassInfo() override;
+    std::unique_ptr<MObject> Clone() const override;
+    void InitMembers() override;
+    int IsEqual(const MSortable& other) const override;
+    int IsLess(const MSortable& other) const override;
+
+    int Draw(HDC dc, int x, int y) override;
+    int EraseDrawn(HDC dc) override;
+    int PaletteChanged(HWND ownWindow, HWND changingWindow) override;
+
+    const MString& baseName() const { return *baseName_; }
+    const MString& fullPath() const { return *fullPath_; }
+    std::int16_t sortKey() const { return sortKey_; }
+    std::uint32_t timeStamp() const { return timeStamp_; }
+
+    ThumbnailPicture* thumbnail() const { return thumbnail_.get(); }
+    void SetThumbnail(std::unique_ptr<ThumbnailPicture> thumbnail);
+    std::unique_ptr<ThumbnailPicture> TakeThumbnail();
+
+private:
+    std::unique_ptr<MString> baseName_;
+    std::unique_ptr<MString> fullPath_;
+    std::unique_ptr<ThumbnailPicture> thumbnail_;
+    std::int16_t sortKey_ = 0;
+    std::uint32_t timeStamp_ = 0;
+};

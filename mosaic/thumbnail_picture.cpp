@@ -1,0 +1,345 @@
+#include "mosaic/thumbnail_picture.h"
+
+#include <QImage>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "dib/dib_header.h"
+#include "picture/file.h"
+#include "picture/icon_file.h"
+#include "picture/jpeg_picture.h"
+#include "platform/window_paint.h"
+#include "platform/endian.h"
+#include "platform/file_status.h"
+#include "platform/gdi_bitmap.h"
+#include "platform/gdi_draw.h"
+#include "platform/gdi_owners.h"
+#include "platform/paths.h"
+#include "platform/window.h"
+#include "platform/working_dir.h"
+#include "resources/icons.h"
+
+namespace {
+
+// Offsets of the three info-header fields that a cache file uses for data of its own.
+constexpr std::size_t kXPelsOffset = 24;     // biXPelsPerMeter: full picture width
+constexpr std::size_t kYPelsOffset = 28;     // biYPelsPerMeter: full picture height
+constexpr std::size_t kClrImportantOffset = 36; // biClrImportant: the picture file's time stamp
+
+constexpr COLORREF kMetafileBackground = RGB(192, 192, 192);
+constexpr int kDefaultIconBox = 32;
+
+std::string DirectoryOf(std::string_view path)
+{
+    std::string dir;
+    _splitpath(path, nullptr, &dir, nullptr, nullptr);
+    return dir;
+}
+
+} // namespace
+
+PictureType PictureTypeOf(std::string_view path)
+{
+    if (HasExtension(path, {".GIF", ".gif"}))
+        return PictureType::kGif;
+    if (HasExtension(path, {".BMP", ".bmp"}))
+        return PictureType::kBmp;
+    if (HasExtension(path, {".QLB", ".qlb"}))
+        return PictureType::kQlb;
+    if (HasExtension(path, {".JPG", ".jpg"}))
+        return PictureType::kJpeg;
+    if (HasExtension(path, {".PCX", ".pcx", ".PCD", ".pcd", ".TIF", ".tif"}))
+        return PictureType::kByDispatcher;
+    if (HasExtension(path, {".WMF", ".wmf"}))
+        return PictureType::kMetafile;
+    if (HasExtension(path, {".ICO", ".ico"}))
+        return PictureType::kIcon;
+    return PictureType::kOther;
+}
+
+std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath)
+{
+    std::string dir = std::string(root);
+    while (dir.size() > 1 && dir.back() == kPathSeparator)
+        dir.pop_back();
+    const std::string pictureDir = DirectoryOf(picturePath);
+    // The picture's directory begins with the separator already: one separator between them.
+    if (pictureDir.empty() || pictureDir.front() != kPathSeparator)
+        dir += kPathSeparator;
+    dir += pictureDir;
+    return dir;
+}
+
+std::string CachePathFor(std::string_view root, std::string_view picturePath)
+{
+    std::string name;
+    _splitpath(picturePath, nullptr, nullptr, &name, nullptr);
+    return CacheDirectoryFor(root, picturePath) + name + ".TMB";
+}
+
+ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
+                                   std::int16_t stored_cy, std::int16_t box_cx, std::int16_t box_cy, DWORD rop,
+                                   std::int16_t write_cache, std::int16_t exact_size, std::int16_t* fromCacheOut)
+{
+    ThumbnailPicture::InitMembers();
+    hwnd = owner;
+    hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(owner, GWL_HINSTANCE)) : nullptr;
+    rasterOp = rop;
+    storedCx = stored_cx;
+    storedCy = stored_cy;
+    boxCx = box_cx;
+    boxCy = box_cy;
+    writeCache = write_cache;
+    exactSize = exact_size;
+    // The picture is kept as its DIB and device bitmap; the reader's packed copy would only
+    // double the memory of every thumbnail held.
+    freeAfterLoad = 1;
+    fileName.Assign(path ? path : "");
+    if (root)
+        cacheRoot = std::make_unique<MString>(root);
+    if (valid)
+        valid = static_cast<std::int16_t>(Load());
+    if (fromCacheOut)
+        *fromCacheOut = fromCache;
+}
+
+ThumbnailPicture::~ThumbnailPicture() = default;
+
+std::unique_ptr<MObject> ThumbnailPicture::Clone() const
+{
+    std::unique_ptr<ThumbnailPicture> copy(new (std::nothrow) ThumbnailPicture());
+    if (!copy)
+        return nullptr;
+    copy->InitMembers();
+    copy->hwnd = hwnd;
+    copy->hInstance = hInstance;
+    copy->rasterOp = rasterOp;
+    copy->boxCx = boxCx;
+    copy->boxCy = boxCy;
+    copy->storedCx = storedCx;
+    copy->storedCy = storedCy;
+    copy->writeCache = writeCache;
+    copy->exactSize = exactSize;
+    copy->pictureType = pictureType;
+    copy->freeAfterLoad = freeAfterLoad;
+    copy->fileName = fileName;
+    if (cacheRoot)
+        copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
+    if (copy->valid)
+        copy->valid = static_cast<std::int16_t>(copy->Load());
+    return copy;
+}
+
+void ThumbnailPicture::InitMembers()
+{
+    boxCx = boxCy = 0;
+    storedCx = storedCy = 0;
+    writeCache = exactSize = fromCache = 0;
+    cacheDir.Assign("");
+    cacheRoot.reset();
+    cachePath.reset();
+    pictureType = PictureType::kOther;
+    CTambFmt2Bmp::InitMembers();
+}
+
+void ThumbnailPicture::ComputeCachePath()
+{
+    pictureType = PictureTypeOf(fileName.View());
+    if (!cacheRoot) {
+        cacheDir.Assign("");
+        cachePath.reset();
+        return;
+    }
+    cacheDir.Assign(CacheDirectoryFor(cacheRoot->View(), fileName.View()));
+    cachePath = std::make_unique<MString>(CachePathFor(cacheRoot->View(), fileName.View()));
+}
+
+int ThumbnailPicture::Load()
+{
+    shrunk = false;
+    cacheWritten = false;
+    // 1.
+    ComputeCachePath();
+    // 2. The full picture, no cache.
+    if (storedCx == -1 && storedCy == -1) {
+        valid = static_cast<std::int16_t>(ReadByType());
+        return valid;
+    }
+    // 3.
+    if (!valid)
+        return 0;
+    // 4.
+    if (!cachePath || !FileExists(cachePath->View())) {
+        fromCache = 0;
+        Create();
+        return valid;
+    }
+    // 5. The cached copy, loaded as a BMP file under its own name. The picture keeps its own
+    // path afterwards, so that a clone or a reload finds the picture and its cache again.
+    fromCache = 1;
+    const MString picturePath(fileName);
+    fileName = *cachePath;
+    valid = static_cast<std::int16_t>(BitmapFile::Load());
+    fileName = picturePath;
+    if (!valid || !CacheCopyIsFresh()) {
+        ReleaseImage();
+        valid = 1;
+        fromCache = 0;
+        Create();
+    }
+    // 6.
+    return valid;
+}
+
+bool ThumbnailPicture::CacheCopyIsFresh() const
+{
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return false;
+    // A copy shorter than its header promises was cut off while it was written: the loader
+    // made up its missing rows, so it is treated as missing.
+    FileStatus status;
+    const std::uint64_t needed = std::uint64_t{OffBits()} + RowStride(header->biWidth, header->biHeight, nullptr);
+    if (!GetFileStatus(cachePath->View(), status) || status.size < needed)
+        return false;
+    if (exactSize)
+        return width == storedCx && height == storedCy;
+    const double origAspect = header->biYPelsPerMeter == 0
+                                  ? 0.0
+                                  : static_cast<double>(header->biXPelsPerMeter) / header->biYPelsPerMeter;
+    const double cacheAspect = static_cast<double>(width) / height;
+    if (width != storedCx && height != storedCy)
+        return false;
+    return origAspect <= cacheAspect + 0.05 && origAspect >= cacheAspect - 0.05;
+}
+
+int ThumbnailPicture::ReadByType()
+{
+    switch (pictureType) {
+    case PictureType::kGif:
+        return CGif2Bmp::Load();
+    case PictureType::kBmp:
+        return BitmapFile::Load();
+    case PictureType::kQlb:
+        return CQuillonBitmap::Load();
+    case PictureType::kJpeg:
+        return CJpegGroup2Bmp::Load();
+    case PictureType::kByDispatcher:
+        return CTambFmt2Bmp::Load();
+    case PictureType::kMetafile: {
+        int cx = storedCx;
+        int cy = storedCy;
+        if (cx == -1 && cy == -1) {
+            RECT client{};
+            if (hwnd)
+                GetClientRect(hwnd, &client);
+            cx = client.right - client.left;
+            cy = client.bottom - client.top;
+        }
+        SetRenderParams(cx, cy, 24, kMetafileBackground);
+        return CMeta2Bmp::Render();
+    }
+    case PictureType::kIcon: {
+        OwnedIcon icon(LoadIconFile(fileName.View(), hInstance));
+        return RenderIcon(icon);
+    }
+    case PictureType::kOther:
+        break;
+    }
+    return 0;
+}
+
+int ThumbnailPicture::RenderIcon(HICON icon)
+{
+    const int cx = boxCx > 0 ? boxCx : kDefaultIconBox;
+    const int cy = boxCy > 0 ? boxCy : kDefaultIconBox;
+    valid = 1;
+    if (!CreateBlank(cx, cy, 24, true) || !ddb)
+        return 0;
+    WindowDc windowDc(hwnd);
+    OwnedDc memory(CreateCompatibleDC(windowDc));
+    if (!memory)
+        return 0;
+    {
+        SelectedObject selected(memory, ddb);
+        const RECT all{0, 0, cx, cy};
+        FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (icon) {
+            // A 32 x 32 icon lands at (cx / 2 - 16, cy / 2 - 16); icons of other sizes are
+            // centred the same way.
+            const QImage image = IconImage(icon);
+            DrawIcon(memory, cx / 2 - image.width() / 2, cy / 2 - image.height() / 2, icon);
+        }
+    }
+    const std::size_t headerBytes = static_cast<std::size_t>(bits - info);
+    GetDIBits(windowDc, ddb, 0, static_cast<UINT>(cy), PixelBytes(), {info, headerBytes}, DIB_RGB_COLORS);
+    return 1;
+}
+
+void ThumbnailPicture::Create()
+{
+    // 1.
+    if (pictureType == PictureType::kOther) {
+        GlobalBlock image = ReadIconImageFromBytes(IconResource(kDocumentIconId));
+        OwnedIcon icon(image ? MakeIcon(image, hInstance) : nullptr);
+        valid = static_cast<std::int16_t>(RenderIcon(icon));
+    } else {
+        valid = static_cast<std::int16_t>(ReadByType());
+    }
+    // 2. Only pictures larger than the stored size in both dimensions are shrunk and cached.
+    if (!valid || !info || !(storedCx < width && storedCy < height))
+        return;
+    StoreI32LE(info + kXPelsOffset, width);
+    StoreI32LE(info + kYPelsOffset, height);
+    FileStatus status;
+    if (GetFileStatus(fileName.View(), status))
+        StoreU32LE(info + kClrImportantOffset, status.modified);
+    Resize(storedCx, storedCy, exactSize);
+    shrunk = true;
+    // A failed write is ignored: the shrunk picture is used all the same.
+    if (writeCache && cachePath)
+        cacheWritten = Save(cachePath->GetText()) == File::kReady;
+}
+
+void ThumbnailPicture::CreateCacheDirectories() const
+{
+    const auto home = GetWorkingDirectory();
+    if (!ChangeDirectory("/"))
+        return;
+    std::string_view rest = cacheDir.View();
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(kPathSeparator);
+        const std::string level(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (level.empty())
+            continue;
+        if (!ChangeDirectory(level) && !(MakeDirectory(level) && ChangeDirectory(level)))
+            break;
+    }
+    if (home)
+        ChangeDirectory(*home);
+}
+
+int ThumbnailPicture::Save(const char* path)
+{
+    if (!path)
+        return 0;
+    FileStatus status;
+    if (!GetFileStatus(cacheDir.View(), status) || !status.directory)
+        CreateCacheDirectories();
+    // The copy is written under a temporary name in its directory and renamed into place, so
+    // that a crash, a full disk or a second program never leaves a truncated cache file.
+    static std::atomic<unsigned> counter{0};
+    const std::string target(path);
+    const std::string temporary = target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const MString picturePath(fileName);
+    const int written = BitmapFile::Save(temporary.c_str());
+    fileName = picturePath;
+    if (written != File::kReady || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return written == File::kReady ? File::kWriteFailed : written;
+    }
+    return written;
+}

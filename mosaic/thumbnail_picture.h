@@ -1,0 +1,73 @@
+// The picture of one file of any supported type, with the thumbnail cache: asked for a
+// thumbnail of a stored size, it serves a fresh .TMB copy from the cache directory, or
+// loads the picture, shrinks it and writes the copy back. Also the full-size view (no
+// cache root, all sizes -1).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/mstring.h"
+#include "picture/format_picture.h"
+
+// How a file is read, from its extension.
+enum class PictureType : std::int16_t {
+    kGif = 1,
+    kBmp = 2,
+    kQlb = 3,
+    kJpeg = 4,
+    kByDispatcher = 5, // PCX, Photo CD, TIFF
+    kMetafile = 6,
+    kIcon = 7,
+    kOther = 8, // no reader: the program's document icon
+};
+
+// The type of a path by its extension, compared with the exact upper- and lower-case forms.
+PictureType PictureTypeOf(std::string_view path);
+
+// The directory of a picture's cache file below root (root + the picture's directory), and
+// the cache file itself (that directory + the base name + ".TMB").
+std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath);
+std::string CachePathFor(std::string_view root, std::string_view picturePath);
+
+class ThumbnailPicture : public CTambFmt2Bmp {
+public:
+    // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
+    ThumbnailPicture(HWND owner, const char* path, const char* cacheRoot, std::int16_t storedCx,
+                     std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
+                     std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr);
+    ~ThumbnailPicture() override;
+
+    std::unique_ptr<MObject> Clone() const override;
+    void InitMembers() override;
+    // Writes the picture as a BMP file to path, creating the missing cache directories first.
+    int Save(const char* path) override;
+    int Load() override;
+
+    std::int16_t boxCx = -1;
+    std::int16_t boxCy = -1;
+    std::int16_t storedCx = -1;
+    std::int16_t storedCy = -1;
+    std::int16_t writeCache = 0;
+    std::int16_t exactSize = 0;
+    std::int16_t fromCache = 0;
+    MString cacheDir;
+    std::unique_ptr<MString> cacheRoot;
+    std::unique_ptr<MString> cachePath;
+    PictureType pictureType = PictureType::kOther;
+
+    // What the last load did beyond the above, for reports: the picture was shrunk to the
+    // stored size, and its cache file was written.
+    bool shrunk = false;
+    bool cacheWritten = false;
+
+private:
+    ThumbnailPicture() = default;
+    void ComputeCachePath();
+    int ReadByType();
+    void Create();
+    // A white 24-bit picture of the box size with the icon drawn in its middle.
+    int RenderIcon(HICON icon);
+    bool CacheCopyIsFresh() const;
+    void CreateCacheDirectories() const;
+};

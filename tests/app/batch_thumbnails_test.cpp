@@ -1,0 +1,90 @@
+// vellumi --thumbnails end to end: a directory of mixed formats, made on the first run and
+// served from the cache on the second.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "codecs/gif_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/tiff_writer.h"
+#include "dib/bmp_file.h"
+#include "picture/jpeg_compressor.h"
+#include "platform/message_box.h"
+#include "tests/mosaic/mosaic_test_support.h"
+
+namespace {
+
+const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
+
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+
+ProgramRun Thumbnails(const std::string& arguments)
+{
+    ProgramRun run;
+    FILE* pipe = ::popen(("'" + kProgram + "' --thumbnails " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 512> chunk{};
+    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
+        run.output.append(chunk.data(), n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
+{
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "pictures");
+    std::filesystem::create_directories(dir / "start");
+    const std::string source = testing_mosaic::WriteBmp(dir / "source.bmp", 200, 150);
+    const GlobalBlock dib = ReadBmpFile(source);
+    ASSERT_TRUE(dib);
+    {
+        ScopedMessageBoxHandler boxes([](const MessageBoxRequest& r) {
+            ADD_FAILURE() << r.caption << ": " << r.text;
+            return IDOK;
+        });
+        // The options as the export dialogs open.
+        ResetGifExportOptions();
+        ResetPcxExportOptions();
+        ResetTiffExportOptions();
+        ASSERT_EQ(WriteGifFile(dir / "pictures/b.gif", dib), 1);
+        ASSERT_EQ(WritePcxFile(dir / "pictures/c.pcx", dib), 1);
+        ASSERT_EQ(WriteTiffFile(dir / "pictures/d.tif", dib), 1);
+        const std::string jpeg = dir / "pictures/e.jpg";
+        const char* argv[] = {"cjpeg", "-quality", "90", source.c_str(), jpeg.c_str()};
+        ASSERT_EQ(RunJpegCompressor(5, argv), 1);
+    }
+    std::filesystem::copy_file(source, dir / "pictures/a.bmp");
+    dir.Write("pictures/notes.txt", "a text file: shown as the document icon, at the box size");
+    const std::string arguments = "'" + dir / "pictures" + "' --box 80x60 --start-dir '" + dir / "start" + "'";
+
+    const ProgramRun cold = Thumbnails(arguments);
+    EXPECT_EQ(cold.status, 0);
+    EXPECT_NE(cold.output.find("6 files in " + dir / "pictures" + ": 5 made, 0 from the cache, 1 not shrunk (too small), 0 failed"),
+              std::string::npos)
+        << cold.output;
+    int caches = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "start/TEMP"))
+        caches += entry.path().extension() == ".TMB" ? 1 : 0;
+    EXPECT_EQ(caches, 5);
+
+    const ProgramRun warm = Thumbnails(arguments);
+    EXPECT_EQ(warm.status, 0);
+    EXPECT_NE(warm.output.find(": 0 made, 5 from the cache, 1 not shrunk (too small), 0 failed"), std::string::npos)
+        << warm.output;
+}
+
+TEST(BatchThumbnails, RefusesWrongArguments)
+{
+    for (const char* arguments : {"", "--box 80 /tmp", "--box 0x60 /tmp", "/tmp /var", "--frobnicate /tmp"})
+        EXPECT_EQ(Thumbnails(arguments).status, 2) << arguments;
+    EXPECT_EQ(Thumbnails("--help").status, 0);
+}

@@ -1,0 +1,358 @@
+#include "mosaic/thumbnail_picture.h"
+
+#include <QImage>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "dib/dib_header.h"
+#include "picture/bitmap_file.h"
+#include "platform/endian.h"
+#include "platform/message_box.h"
+#include "tests/mosaic/mosaic_test_support.h"
+#include "tests/picture/picture_test_support.h"
+
+using testing_mosaic::FileSize;
+using testing_mosaic::WriteBmp;
+
+namespace {
+
+// The loader's construction: cache root, stored size, box 80 x 60, writeCache 1, exactSize 0.
+struct Thumb {
+    std::int16_t fromCache = -1;
+    std::unique_ptr<ThumbnailPicture> picture;
+};
+
+Thumb MakeThumb(const std::string& path, const std::string& root, int storedCx = 80, int storedCy = 60,
+                int boxCx = 80, int boxCy = 60)
+{
+    Thumb t;
+    t.picture = std::make_unique<ThumbnailPicture>(nullptr, path.c_str(), root.c_str(), static_cast<std::int16_t>(storedCx),
+                                                   static_cast<std::int16_t>(storedCy), static_cast<std::int16_t>(boxCx),
+                                                   static_cast<std::int16_t>(boxCy), SRCCOPY, 1, 0, &t.fromCache);
+    return t;
+}
+
+BITMAPINFOHEADER CacheHeader(const std::string& tmb)
+{
+    BITMAPINFOHEADER header{};
+    EXPECT_EQ(ReadBmpInfoHeader(tmb, &header), 1) << tmb;
+    return header;
+}
+
+class ThumbnailPictureTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::string root = dir / "TEMP";
+    // No test expects a message box.
+    ScopedMessageBoxHandler boxes{[](const MessageBoxRequest& r) {
+        ADD_FAILURE() << "unexpected box: " << r.caption << ": " << r.text;
+        return IDOK;
+    }};
+};
+
+} // namespace
+
+TEST(ThumbnailCachePath, MirrorsThePicturesDirectoryBelowTheRoot)
+{
+    struct Case { const char* root; const char* picture; const char* expected; };
+    constexpr Case kCases[] = {
+        {"/home/ann/.local/share/vellumi/TEMP", "/photos/1995/IMG01.PCD", "/home/ann/.local/share/vellumi/TEMP/photos/1995/IMG01.TMB"},
+        {"/TEMP", "/IMG01.BMP", "/TEMP/IMG01.TMB"},
+        {"/start/TEMP", "/a/b.c/name.with.dots.gif", "/start/TEMP/a/b.c/name.with.dots.TMB"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(CachePathFor(c.root, c.picture), c.expected) << c.picture;
+    EXPECT_EQ(CacheDirectoryFor("/TEMP", "/photos/IMG01.PCD"), "/TEMP/photos/");
+    // The extension is dropped: a BMP and a GIF of one name share one cache file.
+    EXPECT_EQ(CachePathFor("/r", "/p/IMG01.BMP"), CachePathFor("/r", "/p/IMG01.GIF"));
+}
+
+TEST(PictureTypeOf, TakesOnlyTheExactUpperAndLowerCaseExtensions)
+{
+    struct Case { const char* path; PictureType type; };
+    const Case kCases[] = {
+        {"a.GIF", PictureType::kGif},       {"a.gif", PictureType::kGif},
+        {"a.BMP", PictureType::kBmp},       {"a.qlb", PictureType::kQlb},
+        {"a.JPG", PictureType::kJpeg},      {"a.pcd", PictureType::kByDispatcher},
+        {"a.TIF", PictureType::kByDispatcher}, {"a.pcx", PictureType::kByDispatcher},
+        {"a.WMF", PictureType::kMetafile},  {"a.ico", PictureType::kIcon},
+        {"IMG.Jpg", PictureType::kOther},   {"a.txt", PictureType::kOther},
+        {"noextension", PictureType::kOther}, {"a.jpeg", PictureType::kOther},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(PictureTypeOf(c.path), c.type) << c.path;
+}
+
+TEST_F(ThumbnailPictureTest, MakesAShrunkCopyWithItsOwnHeaderFieldsAndServesItNextTime)
+{
+    const std::string bmp = WriteBmp(dir / "IMG01.BMP", 400, 200);
+    // A known time stamp for the picture file.
+    const utimbuf times{1'000'000'000, 1'234'567'890};
+    ASSERT_EQ(::utime(bmp.c_str(), &times), 0);
+
+    auto first = MakeThumb(bmp, root);
+    ASSERT_TRUE(first.picture->valid);
+    EXPECT_EQ(first.fromCache, 0);
+    EXPECT_EQ(first.picture->width, 80);
+    EXPECT_EQ(first.picture->height, 40);
+    const std::string tmb = root + dir.path() + "/IMG01.TMB";
+    const auto header = CacheHeader(tmb);
+    EXPECT_EQ(header.biWidth, 80);
+    EXPECT_EQ(header.biHeight, 40);
+    EXPECT_EQ(header.biBitCount, 24);
+    EXPECT_EQ(header.biXPelsPerMeter, 400); // full width
+    EXPECT_EQ(header.biYPelsPerMeter, 200); // full height
+    EXPECT_EQ(header.biClrImportant, 1'234'567'890u);
+    // The picture keeps its own name, not the cache file's.
+    EXPECT_EQ(first.picture->fileName.View(), bmp);
+    // No temporary file is left beside the cache file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + dir.path()), {}), 1);
+
+    // A fresh copy is served without opening the picture file: remove the picture.
+    ASSERT_TRUE(std::filesystem::remove(bmp));
+    auto second = MakeThumb(bmp, root);
+    ASSERT_TRUE(second.picture->valid);
+    EXPECT_EQ(second.fromCache, 1);
+    EXPECT_EQ(second.picture->width, 80);
+    EXPECT_EQ(second.picture->height, 40);
+    EXPECT_EQ(testing_picture::GetPixel(*second.picture, 10, 5), testing_picture::GetPixel(*first.picture, 10, 5));
+}
+
+TEST_F(ThumbnailPictureTest, PicturesNotLargerThanTheStoredSizeInBothDimensionsAreNeverCached)
+{
+    struct Case { int width; int height; };
+    constexpr Case kCases[] = {{60, 40}, {200, 60}, {80, 300}, {80, 60}};
+    for (const auto& c : kCases) {
+        const std::string name = "small" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp";
+        const std::string bmp = WriteBmp(dir / name, c.width, c.height);
+        for (int visit = 0; visit < 2; ++visit) {
+            auto t = MakeThumb(bmp, root);
+            ASSERT_TRUE(t.picture->valid) << name;
+            EXPECT_EQ(t.fromCache, 0) << name << " visit " << visit;
+            EXPECT_EQ(t.picture->width, c.width) << name; // read in full
+            EXPECT_EQ(t.picture->height, c.height) << name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(CachePathFor(root, bmp))) << name;
+    }
+}
+
+TEST_F(ThumbnailPictureTest, ABmpAndAGifOfOneNameShareOneCacheFile)
+{
+    const std::string bmp = WriteBmp(dir / "IMG01.BMP", 400, 300);
+    // Whatever the GIF holds: the BMP's fresh copy serves it.
+    const std::string gif = WriteBmp(dir / "IMG01.GIF", 400, 300);
+    auto fromBmp = MakeThumb(bmp, root);
+    ASSERT_EQ(fromBmp.fromCache, 0);
+    auto fromGif = MakeThumb(gif, root);
+    EXPECT_TRUE(fromGif.picture->valid);
+    EXPECT_EQ(fromGif.fromCache, 1);
+    EXPECT_EQ(*fromGif.picture->cachePath, *fromBmp.picture->cachePath);
+}
+
+TEST_F(ThumbnailPictureTest, StaleCopiesAreMadeAgain)
+{
+    const std::string bmp = WriteBmp(dir / "P.BMP", 400, 300);
+    const std::string tmb = CachePathFor(root, bmp);
+    ASSERT_EQ(MakeThumb(bmp, root).fromCache, 0);
+
+    // The stored size changed by one pixel in both dimensions.
+    auto smaller = MakeThumb(bmp, root, 79, 59);
+    EXPECT_EQ(smaller.fromCache, 0);
+    EXPECT_EQ(CacheHeader(tmb).biHeight, 59); // 400 x 300 fits 79 x 59 as 78 x 59
+    EXPECT_EQ(MakeThumb(bmp, root, 79, 59).fromCache, 1);
+
+    // A cache file another program wrote: both resolutions 0, so its aspect is 0.
+    WriteBmp(tmb, 79, 59);
+    EXPECT_EQ(MakeThumb(bmp, root, 79, 59).fromCache, 0);
+    EXPECT_EQ(CacheHeader(tmb).biXPelsPerMeter, 400);
+
+    // exactSize 1: only the exact stored size is fresh, and the copy is 78 x 59.
+    std::int16_t fromCache = -1;
+    ThumbnailPicture exact(nullptr, bmp.c_str(), root.c_str(), 79, 59, 80, 60, SRCCOPY, 1, 1, &fromCache);
+    EXPECT_EQ(fromCache, 0);
+}
+
+TEST_F(ThumbnailPictureTest, ATruncatedCacheFileIsMadeAgain)
+{
+    const std::string bmp = WriteBmp(dir / "T.BMP", 400, 300);
+    const std::string tmb = CachePathFor(root, bmp);
+    ASSERT_EQ(MakeThumb(bmp, root).fromCache, 0);
+    const auto fullSize = FileSize(tmb);
+    std::filesystem::resize_file(tmb, fullSize - 500);
+
+    auto again = MakeThumb(bmp, root);
+    ASSERT_TRUE(again.picture->valid);
+    EXPECT_EQ(again.fromCache, 0);
+    EXPECT_EQ(FileSize(tmb), fullSize);
+}
+
+TEST_F(ThumbnailPictureTest, AFailedCacheWriteStillGivesTheShrunkPicture)
+{
+    const std::string bmp = WriteBmp(dir / "W.BMP", 400, 300);
+    // The cache root lies below an ordinary file: no directory can be made there.
+    WriteWholeFile(dir / "plainfile", std::vector<std::uint8_t>{1});
+    const std::string badRoot = dir / "plainfile/TEMP";
+    auto t = MakeThumb(bmp, badRoot);
+    ASSERT_TRUE(t.picture->valid);
+    EXPECT_EQ(t.picture->width, 80);
+    EXPECT_EQ(t.picture->height, 60);
+    EXPECT_TRUE(t.picture->shrunk);
+    EXPECT_FALSE(t.picture->cacheWritten);
+}
+
+TEST_F(ThumbnailPictureTest, TheFullSizeViewTouchesNoCache)
+{
+    const std::string bmp = WriteBmp(dir / "F.BMP", 400, 300);
+    ThumbnailPicture full(nullptr, bmp.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0);
+    ASSERT_TRUE(full.valid);
+    EXPECT_EQ(full.width, 400);
+    EXPECT_EQ(full.height, 300);
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+TEST_F(ThumbnailPictureTest, FilesWithoutAReaderShowTheDocumentIconAtTheBoxSize)
+{
+    const std::string text = dir / "IMG.Jpg"; // mixed case: no reader
+    WriteWholeFile(text, std::vector<std::uint8_t>{'h', 'i'});
+    auto t = MakeThumb(text, root, 60, 45, 80, 60);
+    ASSERT_TRUE(t.picture->valid);
+    EXPECT_EQ(t.picture->pictureType, PictureType::kOther);
+    EXPECT_EQ(t.picture->width, 60); // rendered 80 x 60 and then fitted into the stored size
+    EXPECT_EQ(t.picture->height, 45);
+
+    // At the box size (stored size not smaller): white around a drawn icon in the middle.
+    auto boxed = MakeThumb(text, root, 80, 60, 80, 60);
+    ASSERT_TRUE(boxed.picture->valid);
+    EXPECT_EQ(boxed.picture->width, 80);
+    EXPECT_EQ(testing_picture::GetPixel(*boxed.picture, 2, 2), 0xFFFFFFu);
+    int dark = 0;
+    for (int y = 14; y < 46; ++y)
+        for (int x = 24; x < 56; ++x)
+            dark += testing_picture::GetPixel(*boxed.picture, x, y) == 0 ? 1 : 0;
+    EXPECT_GT(dark, 20); // the icon's black outline
+    EXPECT_EQ(testing_picture::GetPixel(*boxed.picture, 20, 30), 0xFFFFFFu); // outside the icon
+    // A full-size load of such a file fails.
+    ThumbnailPicture full(nullptr, text.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0);
+    EXPECT_FALSE(full.valid);
+}
+
+namespace {
+
+// An icon file with one 32 x 32 16-colour image: colour index 9 (red) everywhere, the
+// mask clear in the left half and set (transparent) in the right half.
+std::vector<std::uint8_t> RedHalfIcon()
+{
+    const std::uint32_t xorBytes = 16 * 32, andBytes = 4 * 32;
+    const std::uint32_t imageBytes = 40 + 64 + xorBytes + andBytes;
+    std::vector<std::uint8_t> f(6 + 16 + imageBytes);
+    StoreU16LE(&f[2], 1);
+    StoreU16LE(&f[4], 1);
+    f[6] = 32;
+    f[7] = 32;
+    f[8] = 16;
+    StoreU16LE(&f[10], 1);
+    StoreU16LE(&f[12], 4);
+    StoreU32LE(&f[14], imageBytes);
+    StoreU32LE(&f[18], 22);
+    std::uint8_t* image = &f[22];
+    StoreU32LE(image, 40);
+    StoreI32LE(image + 4, 32);
+    StoreI32LE(image + 8, 64);
+    StoreU16LE(image + 12, 1);
+    StoreU16LE(image + 14, 4);
+    std::uint8_t* table = image + 40;
+    table[9 * 4 + 2] = 255; // entry 9: red
+    std::uint8_t* xorRows = table + 64;
+    for (std::uint32_t i = 0; i < xorBytes; ++i)
+        xorRows[i] = 0x99;
+    std::uint8_t* andRows = xorRows + xorBytes;
+    for (int row = 0; row < 32; ++row)
+        for (int b = 2; b < 4; ++b)
+            andRows[row * 4 + b] = 0xFF;
+    // Where the mask is set the colour must be black for the screen to show through.
+    for (int row = 0; row < 32; ++row)
+        for (int b = 8; b < 16; ++b)
+            xorRows[row * 16 + b] = 0;
+    return f;
+}
+
+} // namespace
+
+TEST_F(ThumbnailPictureTest, IconsAreDrawnInTheMiddleOfAWhiteBox)
+{
+    const std::string ico = dir / "RED.ICO";
+    WriteWholeFile(ico, RedHalfIcon());
+    auto t = MakeThumb(ico, root, 80, 60, 80, 60);
+    ASSERT_TRUE(t.picture->valid);
+    ASSERT_EQ(t.picture->width, 80);
+    ASSERT_EQ(t.picture->height, 60);
+    // The icon's corner at (80 / 2 - 16, 60 / 2 - 16) = (24, 14).
+    struct Probe { int x; int y; std::uint32_t rgb; };
+    constexpr Probe kProbes[] = {
+        {24, 14, 0xFF0000}, {39, 45, 0xFF0000}, // the opaque left half
+        {40, 14, 0xFFFFFF}, {55, 45, 0xFFFFFF}, // the masked right half shows the white box
+        {23, 14, 0xFFFFFF}, {24, 13, 0xFFFFFF}, {24, 46, 0xFFFFFF}, {0, 0, 0xFFFFFF},
+    };
+    for (const auto& p : kProbes)
+        EXPECT_EQ(testing_picture::GetPixel(*t.picture, p.x, p.y), p.rgb) << p.x << "," << p.y;
+    // Not larger than the stored size: no cache file.
+    EXPECT_FALSE(std::filesystem::exists(CachePathFor(root, ico)));
+}
+
+TEST_F(ThumbnailPictureTest, CloneReadsThePictureAgain)
+{
+    const std::string bmp = WriteBmp(dir / "C.BMP", 400, 300);
+    auto t = MakeThumb(bmp, root);
+    auto copy = t.picture->Clone();
+    auto* clone = dynamic_cast<ThumbnailPicture*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->valid);
+    EXPECT_EQ(clone->fromCache, 1); // the copy made by the first is fresh
+    EXPECT_EQ(clone->width, 80);
+    EXPECT_EQ(clone->fileName.View(), bmp);
+}
+
+namespace {
+
+// A placeable metafile of an empty 800 x 600 picture: the 22-byte header, the metafile
+// header and the end record.
+std::vector<std::uint8_t> EmptyMetafile()
+{
+    std::vector<std::uint8_t> f(22 + 18 + 6);
+    StoreU32LE(&f[0], 0x9AC6CDD7);
+    StoreU16LE(&f[10], 800); // right
+    StoreU16LE(&f[12], 600); // bottom
+    StoreU16LE(&f[14], 100); // units per inch
+    std::uint16_t sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum = static_cast<std::uint16_t>(sum ^ LoadU16LE(&f[i]));
+    StoreU16LE(&f[20], sum);
+    std::uint8_t* h = &f[22];
+    StoreU16LE(h, 1);
+    StoreU16LE(h + 2, 9);
+    StoreU16LE(h + 4, 0x300);
+    StoreU32LE(h + 6, (18 + 6) / 2);
+    StoreU32LE(h + 12, 3);
+    StoreU32LE(&f[40], 3); // the end record: 3 words, function 0
+    return f;
+}
+
+} // namespace
+
+TEST_F(ThumbnailPictureTest, MetafilesAreRenderedAtTheStoredSizeAndNeverCached)
+{
+    const std::string wmf = dir / "DRAWING.WMF";
+    WriteWholeFile(wmf, EmptyMetafile());
+    for (int visit = 0; visit < 2; ++visit) {
+        auto t = MakeThumb(wmf, root, 80, 60);
+        ASSERT_TRUE(t.picture->valid);
+        EXPECT_EQ(t.fromCache, 0);
+        EXPECT_EQ(t.picture->width, 80);
+        EXPECT_EQ(t.picture->height, 60);
+        EXPECT_EQ(t.picture->bitCount, 24);
+        EXPECT_EQ(testing_picture::GetPixel(*t.picture, 40, 30), 0xC0C0C0u); // the light grey background
+    }
+    EXPECT_FALSE(std::filesystem::exists(CachePathFor(root, wmf)));
+}
