@@ -200,8 +200,8 @@ int CJpegGroup2Bmp::Save(const char* target)
     const char* argv[] = {"cjpeg", "-quality", quality.c_str(), fileName.GetText(), target};
     // 4. Only BMP and GIF sources; lower-case names are as usual here as upper-case ones.
     if (!HasExtension(fileName.View(), {".BMP", ".bmp", ".GIF", ".gif"})) {
-        const std::string text = "<" + std::string(fileName.View()) +
-                                 ">\ncan't be converted to JPG.\nSource must be BMP or GIF.";
+        std::string text = "<";
+        text.append(fileName.View()).append(">\ncan't be converted to JPG.\nSource must be BMP or GIF.");
         MessageBox(nullptr, text, "JPG-Conversion", MB_TASKMODAL | MB_ICONERROR);
         return 6;
     }

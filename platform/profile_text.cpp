@@ -154,7 +154,9 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
     if (header == std::string::npos) {
         if (!lines_.empty() && !Trim(lines_.back()).empty())
             lines_.emplace_back();
-        lines_.push_back("[" + std::string(section) + "]");
+        std::string sectionLine = "[";
+        sectionLine.append(section).append("]");
+        lines_.push_back(std::move(sectionLine));
         lines_.push_back(std::move(line));
         return true;
     }
