@@ -150,7 +150,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     if (d == nullptr)
         return FALSE;
     const Mapping& dm = d->state.mapping;
-    const DeviceSpan dst = Span(dm.ToDevice(x, y), dm.ToDevice(x + width, y + height));
+    const DeviceSpan dst = Span(dm.ToDevice(x, y), dm.ToDevice(Offset(x, width), Offset(y, height)));
     if (!RopUsesSource(rop)) {
         if (RopUsesPattern(rop) && !HasBrush(*d))
             return TRUE;
@@ -161,7 +161,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     if (s == nullptr || s->Target() == nullptr)
         return FALSE;
     const Mapping& sm = s->state.mapping;
-    const DeviceSpan from = Span(sm.ToDevice(srcX, srcY), sm.ToDevice(srcX + srcWidth, srcY + srcHeight));
+    const DeviceSpan from = Span(sm.ToDevice(srcX, srcY), sm.ToDevice(Offset(srcX, srcWidth), Offset(srcY, srcHeight)));
     Transfer(*d, dst, s->Target(), from, rop, ConversionBetween(*d, *s));
     return TRUE;
 }
@@ -177,9 +177,11 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int s
     if (image.isNull())
         return 0;
     // DIB coordinates run upwards from the bottom row of a bottom-up DIB.
-    const int top = format->bottomUp ? format->height - srcY - srcHeight : srcY;
-    const DeviceSpan from = Span(QPoint(srcX, top), QPoint(srcX + srcWidth, top + srcHeight));
+    const int left = ClampCoordinate(srcX);
+    const int top = format->bottomUp ? ClampCoordinate(std::int64_t{format->height} - srcY - srcHeight)
+                                     : ClampCoordinate(srcY);
+    const DeviceSpan from = Span(QPoint(left, top), QPoint(Offset(left, srcWidth), Offset(top, srcHeight)));
     const Mapping& dm = d->state.mapping;
-    Transfer(*d, Span(dm.ToDevice(x, y), dm.ToDevice(x + width, y + height)), &image, from, rop, {});
-    return std::abs(srcHeight);
+    Transfer(*d, Span(dm.ToDevice(x, y), dm.ToDevice(Offset(x, width), Offset(y, height))), &image, from, rop, {});
+    return static_cast<int>(std::min<std::int64_t>(std::llabs(std::int64_t{srcHeight}), format->height));
 }

@@ -10,6 +10,16 @@
 
 #include "platform/gdi_object_data.h"
 
+// Device coordinates stay within ±2^28, so that sums and differences of two of them never
+// overflow, whatever coordinates a caller (or a damaged metafile) passes.
+inline constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 28;
+constexpr int ClampCoordinate(std::int64_t v)
+{
+    return static_cast<int>(v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v);
+}
+// a + b for a corner computed from a position and an extent, without overflow.
+constexpr LONG Offset(LONG a, LONG b) { return ClampCoordinate(std::int64_t{a} + b); }
+
 // Window and viewport of a device context. Logical to device: (l - windowOrg) * viewportExt /
 // windowExt + viewportOrg per axis, rounded to the nearest integer.
 struct Mapping {

@@ -408,7 +408,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
     if (RopUsesPattern(rop) && !HasBrush(*dc))
         return TRUE; // a hollow brush paints nothing
     const std::uint32_t pattern = HasBrush(*dc) ? dc->Pixel(dc->state.brush->brush.lbColor) : 0;
-    RopFill(*dc, dc->state.mapping.ToDeviceRect(x, y, x + width, y + height), rop, pattern);
+    RopFill(*dc, dc->state.mapping.ToDeviceRect(x, y, Offset(x, width), Offset(y, height)), rop, pattern);
     return TRUE;
 }
 

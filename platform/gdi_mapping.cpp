@@ -1,4 +1,7 @@
 // Mapping modes and the conversion between logical and device coordinates.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/gdi_dc.h"
@@ -6,17 +9,18 @@
 
 namespace {
 
-// a * b / c rounded to the nearest integer, halves away from zero.
-LONG MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c)
+// a * b / c rounded to the nearest integer, halves away from zero, limited to 32 bits.
+// The operands are 32-bit values, so the product fits.
+std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c)
 {
     if (c == 0)
         return 0;
     std::int64_t n = a * b;
     const bool negative = (n < 0) != (c < 0);
-    n = std::llabs(n);
-    const std::int64_t d = std::llabs(c);
+    n = n < 0 ? -n : n;
+    const std::int64_t d = c < 0 ? -c : c;
     const std::int64_t q = (n + d / 2) / d;
-    return static_cast<LONG>(negative ? -q : q);
+    return std::clamp<std::int64_t>(negative ? -q : q, INT32_MIN, INT32_MAX);
 }
 
 constexpr DWORD Pack(LONG x, LONG y)
@@ -52,10 +56,12 @@ void MakeIsotropic(Mapping& m)
     const std::int64_t sx = std::llabs(std::int64_t{m.viewportExt.x} * m.windowExt.y);
     const std::int64_t sy = std::llabs(std::int64_t{m.viewportExt.y} * m.windowExt.x);
     if (sx < sy) {
-        const LONG y = MulDivRound(std::labs(m.viewportExt.x), std::labs(m.windowExt.y), std::labs(m.windowExt.x));
+        const LONG y = static_cast<LONG>(
+            MulDivRound(std::llabs(m.viewportExt.x), std::llabs(m.windowExt.y), std::llabs(m.windowExt.x)));
         m.viewportExt.y = m.viewportExt.y < 0 ? -y : y;
     } else if (sy < sx) {
-        const LONG x = MulDivRound(std::labs(m.viewportExt.y), std::labs(m.windowExt.x), std::labs(m.windowExt.y));
+        const LONG x = static_cast<LONG>(
+            MulDivRound(std::llabs(m.viewportExt.y), std::llabs(m.windowExt.x), std::llabs(m.windowExt.y)));
         m.viewportExt.x = m.viewportExt.x < 0 ? -x : x;
     }
 }
@@ -127,14 +133,14 @@ BOOL SetMappingPointEx(HDC dc, POINT Mapping::*member, int x, int y, Point* prev
 
 QPoint Mapping::ToDevice(LONG x, LONG y) const
 {
-    return {static_cast<int>(MulDivRound(std::int64_t{x} - windowOrg.x, viewportExt.x, windowExt.x) + viewportOrg.x),
-            static_cast<int>(MulDivRound(std::int64_t{y} - windowOrg.y, viewportExt.y, windowExt.y) + viewportOrg.y)};
+    return {ClampCoordinate(MulDivRound(std::int64_t{x} - windowOrg.x, viewportExt.x, windowExt.x) + viewportOrg.x),
+            ClampCoordinate(MulDivRound(std::int64_t{y} - windowOrg.y, viewportExt.y, windowExt.y) + viewportOrg.y)};
 }
 
 POINT Mapping::ToLogical(int x, int y) const
 {
-    return {MulDivRound(std::int64_t{x} - viewportOrg.x, windowExt.x, viewportExt.x) + windowOrg.x,
-            MulDivRound(std::int64_t{y} - viewportOrg.y, windowExt.y, viewportExt.y) + windowOrg.y};
+    return {static_cast<LONG>(MulDivRound(std::int64_t{x} - viewportOrg.x, windowExt.x, viewportExt.x) + windowOrg.x),
+            static_cast<LONG>(MulDivRound(std::int64_t{y} - viewportOrg.y, windowExt.y, viewportExt.y) + windowOrg.y)};
 }
 
 QRect Mapping::ToDeviceRect(LONG left, LONG top, LONG right, LONG bottom) const
@@ -146,10 +152,16 @@ QRect Mapping::ToDeviceRect(LONG left, LONG top, LONG right, LONG bottom) const
     return {x0, y0, std::max(a.x(), b.x()) - x0, std::max(a.y(), b.y()) - y0};
 }
 
-int Mapping::ToDeviceWidth(LONG w) const { return std::abs(MulDivRound(w, viewportExt.x, windowExt.x)); }
-int Mapping::ToDeviceHeight(LONG h) const { return std::abs(MulDivRound(h, viewportExt.y, windowExt.y)); }
-int Mapping::ToLogicalWidth(int w) const { return std::abs(MulDivRound(w, windowExt.x, viewportExt.x)); }
-int Mapping::ToLogicalHeight(int h) const { return std::abs(MulDivRound(h, windowExt.y, viewportExt.y)); }
+int Mapping::ToDeviceWidth(LONG w) const { return ClampCoordinate(std::llabs(MulDivRound(w, viewportExt.x, windowExt.x))); }
+int Mapping::ToDeviceHeight(LONG h) const { return ClampCoordinate(std::llabs(MulDivRound(h, viewportExt.y, windowExt.y))); }
+int Mapping::ToLogicalWidth(int w) const
+{
+    return static_cast<int>(std::min<std::int64_t>(std::llabs(MulDivRound(w, windowExt.x, viewportExt.x)), INT32_MAX));
+}
+int Mapping::ToLogicalHeight(int h) const
+{
+    return static_cast<int>(std::min<std::int64_t>(std::llabs(MulDivRound(h, windowExt.y, viewportExt.y)), INT32_MAX));
+}
 
 int SetMapMode(HDC dc, int mode)
 {

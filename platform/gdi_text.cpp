@@ -347,7 +347,7 @@ int DrawText(HDC handle, const char* text, int count, RECT* rect, UINT format)
         return line;
     };
     const int lineHeight = f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0);
-    const int textHeight = lineHeight * static_cast<int>(lines.size());
+    const int textHeight = ClampCoordinate(std::int64_t{lineHeight} * lines.size());
     int top = box.top();
     if (single && (format & DT_BOTTOM))
         top = box.top() + box.height() - lineHeight;
@@ -358,7 +358,7 @@ int DrawText(HDC handle, const char* text, int count, RECT* rect, UINT format)
         int widest = 0;
         for (const QString& raw : lines)
             widest = std::max(widest, prepare(raw).width);
-        const POINT corner = m.ToLogical(box.left() + widest, box.top() + textHeight);
+        const POINT corner = m.ToLogical(Offset(box.left(), widest), Offset(box.top(), textHeight));
         rect->right = corner.x;
         rect->bottom = corner.y;
         return m.ToLogicalHeight(textHeight);
@@ -369,7 +369,7 @@ int DrawText(HDC handle, const char* text, int count, RECT* rect, UINT format)
         clip = box;
     const QRect visible = dc->DrawableRegion().boundingRect();
     PaintText(*dc, f, clip, [&](QPainter& painter) {
-        int y = top;
+        std::int64_t y = top;
         for (const QString& raw : lines) {
             // Lines outside what may be drawn are skipped (a long text scrolled far down).
             if (y + lineHeight > visible.top() && y <= visible.bottom()) {
@@ -380,7 +380,7 @@ int DrawText(HDC handle, const char* text, int count, RECT* rect, UINT format)
                 else if (format & DT_RIGHT)
                     x = box.left() + box.width() - line.width;
                 tabs.origin = x;
-                DrawLine(painter, *dc, f, line, x, y, tabsIfExpanded);
+                DrawLine(painter, *dc, f, line, x, static_cast<int>(y), tabsIfExpanded);
             }
             y += lineHeight;
         }

@@ -1,5 +1,7 @@
 #include "platform/gdi_dc.h"
+#include "platform/gdi_blit.h"
 #include "platform/gdi_draw.h"
+#include "platform/gdi_text.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +108,38 @@ TEST(GdiDeviceCaps, TrueColourDisplayAndTheEightBitSeam)
     }
     EXPECT_EQ(GetDeviceCaps(ic, BITSPIXEL), 24);
     EXPECT_EQ(CreateDC("PRINTER", nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST(GdiMapping, ExtremeCoordinatesAreCutToTheDeviceInsteadOfOverflowing)
+{
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -kMax - 1;
+    TestCanvas canvas(8, 8);
+    HDC dc = canvas.dc();
+    RECT everything{kMin, kMin, kMax, kMax};
+    FillRect(dc, &everything, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(canvas.PixelsNot(RGB(0, 0, 0)).size(), 0u);
+
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    PatBlt(dc, kMax - 1, 0, kMax, 4, PATCOPY); // starts far right of the bitmap
+    PatBlt(dc, kMin, kMin, kMax, kMax, PATCOPY);
+    EXPECT_EQ(canvas.PixelsNot(RGB(0, 0, 0)).size(), 0u);
+
+    // A huge scale: every corner lands far outside, nothing wraps around onto the bitmap.
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 1, 1);
+    SetViewportExt(dc, kMax, kMin);
+    SetViewportOrg(dc, kMax, kMin);
+    RECT small{1, 1, 2, 2};
+    FillRect(dc, &small, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BitBlt(dc, kMin, kMin, kMax, kMax, dc, kMax, kMax, SRCCOPY);
+    StretchBlt(dc, kMax, kMin, kMin, kMax, dc, kMin, kMax, kMax, kMin, SRCINVERT);
+    MoveTo(dc, kMin, kMax);
+    LineTo(dc, kMax, kMin);
+    RECT text{kMin, kMin, kMax, kMax};
+    DrawText(dc, "overflow", -1, &text, DT_CALCRECT);
+    POINT p{kMax, kMin};
+    LPtoDP(dc, &p, 1);
+    DPtoLP(dc, &p, 1);
+    EXPECT_EQ(canvas.PixelsNot(RGB(0, 0, 0)).size(), 0u);
 }
