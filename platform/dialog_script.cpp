@@ -176,7 +176,7 @@ void PressDialogKey(HWND dialog, DialogKey key)
     QWidget* target = KeyTarget(dialog);
     if (target == nullptr)
         return;
-    const Qt::Key codes[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab};
+    const Qt::Key codes[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Up, Qt::Key_Down};
     QKeyEvent press(QEvent::KeyPress, codes[static_cast<int>(key)], key == DialogKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
 }

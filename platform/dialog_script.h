@@ -34,7 +34,7 @@ bool DoubleClickDlgListItem(HWND dialog, int id, int index);
 bool ScrollDlgItem(HWND dialog, int id, WORD code, int position = 0);
 // Keys to the control with the focus (or the dialog): Enter, Esc and Tab do what they do
 // in a dialog.
-enum class DialogKey { Enter, Escape, Tab, BackTab };
+enum class DialogKey { Enter, Escape, Tab, BackTab, Up, Down };
 void PressDialogKey(HWND dialog, DialogKey key);
 // True once the dialog was ended with EndDialog (it goes when its DialogBox returns).
 bool DialogEnded(HWND dialog);

@@ -68,6 +68,12 @@ public:
             case Qt::Key_Backtab:
                 dialog_.nextFocus(true);
                 return true;
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                return dialog_.pressArrowInGroup(true);
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                return dialog_.pressArrowInGroup(false);
             default:
                 if ((key->modifiers() & Qt::AltModifier) && !key->text().isEmpty())
                     return dialog_.pressMnemonic(key->text().front().toLower());
@@ -248,20 +254,47 @@ void DialogWindow::closeRequested()
         pressEscape();
 }
 
-void DialogWindow::checkInGroup(Control& radio)
+std::vector<Control*> DialogWindow::groupOf(const Control& member) const
 {
-    // The group: from the WS_GROUP control at or before radio up to the next WS_GROUP control.
-    auto it = std::find_if(controls_.begin(), controls_.end(), [&](auto& c) { return c.get() == &radio; });
+    // The group: from the WS_GROUP control at or before the member up to the next WS_GROUP control.
+    auto it = std::find_if(controls_.begin(), controls_.end(), [&](auto& c) { return c.get() == &member; });
+    if (it == controls_.end())
+        return {};
     auto first = it;
     while (first != controls_.begin() && !(*first)->isGroupStart())
         --first;
     auto last = std::next(it);
     while (last != controls_.end() && !(*last)->isGroupStart())
         ++last;
-    for (auto c = first; c != last; ++c) {
-        if ((*c)->isAutoRadio())
-            (*c)->setChecked(c->get() == &radio);
+    std::vector<Control*> group;
+    for (auto c = first; c != last; ++c)
+        group.push_back(c->get());
+    return group;
+}
+
+void DialogWindow::checkInGroup(Control& radio)
+{
+    for (Control* c : groupOf(radio)) {
+        if (c->isAutoRadio())
+            c->setChecked(c == &radio);
     }
+}
+
+bool DialogWindow::pressArrowInGroup(bool backwards)
+{
+    if (focus_ == nullptr || !focus_->isAutoRadio())
+        return false;
+    std::vector<Control*> radios;
+    for (Control* c : groupOf(*focus_)) {
+        if (c->isAutoRadio() && (c == focus_ || c->takesFocus()))
+            radios.push_back(c);
+    }
+    auto at = std::find(radios.begin(), radios.end(), focus_) - radios.begin();
+    const auto count = static_cast<std::ptrdiff_t>(radios.size());
+    Control* next = radios[static_cast<std::size_t>((at + (backwards ? count - 1 : 1)) % count)];
+    setFocus(next);
+    next->clicked();
+    return true;
 }
 
 int DialogWindow::run(LPARAM param)

@@ -121,11 +121,15 @@ public:
     // Alt and a letter: the control whose text marks that letter with '&' acts; a label
     // passes the focus to the next control that takes it. False when no text marks it.
     bool pressMnemonic(QChar letter);
+    // An arrow key on an automatic radio button moves to the next (or previous) one of its
+    // group and checks it. False when the focus is on no such button.
+    bool pressArrowInGroup(bool backwards);
     void pressEscape();
     void closeRequested();
 
     // Checks radio among the auto radio buttons of its group and clears the others.
     void checkInGroup(Control& radio);
+    std::vector<Control*> groupOf(const Control& member) const;
 
     // Dialog units of the dialog's font in pixels.
     int unitX(int x) const { return (x * baseX_ + 2) / 4; }

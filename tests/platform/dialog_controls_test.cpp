@@ -211,6 +211,23 @@ TEST_F(DialogSession, AutoCheckBoxAndRadioGroups)
         EXPECT_NE(std::find(commands.begin(), commands.end(), Notification{id, BN_CLICKED}), commands.end()) << id;
 }
 
+TEST_F(DialogSession, ArrowsMoveWithinARadioGroup)
+{
+    std::vector<std::vector<UINT>> states;
+    Run([&](HWND dialog) {
+        ASSERT_TRUE(ClickDlgItem(dialog, 104));
+        for (DialogKey key : {DialogKey::Down, DialogKey::Down, DialogKey::Down, DialogKey::Up}) {
+            PressDialogKey(dialog, key);
+            states.push_back({IsDlgButtonChecked(dialog, 104), IsDlgButtonChecked(dialog, 105),
+                              IsDlgButtonChecked(dialog, 106), IsDlgButtonChecked(dialog, 112)});
+        }
+        EXPECT_EQ(GetDlgCtrlID(GetDialogFocus(dialog)), 106);
+        EndDialog(dialog, 0);
+    });
+    // Round the group of three and back; the next group stays as it was.
+    EXPECT_EQ(states, (std::vector<std::vector<UINT>>{{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}));
+}
+
 TEST_F(DialogSession, ScrollBarSendsItsCodesAndMovesWhereTheProgramPutsIt)
 {
     // The quality bar of an export dialog: 1 … 100, a line is 1, a page 10.
