@@ -122,3 +122,34 @@ TEST(GdiRegions, CombineModesAndBoxes)
     EXPECT_EQ(box, RECT{});
     EXPECT_EQ(CombineRgn(result, a, nullptr, RGN_OR), ERROR);
 }
+
+TEST(GdiObjects, RestoreDCBringsBackObjectsColoursAndMappingOfItsLevel)
+{
+    OwnedDc dc(CreateCompatibleDC(nullptr));
+    OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(9, 9, 9)));
+    const int first = SaveDC(dc);
+    SelectObject(dc, pen);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportOrg(dc, 5, 6);
+    const int second = SaveDC(dc);
+    EXPECT_EQ(second, first + 1);
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    SetMapMode(dc, MM_LOENGLISH);
+    {
+        SavedDc scoped(dc);
+        SetBkMode(dc, TRANSPARENT);
+    }
+    EXPECT_EQ(GetBkMode(dc), OPAQUE);
+    EXPECT_TRUE(RestoreDC(dc, -1));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen.get());
+    EXPECT_EQ(GetMapMode(dc), MM_ANISOTROPIC);
+    // Restoring the first level drops the levels above it too.
+    SaveDC(dc);
+    EXPECT_TRUE(RestoreDC(dc, first));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+    EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+    EXPECT_EQ(GetViewportOrg(dc), 0u);
+    EXPECT_FALSE(RestoreDC(dc, first));
+}
