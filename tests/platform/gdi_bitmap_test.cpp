@@ -311,3 +311,21 @@ TEST(GdiBlits, StretchDIBitsCountsSourceRowsFromTheBottom)
     EXPECT_EQ(dest.At(0, 0), kB);
     EXPECT_EQ(dest.At(1, 1), kA);
 }
+
+TEST(GdiBitmaps, DrawingIntoAMonochromeBitmapGivesBlackOrWhite)
+{
+    OwnedDc memory(CreateCompatibleDC(nullptr));
+    OwnedBitmap mono(CreateCompatibleBitmap(memory, 16, 1));
+    SelectedObject selected(memory, mono);
+    struct Case { COLORREF color; bool white; };
+    constexpr Case kCases[] = {{RGB(200, 200, 200), true}, {RGB(100, 100, 100), false},
+                               {RGB(255, 255, 0), true},   {RGB(0, 0, 255), false}};
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        OwnedBrush brush(CreateSolidBrush(kCases[i].color));
+        RECT cell{static_cast<LONG>(4 * i), 0, static_cast<LONG>(4 * i + 4), 1};
+        FillRect(memory, &cell, brush);
+    }
+    std::vector<BYTE> bits(2);
+    ASSERT_EQ(GetBitmapBits(mono, 2, bits.data()), 2);
+    EXPECT_EQ(bits, (std::vector<BYTE>{0xF0, 0xF0}));
+}
