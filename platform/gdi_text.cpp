@@ -152,6 +152,13 @@ QStringList SplitLines(const QString& text)
 
 // Breaks a line into lines no wider than width, at blanks; a word wider than width stands
 // on a line of its own.
+QString WithoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 QStringList WrapLine(const DeviceFont& f, const QString& line, int width, const TabStops* tabs)
 {
     QStringList result;
@@ -165,7 +172,7 @@ QStringList WrapLine(const DeviceFont& f, const QString& line, int width, const 
             ++end;
         const QString word = line.mid(pos, end - pos);
         const QString candidate = current + word;
-        if (!current.isEmpty() && LineWidth(f, candidate.trimmed(), 0, tabs) > width) {
+        if (!current.isEmpty() && LineWidth(f, WithoutTrailingBlanks(candidate), 0, tabs) > width) {
             result << current;
             current = word;
         } else {
@@ -175,8 +182,7 @@ QStringList WrapLine(const DeviceFont& f, const QString& line, int width, const 
     }
     result << current;
     for (QString& l : result)
-        while (l.endsWith(QLatin1Char(' ')))
-            l.chop(1);
+        l = WithoutTrailingBlanks(l);
     return result;
 }
 
