@@ -131,6 +131,7 @@ struct Fixtures {
         const auto rgb = Photo();
         WriteJpeg(jpeg, rgb);
         WriteBmp(bmp, PackedDib(rgb, 24));
+        ResetGifExportOptions();
         WriteGifFile(gif, PackedDib(rgb, 8));
     }
 };

@@ -131,11 +131,15 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cmyk)
         cinfo.out_color_space = JCS_CMYK;
+    // Colour comes as the library's RGB with its samples in DIB order (blue, green, red), so
+    // that rows are decoded straight into the picture.
+    else if (cinfo.out_color_space == JCS_RGB)
+        cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
 
     // 4. The picture: grey at 8 bits with a grey table, colour at 24 bits.
     const bool grey = cinfo.out_color_space == JCS_GRAYSCALE && cinfo.output_components == 1;
-    const bool rgb = cinfo.out_color_space == JCS_RGB && cinfo.output_components == 3;
+    const bool rgb = cinfo.out_color_space == JCS_EXT_BGR && cinfo.output_components == 3;
     const bool fourInks = cmyk && cinfo.output_components == 4;
     if ((!grey && !rgb && !fourInks) || cinfo.output_width > INT16_MAX || cinfo.output_height > INT16_MAX ||
         !CreateBlank(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), grey ? 8 : 24,
@@ -151,35 +155,32 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
         }
     }
 
-    // 5. Row stride and one row of samples from the library's image pool.
+    // 5. Row stride; four-ink files need a row of their own samples.
     DWORD stride = 0;
     const DWORD imageSize = RowStride(width, height, &stride);
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+    JSAMPARRAY inks = nullptr;
+    if (fourInks)
+        inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                          cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
     const bool inverted = cinfo.saw_Adobe_marker != 0;
 
-    // 6. Scanlines top down into the bottom-up rows, samples reversed to blue, green, red.
+    // 6. Scanlines top down into the bottom-up rows: the first scanline is the top row.
+    const std::size_t rowWidth = cinfo.output_width;
     while (cinfo.output_scanline < cinfo.output_height) {
-        jpeg_read_scanlines(&cinfo, row, 1);
-        const std::size_t n = cinfo.output_scanline;
-        std::uint8_t* destination = bits + imageSize - n * stride;
-        const JSAMPLE* source = row[0];
-        if (grey) {
-            std::copy_n(source, cinfo.output_width, destination);
-        } else if (rgb) {
-            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, source += 3, destination += 3) {
-                destination[0] = source[2];
-                destination[1] = source[1];
-                destination[2] = source[0];
-            }
-        } else {
-            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, source += 4, destination += 3) {
-                std::uint8_t c[3];
-                CmykToRgb(source, c, inverted);
-                destination[0] = c[2];
-                destination[1] = c[1];
-                destination[2] = c[0];
-            }
+        std::uint8_t* destination = bits + imageSize - (std::size_t{cinfo.output_scanline} + 1) * stride;
+        if (!fourInks) {
+            JSAMPROW target = destination;
+            jpeg_read_scanlines(&cinfo, &target, 1);
+            continue;
+        }
+        jpeg_read_scanlines(&cinfo, inks, 1);
+        const JSAMPLE* source = inks[0];
+        for (std::size_t x = 0; x < rowWidth; ++x) {
+            std::uint8_t c[3];
+            CmykToRgb(source + 4 * x, c, inverted);
+            destination[3 * x] = c[2];
+            destination[3 * x + 1] = c[1];
+            destination[3 * x + 2] = c[0];
         }
     }
 

@@ -42,7 +42,9 @@ TEST(GifPicture, DepthAndTableFollowTheTableInUse)
                                {5, 0, 8, false}, {8, 0, 8, false}, {8, 3, 4, true},  {0, 6, 8, true}};
     for (const auto& c : kCases) {
         const int bits = c.local ? c.localBits : c.globalBits;
-        GifSpec spec{.globalBits = c.globalBits, .localBits = c.localBits, .pixels = Pattern(16, 8, 1 << bits)};
+        // The 3-bit case is a GIF 87a file.
+        GifSpec spec{.signature = c.globalBits == 3 ? "GIF87a" : "GIF89a", .globalBits = c.globalBits,
+                     .localBits = c.localBits, .pixels = Pattern(16, 8, 1 << bits)};
         const auto gif = LoadGif(MakeGif(spec));
         ASSERT_EQ(gif->valid, 1) << c.globalBits << "/" << c.localBits;
         EXPECT_EQ(gif->bitCount, c.depth);
