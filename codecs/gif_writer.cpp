@@ -127,8 +127,7 @@ private:
             current_ = a;
             return;
         }
-        const std::uint16_t match =
-            LzwFindString(table_, children_, current_, a, static_cast<std::uint16_t>(clearCode_ + 2), nextCode_);
+        const std::uint16_t match = LzwFindString(table_, children_, current_, a);
         if (match != kNoCode) {
             current_ = match;
             return;
@@ -143,7 +142,7 @@ private:
         }
         table_.prefix[nextCode_] = current_;
         table_.suffix[nextCode_] = a;
-        LzwAddChild(children_, current_, nextCode_);
+        LzwAddChild(children_, current_, a, nextCode_);
         sink_.Emit(current_, width_);
         width_ = std::max(3u, BitLength(nextCode_));
         ++nextCode_;

@@ -41,24 +41,43 @@ std::uint8_t LzwUnwind(LzwStringTable& table, LzwStack& stack, std::uint16_t cod
                        std::uint8_t firstByte, std::uint16_t clearCode, std::uint16_t& next);
 
 // The encoders' child table: for each code, up to 12 codes that extend it by one byte, so
-// that most string look-ups take at most 12 probes.
+// that most string look-ups take at most 12 probes. Extensions of codes whose 12 slots are
+// taken are kept in a hashed overflow, which finds the same entry the table search would.
 class LzwChildTable {
 public:
     static constexpr int kSlots = 12;
 
-    LzwChildTable() : slots_(std::size_t{kLzwTableSize} * kSlots, kNoCode) {}
-    void Clear() { std::fill(slots_.begin(), slots_.end(), kNoCode); }
+    LzwChildTable() : slots_(std::size_t{kLzwTableSize} * kSlots, kNoCode), overflow_(kOverflowSize) { Clear(); }
+    void Clear()
+    {
+        std::fill(slots_.begin(), slots_.end(), kNoCode);
+        std::fill(overflow_.begin(), overflow_.end(), Overflow{});
+    }
     std::uint16_t* SlotsOf(std::uint16_t code) { return slots_.data() + std::size_t{code} * kSlots; }
 
+    // The code of `current` followed by `byte` among the overflow, kNoCode when not there.
+    std::uint16_t FindOverflow(std::uint16_t current, std::uint8_t byte) const;
+    void AddOverflow(std::uint16_t current, std::uint8_t byte, std::uint16_t code);
+
 private:
+    static constexpr std::size_t kOverflowSize = 8192; // twice the table: probes stay short
+    struct Overflow {
+        std::uint32_t key = kNoKey;
+        std::uint16_t code = kNoCode;
+    };
+    static constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
+
     std::vector<std::uint16_t> slots_;
+    std::vector<Overflow> overflow_;
 };
 
 // Finds the code for the string `current` followed by `byte`: first among the child slots
-// of `current`, then, when all of them are taken, by a search of the table from `first` up
-// to `next`. kNoCode when the string is not in the table.
+// of `current`, then, when all of them are taken, among the extensions beyond them (the
+// entries the table search from the first free code on would find). kNoCode when the string
+// is not in the table.
 std::uint16_t LzwFindString(const LzwStringTable& table, LzwChildTable& children, std::uint16_t current,
-                            std::uint8_t byte, std::uint16_t first, std::uint16_t next);
+                            std::uint8_t byte);
 
-// Enters `code` as an extension of `current` in the first empty child slot, if there is one.
-void LzwAddChild(LzwChildTable& children, std::uint16_t current, std::uint16_t code);
+// Enters `code` (the string `current` followed by `byte`) as an extension of `current`: in
+// the first empty child slot, or in the overflow when all 12 are taken.
+void LzwAddChild(LzwChildTable& children, std::uint16_t current, std::uint8_t byte, std::uint16_t code);

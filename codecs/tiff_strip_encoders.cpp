@@ -68,7 +68,7 @@ std::size_t EncodeTiffLzw(std::span<const std::uint8_t> in, std::vector<std::uin
             current = a;
             continue;
         }
-        const std::uint16_t match = LzwFindString(table, children, current, a, tiff::kLzwFirstFree, next);
+        const std::uint16_t match = LzwFindString(table, children, current, a);
         if (match != kNoCode) {
             current = match;
             continue;
@@ -84,7 +84,7 @@ std::size_t EncodeTiffLzw(std::span<const std::uint8_t> in, std::vector<std::uin
         }
         table.prefix[next] = current;
         table.suffix[next] = a;
-        LzwAddChild(children, current, next);
+        LzwAddChild(children, current, a, next);
         sink.Emit(current, width);
         ++next;
         width = WidthFor(next);

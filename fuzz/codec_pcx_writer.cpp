@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!back || !layout)
         std::abort();
     // A 1-bit picture with two equal colours reads back as black on white: compare indices only.
-    const bool sameColours = layout->header.biBitCount != 1 || fuzz::PictureRgb(back, 0, 0) == fuzz::PictureRgb(picture.dib, 0, 0);
+    auto colour = [&](std::size_t i) {
+        const RGBQUAD q = i < layout->colorCount ? LoadDibColor(picture.dib.bytes(), i) : RGBQUAD{};
+        return q.rgbRed << 16 | q.rgbGreen << 8 | q.rgbBlue;
+    };
+    const bool sameColours = layout->header.biBitCount != 1 || colour(0) != colour(1);
     for (int y = 0; y < static_cast<int>(layout->height); ++y)
         for (int x = 0; x < static_cast<int>(layout->width); ++x)
             if (fuzz::PictureIndex(picture.dib, x, y) != fuzz::PictureIndex(back, x, y) ||

@@ -171,6 +171,12 @@ TEST_F(GifWriter, FullTableGetsAClearAtTwelveBitsFollowedByNineBitCodes)
     const GlobalBlock back = ReadGifFile(dir.Path("w.gif"));
     ASSERT_TRUE(back);
     ExpectSameIndicesAndColours(dib, back);
+    // netpbm follows the clears the same way.
+    const auto tool = RunTool("giftopnm", {dir.Path("w.gif")});
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    const auto pic = ParsePnm(tool.out);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->rgb, DibPicture(dib).rgb);
 }
 
 TEST_F(GifWriter, TrueColourPicturesAreReducedToGreyOrToAPalette)

@@ -1,0 +1,288 @@
+// Reading and writing a 1024 × 768 picture in each codec and mode, and beside each the same
+// conversion by netpbm or libtiff on the same file (a separate process per run, so the
+// tools' start-up is included). The ratio tool / ours is printed at the end of the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "codecs/gif_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/photo_cd.h"
+#include "codecs/tiff_reader.h"
+#include "codecs/tiff_writer.h"
+#include "dib/color_reduction.h"
+#include "dib/dib_header.h"
+#include "platform/file_io.h"
+#include "platform/message_box.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+struct Fixture {
+    std::filesystem::path dir;
+    GlobalBlock rgb;     // 24 bits
+    GlobalBlock indexed; // 8 bits, its quantised form
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+};
+
+// A photo-like picture: smooth gradients with a little noise.
+GlobalBlock MakeRgb()
+{
+    const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
+    GlobalBlock dib = GlobalBlock::Allocate(40 + stride * kHeight);
+    StoreInfoHeader(dib.bytes(), MakeInfoHeader(kWidth, kHeight, 24, static_cast<DWORD>(stride * kHeight), 0));
+    std::uint32_t seed = 1;
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = dib.data() + 40 + y * stride;
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1103515245 + 12345;
+            const int noise = static_cast<int>((seed >> 16) & 7);
+            row[3 * x + 0] = static_cast<std::uint8_t>((x / 4 + noise) & 0xFF);
+            row[3 * x + 1] = static_cast<std::uint8_t>((y / 3 + noise) & 0xFF);
+            row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) / 7 + noise) & 0xFF);
+        }
+    }
+    return dib;
+}
+
+void WritePpm(const GlobalBlock& dib, const std::string& path)
+{
+    const auto header = *LoadInfoHeader(dib.bytes());
+    const unsigned bits = header.biBitCount;
+    const std::size_t colours = bits == 8 ? 256 : 0;
+    const std::size_t stride = (header.biWidth * bits / 8 + 3) / 4 * 4;
+    std::string text = "P6\n" + std::to_string(header.biWidth) + " " + std::to_string(header.biHeight) + "\n255\n";
+    std::vector<std::uint8_t> out(text.begin(), text.end());
+    for (int y = header.biHeight - 1; y >= 0; --y) {
+        const std::uint8_t* row = dib.data() + 40 + 4 * colours + y * stride;
+        for (int x = 0; x < header.biWidth; ++x) {
+            const std::uint8_t* bgr = bits == 8 ? dib.data() + 40 + 4 * row[x] : row + 3 * x;
+            out.insert(out.end(), {bgr[2], bgr[1], bgr[0]});
+        }
+    }
+    WriteWholeFile(path, out);
+}
+
+// Runs a tool with stdin from a file and stdout to /dev/null; its exit status.
+int RunTool(const std::vector<std::string>& argv, const std::string& input)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Fixture& Files()
+{
+    static Fixture f = [] {
+        Fixture fx;
+        fx.dir = std::filesystem::temp_directory_path() / ("vellumi-codecs-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(fx.dir);
+        fx.rgb = MakeRgb();
+        fx.indexed = QuantizeDib(fx.rgb);
+        WritePpm(fx.rgb, fx.Path("rgb.ppm"));
+        WritePpm(fx.indexed, fx.Path("indexed.ppm"));
+        ResetGifExportOptions();
+        WriteGifFile(fx.Path("indexed.gif"), fx.indexed);
+        ResetPcxExportOptions();
+        WritePcxFile(fx.Path("rgb.pcx"), fx.rgb);
+        ResetTiffExportOptions();
+        for (auto [name, compression] : {std::pair<const char*, int>{"none", 1}, {"lzw", 5}, {"packbits", 32773}}) {
+            TiffExportOptions.compression = compression;
+            WriteTiffFile(fx.Path(std::string("rgb-") + name + ".tif"), fx.rgb);
+        }
+        TiffExportOptions.compression = 1;
+        WriteTiffFile(fx.Path("indexed.tif"), fx.indexed);
+        RunTool({"tiffcp", "-c", "lzw:2", fx.Path("indexed.tif"), fx.Path("indexed-pred2.tif")}, "");
+        std::vector<std::uint8_t> pcd(0x30000 + 768 * 512 * 3 / 2);
+        std::memcpy(&pcd[2048], "PCD_IPI", 7);
+        for (std::size_t i = 0x30000; i < pcd.size(); ++i)
+            pcd[i] = static_cast<std::uint8_t>(i * 7 % 251);
+        WriteWholeFile(fx.Path("base.pcd"), pcd);
+        return fx;
+    }();
+    return f;
+}
+
+void Quiet()
+{
+    static ScopedMessageBoxHandler quiet([](const MessageBoxRequest& r) { return DefaultMessageBoxButton(r.flags); });
+}
+
+template <typename Read>
+void ReadBench(benchmark::State& state, const std::string& file, Read read)
+{
+    Quiet();
+    const std::string path = Files().Path(file);
+    for (auto _ : state) {
+        GlobalBlock dib = read(path);
+        if (!dib)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(dib.data());
+    }
+}
+
+template <typename Write>
+void WriteBench(benchmark::State& state, const GlobalBlock& dib, const std::string& file, Write write)
+{
+    Quiet();
+    const std::string path = Files().Path(file);
+    for (auto _ : state)
+        if (write(path, dib) != 1)
+            state.SkipWithError("not written");
+}
+
+void ToolBench(benchmark::State& state, std::vector<std::string> argv, const std::string& input)
+{
+    Files();
+    for (auto& a : argv)
+        if (a.rfind("@", 0) == 0)
+            a = Files().Path(a.substr(1));
+    const std::string in = input.empty() ? "" : Files().Path(input);
+    for (auto _ : state)
+        if (RunTool(argv, in) != 0)
+            state.SkipWithError("tool failed");
+}
+
+void GifRead(benchmark::State& s) { ReadBench(s, "indexed.gif", ReadGifFile); }
+void GifWrite(benchmark::State& s)
+{
+    ResetGifExportOptions();
+    WriteBench(s, Files().indexed, "out.gif", WriteGifFile);
+}
+void PcxRead(benchmark::State& s) { ReadBench(s, "rgb.pcx", ReadPcxFile); }
+void PcxWrite(benchmark::State& s)
+{
+    ResetPcxExportOptions();
+    WriteBench(s, Files().rgb, "out.pcx", WritePcxFile);
+}
+void TiffRead(benchmark::State& s, const char* file) { ReadBench(s, file, ReadTiffFile); }
+void TiffWrite(benchmark::State& s, int compression)
+{
+    ResetTiffExportOptions();
+    TiffExportOptions.compression = compression;
+    WriteBench(s, Files().rgb, "out.tif", WriteTiffFile);
+}
+void PhotoCdRead(benchmark::State& s)
+{
+    SetPhotoCdResolution(2);
+    ReadBench(s, "base.pcd", [](const std::string& p) { return ReadPhotoCdFile(p, 0); });
+}
+
+// Pairs of (ours, tool) by name, for the ratios.
+const std::vector<std::pair<std::string, std::string>> kPairs = {
+    {"read/gif8", "tool/giftopnm"},
+    {"write/gif8", "tool/pamtogif"},
+    {"read/pcx24-rle", "tool/pcxtoppm"},
+    {"write/pcx24-rle", "tool/ppmtopcx-24bit"},
+    {"read/tif24-none", "tool/tifftopnm-none"},
+    {"read/tif24-lzw", "tool/tifftopnm-lzw"},
+    {"read/tif24-packbits", "tool/tifftopnm-packbits"},
+    {"read/tif8-lzw-predictor2", "tool/tifftopnm-lzw-predictor2"},
+    {"write/tif24-none", "tool/pnmtotiff-none"},
+    {"write/tif24-lzw", "tool/pnmtotiff-lzw"},
+    {"write/tif24-packbits", "tool/pnmtotiff-packbits"},
+};
+
+void Register()
+{
+    auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime(); };
+    ms(benchmark::RegisterBenchmark("read/gif8", GifRead));
+    ms(benchmark::RegisterBenchmark("tool/giftopnm", ToolBench, std::vector<std::string>{"giftopnm", "@indexed.gif"}, ""));
+    ms(benchmark::RegisterBenchmark("write/gif8", GifWrite));
+    ms(benchmark::RegisterBenchmark("tool/pamtogif", ToolBench, std::vector<std::string>{"pamtogif"}, "indexed.ppm"));
+    ms(benchmark::RegisterBenchmark("read/pcx24-rle", PcxRead));
+    ms(benchmark::RegisterBenchmark("tool/pcxtoppm", ToolBench, std::vector<std::string>{"pcxtoppm", "@rgb.pcx"}, ""));
+    ms(benchmark::RegisterBenchmark("write/pcx24-rle", PcxWrite));
+    ms(benchmark::RegisterBenchmark("tool/ppmtopcx-24bit", ToolBench, std::vector<std::string>{"ppmtopcx", "-24bit"},
+                                    "rgb.ppm"));
+    for (const char* mode : {"none", "lzw", "packbits"}) {
+        const std::string file = std::string("rgb-") + mode + ".tif";
+        ms(benchmark::RegisterBenchmark(("read/tif24-" + std::string(mode)).c_str(),
+                                        [file](benchmark::State& s) { TiffRead(s, file.c_str()); }));
+        ms(benchmark::RegisterBenchmark(("tool/tifftopnm-" + std::string(mode)).c_str(), ToolBench,
+                                        std::vector<std::string>{"tifftopnm", "@" + file}, ""));
+    }
+    ms(benchmark::RegisterBenchmark("read/tif8-lzw-predictor2", [](benchmark::State& s) { TiffRead(s, "indexed-pred2.tif"); }));
+    ms(benchmark::RegisterBenchmark("tool/tifftopnm-lzw-predictor2", ToolBench,
+                                    std::vector<std::string>{"tifftopnm", "@indexed-pred2.tif"}, ""));
+    for (auto [mode, compression] : {std::pair<const char*, int>{"none", 1}, {"lzw", 5}, {"packbits", 32773}}) {
+        const int c = compression;
+        ms(benchmark::RegisterBenchmark(("write/tif24-" + std::string(mode)).c_str(),
+                                        [c](benchmark::State& s) { TiffWrite(s, c); }));
+        ms(benchmark::RegisterBenchmark(("tool/pnmtotiff-" + std::string(mode)).c_str(), ToolBench,
+                                        std::vector<std::string>{"pnmtotiff", std::string("-") + mode}, "rgb.ppm"));
+    }
+    ms(benchmark::RegisterBenchmark("read/pcd-base", PhotoCdRead));
+}
+
+// Keeps the time per iteration of every run for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& r : runs)
+            if (!r.error_occurred)
+                ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const
+    {
+        std::printf("\nms per picture, ours and the tool (process start-up included), ratio tool / ours:\n");
+        for (const auto& [ours, tool] : kPairs) {
+            const auto a = ms_.find(ours);
+            const auto b = ms_.find(tool);
+            if (a != ms_.end() && b != ms_.end())
+                std::printf("  %-26s %8.2f   %-30s %8.2f   %6.2f\n", ours.c_str(), a->second, tool.c_str(), b->second,
+                            b->second / a->second);
+        }
+        const auto pcd = ms_.find("read/pcd-base");
+        if (pcd != ms_.end())
+            std::printf("  %-26s %8.2f   (no Photo CD decoder in netpbm or libtiff)\n", "read/pcd-base", pcd->second);
+    }
+
+private:
+    std::map<std::string, double> ms_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Register();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    std::error_code ec;
+    std::filesystem::remove_all(Files().dir, ec);
+    benchmark::Shutdown();
+    return 0;
+}
