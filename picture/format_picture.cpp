@@ -130,9 +130,9 @@ int CTambFmt2Bmp::Load()
         valid = 1;
         if (!CJpegGroup2Bmp::Load())
             return 0;
-        CopyToPackedDib();
-        if (freeAfterLoad)
-            packedDib.Free();
+        // A copy that would be released at once is not made.
+        if (!freeAfterLoad)
+            CopyToPackedDib();
         return 1;
     }
     // 1, 4. The reader of the extension.
