@@ -344,3 +344,52 @@ TEST(GifInterop, NetpbmAgreesOnLocalTablesAndOffsetImages)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(PixelRgb(dib, 8 + x, 2 + y), pic->at(x, y)) << x << "," << y;
 }
+
+TEST(GifInterop, NetpbmAgreesOnEachOfSeveralImages)
+{
+    // Two images, the second with a local table, an extension between them. netpbm shows one
+    // image at a time with its own table: each image's area of our bitmap has its colours.
+    const std::vector<COLORREF> global = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
+    const std::vector<COLORREF> local = {RGB(9, 9, 9), RGB(99, 99, 99)};
+    std::vector<std::uint8_t> first, second;
+    for (int i = 0; i < 6 * 4; ++i)
+        first.push_back(static_cast<std::uint8_t>(i % 4));
+    for (int i = 0; i < 4 * 4; ++i)
+        second.push_back(static_cast<std::uint8_t>(i / 3 % 2));
+    GifBuilder gif("89a");
+    gif.Screen(12, 4, 0x81)
+        .Table(global)
+        .Image(0, 0, 6, 4, 0x00)
+        .Pixels(2, first)
+        .Extension(0xFE, "between")
+        .Image(8, 0, 4, 4, 0x80)
+        .Table(local)
+        .Pixels(2, second)
+        .Trailer();
+    TempDir dir;
+    const std::string path = dir.Write("two.gif", gif.bytes());
+    MessageLog log;
+    const GlobalBlock dib = ReadGifFile(path);
+    ASSERT_TRUE(dib);
+    EXPECT_TRUE(log.texts().empty());
+    struct Image {
+        const char* number;
+        int left, width;
+    };
+    for (const auto& image : {Image{"1", 0, 6}, Image{"2", 8, 4}}) {
+        const auto tool = RunTool("giftopnm", {"-image", image.number, path});
+        ASSERT_EQ(tool.exitCode, 0) << tool.err;
+        const auto pic = ParsePnm(tool.out);
+        ASSERT_TRUE(pic);
+        ASSERT_EQ(pic->width, image.width);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint32_t index = PixelValue(dib, image.left + x, y);
+                // Our table holds the second image's local colours in entries 0 and 1 by now, so
+                // each image is compared by its indices through its own table.
+                const COLORREF c = image.number[0] == '1' ? global[index] : local[index];
+                EXPECT_EQ(pic->at(x, y), (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))
+                    << image.number << " " << x << "," << y;
+            }
+    }
+}
