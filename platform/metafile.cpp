@@ -342,6 +342,7 @@ std::size_t StateRecordWords(WORD function)
     case META_SETTEXTALIGN:
     case META_SETPOLYFILLMODE:
     case META_SETSTRETCHBLTMODE:
+    case META_SETROP2:
     case META_SETMAPMODE:
     case META_RESTOREDC:
         return 1;
@@ -377,6 +378,9 @@ BOOL PlayStateRecord(HDC dc, const METARECORD& r, const MetaParams& p)
         return TRUE;
     case META_SETSTRETCHBLTMODE:
         SetStretchBltMode(dc, p.U(0));
+        return TRUE;
+    case META_SETROP2:
+        SetROP2(dc, p.U(0));
         return TRUE;
     case META_SETMAPMODE:
         SetMapMode(dc, p.U(0));
@@ -741,6 +745,7 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UI
     case META_SETTEXTALIGN:
     case META_SETPOLYFILLMODE:
     case META_SETSTRETCHBLTMODE:
+    case META_SETROP2:
     case META_SETMAPMODE:
     case META_SAVEDC:
     case META_RESTOREDC:
@@ -757,7 +762,6 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UI
     case META_OFFSETCLIPRGN:
         return PlayStateRecord(dc, *record, p);
     case META_ESCAPE:
-    case META_SETROP2:
     case META_SETRELABS:
     case META_SETTEXTCHAREXTRA:
     case META_SETPALENTRIES:

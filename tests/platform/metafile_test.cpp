@@ -179,6 +179,10 @@ TEST(MetaFilePlayer, ShapesLandWhereGdiPutsThem)
         {"quarter pie", with({{META_PIE, {0, 10, 10, 19, 20, 20, 0, 0}}}), {10, 0, 19, 10}},
         {"patblt", with({{META_PATBLT, {0x0021, 0x00F0, 4, 5, 6, 7}}}), {7, 6, 12, 10}},
         {"pixel", with({{META_SETPIXEL, {0x00FF, 0, 11, 13}}}), {13, 11, 14, 12}},
+        // R2_NOP: the shape leaves the picture alone.
+        {"no-op drawing mode", with({{META_SETROP2, {11}}, {META_RECTANGLE, {9, 8, 3, 2}}, {META_SETROP2, {13}},
+                                     {META_SETPIXEL, {0x00FF, 0, 11, 13}}}),
+         {13, 11, 14, 12}},
     };
     for (const auto& c : kCases) {
         TestCanvas canvas(24, 24);
