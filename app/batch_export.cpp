@@ -1,6 +1,7 @@
 #include "app/batch_export.h"
 
-#include <QGuiApplication>
+#include "app/batch_session.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -221,13 +222,7 @@ int RunBatchExport(int argc, char** argv)
         PrintUsage(stdout);
         return 0;
     }
-    // No display: the offscreen platform draws, and boxes go to standard error.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-    SetBatchMode(true);
+    const BatchSession session(argv[0]);
 
     exportQuality = request->quality;
     GifExportOptions = request->gif;

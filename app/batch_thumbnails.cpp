@@ -1,6 +1,7 @@
 #include "app/batch_thumbnails.h"
 
-#include <QGuiApplication>
+#include "app/batch_session.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -140,12 +141,7 @@ int RunBatchThumbnails(int argc, char** argv)
         std::fprintf(stderr, "Vellumi: cannot enter the start directory %s\n", request->startDir->c_str());
         return 2;
     }
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-    SetBatchMode(true);
+    const BatchSession session(argv[0]);
 
     Settings settings;
     ReadSettings(settings);

@@ -1,0 +1,15 @@
+#include "app/batch_session.h"
+
+#include <cstdlib>
+
+#include "platform/message_box.h"
+
+BatchSession::BatchSession(char* programName) : argv_{programName, nullptr}
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    SetBatchMode(true);
+}
+
+BatchSession::~BatchSession() { SetBatchMode(false); }
