@@ -7,4 +7,4 @@
 void CodecMessage(std::string_view text);
 
 // printf-style text for the messages that carry a number ("Error: %d!").
-std::string CodecFormat(const char* format, long value);
+std::string CodecFormat(const char* format, int value);
