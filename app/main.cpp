@@ -1,6 +1,7 @@
 // Entry point of Vellumi. Until the main window exists it reads the settings, prepares the
 // thumbnail cache directory, says where both are and ends.
 #include <cstdio>
+#include <string_view>
 
 #include "app/batch_export.h"
 #include "app/batch_thumbnails.h"
@@ -10,6 +11,13 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::printf("usage: vellumi [DIRECTORY | FILE-SPECIFICATION]\n"
+                    "       vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
+                    "       vellumi --thumbnails DIR [--box WxH] [--start-dir DIR]\n"
+                    "`vellumi --export --help` and `vellumi --thumbnails --help` tell more.\n");
+        return 0;
+    }
     if (IsBatchExportCommand(argc, argv))
         return RunBatchExport(argc, argv);
     if (IsBatchThumbnailsCommand(argc, argv))
