@@ -1,14 +1,16 @@
 #include "platform/global_block.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 
 GlobalBlock GlobalBlock::Allocate(std::size_t size)
 {
     GlobalBlock block;
     if (size == 0 || size > kMaxSize)
         return block;
-    block.data_.reset(new (std::nothrow) std::uint8_t[size]());
+    // calloc: large blocks come as fresh zero pages from the system, so a damaged header that
+    // asks for a huge picture costs no time until its rows are really written.
+    block.data_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
     if (block.data_)
         block.size_ = size;
     return block;
@@ -29,6 +31,8 @@ bool GlobalBlock::Resize(std::size_t newSize)
     *this = std::move(bigger);
     return true;
 }
+
+void GlobalBlock::Release::operator()(std::uint8_t* p) const { std::free(p); }
 
 GlobalBlock GlobalBlock::Copy() const
 {

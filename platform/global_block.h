@@ -38,6 +38,9 @@ public:
     std::span<const std::uint8_t> bytes() const { return {data_.get(), size_}; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> data_;
+    struct Release {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t[], Release> data_;
     std::size_t size_ = 0;
 };
