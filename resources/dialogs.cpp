@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "resources/codec_dialogs.h"
+
 const DialogTemplate* DialogResource(int id)
 {
-    static const std::array<const DialogTemplate*, 3> kDialogs = {&kAboutDialog, &kNoticeDialog, &kJpegExportDialog};
+    static const std::array<const DialogTemplate*, 7> kDialogs = {
+        &kAboutDialog,     &kNoticeDialog,     &kJpegExportDialog, &kGifExportDialog,
+        &kPcxExportDialog, &kTiffExportDialog, &kPhotoCdSizeDialog};
     for (const DialogTemplate* dialog : kDialogs) {
         if (dialog->id == id)
             return dialog;
