@@ -69,7 +69,8 @@ bool GifImageDecoder::Step(std::uint16_t code)
         Reset();
         return true;
     }
-    if (code > nextCode_) {
+    // The first code after a clear has no previous string, so it must already be in the table.
+    if (code > nextCode_ || (previous_ == kNoCode && code == nextCode_)) {
         CodecMessage(CodecFormat("Error: %d!", code));
         return false;
     }

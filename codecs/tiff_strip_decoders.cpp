@@ -66,7 +66,8 @@ void DecodeTiffLzw(std::span<const std::uint8_t> in, std::span<std::uint8_t> out
             previous = kNoCode;
             continue;
         }
-        if (code > next) {
+        // The first code after a clear has no previous string, so it must already be in the table.
+        if (code > next || (previous == kNoCode && code == next)) {
             CodecMessage(CodecFormat("Wrong LZW-Code %d!", code));
             return;
         }

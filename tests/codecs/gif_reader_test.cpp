@@ -298,6 +298,11 @@ TEST(GifReader, DamagedFilesGiveTheirMessages)
                      GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 1, 7}).Trailer().bytes(),
                      true,
                      {"Error: 7!"}});
+    // A self-referencing entry would make the next use of code 6 unwind forever.
+    cases.push_back({"first code not yet in the table",
+                     GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 6, 6, 6, 5}).Trailer().bytes(),
+                     true,
+                     {"Error: 6!"}});
     cases.push_back({"too few pixels without end code",
                      GifBuilder().Screen(2, 3, 0x80).Table(two).Image(0, 0, 2, 3, 0).Data(2, {4, 1, 1}).Trailer().bytes(),
                      true,

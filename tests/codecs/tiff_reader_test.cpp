@@ -345,6 +345,8 @@ TEST(TiffReader, DamagedStripsKeepWhatWasDecoded)
     };
     const Case cases[] = {
         {"wrong LZW code", 5, PackTiffLzw({256, 5, 6, 300, 7}), {5, 6, 0, 0, 0, 0, 0, 0}, {"Wrong LZW-Code 300!"}},
+        {"LZW first code not yet in the table", 5, PackTiffLzw({256, 258, 258, 258, 257}), {0, 0, 0, 0, 0, 0, 0, 0},
+         {"Wrong LZW-Code 258!"}},
         {"LZW without end", 5, PackTiffLzw({256, 1, 2, 258}), {1, 2, 1, 2, 0, 0, 0, 0}, {}},
         {"PackBits beyond the buffer", 32773, {0x81, 9, 0x81, 9, 0x81, 9, 0x81, 9}, {9, 9, 9, 9, 9, 9, 9, 9}, {}},
         {"PackBits literal cut", 32773, {0x7F, 1, 2, 3}, {1, 2, 3, 0, 0, 0, 0, 0}, {}},
