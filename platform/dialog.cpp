@@ -1,5 +1,6 @@
 #include "platform/dialog.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -23,6 +24,14 @@ DialogWindow* DialogFromHandle(HWND dialog)
 {
     DialogObject* object = DialogObject::FromHandle(dialog);
     return object != nullptr && object->dialog() == object ? object->dialog() : nullptr;
+}
+
+// Where a dialog or control lies on the screen. A dialog's geometry is its client area on
+// the screen, without the window manager's frame; a control's is in its dialog's client area.
+QRect ScreenRectOf(const QWidget& widget)
+{
+    const QWidget& top = *widget.window();
+    return QRect(top.geometry().topLeft() + widget.mapTo(&top, QPoint(0, 0)), widget.size());
 }
 
 } // namespace
@@ -299,6 +308,76 @@ RECT GetDialogClientRect(HWND window)
     if (object == nullptr)
         return {};
     return {0, 0, object->widget()->width(), object->widget()->height()};
+}
+
+RECT GetDialogWindowRect(HWND window)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return {};
+    const QRect r = ScreenRectOf(*object->widget());
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+BOOL DialogClientToScreen(HWND window, POINT* point)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr || point == nullptr)
+        return FALSE;
+    const QPoint p = ScreenRectOf(*object->widget()).topLeft() + QPoint(point->x, point->y);
+    *point = POINT{p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL DialogScreenToClient(HWND window, POINT* point)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr || point == nullptr)
+        return FALSE;
+    const QPoint p = QPoint(point->x, point->y) - ScreenRectOf(*object->widget()).topLeft();
+    *point = POINT{p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL SetDialogWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    DialogObject* object = DialogObject::FromHandle(window);
+    if (object == nullptr)
+        return FALSE;
+    QWidget* widget = object->widget();
+    QRect placed = widget->geometry();
+    if ((flags & SWP_NOMOVE) == 0)
+        placed.moveTo(x, y);
+    if ((flags & SWP_NOSIZE) == 0)
+        placed.setSize(QSize(std::max(0, width), std::max(0, height)));
+    if (object->dialog() == object)
+        object->dialog()->place(placed);
+    else
+        widget->setGeometry(placed);
+    if ((flags & SWP_NOZORDER) == 0) {
+        if (insertAfter == HWND_BOTTOM)
+            widget->lower();
+        else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)
+            widget->raise();
+    }
+    if ((flags & SWP_SHOWWINDOW) != 0)
+        ShowDialogWindow(window, SW_SHOW);
+    else if ((flags & SWP_HIDEWINDOW) != 0)
+        ShowDialogWindow(window, SW_HIDE);
+    return TRUE;
+}
+
+HWND DialogWindowFromPoint(POINT screenPoint)
+{
+    // From the widget there (a part of a control, say a list's viewport) up to its control
+    // or dialog.
+    for (QWidget* at = QApplication::widgetAt(screenPoint.x, screenPoint.y); at != nullptr; at = at->parentWidget()) {
+        if (DialogObject* object = DialogObject::FromWidget(at))
+            return object->handle();
+        if (at->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
 BOOL MapDialogRect(HWND dialog, RECT* rect)

@@ -54,6 +54,16 @@ BOOL UpdateDialogWindow(HWND window);
 HWND SetDialogFocus(HWND control); // returns the control that had the focus
 HWND GetDialogFocus(HWND dialog);
 RECT GetDialogClientRect(HWND window);
+// A dialog's rectangle on the screen without the window manager's frame; a control's on the
+// screen too.
+RECT GetDialogWindowRect(HWND window);
+BOOL DialogClientToScreen(HWND window, POINT* point);
+BOOL DialogScreenToClient(HWND window, POINT* point);
+// Moves and sizes a dialog (in screen coordinates) or a control (in its dialog's client area)
+// as SetWindowPos does.
+BOOL SetDialogWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// The dialog or control under a point of the screen; nullptr when no dialog is there.
+HWND DialogWindowFromPoint(POINT screenPoint);
 // Converts a rectangle in dialog units to pixels of the dialog's font.
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 BOOL IsDialogHandle(HWND window);

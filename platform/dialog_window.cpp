@@ -33,6 +33,16 @@ DialogObject* DialogObject::FromHandle(HWND window)
     return LiveObjects().count(object) != 0 ? object : nullptr;
 }
 
+DialogObject* DialogObject::FromWidget(const QWidget* widget)
+{
+    if (widget == nullptr)
+        return nullptr;
+    for (DialogObject* object : LiveObjects())
+        if (object->widget() == widget)
+            return object;
+    return nullptr;
+}
+
 // The top-level widget of a dialog: paints the procedure's surface, turns closing into
 // WM_CLOSE, and filters the keys that a dialog handles for its controls.
 class DialogWindow::Widget : public QWidget {
@@ -317,10 +327,13 @@ int DialogWindow::run(LPARAM param)
         return IDCANCEL;
     }
 
-    if (QWidget* owner = widget_->parentWidget())
-        widget_->move(owner->geometry().center() - widget_->rect().center());
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        widget_->move(screen->availableGeometry().center() - widget_->rect().center());
+    // Centred over the owner (or the screen), unless the procedure has placed it.
+    if (!placed_) {
+        if (QWidget* owner = widget_->parentWidget())
+            widget_->move(owner->geometry().center() - widget_->rect().center());
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            widget_->move(screen->availableGeometry().center() - widget_->rect().center());
+    }
     widget_->show();
     widget_->activateWindow();
     if (focus_ && focus_->widget())
@@ -334,6 +347,13 @@ int DialogWindow::run(LPARAM param)
     loop_ = nullptr;
     widget_->hide();
     return result_;
+}
+
+void DialogWindow::place(const QRect& area)
+{
+    widget_->setFixedSize(area.size());
+    widget_->setGeometry(area);
+    placed_ = true;
 }
 
 void DialogWindow::end(int result)

@@ -31,6 +31,8 @@ public:
 
     // The object of a handle; nullptr for a handle that is not (or no longer) one.
     static DialogObject* FromHandle(HWND window);
+    // The dialog or control whose widget this is; nullptr for other widgets.
+    static DialogObject* FromWidget(const QWidget* widget);
 };
 
 class Control : public DialogObject {
@@ -101,6 +103,8 @@ public:
     const DialogTemplate& dialogTemplate() const { return template_; }
 
     int run(LPARAM param);
+    // Moves and sizes the dialog; a dialog placed by its procedure is not centred when shown.
+    void place(const QRect& area);
     void end(int result);
     bool ended() const { return ended_; }
 
@@ -146,6 +150,7 @@ private:
     int defaultId_ = IDOK; // until a template names its default push button
     int result_ = 0;
     bool ended_ = false;
+    bool placed_ = false;
     QEventLoop* loop_ = nullptr;
     int baseX_ = 6;
     int baseY_ = 13;

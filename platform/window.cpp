@@ -551,6 +551,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
+    if (IsDialogHandle(hwnd))
+        return SetDialogWindowPos(hwnd, insertAfter, x, y, width, height, flags);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !w->frame)
         return FALSE;
@@ -641,6 +643,10 @@ BOOL GetClientRect(HWND hwnd, RECT* rect)
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect)
 {
+    if (IsDialogHandle(hwnd) && rect != nullptr) {
+        *rect = GetDialogWindowRect(hwnd);
+        return TRUE;
+    }
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || rect == nullptr || !w->frame)
         return FALSE;
@@ -651,6 +657,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
 
 BOOL ClientToScreen(HWND hwnd, POINT* point)
 {
+    if (IsDialogHandle(hwnd))
+        return DialogClientToScreen(hwnd, point);
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || point == nullptr || !w->client)
         return FALSE;
@@ -661,6 +669,8 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
 
 BOOL ScreenToClient(HWND hwnd, POINT* point)
 {
+    if (IsDialogHandle(hwnd))
+        return DialogScreenToClient(hwnd, point);
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || point == nullptr || !w->client)
         return FALSE;
@@ -671,6 +681,9 @@ BOOL ScreenToClient(HWND hwnd, POINT* point)
 
 HWND WindowFromPoint(POINT screenPoint)
 {
+    // Modal dialogs lie above the windows they belong to.
+    if (HWND dialog = DialogWindowFromPoint(screenPoint); dialog != nullptr)
+        return dialog;
     const QPoint p(screenPoint.x, screenPoint.y);
     // Topmost windows first, then the others from the most recently raised.
     for (const bool topmostPass : {true, false}) {
