@@ -114,7 +114,10 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib)
     }
 
     const unsigned planes = depth == 4 ? 4 : depth == 24 ? 3 : 1;
-    const std::size_t bytesPerLine = depth <= 4 ? (layout->width + 15) / 16 * 2 : (layout->width + 1) / 2 * 2;
+    // Lines are padded to an even length, except the widest ones: 65536 does not fit the
+    // header's 16-bit field.
+    const std::size_t bytesPerLine =
+        depth <= 4 ? (layout->width + 15) / 16 * 2 : std::min<std::size_t>((layout->width + 1) / 2 * 2, 0xFFFF);
     std::vector<std::uint8_t> file(kPcxHeaderSize, 0);
     std::uint8_t* h = file.data();
     h[pcx::kManufacturer] = kPcxManufacturer;

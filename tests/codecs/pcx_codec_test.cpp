@@ -405,6 +405,27 @@ TEST_F(PcxWriter, HeaderAndLineLayoutByDepth)
     }
 }
 
+TEST_F(PcxWriter, WidestLinesKeepTheirLengthInTheHeader)
+{
+    // 65535 pixels at one byte per plane: the even length 65536 cannot be written, so the
+    // lines are 65535 bytes long and the header says so.
+    constexpr int kWidth = 0xFFFF;
+    for (int bits : {8, 24}) {
+        PcxExportOptions.rle = 0;
+        const GlobalBlock dib = TestPicture(kWidth, 1, bits);
+        const Bytes f = Write(dib);
+        const std::size_t planes = bits == 24 ? 3 : 1;
+        const std::size_t tail = bits == 8 ? 769 : 0;
+        ASSERT_EQ(f.size(), 128 + 8 * planes * kWidth + tail) << bits;
+        EXPECT_EQ(LoadU16LE(&f[66]), kWidth) << bits;
+        MessageLog quiet;
+        const GlobalBlock back = ReadPcxFile(dir.Path("w.pcx"));
+        ASSERT_TRUE(back) << bits;
+        for (int x : {0, 1, 255, kWidth - 2, kWidth - 1})
+            EXPECT_EQ(PixelValue(back, x, 0), PixelValue(dib, x, 0)) << bits << " bits, x " << x;
+    }
+}
+
 TEST_F(PcxWriter, WrittenPicturesReadBackWithTheSameIndicesAndColours)
 {
     for (int rle : {1, 0})
