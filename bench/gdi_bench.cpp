@@ -1,6 +1,7 @@
 // The device bitmaps on the thumbnail path: CreateDIBitmap of a 1024 x 768 picture and its
 // StretchBlt to an 80 x 60 thumbnail, for a 24-bit and for an 8-bit DIB; and the text view's
-// DrawText of a long file.
+// DrawText of a long file; and FillRect of the whole picture with a solid, a hatched and a
+// pattern brush.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "platform/gdi_bitmap.h"
 #include "platform/gdi_blit.h"
 #include "platform/gdi_dc.h"
+#include "platform/gdi_draw.h"
+#include "platform/gdi_objects.h"
 #include "platform/gdi_owners.h"
 #include "platform/gdi_text.h"
 
@@ -89,8 +92,28 @@ void DrawTextOfALongFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// Arg 0: solid brush, 1: hatched brush (opaque), 2: hatched brush (transparent), 3: pattern brush.
+void FillRectWith(benchmark::State& state)
+{
+    OwnedDc screen(CreateIC("DISPLAY", nullptr, nullptr, nullptr));
+    OwnedBitmap picture(CreateCompatibleBitmap(screen, kWidth, kHeight));
+    OwnedBitmap tile(CreateCompatibleBitmap(screen, 8, 8));
+    OwnedDc dc(CreateCompatibleDC(screen));
+    SelectedObject selected(dc, picture);
+    const auto kind = state.range(0);
+    OwnedBrush brush(kind == 0   ? CreateSolidBrush(RGB(10, 20, 30))
+                     : kind == 3 ? CreatePatternBrush(tile)
+                                 : CreateHatchBrush(HS_DIAGCROSS, RGB(10, 20, 30)));
+    SetBkMode(dc, kind == 2 ? TRANSPARENT : OPAQUE);
+    const RECT all{0, 0, kWidth, kHeight};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FillRect(dc, &all, brush));
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
 } // namespace
 
+BENCHMARK(FillRectWith)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawTextOfALongFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(CreateDIBitmapOf)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchBltToThumbnail)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -65,7 +65,8 @@ void Transfer(DeviceContext& dc, const DeviceSpan& dst, const QImage* source, co
     if (target == nullptr || dst.rect.isEmpty())
         return;
     const std::uint8_t op = RopIndex(rop);
-    const std::uint32_t pattern = HasBrush(dc) ? dc.Pixel(dc.state.brush->brush.lbColor) : 0;
+    const DevicePattern pattern = SelectedPattern(dc);
+    const bool tiled = pattern.tiled && RopUsesPattern(rop);
     if (source == nullptr) {
         RopFill(dc, dst.rect, rop, pattern);
         return;
@@ -114,7 +115,10 @@ void Transfer(DeviceContext& dc, const DeviceSpan& dst, const QImage* source, co
                     line[i] = convert(srow[map[i]]);
                 pixels = line.data();
             }
-            RopRow(op, pattern, {pixels, n}, {drow, n});
+            if (tiled)
+                PatternRow(op, pattern, from, y, {pixels, n}, {drow, n});
+            else
+                RopRow(op, pattern.pixel, {pixels, n}, {drow, n});
         }
     });
     dc.FinishDrawing(dst.rect);

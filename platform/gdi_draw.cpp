@@ -156,6 +156,23 @@ std::uint32_t* DrawablePixel(DeviceContext* dc, int x, int y)
     return reinterpret_cast<std::uint32_t*>(dc->Target()->scanLine(p.y())) + p.x();
 }
 
+// Runs fn(row, x, y) on every drawable piece of a row of device rectangle r, where row
+// starts at device point (x, y); then finishes the drawing.
+template <class Fn>
+void FillRows(DeviceContext& dc, const QRect& r, Fn&& fn)
+{
+    QImage* target = dc.Target();
+    if (target == nullptr)
+        return;
+    ForEachDrawableRect(dc, r, [&](const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + part.left();
+            fn(std::span<std::uint32_t>(row, static_cast<std::size_t>(part.width())), part.left(), y);
+        }
+    });
+    dc.FinishDrawing(r);
+}
+
 } // namespace
 
 bool HasPen(const DeviceContext& dc) { return dc.state.pen && dc.state.pen->pen.lopnStyle != PS_NULL; }
@@ -174,13 +191,6 @@ QPen DevicePen(const DeviceContext& dc)
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
-}
-
-QBrush DeviceBrush(const DeviceContext& dc)
-{
-    if (!HasBrush(dc))
-        return QBrush(Qt::NoBrush);
-    return QBrush(ToQColor(dc.Pixel(dc.state.brush->brush.lbColor)));
 }
 
 void CombineLayer(DeviceContext& dc, const QImage& layer, const QRect& bounds, const QRegion& region, int mode)
@@ -202,17 +212,18 @@ void CombineLayer(DeviceContext& dc, const QImage& layer, const QRect& bounds, c
 
 void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, std::uint32_t pattern)
 {
-    QImage* target = dc.Target();
-    if (target == nullptr)
-        return;
     const std::uint8_t op = RopIndex(rop);
-    ForEachDrawableRect(dc, r, [&](const QRect& part) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + part.left();
-            RopRow(op, pattern, {}, {row, static_cast<std::size_t>(part.width())});
-        }
-    });
-    dc.FinishDrawing(r);
+    FillRows(dc, r, [&](std::span<std::uint32_t> row, int, int) { RopRow(op, pattern, {}, row); });
+}
+
+void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, const DevicePattern& pattern)
+{
+    if (!pattern.tiled || !RopUsesPattern(rop)) {
+        RopFill(dc, r, rop, pattern.pixel);
+        return;
+    }
+    const std::uint8_t op = RopIndex(rop);
+    FillRows(dc, r, [&](std::span<std::uint32_t> row, int x, int y) { PatternRow(op, pattern, x, y, {}, row); });
 }
 
 DWORD MoveTo(HDC dc, int x, int y)
@@ -274,13 +285,13 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     const DWORD rop = RopOfDrawMode(dc->state.rop2);
     if (!HasPen(*dc)) {
         if (HasBrush(*dc))
-            RopFill(*dc, r.adjusted(0, 0, -1, -1), rop, dc->Pixel(dc->state.brush->brush.lbColor));
+            RopFill(*dc, r.adjusted(0, 0, -1, -1), rop, SelectedPattern(*dc));
         return TRUE;
     }
     const int w = std::min({DevicePenWidth(*dc), (r.width() + 1) / 2, (r.height() + 1) / 2});
     const QRect inside = r.adjusted(w, w, -w, -w);
     if (HasBrush(*dc))
-        RopFill(*dc, inside, rop, dc->Pixel(dc->state.brush->brush.lbColor));
+        RopFill(*dc, inside, rop, SelectedPattern(*dc));
     const std::uint32_t pen = dc->Pixel(dc->state.pen->pen.lopnColor);
     RopFill(*dc, QRect(r.left(), r.top(), r.width(), w), rop, pen);
     RopFill(*dc, QRect(r.left(), r.bottom() - w + 1, r.width(), w), rop, pen);
@@ -370,7 +381,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush)
         return FALSE;
     if (b->brush.lbStyle != BS_NULL)
         RopFill(*dc, dc->state.mapping.ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom), PATCOPY,
-                dc->Pixel(b->brush.lbColor));
+                BrushPattern(*dc, *b));
     return TRUE;
 }
 
@@ -383,7 +394,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
     const QRect r = dc->state.mapping.ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
     if (b->brush.lbStyle == BS_NULL || r.isEmpty())
         return TRUE;
-    const std::uint32_t pixel = dc->Pixel(b->brush.lbColor);
+    const DevicePattern pixel = BrushPattern(*dc, *b);
     RopFill(*dc, QRect(r.left(), r.top(), r.width(), 1), PATCOPY, pixel);
     RopFill(*dc, QRect(r.left(), r.bottom(), r.width(), 1), PATCOPY, pixel);
     RopFill(*dc, QRect(r.left(), r.top(), 1, r.height()), PATCOPY, pixel);
@@ -407,8 +418,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
         return FALSE;
     if (RopUsesPattern(rop) && !HasBrush(*dc))
         return TRUE; // a hollow brush paints nothing
-    const std::uint32_t pattern = HasBrush(*dc) ? dc->Pixel(dc->state.brush->brush.lbColor) : 0;
-    RopFill(*dc, dc->state.mapping.ToDeviceRect(x, y, Offset(x, width), Offset(y, height)), rop, pattern);
+    RopFill(*dc, dc->state.mapping.ToDeviceRect(x, y, Offset(x, width), Offset(y, height)), rop, SelectedPattern(*dc));
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <QImage>
 #include <QRegion>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -15,11 +16,20 @@ struct PenData final : PenObject {
     LOGPEN pen;
 };
 
+// A brush. Solid, hollow and hatched brushes are described by brush alone; a pattern brush
+// (BS_PATTERN, BS_DIBPATTERN) also holds its 8 x 8 tile, row by row, as 0xffRRGGBB pixels.
+// A tile from a monochrome bitmap is drawn in the text colour (black) and the background
+// colour (white) of the device context it fills.
 struct BrushData final : BrushObject {
     using Base = BrushObject;
     static constexpr GdiKind kKind = GdiKind::Brush;
+    static constexpr int kTileSize = 8;
+    using Tile = std::array<std::uint32_t, kTileSize * kTileSize>;
     explicit BrushData(const LOGBRUSH& b) : Base(kKind), brush(b) {}
+    BrushData(const LOGBRUSH& b, const Tile& t, bool mono) : Base(kKind), brush(b), tile(t), monoTile(mono) {}
     LOGBRUSH brush;
+    Tile tile{};
+    bool monoTile = false;
 };
 
 struct FontData final : FontObject {

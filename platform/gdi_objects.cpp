@@ -165,11 +165,12 @@ HBRUSH CreateSolidBrush(COLORREF color)
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
 {
-    // Hatched and pattern brushes are not used by the program; they paint solid.
+    // A pattern brush needs a bitmap, which a LOGBRUSH cannot carry here; it paints solid.
     if (brush == nullptr)
         return nullptr;
     LOGBRUSH copy = *brush;
-    if (copy.lbStyle != BS_NULL)
+    const bool hatched = copy.lbStyle == BS_HATCHED && copy.lbHatch >= HS_HORIZONTAL && copy.lbHatch <= HS_DIAGCROSS;
+    if (copy.lbStyle != BS_NULL && !hatched)
         copy.lbStyle = BS_SOLID;
     return GdiRegister(std::make_shared<BrushData>(copy));
 }

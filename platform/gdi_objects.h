@@ -1,12 +1,26 @@
 // Creating, inspecting and deleting GDI objects: pens, brushes, fonts, palettes, and the
 // stock objects. Regions are in gdi_region.h, bitmaps in gdi_bitmap.h, icons in gdi_icon.h.
 #pragma once
+#include <span>
+
 #include "platform/gdi_types.h"
 
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
+// BS_SOLID, BS_NULL and BS_HATCHED (lbHatch HS_HORIZONTAL to HS_DIAGCROSS) brushes; other
+// styles, and hatches of an unknown style, give a solid brush of lbColor.
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// Hatch lines in color on the background colour of the context the brush fills (left alone
+// in TRANSPARENT background mode). 0 for an unknown style.
+HBRUSH CreateHatchBrush(int style, COLORREF color);
+// The top-left 8 x 8 pixels of bitmap as the pattern (a smaller bitmap repeats); the brush
+// keeps its own copy. 0 for a handle that is not a bitmap.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// The pattern from a packed DIB (header, colour table, pixels), as CreatePatternBrush does.
+// usage is DIB_RGB_COLORS or DIB_PAL_COLORS (indices into the default palette). 0 for a
+// damaged or compressed DIB.
+HBRUSH CreateDIBPatternBrushPt(std::span<const BYTE> packedDib, UINT usage);
 
 // height in logical units: positive asks for the cell height, negative for the character
 // height (cell without internal leading), 0 for a default size. Width, escapement,

@@ -76,6 +76,18 @@ inline constexpr int PS_INSIDEFRAME = 6;
 inline constexpr UINT BS_SOLID = 0;
 inline constexpr UINT BS_NULL = 1;
 inline constexpr UINT BS_HOLLOW = BS_NULL;
+inline constexpr UINT BS_HATCHED = 2;
+inline constexpr UINT BS_PATTERN = 3;
+inline constexpr UINT BS_DIBPATTERN = 5;
+
+// Hatch styles of BS_HATCHED brushes (lbHatch): horizontal, vertical, 45-degree lines down
+// (left to right) and up, horizontal and vertical cross, diagonal cross.
+inline constexpr int HS_HORIZONTAL = 0;
+inline constexpr int HS_VERTICAL = 1;
+inline constexpr int HS_FDIAGONAL = 2;
+inline constexpr int HS_BDIAGONAL = 3;
+inline constexpr int HS_CROSS = 4;
+inline constexpr int HS_DIAGCROSS = 5;
 
 struct LOGPEN {
     UINT lopnStyle = PS_SOLID;

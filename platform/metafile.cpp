@@ -25,7 +25,6 @@ constexpr std::size_t kMetaHeaderSize = 18;
 constexpr std::size_t kRecordHeaderSize = 6;
 constexpr UINT ETO_OPAQUE_FLAG = 0x0002;
 constexpr UINT ETO_CLIPPED_FLAG = 0x0004;
-constexpr UINT BS_PATTERN_STYLE = 3;
 
 // The live metafiles, so that a stale handle is refused instead of followed.
 std::vector<std::unique_ptr<MetaFileObject>>& LiveMetaFiles()
@@ -110,27 +109,6 @@ std::optional<RecordDib> SplitDib(std::span<const BYTE> dib)
     if (infoSize > dib.size())
         return std::nullopt;
     return RecordDib{dib.first(infoSize), dib.subspan(infoSize)};
-}
-
-// A solid colour standing in for a pattern: the DIB's first pixel.
-COLORREF FirstDibColour(std::span<const BYTE> dib)
-{
-    const auto split = SplitDib(dib);
-    if (!split || split->bits.empty())
-        return RGB(0, 0, 0);
-    const WORD bitCount = LoadU16LE(dib.data() + 14);
-    if (bitCount == 24 && split->bits.size() >= 3)
-        return RGB(split->bits[2], split->bits[1], split->bits[0]);
-    if (bitCount <= 8) {
-        const BYTE first = split->bits[0];
-        const int shift = 8 - bitCount;
-        const std::size_t index = static_cast<std::size_t>(first >> shift);
-        if (40 + 4 * index + 3 <= split->info.size()) {
-            const BYTE* q = split->info.data() + 40 + 4 * index;
-            return RGB(q[2], q[1], q[0]);
-        }
-    }
-    return RGB(0, 0, 0);
 }
 
 std::vector<POINT> ReadPoints(const MetaParams& p, std::size_t first, std::size_t count)
@@ -283,9 +261,11 @@ BOOL PlayObjectRecord(HDC dc, HANDLETABLE* table, const METARECORD& r, const Met
     case META_DIBCREATEPATTERNBRUSH: {
         if (!p.Has(2))
             return FALSE;
-        // The pattern is drawn as a solid brush of its first pixel.
-        const COLORREF colour = p.U(0) == BS_PATTERN_STYLE ? RGB(0, 0, 0) : FirstDibColour(p.From(2));
-        Remember(table, objects, CreateSolidBrush(colour));
+        // Both styles carry a packed DIB; a BS_PATTERN one always has RGB colours.
+        const UINT usage = p.U(0) == BS_PATTERN ? DIB_RGB_COLORS : p.U(1);
+        // A pattern that cannot be read still takes its slot, as a black brush.
+        HBRUSH brush = CreateDIBPatternBrushPt(p.From(2), usage);
+        Remember(table, objects, brush != nullptr ? brush : CreateSolidBrush(RGB(0, 0, 0)));
         return TRUE;
     }
     case META_CREATEFONTINDIRECT:

@@ -261,3 +261,50 @@ TEST(MetaFilePlayer, Text)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MetaFilePlayer, HatchedAndPatternBrushesPaintTheirPatterns)
+{
+    // A red HS_VERTICAL hatch on an opaque blue background, filling 0..15 x 0..15 without a pen.
+    WmfBuilder hatched;
+    hatched.Objects(2)
+        .Record(META_SETBKCOLOR, {0x0000, 0x00FF})
+        .Record(META_SETBKMODE, {2})
+        .Record(META_CREATEBRUSHINDIRECT, {2, 0x00FF, 0, HS_VERTICAL})
+        .Record(META_SELECTOBJECT, {0})
+        .Record(META_CREATEPENINDIRECT, {5, 0, 0, 0, 0})
+        .Record(META_SELECTOBJECT, {1})
+        .Record(META_RECTANGLE, {17, 17, 1, 1});
+    TestCanvas canvas(20, 20);
+    Play(canvas, hatched);
+    for (int y = 1; y < 16; ++y)
+        for (int x = 1; x < 16; ++x)
+            ASSERT_EQ(canvas.At(x, y), x % 8 == 0 ? RGB(255, 0, 0) : RGB(0, 0, 255)) << x << "," << y;
+    EXPECT_EQ(canvas.At(17, 17), kWhite);
+
+    // A DIB pattern brush: a 1-bit 8 x 8 DIB of black and white columns, alternating.
+    std::vector<std::uint8_t> dib(40 + 8 + 8 * 4, 0);
+    StoreU32LE(&dib[0], 40);
+    StoreI32LE(&dib[4], 8);
+    StoreI32LE(&dib[8], 8);
+    StoreU16LE(&dib[12], 1);
+    StoreU16LE(&dib[14], 1);
+    dib[44] = 255; dib[45] = 255; dib[46] = 255; // colour 1 white, colour 0 black
+    for (int row = 0; row < 8; ++row)
+        dib[48 + static_cast<std::size_t>(row) * 4] = 0x55; // 0 1 0 1 ...
+    std::vector<int> words = {5, 0};
+    for (std::size_t i = 0; i < dib.size(); i += 2)
+        words.push_back(dib[i] | (dib[i + 1] << 8));
+    WmfBuilder pattern;
+    pattern.Objects(1).Raw(META_DIBCREATEPATTERNBRUSH, words).Record(META_SELECTOBJECT, {0}).Record(META_PATBLT,
+                                                                                                  {0x0021, 0x00F0, 8, 8, 0, 0});
+    TestCanvas patterned(12, 12, RGB(0, 255, 0));
+    Play(patterned, pattern);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(patterned.At(x, y), x % 2 == 0 ? RGB(0, 0, 0) : kWhite) << x << "," << y;
+    EXPECT_EQ(patterned.At(9, 9), RGB(0, 255, 0));
+}
+
+} // namespace
