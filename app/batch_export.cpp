@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <unistd.h>
 
 #include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
@@ -175,6 +176,17 @@ std::string TargetPath(const ExportRequest& request, const std::string& source)
     return directory + base + "." + request.format;
 }
 
+// A hidden name in the target's directory that keeps the target's extension, which chooses
+// the writer.
+std::string TemporaryPathFor(const std::string& target)
+{
+    std::string dir;
+    std::string base;
+    std::string ext;
+    _splitpath(target, nullptr, &dir, &base, &ext);
+    return dir + ".~" + base + "-" + std::to_string(::getpid()) + ext;
+}
+
 bool SamePath(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -196,7 +208,12 @@ bool ExportOne(const ExportRequest& request, const std::string& source)
         std::fprintf(stderr, "%s: not converted: the file cannot be read\n", source.c_str());
         return false;
     }
-    if (picture.Save(target.c_str()) != 1) {
+    // The writers create their file before they know whether the picture suits them: they
+    // write under a temporary name beside the target, which replaces the target only when
+    // the whole file was written. A failed export leaves an existing target as it was.
+    const std::string temporary = TemporaryPathFor(target);
+    if (picture.Save(temporary.c_str()) != 1 || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
         std::fprintf(stderr, "%s: not converted to %s\n", source.c_str(), target.c_str());
         return false;
     }

@@ -91,3 +91,28 @@ TEST(BatchExport, BmpTargetsAndUsage)
 }
 
 } // namespace
+
+TEST(BatchExport, AFailedExportLeavesAnExistingTargetAsItWas)
+{
+    const auto dir = Scratch("keep");
+    const auto source = dir / "photo.bmp";
+    WriteWholeFile(source.string(), testing_bmp::MakeBmp({.width = 32, .height = 16, .bitCount = 24}));
+    const std::string precious = "an older file of the same name";
+    WriteWholeFile((dir / "photo.tif").string(), std::vector<std::uint8_t>(precious.begin(), precious.end()));
+    // The TIFF writer refuses CCITT compression for a 24-bit picture.
+    const auto result = RunVellumi({"--export", "tif", "--compression", "ccitt", QString::fromStdString(source.string())});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const auto kept = ReadWholeFile((dir / "photo.tif").string());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), precious);
+    // Nothing else is left in the directory.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+
+    // A successful export replaces it.
+    const auto again = RunVellumi({"--export", "tif", QString::fromStdString(source.string())});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    const auto replaced = ReadWholeFile((dir / "photo.tif").string());
+    ASSERT_TRUE(replaced && replaced->size() > 8);
+    EXPECT_EQ((*replaced)[0], 'I');
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
