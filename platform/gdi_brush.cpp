@@ -1,6 +1,7 @@
 // Hatched and pattern brushes: creating them, and turning a brush into the pattern that the
 // fills of a device context use.
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/gdi_dib.h"
 #include "platform/gdi_objects.h"
@@ -133,8 +134,10 @@ void PatternRow(std::uint8_t op, const DevicePattern& pattern, int x, int y, std
     }
     const std::size_t n = dst.size();
     if (op == 0xF0 && paint == 0xFFu) { // PATCOPY of a cell row without gaps
-        for (std::size_t i = 0; i < n; ++i)
-            dst[i] = line[i & (kSize - 1)];
+        std::size_t i = 0;
+        for (; i + kSize <= n; i += kSize)
+            std::copy(line, line + kSize, dst.begin() + static_cast<std::ptrdiff_t>(i));
+        std::copy(line, line + (n - i), dst.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {
