@@ -8,6 +8,7 @@
 #include "dib/packed_dib.h"
 #include "platform/byte_reader.h"
 #include "platform/global_block.h"
+#include "tests/support/dib_pixels.h"
 
 namespace fuzz {
 
@@ -45,16 +46,7 @@ inline std::uint32_t PictureIndex(const GlobalBlock& dib, int x, int y)
 {
     const auto layout = *MeasureDib(dib.bytes());
     const std::uint8_t* row = dib.data() + layout.pixelOffset + (layout.height - 1 - y) * layout.stride;
-    switch (layout.header.biBitCount) {
-    case 1:
-        return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4:
-        return x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4;
-    case 8:
-        return row[x];
-    default:
-        return static_cast<std::uint32_t>(row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x]);
-    }
+    return dib_pixels::ReadPixel(row, x, layout.header.biBitCount);
 }
 
 inline std::uint32_t PictureRgb(const GlobalBlock& dib, int x, int y)

@@ -9,6 +9,7 @@
 
 #include "dib/dib_header.h"
 #include "platform/endian.h"
+#include "tests/support/dib_pixels.h"
 
 namespace codec_test {
 
@@ -129,16 +130,7 @@ std::uint32_t PixelValue(const GlobalBlock& dib, int x, int y)
 {
     const DibInfo info = Inspect(dib);
     const std::uint8_t* row = RowFromTop(dib, info, y);
-    switch (info.header.biBitCount) {
-    case 1:
-        return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4:
-        return x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4;
-    case 8:
-        return row[x];
-    default:
-        return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
-    }
+    return dib_pixels::ReadPixel(row, x, info.header.biBitCount);
 }
 
 std::vector<std::uint32_t> AllValues(const GlobalBlock& dib)

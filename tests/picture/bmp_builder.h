@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/endian.h"
+#include "tests/support/dib_pixels.h"
 
 namespace testing_bmp {
 
@@ -51,25 +52,9 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec)
     for (int y = 0; y < spec.height; ++y) {
         std::uint8_t* row = f.data() + offBits + stride * static_cast<std::uint32_t>(spec.height - 1 - y);
         for (int x = 0; x < spec.width; ++x) {
-            const std::uint32_t v = spec.pixel(x, y);
-            switch (spec.bitCount) {
-            case 24:
-                row[3 * x] = static_cast<std::uint8_t>(v);
-                row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
-                break;
-            case 8:
-                row[x] = static_cast<std::uint8_t>(v);
-                break;
-            case 4:
-                row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | ((v & 15) << (x % 2 ? 0 : 4)));
-                break;
-            case 1:
-                row[x / 8] = static_cast<std::uint8_t>(row[x / 8] | ((v & 1) << (7 - x % 8)));
-                break;
-            default:
-                break;
-            }
+            // Other depths (headers the tests expect to be refused) get no pixels.
+            if (spec.bitCount == 1 || spec.bitCount == 4 || spec.bitCount == 8 || spec.bitCount == 24)
+                dib_pixels::WritePixel(row, x, spec.bitCount, spec.pixel(x, y));
         }
     }
     return f;

@@ -7,6 +7,7 @@
 #include "picture/bitmap_file.h"
 #include "platform/endian.h"
 #include "platform/file_io.h"
+#include "tests/support/dib_pixels.h"
 
 namespace testing_picture {
 
@@ -24,37 +25,13 @@ inline int DibHeight(const BitmapFile& p) { return LoadI32LE(p.info + 8); }
 inline std::uint32_t GetPixel(const BitmapFile& p, int x, int y)
 {
     const std::uint8_t* row = p.bits + StrideOf(p) * static_cast<DWORD>(DibHeight(p) - 1 - y);
-    switch (p.bitCount) {
-    case 24:
-        return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
-    case 8:
-        return row[x];
-    case 4:
-        return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-    default:
-        return (row[x / 8] >> (7 - x % 8)) & 1;
-    }
+    return dib_pixels::ReadPixel(row, x, p.bitCount);
 }
 
 inline void SetPixel(BitmapFile& p, int x, int y, std::uint32_t v)
 {
     std::uint8_t* row = p.bits + StrideOf(p) * static_cast<DWORD>(DibHeight(p) - 1 - y);
-    switch (p.bitCount) {
-    case 24:
-        row[3 * x] = static_cast<std::uint8_t>(v);
-        row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-        row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
-        break;
-    case 8:
-        row[x] = static_cast<std::uint8_t>(v);
-        break;
-    case 4:
-        row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & (x % 2 ? 0xF0 : 0x0F)) | ((v & 15) << (x % 2 ? 0 : 4)));
-        break;
-    default:
-        row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> (x % 8))) | ((v & 1) << (7 - x % 8)));
-        break;
-    }
+    dib_pixels::WritePixel(row, x, p.bitCount, v);
 }
 
 // Colour-table entry i as 0x00RRGGBB.
