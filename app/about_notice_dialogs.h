@@ -1,6 +1,6 @@
 // The notice shown at start-up, which explains the thumbnail cache, and the about box.
 #pragma once
-#include "platform/win_types.h"
+#include "platform/kernel/win_types.h"
 
 // Runs the notice dialog when importantMsg is 1; its result (the state of the box "Show this
 // message always") becomes importantMsg.

@@ -17,9 +17,9 @@
 #include "codecs/tiff_writer.h"
 #include "picture/format_picture.h"
 #include "picture/jpeg_picture.h"
-#include "platform/gdi_types.h"
-#include "platform/message_box.h"
-#include "platform/paths.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/user/message_box.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/message_box.h"
+#include "platform/user/message_box.h"
 
 BatchSession::BatchSession(char* programName) : argv_{programName, nullptr}
 {

@@ -13,10 +13,10 @@
 
 #include "app/settings.h"
 #include "mosaic/thumbnail_picture.h"
-#include "platform/dir_search.h"
-#include "platform/message_box.h"
-#include "platform/paths.h"
-#include "platform/working_dir.h"
+#include "platform/kernel/dir_search.h"
+#include "platform/user/message_box.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/working_dir.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "app/batch_export.h"
 #include "app/batch_thumbnails.h"
 #include "app/settings.h"
-#include "platform/file_status.h"
-#include "platform/paths.h"
+#include "platform/kernel/file_status.h"
+#include "platform/kernel/paths.h"
 
 int main(int argc, char** argv)
 {

@@ -4,12 +4,12 @@
 #include <map>
 #include <string>
 
-#include "platform/cursor.h"
-#include "platform/drives.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/windows_dir.h"
-#include "platform/working_dir.h"
+#include "platform/user/cursor.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/windows_dir.h"
+#include "platform/kernel/working_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/mstring.h"
-#include "platform/win_types.h"
+#include "platform/kernel/win_types.h"
 
 struct Settings {
     // Fixed at start-up from the working directory (the start directory).

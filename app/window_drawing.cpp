@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "platform/dialog.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_objects.h"
-#include "platform/gdi_owners.h"
-#include "platform/gdi_text.h"
-#include "platform/window.h"
-#include "platform/window_paint.h"
+#include "platform/user/dialog.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_text.h"
+#include "platform/user/window.h"
+#include "platform/user/window_paint.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // drawn with two pens, a painted panel (background, frame and text) for a window or a dialog
 // control, and the progress bar of the Choose Path dialog.
 #pragma once
-#include "platform/gdi_types.h"
+#include "platform/gdi/gdi_types.h"
 
 // Frame of the rectangle (left, top, width, height): topLeft draws from the lower left corner
 // up and along the top, bottomRight from the upper right corner down and back along the

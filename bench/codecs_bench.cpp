@@ -22,8 +22,8 @@
 #include "codecs/tiff_writer.h"
 #include "dib/color_reduction.h"
 #include "dib/dib_header.h"
-#include "platform/file_io.h"
-#include "platform/message_box.h"
+#include "platform/kernel/file_io.h"
+#include "platform/user/message_box.h"
 
 extern char** environ;
 

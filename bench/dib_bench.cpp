@@ -14,8 +14,8 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
-#include "platform/endian.h"
-#include "platform/file_io.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/endian.h"
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_blit.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_objects.h"
-#include "platform/gdi_owners.h"
-#include "platform/gdi_text.h"
+#include "platform/kernel/endian.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_blit.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_text.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "picture/format_picture.h"
 #include "picture/gif_picture.h"
 #include "picture/jpeg_library.h"
-#include "platform/endian.h"
-#include "platform/file_io.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 
 extern char** environ;
 

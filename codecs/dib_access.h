@@ -7,7 +7,7 @@
 
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 // Bytes of one row of width pixels: rows are padded to 4 bytes (0 for an empty row).
 std::size_t RowStride(std::uint32_t width, unsigned bitCount);

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 // The packed DIB of the file, or an empty block. Problems are reported in message boxes.
 GlobalBlock ReadGifFile(std::string_view path);

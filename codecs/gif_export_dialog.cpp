@@ -1,10 +1,10 @@
 // GifExportDialog: check boxes toggle the options, the radio buttons choose the version.
 #include "codecs/gif_codec.h"
 #include "codecs/dialog_ending.h"
-#include "platform/dialog.h"
-#include "platform/dialog_messages.h"
-#include "platform/message_box.h"
-#include "platform/window.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_messages.h"
+#include "platform/user/message_box.h"
+#include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 
 int GifExportDialog()

@@ -9,9 +9,9 @@
 #include "codecs/gif_codec.h"
 #include "codecs/gif_interlace.h"
 #include "codecs/lzw_tables.h"
-#include "platform/byte_reader.h"
-#include "platform/file_io.h"
-#include "platform/message_box.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/file_io.h"
+#include "platform/user/message_box.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "codecs/gif_codec.h"
 #include "codecs/gif_interlace.h"
 #include "codecs/lzw_tables.h"
-#include "platform/file_io.h"
+#include "platform/kernel/file_io.h"
 
 GifExportSettings GifExportOptions;
 

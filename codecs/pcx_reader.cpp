@@ -6,8 +6,8 @@
 #include "codecs/dib_access.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/pcx_format.h"
-#include "platform/byte_reader.h"
-#include "platform/file_io.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/file_io.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "codecs/dib_access.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/pcx_format.h"
-#include "platform/endian.h"
-#include "platform/file_io.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 
 PcxExportSettings PcxExportOptions;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "codecs/dib_access.h"
-#include "platform/byte_reader.h"
-#include "platform/file_io.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/file_io.h"
 
 std::int16_t PhotoCdResolution = 0;
 std::string PhotoCdFileName;

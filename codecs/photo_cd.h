@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 // The resolution read: 0 Base/16 (192 × 128), 1 Base/4 (384 × 256), 2 Base (768 × 512).
 extern std::int16_t PhotoCdResolution;

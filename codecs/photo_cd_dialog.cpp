@@ -3,10 +3,10 @@
 #include <string>
 
 #include "codecs/photo_cd.h"
-#include "platform/dialog.h"
-#include "platform/dialog_messages.h"
-#include "platform/message_box.h"
-#include "platform/window.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_messages.h"
+#include "platform/user/message_box.h"
+#include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 
 void PhotoCdSizeDialog()

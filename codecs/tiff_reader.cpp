@@ -12,8 +12,8 @@
 #include "codecs/lzw_tables.h"
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_decoders.h"
-#include "platform/byte_reader.h"
-#include "platform/file_io.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/file_io.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "codecs/codec_message.h"
 #include "codecs/lzw_tables.h"
 #include "codecs/tiff_format.h"
-#include "platform/byte_reader.h"
+#include "platform/kernel/byte_reader.h"
 
 namespace {
 

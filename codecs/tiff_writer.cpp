@@ -13,8 +13,8 @@
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_encoders.h"
 #include "dib/widen_mono.h"
-#include "platform/endian.h"
-#include "platform/file_io.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 
 TiffExportSettings TiffExportOptions;
 

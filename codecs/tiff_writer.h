@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 // 1 on success, 0 on failure. Records the DIB's depth in TiffExportOptions and writes with the
 // options current at the call; the DIB is neither changed nor freed.

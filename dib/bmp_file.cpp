@@ -12,8 +12,8 @@
 
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
-#include "platform/byte_reader.h"
-#include "platform/endian.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/endian.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 GlobalBlock ReadBmpFile(std::string_view path);
 // The same reader over a file image already in memory.

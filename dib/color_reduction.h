@@ -2,7 +2,7 @@
 // palette with error diffusion, or 256 grey levels. The result is a new DIB; the source is
 // unchanged.
 #pragma once
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 // GreyDib when grey is set, QuantizeDib otherwise; an empty block for an empty source or one
 // that is not 24 bits per pixel.

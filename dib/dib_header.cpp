@@ -1,6 +1,6 @@
 #include "dib/dib_header.h"
 
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 
 std::optional<BITMAPINFOHEADER> LoadInfoHeader(std::span<const std::uint8_t> bytes)
 {

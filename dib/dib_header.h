@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/win_types.h"
+#include "platform/kernel/win_types.h"
 
 // 75 dots per inch, the resolution of every DIB this toolkit builds.
 inline constexpr LONG kDibPelsPerMeter = 2953;

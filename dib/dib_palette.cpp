@@ -2,7 +2,7 @@
 
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
-#include "platform/gdi_objects.h"
+#include "platform/gdi/gdi_objects.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The logical palette of a packed DIB.
 #pragma once
-#include "platform/gdi_types.h"
-#include "platform/global_block.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/kernel/global_block.h"
 
 // A palette (version 0x300) with one entry per colour-table entry, or for a 24-bit DIB without
 // a table the 256-entry colour cube; 0 for an empty block, a header that is not 40 bytes, a

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/win_types.h"
+#include "platform/kernel/win_types.h"
 
 inline constexpr int kCellLevels = 32;
 inline constexpr std::size_t kCellCount = kCellLevels * kCellLevels * kCellLevels;

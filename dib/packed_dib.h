@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/global_block.h"
-#include "platform/win_types.h"
+#include "platform/kernel/global_block.h"
+#include "platform/kernel/win_types.h"
 
 // The largest pixel data a DIB may have; a header that asks for more is refused.
 inline constexpr std::size_t kMaxDibImageSize = GlobalBlock::kMaxSize;

@@ -4,7 +4,7 @@
 
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
-#include "platform/byte_reader.h"
+#include "platform/kernel/byte_reader.h"
 
 namespace {
 

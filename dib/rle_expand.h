@@ -1,6 +1,6 @@
 // Expansion of an RLE8 or RLE4 packed DIB (as read from a BMP file) into an uncompressed one.
 #pragma once
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 // A new uncompressed DIB of the same picture, or an empty block for an empty source, a header
 // that is not 40 bytes, an uncompressed source, a depth other than 4 or 8, a colour table

@@ -1,6 +1,6 @@
 // Widening of a 1-bit packed DIB into a 4-bit one with the same picture.
 #pragma once
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 // A 4-bit DIB with 16 colour entries (the source's entries first, the rest black) in which
 // every set bit became pixel 1 and every clear bit pixel 0; an empty block for an empty

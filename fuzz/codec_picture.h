@@ -6,8 +6,8 @@
 
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
-#include "platform/byte_reader.h"
-#include "platform/global_block.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/global_block.h"
 #include "tests/support/dib_pixels.h"
 
 namespace fuzz {

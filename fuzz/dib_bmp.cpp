@@ -6,7 +6,7 @@
 #include "dib/bmp_file.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 
 namespace {
 

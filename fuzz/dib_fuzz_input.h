@@ -7,8 +7,8 @@
 #include <span>
 
 #include "dib/dib_header.h"
-#include "platform/byte_reader.h"
-#include "platform/global_block.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/global_block.h"
 
 namespace fuzz {
 

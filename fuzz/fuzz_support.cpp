@@ -7,7 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "platform/message_box.h"
+#include "platform/user/message_box.h"
 
 namespace fuzz {
 

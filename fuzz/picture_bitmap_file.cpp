@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "picture/bitmap_file.h"
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "picture/gif_picture.h"
-#include "platform/gdi_types.h"
+#include "platform/gdi/gdi_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

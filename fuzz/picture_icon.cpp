@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "picture/icon_file.h"
-#include "platform/gdi_icon.h"
+#include "platform/gdi/gdi_icon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/drop_files.h"
+#include "platform/shell/drop_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,11 +11,11 @@
 #include <span>
 #include <vector>
 
-#include "platform/endian.h"
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_blit.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_owners.h"
+#include "platform/kernel/endian.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_blit.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_owners.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/endian.h"
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_owners.h"
-#include "platform/gdi_text.h"
+#include "platform/kernel/endian.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/dir_search.h"
-#include "platform/drives.h"
-#include "platform/profile_text.h"
+#include "platform/kernel/dir_search.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/profile_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

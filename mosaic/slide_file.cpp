@@ -3,9 +3,9 @@
 #include <string>
 
 #include "mosaic/thumbnail_picture.h"
-#include "platform/file_status.h"
-#include "platform/gdi_dc.h"
-#include "platform/paths.h"
+#include "platform/kernel/file_status.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 

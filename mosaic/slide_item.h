@@ -7,7 +7,7 @@
 
 #include "foundation/msortable.h"
 #include "foundation/mstring.h"
-#include "platform/gdi_types.h"
+#include "platform/gdi/gdi_types.h"
 
 
 class SlideItem : public MSortable {

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "dib/dib_header.h"
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_blit.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_objects.h"
-#include "platform/window_paint.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_blit.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/window_paint.h"
 
 Bitmap::~Bitmap()
 {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "dib/dib_header.h"
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 #include "picture/file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "foundation/mstring.h"
 #include "picture/bitmap.h"
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 class BitmapFile : public Bitmap {
 public:

@@ -4,10 +4,10 @@
 
 #include "dib/dib_header.h"
 #include "picture/bitmap_file.h"
-#include "platform/endian.h"
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_objects.h"
-#include "platform/window_paint.h"
+#include "platform/kernel/endian.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/window_paint.h"
 
 namespace {
 

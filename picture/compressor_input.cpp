@@ -1,6 +1,6 @@
 #include "picture/compressor_input.h"
 
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 InputReader SelectInputReader(std::uint8_t firstByte)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/byte_reader.h"
+#include "platform/kernel/byte_reader.h"
 
 struct CompressorImage {
     int width = 0;

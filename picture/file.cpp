@@ -1,6 +1,6 @@
 #include "picture/file.h"
 
-#include "platform/dir_search.h"
+#include "platform/kernel/dir_search.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "foundation/mobject.h"
 #include "foundation/mstring.h"
-#include "platform/file_handle.h"
+#include "platform/kernel/file_handle.h"
 
 class File : public MObject {
 public:

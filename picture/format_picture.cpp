@@ -12,7 +12,7 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "picture/icon_file.h"
-#include "platform/paths.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "picture/meta_picture.h"
-#include "platform/global_block.h"
+#include "platform/kernel/global_block.h"
 
 class CTambFmt2Bmp : public CMeta2Bmp {
 public:

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/byte_reader.h"
-#include "platform/global_block.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/global_block.h"
 
 class CGifDecode {
 public:

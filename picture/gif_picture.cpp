@@ -4,7 +4,7 @@
 
 #include "dib/dib_header.h"
 #include "picture/gif_decode.h"
-#include "platform/file_io.h"
+#include "platform/kernel/file_io.h"
 
 CGif2Bmp::CGif2Bmp()
 {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "picture/bitmap_file.h"
-#include "platform/byte_reader.h"
+#include "platform/kernel/byte_reader.h"
 
 class CGif2Bmp : public BitmapFile {
 public:

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "dib/dib_header.h"
-#include "platform/byte_reader.h"
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_icon.h"
-#include "platform/gdi_objects.h"
-#include "platform/file_io.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_icon.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/file_io.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/gdi_types.h"
-#include "platform/global_block.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/kernel/global_block.h"
 
 // The first image of the icon file (info header, colour table, XOR rows, AND rows); empty
 // when the file cannot be read, is not an icon file (type 1), or its image lies outside it.

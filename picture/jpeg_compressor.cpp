@@ -14,8 +14,8 @@
 #include "picture/compressor_input.h"
 #include "picture/jpeg_library.h"
 #include "picture/jpeg_messages.h"
-#include "platform/file_io.h"
-#include "platform/message_box.h"
+#include "platform/kernel/file_io.h"
+#include "platform/user/message_box.h"
 
 namespace {
 

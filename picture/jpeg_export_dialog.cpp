@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "picture/jpeg_picture.h"
-#include "platform/dialog.h"
-#include "platform/dialog_messages.h"
-#include "platform/scroll_bar.h"
-#include "platform/window.h"
-#include "platform/window_messages.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_messages.h"
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window.h"
+#include "platform/user/window_messages.h"
 #include "resources/dialogs.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The JPEG export dialog (dialog 128, "JPEG-export"): the quality for the next JPEG export.
 #pragma once
-#include "platform/win_types.h"
+#include "platform/kernel/win_types.h"
 
 // Runs the dialog, owned by the window with the focus; the chosen quality (1 to 100) becomes
 // exportQuality and is returned, 0 when the dialog was cancelled.

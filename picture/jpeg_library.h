@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/win_types.h"
+#include "platform/kernel/win_types.h"
 
 #include <jpeglib.h>
 #include <jerror.h>

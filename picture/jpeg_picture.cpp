@@ -7,8 +7,8 @@
 #include "dib/dib_header.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
-#include "platform/message_box.h"
-#include "platform/paths.h"
+#include "platform/user/message_box.h"
+#include "platform/kernel/paths.h"
 
 int dialogQuality = 100;
 int exportQuality = 0;

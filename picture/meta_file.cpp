@@ -4,12 +4,12 @@
 #include <string>
 
 #include "picture/file.h"
-#include "platform/byte_reader.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_objects.h"
-#include "platform/message_box.h"
-#include "platform/window.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/message_box.h"
+#include "platform/user/window.h"
 
 std::optional<PlaceableHeader> ReadPlaceableHeader(std::span<const std::uint8_t> bytes)
 {

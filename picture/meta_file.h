@@ -9,7 +9,7 @@
 
 #include "foundation/mstring.h"
 #include "picture/picture.h"
-#include "platform/metafile.h"
+#include "platform/gdi/metafile.h"
 
 // The 22-byte placeable header.
 struct PlaceableHeader {

@@ -1,8 +1,8 @@
 #include "picture/meta_picture.h"
 
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_dc.h"
-#include "platform/window_paint.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/user/window_paint.h"
 
 CMeta2Bmp::CMeta2Bmp()
 {

@@ -1,6 +1,6 @@
 #include "picture/palette_holder.h"
 
-#include "platform/gdi_objects.h"
+#include "platform/gdi/gdi_objects.h"
 
 PaletteHolder::~PaletteHolder()
 {

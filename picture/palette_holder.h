@@ -1,7 +1,7 @@
 // An owned logical palette and its number of entries; the palette object is deleted with
 // its holder.
 #pragma once
-#include "platform/gdi_types.h"
+#include "platform/gdi/gdi_types.h"
 
 class PaletteHolder {
 public:

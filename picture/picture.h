@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "foundation/mobject.h"
-#include "platform/gdi_types.h"
-#include "platform/win_types.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/kernel/win_types.h"
 
 struct PictureRect {
     std::int16_t x = 0;

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include "picture/gif_decode.h"
-#include "platform/file_io.h"
-#include "platform/message_box.h"
+#include "platform/kernel/file_io.h"
+#include "platform/user/message_box.h"
 
 namespace {
 

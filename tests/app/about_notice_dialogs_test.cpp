@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/about_notice_dialogs.h"
-#include "platform/dialog.h"
-#include "platform/dialog_script.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_script.h"
 #include "resources/dialogs.h"
 
 namespace {

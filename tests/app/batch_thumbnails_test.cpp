@@ -10,7 +10,7 @@
 #include "codecs/tiff_writer.h"
 #include "dib/bmp_file.h"
 #include "picture/jpeg_compressor.h"
-#include "platform/message_box.h"
+#include "platform/user/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "platform/cursor.h"
-#include "platform/drives.h"
-#include "platform/windows_dir.h"
-#include "platform/working_dir.h"
+#include "platform/user/cursor.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/windows_dir.h"
+#include "platform/kernel/working_dir.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "platform/gdi_dc.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_objects.h"
-#include "platform/gdi_owners.h"
-#include "platform/window_paint.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/user/window_paint.h"
 #include "tests/platform/gdi_test_canvas.h"
 #include "tests/platform/window_test_support.h"
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "dib/dib_header.h"
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 #include "tests/support/dib_pixels.h"
 
 namespace codec_test {

@@ -10,9 +10,9 @@
 
 #include <QTemporaryDir>
 
-#include "platform/global_block.h"
-#include "platform/message_box.h"
-#include "platform/win_types.h"
+#include "platform/kernel/global_block.h"
+#include "platform/user/message_box.h"
+#include "platform/kernel/win_types.h"
 
 namespace codec_test {
 

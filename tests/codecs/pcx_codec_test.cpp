@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/pcx_codec.h"
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 #include "tests/codecs/codec_test_support.h"
 
 using namespace codec_test;

@@ -5,7 +5,7 @@
 #include "codecs/tiff_reader.h"
 #include "codecs/tiff_strip_encoders.h"
 #include "codecs/tiff_writer.h"
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 #include "tests/codecs/codec_test_support.h"
 #include "tests/codecs/tiff_test_support.h"
 

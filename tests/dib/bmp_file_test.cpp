@@ -6,7 +6,7 @@
 
 #include "dib/packed_dib.h"
 #include "dib_fixtures.h"
-#include "platform/file_io.h"
+#include "platform/kernel/file_io.h"
 
 using namespace dibtest;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dib/dib_header.h"
-#include "platform/endian.h"
-#include "platform/global_block.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/global_block.h"
 
 namespace dibtest {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dib_fixtures.h"
-#include "platform/gdi_owners.h"
+#include "platform/gdi/gdi_owners.h"
 
 using namespace dibtest;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mosaic/thumbnail_picture.h"
-#include "platform/message_box.h"
+#include "platform/user/message_box.h"
 
 // The pictures a first start opens on all load at full size, without a message.
 TEST(BundledSamples, EveryPictureLoadsAtFullSize)

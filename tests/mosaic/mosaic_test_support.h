@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/kernel/file_io.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/picture/bmp_builder.h"
 

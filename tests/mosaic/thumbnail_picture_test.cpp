@@ -8,8 +8,8 @@
 
 #include "dib/dib_header.h"
 #include "picture/bitmap_file.h"
-#include "platform/endian.h"
-#include "platform/message_box.h"
+#include "platform/kernel/endian.h"
+#include "platform/user/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/picture/picture_test_support.h"
 

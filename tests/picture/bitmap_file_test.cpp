@@ -6,9 +6,9 @@
 
 #include <QImage>
 
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_objects.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_objects.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 #include "tests/support/dib_pixels.h"
 
 namespace testing_bmp {

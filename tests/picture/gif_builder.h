@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 #include "tests/picture/lzw_encoder.h"
 
 namespace testing_gif {

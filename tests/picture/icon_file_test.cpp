@@ -4,9 +4,9 @@
 
 #include <QImage>
 
-#include "platform/endian.h"
-#include "platform/file_io.h"
-#include "platform/gdi_icon.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
+#include "platform/gdi/gdi_icon.h"
 #include "tests/picture/jpeg_test_support.h"
 
 namespace {

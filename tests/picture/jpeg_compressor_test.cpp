@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/endian.h"
-#include "platform/file_io.h"
-#include "platform/message_box.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
+#include "platform/user/message_box.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/lzw_encoder.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "picture/jpeg_picture.h"
-#include "platform/dialog_script.h"
-#include "platform/window_messages.h"
+#include "platform/user/dialog_script.h"
+#include "platform/user/window_messages.h"
 #include "resources/dialogs.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi_types.h"
-#include "platform/message_box.h"
-#include "platform/metafile.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/user/message_box.h"
+#include "platform/gdi/metafile.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
 #include "tests/picture/wmf_builder.h"

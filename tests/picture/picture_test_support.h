@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "picture/bitmap_file.h"
-#include "platform/endian.h"
-#include "platform/file_io.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 #include "tests/support/dib_pixels.h"
 
 namespace testing_picture {

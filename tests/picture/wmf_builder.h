@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/endian.h"
-#include "platform/win_types.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/win_types.h"
 
 namespace testing_wmf {
 

@@ -1,5 +1,5 @@
-#include "platform/byte_reader.h"
-#include "platform/global_block.h"
+#include "platform/kernel/byte_reader.h"
+#include "platform/kernel/global_block.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "platform/clipboard.h"
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_objects.h"
+#include "platform/shell/clipboard.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_objects.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/commdlg.h"
-#include "platform/commdlg_lists.h"
-#include "platform/message_loop.h"
-#include "platform/dialog_script.h"
-#include "platform/message_box.h"
-#include "platform/working_dir.h"
+#include "platform/shell/commdlg.h"
+#include "platform/shell/commdlg_lists.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/dialog_script.h"
+#include "platform/user/message_box.h"
+#include "platform/kernel/working_dir.h"
 #include "tests/platform/window_test_support.h"
 
 namespace {

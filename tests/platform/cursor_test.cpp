@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-#include "platform/cursor.h"
+#include "platform/user/cursor.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <QColor>
 #include <gtest/gtest.h>
 
-#include "platform/dialog.h"
-#include "platform/dialog_script.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_owners.h"
-#include "platform/message_box.h"
-#include "platform/scroll_bar.h"
-#include "platform/window_paint.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_script.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/user/message_box.h"
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window_paint.h"
 
 namespace {
 

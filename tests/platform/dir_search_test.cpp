@@ -1,4 +1,4 @@
-#include "platform/dir_search.h"
+#include "platform/kernel/dir_search.h"
 
 #include <cctype>
 #include <dirent.h>

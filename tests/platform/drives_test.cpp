@@ -1,9 +1,9 @@
-#include "platform/drives.h"
+#include "platform/kernel/drives.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "platform/working_dir.h"
+#include "platform/kernel/working_dir.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "platform/drop_files.h"
+#include "platform/shell/drop_files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "platform/drop_files.h"
-#include "platform/window_qt.h"
+#include "platform/shell/drop_files.h"
+#include "platform/user/window_qt.h"
 #include "tests/platform/window_test_support.h"
 
 namespace {

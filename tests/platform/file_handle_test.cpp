@@ -1,4 +1,4 @@
-#include "platform/file_handle.h"
+#include "platform/kernel/file_handle.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

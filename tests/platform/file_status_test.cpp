@@ -1,10 +1,10 @@
-#include "platform/file_status.h"
+#include "platform/kernel/file_status.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/working_dir.h"
+#include "platform/kernel/working_dir.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

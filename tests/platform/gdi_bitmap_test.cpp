@@ -1,12 +1,12 @@
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_blit.h"
-#include "platform/gdi_objects.h"
-#include "platform/gdi_owners.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_blit.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_owners.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "platform/endian.h"
+#include "platform/kernel/endian.h"
 #include "tests/platform/gdi_test_canvas.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "platform/gdi_blit.h"
-#include "platform/gdi_objects.h"
-#include "platform/gdi_owners.h"
-#include "platform/endian.h"
+#include "platform/gdi/gdi_blit.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/kernel/endian.h"
 #include "tests/platform/gdi_test_canvas.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/gdi_icon.h"
-#include "platform/gdi_owners.h"
+#include "platform/gdi/gdi_icon.h"
+#include "platform/gdi/gdi_owners.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/gdi_dc.h"
-#include "platform/gdi_blit.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_text.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_blit.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/gdi_dc.h"
-#include "platform/gdi_objects.h"
-#include "platform/gdi_owners.h"
-#include "platform/gdi_region.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_region.h"
 
 #include <gtest/gtest.h>
 

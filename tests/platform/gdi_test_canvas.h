@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/gdi_bitmap.h"
-#include "platform/gdi_dc.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_owners.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_owners.h"
 
 class TestCanvas {
 public:

@@ -1,6 +1,6 @@
-#include "platform/gdi_objects.h"
-#include "platform/gdi_owners.h"
-#include "platform/gdi_text.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
-#include "platform/help.h"
-#include "platform/message_box.h"
+#include "platform/shell/help.h"
+#include "platform/user/message_box.h"
 
 namespace {
 

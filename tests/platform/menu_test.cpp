@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/accelerator.h"
-#include "platform/input.h"
-#include "platform/menu.h"
-#include "platform/timer.h"
+#include "platform/user/accelerator.h"
+#include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/timer.h"
 #include "window_key_events.h"
 #include "window_test_support.h"
 

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/message_box.h"
-#include "platform/message_box_qt.h"
-#include "platform/timer.h"
-#include "platform/window_paint.h"
+#include "platform/user/message_box.h"
+#include "platform/user/message_box_qt.h"
+#include "platform/user/timer.h"
+#include "platform/user/window_paint.h"
 #include "window_test_support.h"
 
 namespace {

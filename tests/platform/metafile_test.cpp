@@ -1,8 +1,8 @@
-#include "platform/metafile.h"
+#include "platform/gdi/metafile.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi_objects.h"
+#include "platform/gdi/gdi_objects.h"
 #include "tests/picture/wmf_builder.h"
 #include "tests/platform/gdi_test_canvas.h"
 

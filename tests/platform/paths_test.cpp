@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "platform/kernel/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "platform/profile_text.h"
+#include "platform/kernel/profile_text.h"
 #include "tests/support/scratch_dir.h"
 
 TEST(Profile, AMissingFileSectionOrKeyGivesTheDefault)

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
-#include "platform/dialog.h"
-#include "platform/dialog_script.h"
-#include "platform/gdi_draw.h"
-#include "platform/gdi_objects.h"
-#include "platform/message_loop.h"
-#include "platform/window.h"
-#include "platform/window_paint.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_script.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/window.h"
+#include "platform/user/window_paint.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/scroll_bar.h"
-#include "platform/window_metrics.h"
-#include "platform/window_qt.h"
+#include "platform/user/input.h"
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window_metrics.h"
+#include "platform/user/window_qt.h"
 #include "window_key_events.h"
 #include "window_test_support.h"
 

@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-#include "platform/dialog.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
-#include "platform/window.h"
-#include "platform/window_qt.h"
+#include "platform/user/dialog.h"
+#include "platform/user/message_box.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/window.h"
+#include "platform/user/window_qt.h"
 #include "window_test_support.h"
 
 using WindowMessages = WindowTest;

@@ -2,10 +2,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/gdi_draw.h"
-#include "platform/gdi_objects.h"
-#include "platform/window_paint.h"
-#include "platform/window_qt.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/window_paint.h"
+#include "platform/user/window_qt.h"
 #include "window_test_support.h"
 
 namespace {

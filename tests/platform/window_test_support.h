@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gdi_objects.h"
-#include "platform/message_loop.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/window.h"
 
 struct LoggedMessage {
     HWND hwnd;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/timer.h"
-#include "platform/window_paint.h"
+#include "platform/user/timer.h"
+#include "platform/user/window_paint.h"
 #include "window_test_support.h"
 
 using WindowTimers = WindowTest;

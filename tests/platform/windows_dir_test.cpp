@@ -1,4 +1,4 @@
-#include "platform/windows_dir.h"
+#include "platform/kernel/windows_dir.h"
 
 #include <cstdlib>
 #include <filesystem>

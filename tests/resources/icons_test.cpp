@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/byte_reader.h"
+#include "platform/kernel/byte_reader.h"
 
 // Both icons are icon files whose first image is 32 x 32 at 16 colours, as the icon
 // reader expects of a program icon.

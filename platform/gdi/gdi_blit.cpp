@@ -1,0 +1,191 @@
+#include "platform/gdi/gdi_blit.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gdi/gdi_dib.h"
+#include "platform/gdi/gdi_paint.h"
+
+namespace {
+
+// How source pixels change on their way: as they are, monochrome to colour, colour to
+// monochrome.
+struct Conversion {
+    enum class Kind { None, MonoToColor, ColorToMono } kind = Kind::None;
+    std::uint32_t black = 0; // MonoToColor: what black and white become
+    std::uint32_t white = 0;
+    std::uint32_t background = 0; // ColorToMono: the source colour that becomes white
+
+    std::uint32_t operator()(std::uint32_t p) const
+    {
+        switch (kind) {
+        case Kind::MonoToColor: return (p & 0xFFFFFF) != 0 ? white : black;
+        case Kind::ColorToMono: return (p | 0xFF000000u) == background ? 0xFFFFFFFFu : 0xFF000000u;
+        default: return p;
+        }
+    }
+};
+
+// Source index of each of count destination pixels for a source run of length n starting at
+// first: the pixel whose centre lies nearest, reversed when mirrored.
+std::vector<int> SampleMap(int count, int first, int n, bool mirrored)
+{
+    std::vector<int> map(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int t = mirrored ? count - 1 - i : i;
+        map[static_cast<std::size_t>(i)] =
+            first + static_cast<int>((std::int64_t{2} * t + 1) * n / (std::int64_t{2} * count));
+    }
+    return map;
+}
+
+// A device rectangle from two mapped corners: its normalised rectangle and whether it runs
+// backwards on each axis.
+struct DeviceSpan {
+    QRect rect;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+DeviceSpan Span(QPoint a, QPoint b)
+{
+    DeviceSpan s;
+    s.flipX = b.x() < a.x();
+    s.flipY = b.y() < a.y();
+    s.rect = QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    return s;
+}
+
+// The transfer itself: the source rectangle srcRect of source (source pixels) onto the
+// device rectangle dst of dc, mirrored as asked, combined with rop.
+void Transfer(DeviceContext& dc, const DeviceSpan& dst, const QImage* source, const DeviceSpan& src, DWORD rop,
+              const Conversion& convert)
+{
+    QImage* target = dc.Target();
+    if (target == nullptr || dst.rect.isEmpty())
+        return;
+    const std::uint8_t op = RopIndex(rop);
+    const DevicePattern pattern = SelectedPattern(dc);
+    const bool tiled = pattern.tiled && RopUsesPattern(rop);
+    if (source == nullptr) {
+        RopFill(dc, dst.rect, rop, pattern);
+        return;
+    }
+    if (src.rect.isEmpty())
+        return;
+    // A source that is the target itself is read from a copy, so overlapping moves work.
+    QImage copy;
+    QRect srcRect = src.rect;
+    if (source->constBits() == target->constBits()) {
+        copy = source->copy(srcRect);
+        source = &copy;
+        srcRect.moveTo(0, 0);
+    }
+    const bool mirrorX = dst.flipX != src.flipX;
+    const bool mirrorY = dst.flipY != src.flipY;
+    const std::vector<int> columns = SampleMap(dst.rect.width(), srcRect.left(), srcRect.width(), mirrorX);
+    const std::vector<int> rows = SampleMap(dst.rect.height(), srcRect.top(), srcRect.height(), mirrorY);
+    const bool identity = !mirrorX && srcRect.width() == dst.rect.width() && convert.kind == Conversion::Kind::None;
+    std::vector<std::uint32_t> line;
+
+    ForEachDrawableRect(dc, dst.rect, [&](const QRect& part) {
+        // Columns whose source lies outside the source image are left alone.
+        int from = part.left();
+        int to = part.right() + 1;
+        while (from < to && (columns[from - dst.rect.left()] < 0 || columns[from - dst.rect.left()] >= source->width()))
+            ++from;
+        while (to > from && (columns[to - 1 - dst.rect.left()] < 0 || columns[to - 1 - dst.rect.left()] >= source->width()))
+            --to;
+        if (from >= to)
+            return;
+        const std::size_t n = static_cast<std::size_t>(to - from);
+        line.resize(n);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const int sy = rows[static_cast<std::size_t>(y - dst.rect.top())];
+            if (sy < 0 || sy >= source->height())
+                continue;
+            const auto* srow = reinterpret_cast<const std::uint32_t*>(source->constScanLine(sy));
+            auto* drow = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + from;
+            const std::uint32_t* pixels = nullptr;
+            if (identity) {
+                pixels = srow + columns[static_cast<std::size_t>(from - dst.rect.left())];
+            } else {
+                const int* map = columns.data() + (from - dst.rect.left());
+                for (std::size_t i = 0; i < n; ++i)
+                    line[i] = convert(srow[map[i]]);
+                pixels = line.data();
+            }
+            if (tiled)
+                PatternRow(op, pattern, from, y, {pixels, n}, {drow, n});
+            else
+                RopRow(op, pattern.pixel, {pixels, n}, {drow, n});
+        }
+    });
+    dc.FinishDrawing(dst.rect);
+}
+
+Conversion ConversionBetween(const DeviceContext& dest, const DeviceContext& src)
+{
+    Conversion c;
+    const bool srcMono = src.Monochrome();
+    const bool dstMono = dest.Monochrome();
+    if (srcMono && !dstMono) {
+        c.kind = Conversion::Kind::MonoToColor;
+        c.black = dest.Pixel(dest.state.textColor);
+        c.white = dest.Pixel(dest.state.bkColor);
+    } else if (!srcMono && dstMono) {
+        c.kind = Conversion::Kind::ColorToMono;
+        c.background = src.Pixel(src.state.bkColor);
+    }
+    return c;
+}
+
+} // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
+{
+    return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop)
+{
+    DeviceContext* d = FindDC(dest);
+    if (d == nullptr)
+        return FALSE;
+    const Mapping& dm = d->state.mapping;
+    const DeviceSpan dst = Span(dm.ToDevice(x, y), dm.ToDevice(Offset(x, width), Offset(y, height)));
+    if (!RopUsesSource(rop)) {
+        if (RopUsesPattern(rop) && !HasBrush(*d))
+            return TRUE;
+        Transfer(*d, dst, nullptr, {}, rop, {});
+        return TRUE;
+    }
+    DeviceContext* s = FindDC(src);
+    if (s == nullptr || s->Target() == nullptr)
+        return FALSE;
+    const Mapping& sm = s->state.mapping;
+    const DeviceSpan from = Span(sm.ToDevice(srcX, srcY), sm.ToDevice(Offset(srcX, srcWidth), Offset(srcY, srcHeight)));
+    Transfer(*d, dst, s->Target(), from, rop, ConversionBetween(*d, *s));
+    return TRUE;
+}
+
+int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  std::span<const BYTE> bits, std::span<const BYTE> info, UINT usage, DWORD rop)
+{
+    DeviceContext* d = FindDC(dest);
+    const auto format = ParseDibFormat(info);
+    if (d == nullptr || !format || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS))
+        return 0;
+    const QImage image = DecodeDib(*format, DibColors(*format, info, usage, d->state.palette.get()), bits);
+    if (image.isNull())
+        return 0;
+    // DIB coordinates run upwards from the bottom row of a bottom-up DIB.
+    const int left = ClampCoordinate(srcX);
+    const int top = format->bottomUp ? ClampCoordinate(std::int64_t{format->height} - srcY - srcHeight)
+                                     : ClampCoordinate(srcY);
+    const DeviceSpan from = Span(QPoint(left, top), QPoint(Offset(left, srcWidth), Offset(top, srcHeight)));
+    const Mapping& dm = d->state.mapping;
+    Transfer(*d, Span(dm.ToDevice(x, y), dm.ToDevice(Offset(x, width), Offset(y, height))), &image, from, rop, {});
+    return static_cast<int>(std::min<std::int64_t>(std::llabs(std::int64_t{srcHeight}), format->height));
+}

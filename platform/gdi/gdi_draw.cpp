@@ -1,0 +1,440 @@
+#include "platform/gdi/gdi_draw.h"
+
+#include <QPainterPath>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gdi/gdi_paint.h"
+
+namespace {
+
+QColor ToQColor(std::uint32_t pixel) { return QColor::fromRgb(pixel); }
+
+int DevicePenWidth(const DeviceContext& dc)
+{
+    return std::max(1, dc.state.mapping.ToDeviceWidth(dc.state.pen->pen.lopnWidth.x));
+}
+
+// Cuts segment a-b to rectangle bounds (Liang-Barsky); false when nothing of it is inside.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& bounds)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - bounds.left(), bounds.right() - a.x(), a.y() - bounds.top(), bounds.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = start + QPointF(dx, dy) * t0;
+    b = start + QPointF(dx, dy) * t1;
+    return true;
+}
+
+// A one-pixel line from a to b without b (Bresenham). Far-away lines are first cut to the
+// target, so that a huge coordinate costs nothing.
+void ThinLine(DeviceContext& dc, QPoint a, QPoint b, std::uint32_t pixel)
+{
+    QImage* target = dc.Target();
+    const QRegion region = dc.DrawableRegion();
+    if (target == nullptr || region.isEmpty() || a == b)
+        return;
+    bool drawLast = false;
+    const QRect box = region.boundingRect().adjusted(-2, -2, 2, 2);
+    if (!box.contains(a) || !box.contains(b)) {
+        QPointF fa(a), fb(b);
+        if (!ClipSegment(fa, fb, QRectF(box)))
+            return;
+        const QPoint ca(static_cast<int>(std::lround(fa.x())), static_cast<int>(std::lround(fa.y())));
+        const QPoint cb(static_cast<int>(std::lround(fb.x())), static_cast<int>(std::lround(fb.y())));
+        drawLast = cb != b;
+        a = ca;
+        b = cb;
+    }
+    const bool simple = region.rectCount() == 1;
+    const QRect only = region.boundingRect();
+    const std::uint8_t op = RopIndex(RopOfDrawMode(dc.state.rop2));
+    auto plot = [&](int x, int y) {
+        if (simple ? only.contains(x, y) : region.contains(QPoint(x, y))) {
+            std::uint32_t& p = reinterpret_cast<std::uint32_t*>(target->scanLine(y))[x];
+            p = op == 0xF0 ? pixel : ApplyRop3(op, pixel, 0, p);
+        }
+    };
+    const int dx = std::abs(b.x() - a.x());
+    const int dy = -std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x();
+    int y = a.y();
+    while (x != b.x() || y != b.y()) {
+        plot(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    if (drawLast)
+        plot(x, y);
+    dc.FinishDrawing(QRect(a, b).normalized());
+}
+
+void PenLine(DeviceContext& dc, QPoint a, QPoint b)
+{
+    if (!HasPen(dc))
+        return;
+    const UINT style = dc.state.pen->pen.lopnStyle;
+    if (DevicePenWidth(dc) == 1 && (style == PS_SOLID || style == PS_INSIDEFRAME)) {
+        ThinLine(dc, a, b, dc.Pixel(dc.state.pen->pen.lopnColor));
+        return;
+    }
+    PaintDevice(dc, [&](QPainter& painter) {
+        painter.setPen(DevicePen(dc));
+        painter.drawLine(a, b);
+    });
+}
+
+QPolygon DevicePolygon(const DeviceContext& dc, const POINT* points, int count)
+{
+    QPolygon polygon;
+    polygon.reserve(count);
+    for (int i = 0; i < count; ++i)
+        polygon << dc.state.mapping.ToDevice(points[i].x, points[i].y);
+    return polygon;
+}
+
+Qt::FillRule FillRule(const DeviceContext& dc)
+{
+    return dc.state.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+// A shape given by a device rectangle: fn(painter, rect) draws it with the rectangle one
+// pixel smaller, as QPainter strokes one pixel beyond the rectangle it is given.
+template <class Fn>
+BOOL BoxShape(HDC handle, int left, int top, int right, int bottom, Fn&& fn)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr)
+        return FALSE;
+    const QRect r = dc->state.mapping.ToDeviceRect(left, top, right, bottom);
+    if (r.width() < 2 || r.height() < 2)
+        return TRUE;
+    PaintDevice(*dc, [&](QPainter& painter) {
+        painter.setPen(HasPen(*dc) ? DevicePen(*dc) : QPen(Qt::NoPen));
+        painter.setBrush(DeviceBrush(*dc));
+        fn(painter, r.adjusted(0, 0, -1, -1));
+    });
+    return TRUE;
+}
+
+// The pixel at logical (x, y), or null when it may not be drawn.
+std::uint32_t* DrawablePixel(DeviceContext* dc, int x, int y)
+{
+    if (dc == nullptr)
+        return nullptr;
+    const QPoint p = dc->state.mapping.ToDevice(x, y);
+    if (!dc->DrawableRegion().contains(p))
+        return nullptr;
+    return reinterpret_cast<std::uint32_t*>(dc->Target()->scanLine(p.y())) + p.x();
+}
+
+// Runs fn(row, x, y) on every drawable piece of a row of device rectangle r, where row
+// starts at device point (x, y); then finishes the drawing.
+template <class Fn>
+void FillRows(DeviceContext& dc, const QRect& r, Fn&& fn)
+{
+    QImage* target = dc.Target();
+    if (target == nullptr)
+        return;
+    ForEachDrawableRect(dc, r, [&](const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + part.left();
+            fn(std::span<std::uint32_t>(row, static_cast<std::size_t>(part.width())), part.left(), y);
+        }
+    });
+    dc.FinishDrawing(r);
+}
+
+} // namespace
+
+bool HasPen(const DeviceContext& dc) { return dc.state.pen && dc.state.pen->pen.lopnStyle != PS_NULL; }
+
+bool HasBrush(const DeviceContext& dc) { return dc.state.brush && dc.state.brush->brush.lbStyle != BS_NULL; }
+
+QPen DevicePen(const DeviceContext& dc)
+{
+    if (!HasPen(dc))
+        return QPen(Qt::NoPen);
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,  Qt::DashDotLine,
+                                               Qt::DashDotDotLine, Qt::NoPen,       Qt::SolidLine};
+    QPen pen(ToQColor(dc.Pixel(dc.state.pen->pen.lopnColor)));
+    pen.setWidth(DevicePenWidth(dc));
+    pen.setStyle(kStyles[std::min<UINT>(dc.state.pen->pen.lopnStyle, PS_INSIDEFRAME)]);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void CombineLayer(DeviceContext& dc, const QImage& layer, const QRect& bounds, const QRegion& region, int mode)
+{
+    QImage* target = dc.Target();
+    const std::uint8_t op = RopIndex(RopOfDrawMode(mode));
+    for (const QRect& part : region) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto* paint = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y - bounds.top()));
+            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y));
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const std::uint32_t p = paint[x - bounds.left()];
+                if ((p >> 24) != 0)
+                    row[x] = ApplyRop3(op, p | 0xFF000000u, 0, row[x]);
+            }
+        }
+    }
+}
+
+void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, std::uint32_t pattern)
+{
+    const std::uint8_t op = RopIndex(rop);
+    FillRows(dc, r, [&](std::span<std::uint32_t> row, int, int) { RopRow(op, pattern, {}, row); });
+}
+
+void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, const DevicePattern& pattern)
+{
+    if (!pattern.tiled || !RopUsesPattern(rop)) {
+        RopFill(dc, r, rop, pattern.pixel);
+        return;
+    }
+    const std::uint8_t op = RopIndex(rop);
+    FillRows(dc, r, [&](std::span<std::uint32_t> row, int x, int y) { PatternRow(op, pattern, x, y, {}, row); });
+}
+
+DWORD MoveTo(HDC dc, int x, int y)
+{
+    POINT previous{};
+    if (!MoveToEx(dc, x, y, &previous))
+        return 0;
+    return static_cast<DWORD>(static_cast<WORD>(previous.x)) | (static_cast<DWORD>(static_cast<WORD>(previous.y)) << 16);
+}
+
+BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr)
+        return FALSE;
+    if (previous != nullptr)
+        *previous = dc->state.position;
+    dc->state.position = {x, y};
+    return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC handle, POINT* position)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || position == nullptr)
+        return FALSE;
+    *position = dc->state.position;
+    return TRUE;
+}
+
+BOOL LineTo(HDC handle, int x, int y)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr)
+        return FALSE;
+    const Mapping& m = dc->state.mapping;
+    PenLine(*dc, m.ToDevice(dc->state.position.x, dc->state.position.y), m.ToDevice(x, y));
+    dc->state.position = {x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC handle, const POINT* points, int count)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || points == nullptr || count < 2)
+        return FALSE;
+    const Mapping& m = dc->state.mapping;
+    for (int i = 1; i < count; ++i)
+        PenLine(*dc, m.ToDevice(points[i - 1].x, points[i - 1].y), m.ToDevice(points[i].x, points[i].y));
+    return TRUE;
+}
+
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr)
+        return FALSE;
+    const QRect r = dc->state.mapping.ToDeviceRect(left, top, right, bottom);
+    const DWORD rop = RopOfDrawMode(dc->state.rop2);
+    if (!HasPen(*dc)) {
+        if (HasBrush(*dc))
+            RopFill(*dc, r.adjusted(0, 0, -1, -1), rop, SelectedPattern(*dc));
+        return TRUE;
+    }
+    const int w = std::min({DevicePenWidth(*dc), (r.width() + 1) / 2, (r.height() + 1) / 2});
+    const QRect inside = r.adjusted(w, w, -w, -w);
+    if (HasBrush(*dc))
+        RopFill(*dc, inside, rop, SelectedPattern(*dc));
+    const std::uint32_t pen = dc->Pixel(dc->state.pen->pen.lopnColor);
+    RopFill(*dc, QRect(r.left(), r.top(), r.width(), w), rop, pen);
+    RopFill(*dc, QRect(r.left(), r.bottom() - w + 1, r.width(), w), rop, pen);
+    RopFill(*dc, QRect(r.left(), r.top() + w, w, r.height() - 2 * w), rop, pen);
+    RopFill(*dc, QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w), rop, pen);
+    return TRUE;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
+{
+    return BoxShape(dc, left, top, right, bottom, [](QPainter& painter, const QRect& r) { painter.drawEllipse(r); });
+}
+
+BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr)
+        return FALSE;
+    const int rx = dc->state.mapping.ToDeviceWidth(cornerWidth) / 2;
+    const int ry = dc->state.mapping.ToDeviceHeight(cornerHeight) / 2;
+    return BoxShape(handle, left, top, right, bottom,
+                    [&](QPainter& painter, const QRect& r) { painter.drawRoundedRect(r, rx, ry); });
+}
+
+BOOL Polygon(HDC handle, const POINT* points, int count)
+{
+    return PolyPolygon(handle, points, &count, 1);
+}
+
+BOOL PolyPolygon(HDC handle, const POINT* points, const int* counts, int polygons)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || points == nullptr || counts == nullptr || polygons < 1)
+        return FALSE;
+    QPainterPath path;
+    path.setFillRule(FillRule(*dc));
+    const POINT* next = points;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2)
+            return FALSE;
+        QPolygon polygon = DevicePolygon(*dc, next, counts[i]);
+        polygon << polygon.front();
+        path.addPolygon(polygon);
+        next += counts[i];
+    }
+    PaintDevice(*dc, [&](QPainter& painter) {
+        painter.setPen(DevicePen(*dc));
+        painter.setBrush(DeviceBrush(*dc));
+        painter.drawPath(path);
+    });
+    return TRUE;
+}
+
+int SetPolyFillMode(HDC handle, int mode)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || (mode != ALTERNATE && mode != WINDING))
+        return 0;
+    return std::exchange(dc->state.polyFillMode, mode);
+}
+
+int GetPolyFillMode(HDC handle)
+{
+    DeviceContext* dc = FindDC(handle);
+    return dc != nullptr ? dc->state.polyFillMode : 0;
+}
+
+int SetROP2(HDC handle, int mode)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || mode < R2_BLACK || mode > R2_WHITE)
+        return 0;
+    return std::exchange(dc->state.rop2, mode);
+}
+
+int GetROP2(HDC handle)
+{
+    DeviceContext* dc = FindDC(handle);
+    return dc != nullptr ? dc->state.rop2 : 0;
+}
+
+int FillRect(HDC handle, const RECT* rect, HBRUSH brush)
+{
+    DeviceContext* dc = FindDC(handle);
+    auto b = GdiFindAs<BrushData>(brush);
+    if (dc == nullptr || rect == nullptr || !b)
+        return FALSE;
+    if (b->brush.lbStyle != BS_NULL)
+        RopFill(*dc, dc->state.mapping.ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom), PATCOPY,
+                BrushPattern(*dc, *b));
+    return TRUE;
+}
+
+int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
+{
+    DeviceContext* dc = FindDC(handle);
+    auto b = GdiFindAs<BrushData>(brush);
+    if (dc == nullptr || rect == nullptr || !b)
+        return FALSE;
+    const QRect r = dc->state.mapping.ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    if (b->brush.lbStyle == BS_NULL || r.isEmpty())
+        return TRUE;
+    const DevicePattern pixel = BrushPattern(*dc, *b);
+    RopFill(*dc, QRect(r.left(), r.top(), r.width(), 1), PATCOPY, pixel);
+    RopFill(*dc, QRect(r.left(), r.bottom(), r.width(), 1), PATCOPY, pixel);
+    RopFill(*dc, QRect(r.left(), r.top(), 1, r.height()), PATCOPY, pixel);
+    RopFill(*dc, QRect(r.right(), r.top(), 1, r.height()), PATCOPY, pixel);
+    return TRUE;
+}
+
+BOOL InvertRect(HDC handle, const RECT* rect)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || rect == nullptr)
+        return FALSE;
+    RopFill(*dc, dc->state.mapping.ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom), DSTINVERT, 0);
+    return TRUE;
+}
+
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
+{
+    DeviceContext* dc = FindDC(handle);
+    if (dc == nullptr || RopUsesSource(rop))
+        return FALSE;
+    if (RopUsesPattern(rop) && !HasBrush(*dc))
+        return TRUE; // a hollow brush paints nothing
+    RopFill(*dc, dc->state.mapping.ToDeviceRect(x, y, Offset(x, width), Offset(y, height)), rop, SelectedPattern(*dc));
+    return TRUE;
+}
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
+{
+    DeviceContext* dc = FindDC(handle);
+    std::uint32_t* pixel = DrawablePixel(dc, x, y);
+    if (pixel == nullptr)
+        return CLR_INVALID;
+    *pixel = dc->Pixel(color);
+    dc->FinishDrawing(QRect(dc->state.mapping.ToDevice(x, y), QSize(1, 1)));
+    return PixelToColorRef(*pixel);
+}
+
+COLORREF GetPixel(HDC handle, int x, int y)
+{
+    const std::uint32_t* pixel = DrawablePixel(FindDC(handle), x, y);
+    return pixel != nullptr ? PixelToColorRef(*pixel) : CLR_INVALID;
+}

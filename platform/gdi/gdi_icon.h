@@ -1,0 +1,23 @@
+// Icons: a colour bitmap and an AND mask, drawn as the screen ANDed with the mask and then
+// XORed with the colour pixels, so that mask bits of 1 over black colour leave the screen as
+// it was.
+#pragma once
+#include <span>
+
+#include "platform/gdi/gdi_types.h"
+
+class QImage;
+
+// andBits: the mask, one bit per pixel, rows top first padded to 16 bits. xorBits: the colour
+// pixels in the layout of a bitmap of planes × bitsPerPixel (1 or 24; see GetBitmapBits).
+// Fails (0) when either holds too few bytes.
+HICON CreateIcon(HINSTANCE instance, int width, int height, BYTE planes, BYTE bitsPerPixel,
+                 std::span<const BYTE> andBits, std::span<const BYTE> xorBits);
+// At natural size, its top left corner at (x, y).
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);
+
+// The seam to the window layer: an icon as an image with alpha (masked pixels transparent),
+// and an icon from an image with alpha (pixels below half opacity masked).
+QImage IconImage(HICON icon);
+HICON CreateIconFromImage(const QImage& image);

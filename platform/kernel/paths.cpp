@@ -1,0 +1,32 @@
+#include "platform/kernel/paths.h"
+
+void _splitpath(std::string_view path, std::string* drive, std::string* dir, std::string* fname,
+                std::string* ext)
+{
+    const std::size_t slash = path.rfind(kPathSeparator);
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view name = path.substr(nameStart);
+    const std::size_t dot = name.rfind('.');
+    if (drive)
+        drive->clear();
+    if (dir)
+        dir->assign(path.substr(0, nameStart));
+    if (fname)
+        fname->assign(name.substr(0, dot));
+    if (ext)
+        ext->assign(dot == std::string_view::npos ? std::string_view{} : name.substr(dot));
+}
+
+std::string WithTrailingSeparator(std::string_view path)
+{
+    std::string result(path);
+    if (result.empty() || result.back() != kPathSeparator)
+        result += kPathSeparator;
+    return result;
+}
+
+std::string_view FileNameOf(std::string_view path)
+{
+    const std::size_t slash = path.rfind(kPathSeparator);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}

@@ -1,0 +1,84 @@
+// Drops from the desktop: Qt drop events on a window's client area become WM_DROPFILES.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/shell/drop_files.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/window_messages.h"
+#include "platform/user/window_qt.h"
+
+namespace {
+
+constexpr const char* kDropTargetName = "DropFilesTarget";
+
+bool HasLocalFile(const QMimeData* data)
+{
+    if (data == nullptr)
+        return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return true;
+    }
+    return false;
+}
+
+class DropTarget : public QObject {
+public:
+    DropTarget(HWND window, QWidget* widget) : QObject(widget), window_(window), widget_(widget)
+    {
+        setObjectName(kDropTargetName);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!HasLocalFile(drag->mimeData()))
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QPoint screen = widget_->mapToGlobal(drop->position().toPoint());
+            GlobalBlock block = DropFilesBlockFromMimeData(*drop->mimeData(), POINT{screen.x(), screen.y()});
+            if (!block)
+                return false;
+            HDROP handle = HandOverDropFiles(std::move(block));
+            if (!PostMessage(window_, WM_DROPFILES, DropWParam(handle), 0))
+                DragFinish(handle);
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    HWND window_;
+    QWidget* widget_;
+};
+
+} // namespace
+
+void DragAcceptFiles(HWND window, BOOL accept)
+{
+    QWidget* client = ClientWidget(window);
+    if (client == nullptr)
+        return;
+    QObject* existing = client->findChild<QObject*>(kDropTargetName, Qt::FindDirectChildrenOnly);
+    if (accept && existing == nullptr) {
+        client->installEventFilter(new DropTarget(window, client));
+        client->setAcceptDrops(true);
+    } else if (!accept && existing != nullptr) {
+        delete existing;
+        client->setAcceptDrops(false);
+    }
+}

@@ -1,0 +1,391 @@
+#include "platform/user/menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "platform/user/message_loop.h"
+#include "platform/user/window_messages.h"
+#include "platform/user/window_object.h"
+#include "platform/user/window_widgets.h"
+
+namespace {
+
+constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK | MF_SEPARATOR;
+constexpr UINT kNoItem = 0xFFFFFFFF;
+
+} // namespace
+
+struct MenuItem {
+    UINT flags = 0;
+    UINT id = 0;
+    std::string text;
+    std::unique_ptr<MenuObject> popup;
+    QPointer<QAction> action;
+};
+
+struct MenuObject {
+    bool isPopup = false;
+    MenuObject* owner = nullptr; // the menu whose item opens this popup
+    HWND window = nullptr;       // the window whose menu bar shows this menu
+    std::vector<MenuItem> items;
+    QPointer<QMenu> view;        // the Qt menu of a popup
+};
+
+namespace {
+
+std::map<MenuObject*, std::unique_ptr<MenuObject>> rootMenus;
+std::set<MenuObject*> liveMenus;
+std::map<int, MenuTemplate> menuResources;
+
+HMENU NewMenu(bool popup)
+{
+    auto menu = std::make_unique<MenuObject>();
+    menu->isPopup = popup;
+    HMENU handle = menu.get();
+    liveMenus.insert(handle);
+    rootMenus.emplace(handle, std::move(menu));
+    return handle;
+}
+
+void Forget(MenuObject& menu)
+{
+    liveMenus.erase(&menu);
+    for (MenuItem& item : menu.items)
+        if (item.popup)
+            Forget(*item.popup);
+}
+
+MenuObject* Root(MenuObject* menu)
+{
+    while (menu != nullptr && menu->owner != nullptr)
+        menu = menu->owner;
+    return menu;
+}
+
+// Takes over a root popup menu as the popup of an item; null when it cannot be taken.
+std::unique_ptr<MenuObject> Adopt(std::uintptr_t handle, MenuObject& newOwner)
+{
+    const auto found = rootMenus.find(reinterpret_cast<MenuObject*>(handle));
+    if (found == rootMenus.end() || found->first == Root(&newOwner) || found->second->window != nullptr)
+        return nullptr;
+    std::unique_ptr<MenuObject> popup = std::move(found->second);
+    rootMenus.erase(found);
+    popup->isPopup = true;
+    popup->owner = &newOwner;
+    return popup;
+}
+
+struct ItemRef {
+    MenuObject* menu = nullptr;
+    std::size_t index = 0;
+    MenuItem& item() const { return menu->items[index]; }
+    MenuItem* operator->() const { return &item(); }
+};
+
+std::optional<ItemRef> FindByCommand(MenuObject& menu, UINT id)
+{
+    for (std::size_t i = 0; i < menu.items.size(); ++i) {
+        MenuItem& item = menu.items[i];
+        if (item.popup) {
+            if (auto inner = FindByCommand(*item.popup, id))
+                return inner;
+        } else if ((item.flags & MF_SEPARATOR) == 0 && item.id == id) {
+            return ItemRef{&menu, i};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemRef> FindItem(HMENU handle, UINT item, UINT flags)
+{
+    if (liveMenus.count(handle) == 0)
+        return std::nullopt;
+    if ((flags & MF_BYPOSITION) != 0) {
+        if (item >= handle->items.size())
+            return std::nullopt;
+        return ItemRef{handle, item};
+    }
+    return FindByCommand(*handle, item);
+}
+
+QString ItemText(const MenuItem& item) { return QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())); }
+
+void ShowItemState(MenuItem& item)
+{
+    if (!item.action)
+        return;
+    item.action->setText(ItemText(item));
+    item.action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
+    item.action->setCheckable((item.flags & MF_CHECKED) != 0);
+    item.action->setChecked((item.flags & MF_CHECKED) != 0);
+}
+
+void ClearView(MenuObject& menu)
+{
+    for (MenuItem& item : menu.items) {
+        if (item.popup) {
+            ClearView(*item.popup);
+            delete item.popup->view.data();
+        } else {
+            delete item.action.data();
+        }
+    }
+}
+
+// Fills a QMenuBar or QMenu with the items of a menu.
+void BuildView(MenuObject& menu, QWidget& container)
+{
+    MenuObject* root = Root(&menu);
+    for (std::size_t i = 0; i < menu.items.size(); ++i) {
+        MenuItem& item = menu.items[i];
+        if (item.popup) {
+            auto* view = new QMenu(&container);
+            MenuObject* popup = item.popup.get();
+            popup->view = view;
+            item.action = view->menuAction();
+            QObject::connect(view, &QMenu::aboutToShow, view, [root, popup, i] {
+                if (liveMenus.count(popup) != 0 && IsWindow(root->window))
+                    SendMessage(root->window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                                MAKELPARAM(static_cast<WORD>(i), 0));
+            });
+            BuildView(*popup, *view);
+        } else {
+            item.action = new QAction(&container);
+            item.action->setSeparator((item.flags & MF_SEPARATOR) != 0);
+            const UINT id = item.id;
+            QObject::connect(item.action, &QAction::triggered, item.action, [root, id] {
+                if (liveMenus.count(root) != 0 && IsWindow(root->window))
+                    PostMessage(root->window, WM_COMMAND, id, 0);
+            });
+        }
+        ShowItemState(item);
+        container.addAction(item.action);
+    }
+}
+
+// Rebuilds the menu bar of the window that shows this menu after a change of its items.
+void RebuildBar(MenuObject* menu)
+{
+    MenuObject* root = Root(menu);
+    WindowObject* w = root != nullptr ? FindWindowObject(root->window) : nullptr;
+    if (w == nullptr || w->menu != root || !w->menuBar)
+        return;
+    ClearView(*root);
+    w->menuBar->clear();
+    BuildView(*root, *w->menuBar);
+}
+
+void Detach(MenuObject& menu)
+{
+    WindowObject* w = FindWindowObject(menu.window);
+    menu.window = nullptr;
+    ClearView(menu);
+    if (w == nullptr || w->menu != &menu)
+        return;
+    w->menu = nullptr;
+    delete w->menuBar.data();
+}
+
+HMENU Build(const MenuTemplate& items, bool popup)
+{
+    HMENU menu = NewMenu(popup);
+    for (const MenuItemTemplate& entry : items) {
+        if ((entry.flags & MF_POPUP) != 0) {
+            HMENU sub = Build(entry.items, true);
+            AppendMenu(menu, (entry.flags & kStateFlags) | MF_POPUP, reinterpret_cast<std::uintptr_t>(sub), entry.text);
+        } else {
+            AppendMenu(menu, entry.flags & kStateFlags, entry.id, entry.text);
+        }
+    }
+    return menu;
+}
+
+} // namespace
+
+void RegisterMenuResource(ResourceId id, MenuTemplate menu) { menuResources[id.id] = std::move(menu); }
+
+HMENU LoadMenu(HINSTANCE, ResourceId id)
+{
+    const auto found = menuResources.find(id.id);
+    return found == menuResources.end() ? nullptr : LoadMenuIndirect(found->second);
+}
+
+HMENU LoadMenuIndirect(const MenuTemplate& menu) { return Build(menu, false); }
+HMENU CreateMenu() { return NewMenu(false); }
+HMENU CreatePopupMenu() { return NewMenu(true); }
+
+BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t newItem, std::string_view text)
+{
+    if (liveMenus.count(menu) == 0)
+        return FALSE;
+    MenuItem item;
+    item.flags = flags & kStateFlags;
+    item.text = std::string(text);
+    if ((flags & MF_POPUP) != 0) {
+        item.popup = Adopt(newItem, *menu);
+        if (!item.popup)
+            return FALSE;
+        item.flags |= MF_POPUP;
+    } else {
+        item.id = static_cast<UINT>(newItem);
+    }
+    menu->items.push_back(std::move(item));
+    RebuildBar(menu);
+    return TRUE;
+}
+
+BOOL DestroyMenu(HMENU menu)
+{
+    const auto found = rootMenus.find(menu);
+    if (found == rootMenus.end())
+        return FALSE;
+    Detach(*menu);
+    Forget(*menu);
+    rootMenus.erase(found);
+    return TRUE;
+}
+
+BOOL IsMenu(HMENU menu) { return liveMenus.count(menu) != 0 ? TRUE : FALSE; }
+
+HMENU GetMenu(HWND hwnd)
+{
+    const WindowObject* w = FindWindowObject(hwnd);
+    return w != nullptr ? w->menu : nullptr;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu)
+{
+    WindowObject* w = FindWindowObject(hwnd);
+    if (w == nullptr || !w->frame || (w->style & WS_CHILD) != 0)
+        return FALSE;
+    if (menu != nullptr && (rootMenus.count(menu) == 0 || menu->isPopup || (menu->window != nullptr && menu->window != hwnd)))
+        return FALSE;
+    if (w->menu == menu)
+        return TRUE;
+    if (w->menu != nullptr)
+        Detach(*w->menu);
+    if (menu != nullptr) {
+        menu->window = hwnd;
+        w->menu = menu;
+        auto* bar = new QMenuBar(w->frame);
+        bar->setNativeMenuBar(false);
+        w->menuBar = bar;
+        BuildView(*menu, *bar);
+        bar->show();
+    }
+    LayoutWindow(hwnd);
+    return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hwnd)
+{
+    const WindowObject* w = FindWindowObject(hwnd);
+    if (w == nullptr || w->menu == nullptr)
+        return FALSE;
+    RebuildBar(w->menu);
+    return TRUE;
+}
+
+int GetMenuItemCount(HMENU menu) { return IsMenu(menu) ? static_cast<int>(menu->items.size()) : -1; }
+
+UINT GetMenuItemID(HMENU menu, int position)
+{
+    if (!IsMenu(menu) || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
+        return kNoItem;
+    const MenuItem& item = menu->items[static_cast<std::size_t>(position)];
+    if (item.popup)
+        return kNoItem;
+    return (item.flags & MF_SEPARATOR) != 0 ? 0 : item.id;
+}
+
+HMENU GetSubMenu(HMENU menu, int position)
+{
+    if (!IsMenu(menu) || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
+        return nullptr;
+    return menu->items[static_cast<std::size_t>(position)].popup.get();
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    const auto ref = FindItem(menu, item, flags);
+    if (!ref)
+        return kNoItem;
+    const UINT previous = (*ref)->flags & MF_CHECKED;
+    (*ref)->flags = ((*ref)->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    ShowItemState(ref->item());
+    return previous;
+}
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    const auto ref = FindItem(menu, item, flags);
+    if (!ref)
+        return kNoItem;
+    const UINT previous = (*ref)->flags & (MF_GRAYED | MF_DISABLED);
+    (*ref)->flags = ((*ref)->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    ShowItemState(ref->item());
+    return previous;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    const auto ref = FindItem(menu, item, flags);
+    if (!ref)
+        return kNoItem;
+    const MenuItem& found = ref->item();
+    if (found.popup)
+        return (static_cast<UINT>(found.popup->items.size()) << 8) | (found.flags & 0xFF);
+    return found.flags;
+}
+
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, std::uintptr_t newId, std::string_view text)
+{
+    const auto ref = FindItem(menu, item, flags);
+    if (!ref)
+        return FALSE;
+    MenuItem& found = ref->item();
+    ClearView(*Root(ref->menu)); // the items are shown anew below
+    if ((flags & MF_POPUP) != 0) {
+        auto popup = Adopt(newId, *ref->menu);
+        if (!popup)
+            return FALSE;
+        if (found.popup)
+            Forget(*found.popup);
+        found.popup = std::move(popup);
+        found.id = 0;
+    } else {
+        if (found.popup) {
+            Forget(*found.popup);
+            found.popup.reset();
+        }
+        found.id = static_cast<UINT>(newId);
+    }
+    found.flags = (flags & kStateFlags) | (flags & MF_POPUP);
+    found.text = (flags & MF_SEPARATOR) != 0 ? std::string() : std::string(text);
+    RebuildBar(ref->menu);
+    return TRUE;
+}
+
+std::string GetMenuString(HMENU menu, UINT item, UINT flags)
+{
+    const auto ref = FindItem(menu, item, flags);
+    return ref ? (*ref)->text : std::string();
+}
+
+int GetMenuString(HMENU menu, UINT item, char* buffer, int bufferSize, UINT flags)
+{
+    const std::string text = GetMenuString(menu, item, flags);
+    if (buffer == nullptr || bufferSize <= 0)
+        return static_cast<int>(text.size());
+    const auto n = std::min(text.size(), static_cast<std::size_t>(bufferSize - 1));
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}

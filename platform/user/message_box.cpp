@@ -1,0 +1,50 @@
+#include "platform/user/message_box.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+bool batchMode = false;
+ScopedMessageBoxHandler::Handler testHandler;
+MessageBoxShower shower;
+
+} // namespace
+
+int DefaultMessageBoxButton(UINT flags)
+{
+    const int index = static_cast<int>((flags & MB_DEFMASK) >> 8);
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return index == 1 ? IDCANCEL : IDOK;
+    case MB_YESNO:
+        return index == 1 ? IDNO : IDYES;
+    case MB_YESNOCANCEL:
+        return index == 2 ? IDCANCEL : index == 1 ? IDNO : IDYES;
+    default:
+        return IDOK;
+    }
+}
+
+void SetBatchMode(bool on) { batchMode = on; }
+bool IsBatchMode() { return batchMode; }
+void SetMessageBoxShower(MessageBoxShower s) { shower = std::move(s); }
+
+int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT flags)
+{
+    MessageBoxRequest request{owner, std::string(text), std::string(caption), flags};
+    if (testHandler)
+        return testHandler(request);
+    if (batchMode || !shower) {
+        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        return DefaultMessageBoxButton(flags);
+    }
+    return shower(request);
+}
+
+ScopedMessageBoxHandler::ScopedMessageBoxHandler(Handler handler)
+    : previous_(std::exchange(testHandler, std::move(handler)))
+{
+}
+
+ScopedMessageBoxHandler::~ScopedMessageBoxHandler() { testHandler = std::move(previous_); }

@@ -1,0 +1,107 @@
+// The window object behind an HWND, for the files of the platform layer that implement the
+// window functions. Everything else uses the handle and the functions of window.h.
+#pragma once
+#include <QCursor>
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QSize>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/user/window.h"
+#include "platform/user/window_paint.h"
+#include "platform/user/window_qt.h"
+
+class QMenuBar;
+class QScrollBar;
+class WindowClient;
+class WindowFrame;
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    ResourceId menuName;
+};
+
+struct ScrollBarState {
+    int min = 0;
+    int max = 100;
+    int pos = 0;
+    bool shown = false;
+    bool enabled = true;
+};
+
+struct WindowObject {
+    std::shared_ptr<WindowClass> windowClass;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    HWND parent = nullptr; // the parent of a child window
+    HWND owner = nullptr;  // the owner of a pop-up
+    HINSTANCE instance = nullptr;
+    std::string text;
+    std::vector<LONG_PTR> extra; // the extra window bytes, one pointer-sized slot per 4 bytes
+    LONG_PTR userData = 0;
+    HMENU menu = nullptr;
+    bool destroying = false;
+
+    // The widgets: the frame is the whole window, the client widget its client area.
+    QPointer<WindowFrame> frame;
+    QPointer<WindowClient> client;
+    QPointer<QScrollBar> verticalBar;
+    QPointer<QMenuBar> menuBar;
+    QSize clientSize{-1, -1}; // as last reported by WM_SIZE
+
+    // Painting: the surface shown in the client area and what still needs painting.
+    QImage surface;
+    QRegion updateRegion;
+    bool erasePending = false;
+    bool eraseAnswered = true; // the last WM_ERASEBKGND said it erased (PAINTSTRUCT fErase)
+    QRegion painted;           // painted since BeginPaint, shown at EndPaint
+
+    ScrollBarState vertical;
+    std::map<UINT, int> timers; // window timer id -> Qt timer id of the client widget
+};
+
+// The live window behind a handle, or null for a destroyed or unknown handle.
+WindowObject* FindWindowObject(HWND hwnd);
+
+// The window whose frame or client widget contains the widget, or null.
+HWND WindowFromWidget(const QWidget* widget);
+
+// Live windows whose parent or owner is the given window, oldest first.
+std::vector<HWND> WindowChildren(HWND hwnd);
+
+// Places the menu bar, the scroll bar and the client area inside the frame; sends WM_SIZE
+// when the client size changed and resizes the surface.
+void LayoutWindow(HWND hwnd);
+
+
+// The parts of painting that window creation, layout and the default procedure use.
+void ResizeSurface(HWND hwnd, QSize size);
+void PaintNow(HWND hwnd);              // the paint cycle when the update region is not empty
+void SchedulePaint(HWND hwnd);         // asks Qt for a repaint of the client widget
+LRESULT EraseWithClassBrush(HWND hwnd, HDC dc);
+void ValidateAll(HWND hwnd);           // WM_PAINT of the default procedure
+void ShowSurface(HWND hwnd, QWidget& client, const QRegion& region); // the client widget's paintEvent
+void ReleaseWindowDCs(HWND hwnd);      // the window is being destroyed
+
+// Qt moved its keyboard focus into a window (or out of all of them, for null).
+void FocusChangedByQt(HWND hwnd);
+
+// The Qt scroll bar of the window's vertical bar, made on first use (scroll bar layer).
+QScrollBar* EnsureVerticalBar(HWND hwnd);
+
+// The Qt cursor of a cursor handle (the arrow for a handle that is not live).
+QCursor QtCursor(HCURSOR cursor);

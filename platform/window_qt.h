@@ -1,9 +1,0 @@
-// The Qt widgets of a window, for code that places Qt widgets in it and for tests.
-#pragma once
-#include "platform/win_types.h"
-
-class QWidget;
-
-// The whole window (its frame), and the widget of its client area; null for no window.
-QWidget* WindowWidget(HWND hwnd);
-QWidget* ClientWidget(HWND hwnd);
