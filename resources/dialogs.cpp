@@ -6,9 +6,9 @@
 
 const DialogTemplate* DialogResource(int id)
 {
-    static const std::array<const DialogTemplate*, 7> kDialogs = {
-        &kAboutDialog,     &kNoticeDialog,     &kJpegExportDialog, &kGifExportDialog,
-        &kPcxExportDialog, &kTiffExportDialog, &kPhotoCdSizeDialog};
+    static const std::array<const DialogTemplate*, 9> kDialogs = {
+        &kAboutDialog,      &kNoticeDialog,      &kJpegExportDialog, &kGifExportDialog, &kPcxExportDialog,
+        &kTiffExportDialog, &kPhotoCdSizeDialog, &kSizeDialog,       &kPathDialog};
     for (const DialogTemplate* dialog : kDialogs) {
         if (dialog->id == id)
             return dialog;
