@@ -4,6 +4,7 @@
 
 #include "app/batch_export.h"
 #include "app/batch_thumbnails.h"
+#include "app/dry_run.h"
 #include "app/startup.h"
 #include "platform/user/application.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string_view argument = argc == 2 ? std::string_view(argv[1]) : std::string_view();
+    if (IsDryRun())
+        return RunDryRun(argument);
     ApplicationSession session(argc, argv);
     return RunVellumi(argument);
 }

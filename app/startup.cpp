@@ -95,13 +95,11 @@ void OpenStartDirectory(HWND mainWindow, const StartRequest& request)
     }
 }
 
-int RunVellumi(std::string_view argument)
+HWND StartVellumi(std::string_view argument)
 {
     const HWND main = StartMainWindow();
-    if (main == nullptr) {
-        std::fprintf(stderr, "Vellumi: the main window could not be created\n");
-        return 1;
-    }
+    if (main == nullptr)
+        return nullptr;
     AppState& app = App();
     // 5. The notice about the thumbnail cache.
     ShowNotice(main, app.settings.importantMsg);
@@ -113,6 +111,16 @@ int RunVellumi(std::string_view argument)
             ChoosePath(main);
         else
             OpenStartDirectory(main, request);
+    }
+    return main;
+}
+
+int RunVellumi(std::string_view argument)
+{
+    const HWND main = StartVellumi(argument);
+    if (main == nullptr) {
+        std::fprintf(stderr, "Vellumi: the main window could not be created\n");
+        return 1;
     }
     // 7., 8. The accelerators and the message loop.
     const HACCEL accelerators = LoadAccelerators(ProgramInstance(), kMainAcceleratorsId);

@@ -10,6 +10,10 @@
 // the main window cannot be made).
 int RunVellumi(std::string_view argument);
 
+// The start without the message loop: the main window, the notice, then the path dialog or
+// what the argument names. Null when the main window cannot be made.
+HWND StartVellumi(std::string_view argument);
+
 // Creates and shows the main window and the text window; null when the main window cannot
 // be made. RunVellumi does this first.
 HWND StartMainWindow();

@@ -1,5 +1,5 @@
 // The launcher starts the program in the user's data directory, with its argument made
-// absolute first.
+// absolute first (the program's dry run says where it started and ends).
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST(Launcher, StartsInTheDataDirectoryWithAnAbsoluteArgument)
     ScratchDir dir;
     std::filesystem::create_directories(dir / "pictures/holiday");
     const std::string output =
-        Output("cd '" + dir.path() + "/pictures' && XDG_DATA_HOME='" + dir.path() + "/data' '" + kLauncher +
+        Output("cd '" + dir.path() + "/pictures' && VELLUMI_DRY_RUN=1 XDG_DATA_HOME='" + dir.path() + "/data' '" + kLauncher +
                "' holiday 2>&1");
     const std::string data = std::filesystem::canonical(dir.path()).string() + "/data/vellumi";
     EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
@@ -45,7 +45,7 @@ TEST(Launcher, FallsBackToTheHomeDirectory)
 {
     ScratchDir dir;
     const std::string output =
-        Output("cd / && unset XDG_DATA_HOME && HOME='" + dir.path() + "' '" + kLauncher + "' /abs/path 2>&1");
+        Output("cd / && unset XDG_DATA_HOME && VELLUMI_DRY_RUN=1 HOME='" + dir.path() + "' '" + kLauncher + "' /abs/path 2>&1");
     const std::string data = std::filesystem::canonical(dir.path()).string() + "/.local/share/vellumi";
     EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
     EXPECT_NE(output.find("argument:        /abs/path\n"), std::string::npos) << output;
