@@ -143,10 +143,23 @@ void OnLoadFiles(WPARAM afresh, const char* spec)
         mosaic->Refresh();
     }
     mosaic->LoadFiles(spec, mosaic->GetCount(), 1, 1);
+    MakeFirstItemCurrent(*mosaic);
     mosaic->Refresh();
     mosaic->SetCacheSize(mosaic->GetColumns() * mosaic->GetVisibleRows() * 8);
     mosaic->StartLoading(0);
 }
+
+} // namespace
+
+void MakeFirstItemCurrent(MosaicWnd& mosaic)
+{
+    // A freshly loaded directory starts at its first picture, so Enter and the arrows act
+    // on what the user sees first.
+    if (mosaic.GetCurrent() < 0 && mosaic.GetCount() > 0)
+        mosaic.SetCurrent(0);
+}
+
+namespace {
 
 bool ActiveHasItems()
 {

@@ -50,5 +50,8 @@ void HandleKey(HWND mainWindow, UINT virtualKey);
 // The commands of menu 135 and accelerator table 124.
 void HandleCommand(HWND mainWindow, int id);
 
+// Makes item 0 current when the mosaic has items but no current one.
+void MakeFirstItemCurrent(MosaicWnd& mosaic);
+
 // The mosaic the keys and most commands act on; null before the main mosaic exists.
 MosaicWnd* ActiveMosaic();

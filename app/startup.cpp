@@ -23,6 +23,7 @@ namespace {
 // Loads and shows what the start asked for; the thumbnails load from the first item on.
 void FinishStartLoading(MosaicWnd& mosaic)
 {
+    MakeFirstItemCurrent(mosaic);
     mosaic.SetCacheSize(mosaic.GetColumns() * mosaic.GetVisibleRows() * 8);
     mosaic.StartLoading(0);
 }

@@ -1,0 +1,386 @@
+// The real program on a real X server: Xvfb with the ordinary X platform plugin, driven by
+// xdotool and checked by screenshots. It starts vellumi on a small committed directory,
+// waits for its thumbnails, finds each thumbnail's cached pixels at the cell the layout
+// gives, compares the whole window with a committed reference, walks Right, Enter, Esc,
+// quits with Ctrl+Q and reads the settings it wrote. Without an X server it skips, unless
+// VELLUMI_REQUIRE_X is set (as in CI), where it fails.
+#include <QImage>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "mosaic/thumbnail_picture.h"
+#include "platform/kernel/dir_search.h"
+#include "platform/kernel/profile.h"
+#include "tests/support/scratch_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
+const std::string kPictures = std::string(VELLUMI_SOURCE_DIR) + "/tests/app/end_to_end";
+const std::string kReference = kPictures + "/mosaic_reference.png";
+
+// Where the main mosaic puts the picture box of cell k of its first row: the grid origin
+// (2, 2), then the outer bevel (1), the ring (3) and the inner bevel (1), then the margin
+// (3 across, 2 down); cells are 80 + 2 × 3 + 2 × 5 = 96 pixels apart.
+constexpr int kBoxLeft = 2 + 5 + 3;
+constexpr int kBoxTop = 2 + 5 + 2;
+constexpr int kPitchX = 96;
+
+bool RequireX()
+{
+    const char* value = std::getenv("VELLUMI_REQUIRE_X");
+    return value != nullptr && *value != '\0';
+}
+
+// A child process started with extra environment variables in a working directory.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& cwd)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& extra : extraEnv)
+                replaced = replaced || entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+            if (!replaced)
+                env.push_back(entry);
+        }
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+                _exit(126);
+            std::vector<char*> args;
+            for (const std::string& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            std::vector<char*> envp;
+            for (const std::string& e : env)
+                envp.push_back(const_cast<char*>(e.c_str()));
+            envp.push_back(nullptr);
+            execve(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~Child() { Kill(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Running()
+    {
+        if (pid_ <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return false;
+        }
+        return true;
+    }
+    // The exit status once the child has ended within the time; nullopt otherwise.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (Running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(50ms);
+        if (Running())
+            return std::nullopt;
+        return exitStatus_;
+    }
+    void Kill()
+    {
+        if (Running()) {
+            ::kill(pid_, SIGTERM);
+            if (!WaitForExit(2000ms)) {
+                ::kill(pid_, SIGKILL);
+                WaitForExit(2000ms);
+            }
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+};
+
+// Runs a command line and returns its standard output.
+std::string Output(const std::string& command)
+{
+    std::string text;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return text;
+    std::array<char, 512> chunk{};
+    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
+        text.append(chunk.data(), n);
+    ::pclose(pipe);
+    return text;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+bool OnPath(const std::string& tool) { return !Output("command -v " + tool + " 2>/dev/null").empty(); }
+
+// An X server of our own on a free display number.
+struct XServer {
+    std::unique_ptr<Child> process;
+    std::string display;
+
+    bool Start(std::string& why)
+    {
+        if (!OnPath("Xvfb")) {
+            why = "Xvfb is not installed";
+            return false;
+        }
+        for (int n = 90 + getpid() % 50; n < 190; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            display = ":" + std::to_string(n);
+            process = std::make_unique<Child>(
+                std::vector<std::string>{Output("command -v Xvfb | tr -d '\\n'"), display, "-screen", "0",
+                                         "1024x768x24", "-nolisten", "tcp"},
+                std::vector<std::string>{}, "");
+            if (WaitFor([&] { return std::filesystem::exists(socket) || !process->Running(); }, 10s) &&
+                process->Running())
+                return true;
+            process.reset();
+        }
+        why = "no X server could start";
+        return false;
+    }
+    std::string Run(const std::string& command) const { return Output("DISPLAY=" + display + " " + command); }
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry WindowGeometry(const XServer& x, const std::string& window)
+{
+    Geometry g;
+    const std::string text = x.Run("xdotool getwindowgeometry --shell " + window);
+    auto value = [&](const char* key) {
+        const std::size_t at = text.find(std::string(key) + "=");
+        return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + std::strlen(key) + 1);
+    };
+    g.x = value("X");
+    g.y = value("Y");
+    g.width = value("WIDTH");
+    g.height = value("HEIGHT");
+    return g;
+}
+
+QImage Screenshot(const XServer& x, const std::string& path)
+{
+    x.Run("import -window root PNG24:" + path + " 2>/dev/null");
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of the thumbnail's pixels found at (left, top) of the shot, within a small
+// tolerance per channel.
+double MatchAt(const QImage& shot, const QImage& thumbnail, int left, int top)
+{
+    int matching = 0;
+    for (int y = 0; y < thumbnail.height(); ++y) {
+        for (int x = 0; x < thumbnail.width(); ++x) {
+            if (!shot.valid(left + x, top + y))
+                continue;
+            const QRgb a = shot.pixel(left + x, top + y);
+            const QRgb b = thumbnail.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8)
+                ++matching;
+        }
+    }
+    return static_cast<double>(matching) / (thumbnail.width() * thumbnail.height());
+}
+
+// The share of pixels of two images of one size that differ by more than a little.
+double DifferingShare(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 || std::abs(qBlue(p) - qBlue(q)) > 48)
+                ++differing;
+        }
+    }
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+std::string WindowName(const XServer& x, const std::string& window)
+{
+    std::string name = x.Run("xdotool getwindowname " + window);
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+// A runtime directory only the user may enter, as the X libraries want it.
+std::string RuntimeDirectory(const ScratchDir& dir)
+{
+    const std::string runtime = dir / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    return runtime;
+}
+
+TEST(EndToEnd, TheProgramOnARealXServer)
+{
+    XServer x;
+    std::string why;
+    if (!x.Start(why)) {
+        if (RequireX())
+            FAIL() << "VELLUMI_REQUIRE_X is set but " << why;
+        GTEST_SKIP() << "end-to-end test skipped: " << why << " (install xvfb and xdotool)";
+    }
+    if (!OnPath("xdotool") || !OnPath("import")) {
+        if (RequireX())
+            FAIL() << "xdotool and ImageMagick's import are needed";
+        GTEST_SKIP() << "end-to-end test skipped: xdotool or ImageMagick's import is missing";
+    }
+
+    // The start directory with its settings, and a copy of the committed pictures.
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "start");
+    std::filesystem::create_directory(dir / "pics");
+    const std::string start = std::filesystem::canonical(dir / "start").string();
+    const std::string pics = std::filesystem::canonical(dir / "pics").string();
+    for (const char* name : {"sunrise.bmp", "tower.bmp", "field.bmp", "banner.bmp"})
+        std::filesystem::copy_file(kPictures + "/" + name, pics + "/" + name);
+    dir.Write("start/VELLUMI.INI", "[Settings]\nPathDlgAfterStart=0\nImportantMsg=0\nWndLeft=0\nWndTop=0\n"
+                                   "WndRight=630\nWndBottom=310\n");
+    // The order the program lists them in: the file system's.
+    std::vector<std::string> order;
+    find_t found;
+    for (unsigned r = _dos_findfirst(pics + "/*.*", _A_NORMAL, &found); r == 0; r = _dos_findnext(&found))
+        order.push_back(pics + "/" + found.name);
+    ASSERT_EQ(order.size(), 4u);
+
+    Child program({kProgram, pics},
+                  {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + RuntimeDirectory(dir),
+                   // The X libraries keep memory to the end, which the leak checker would report;
+                   // the headless suites check the program's own.
+                   "ASAN_OPTIONS=detect_leaks=0"},
+                  start);
+
+    // The window, within bounded time.
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = x.Run("xdotool search --name '^Vellumi 1\\.31' 2>/dev/null | head -1");
+        while (!window.empty() && window.back() == '\n')
+            window.pop_back();
+        return !window.empty() || !program.Running();
+    }, 30s));
+    ASSERT_FALSE(window.empty()) << "the program ended without a window";
+    EXPECT_EQ(WindowName(x, window), "Vellumi 1.31 - [" + pics + "/*.*  ]");
+
+    // Every thumbnail made and cached.
+    const std::string cache = start + "/TEMP";
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& picture : order)
+            if (!std::filesystem::exists(CachePathFor(cache, picture)))
+                return false;
+        return true;
+    }, 30s)) << "the thumbnails were not cached";
+    std::this_thread::sleep_for(1500ms); // the last cells are painted
+
+    // Each thumbnail's cached pixels at its cell of the first row. The client area lies below
+    // the menu bar: its offset is found once at the first cell.
+    const Geometry g = WindowGeometry(x, window);
+    QImage shot = Screenshot(x, dir / "mosaic.png");
+    ASSERT_FALSE(shot.isNull());
+    std::vector<QImage> thumbnails;
+    for (const std::string& picture : order) {
+        QImage thumbnail(QString::fromStdString(CachePathFor(cache, picture)), "BMP");
+        ASSERT_FALSE(thumbnail.isNull()) << picture;
+        thumbnails.push_back(thumbnail.convertToFormat(QImage::Format_RGB32));
+    }
+    int menuHeight = -1;
+    for (int dy = 0; dy <= 60 && menuHeight < 0; ++dy) {
+        if (MatchAt(shot, thumbnails[0], g.x + kBoxLeft, g.y + dy + kBoxTop) > 0.99)
+            menuHeight = dy;
+    }
+    ASSERT_GE(menuHeight, 0) << "the first thumbnail is not at its cell";
+    for (std::size_t k = 0; k < thumbnails.size(); ++k) {
+        const int left = g.x + kBoxLeft + static_cast<int>(k) * kPitchX;
+        const int top = g.y + menuHeight + kBoxTop;
+        EXPECT_GT(MatchAt(shot, thumbnails[k], left, top), 0.99) << order[k];
+    }
+
+    // The whole window against the reference, looked at once by eye.
+    const QImage shown = shot.copy(g.x, g.y, g.width, g.height);
+    shown.save(QString::fromStdString(std::string(VELLUMI_BINARY_DIR) + "/end_to_end_mosaic.png"));
+    const QImage reference = QImage(QString::fromStdString(kReference)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull()) << "no reference; this run's window is in " << VELLUMI_BINARY_DIR
+                                     << "/end_to_end_mosaic.png";
+    ASSERT_EQ(reference.size(), shown.size());
+    EXPECT_LT(DifferingShare(shown, reference), 0.02);
+
+    // Right moves to the second item, Enter shows it at full size, Esc goes back.
+    // A click on the empty part of the mosaic gives it the keys, as a user's would.
+    x.Run("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    x.Run("xdotool mousemove " + std::to_string(g.x + g.width - 40) + " " + std::to_string(g.y + g.height - 40) +
+          " click 1");
+    std::this_thread::sleep_for(300ms);
+    x.Run("xdotool key Right");
+    EXPECT_TRUE(WaitFor([&] { return WindowName(x, window) == "Vellumi 1.31 - [" + order[1] + "]"; }, 5s));
+    x.Run("xdotool key Return");
+    std::this_thread::sleep_for(1000ms);
+    QImage full = Screenshot(x, dir / "full.png");
+    full.save(QString::fromStdString(std::string(VELLUMI_BINARY_DIR) + "/end_to_end_full.png"));
+    QImage picture(QString::fromStdString(order[1]), "BMP");
+    ASSERT_FALSE(picture.isNull());
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    const int clientHeight = g.height - menuHeight;
+    const int fullLeft = g.x + g.width / 2 - picture.width() / 2;
+    const int fullTop = g.y + menuHeight + clientHeight / 2 - picture.height() / 2;
+    EXPECT_GT(MatchAt(full, picture, fullLeft, fullTop), 0.99) << "the picture is not centred at full size";
+    x.Run("xdotool key Escape");
+    std::this_thread::sleep_for(800ms);
+    QImage back = Screenshot(x, dir / "back.png");
+    EXPECT_GT(MatchAt(back, thumbnails[0], g.x + kBoxLeft, g.y + menuHeight + kBoxTop), 0.99) << "no mosaic after Esc";
+
+    // Ctrl+Q ends the program, which writes its settings.
+    x.Run("xdotool key ctrl+q");
+    const std::optional<int> status = program.WaitForExit(15s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_EQ(*status, 0);
+    const std::string ini = start + "/VELLUMI.INI";
+    for (const char* key : {"WndLeft", "WndTop", "WndRight", "WndBottom", "AlwaysOnTop", "TmbCx", "TmbCy", "TmbDiscCx",
+                            "TmbDiscCy", "EnableFileName", "PathDlgAfterStart", "ShowStreched", "WildcardSpec",
+                            "CurrPath", "CurrExportPath", "ImportantMsg"})
+        EXPECT_NE(GetPrivateProfileString("Settings", key, "(missing)", 4096, ini), "(missing)") << key;
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndRight", 0, ini), 630);
+}
+
+} // namespace
