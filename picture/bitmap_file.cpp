@@ -200,7 +200,7 @@ int BitmapFile::Load()
     // bfSize describes the block from here on; Save writes exactly that many bytes.
     StoreU32LE(fileHeader + 2, static_cast<std::uint32_t>(image.size()));
 
-    // 5, 6.
+    // 5, 6. The device bitmap from the pixels, and the image size kept in the header.
     if (!CreateDdb(offBits))
         return 0;
     StoreU32LE(info + 20, imageSize); // biSizeImage
