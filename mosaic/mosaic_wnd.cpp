@@ -20,9 +20,6 @@
 
 namespace {
 
-// The window classes are registered once per process.
-bool g_classesRegistered = false;
-
 // The object behind a grid or drag window: the creation parameter at WM_CREATE, then the
 // first extra window slot.
 MosaicWnd* ObjectOf(HWND hwnd, UINT message, LPARAM lParam)
@@ -69,9 +66,11 @@ LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// Registers the two window classes unless they are known already (once per process).
 void RegisterMosaicClasses(HINSTANCE instance)
 {
-    if (g_classesRegistered)
+    WNDCLASS known;
+    if (GetClassInfo(instance, kMosaicGridClass, &known) && GetClassInfo(instance, kMosaicDragClass, &known))
         return;
     WNDCLASS grid;
     grid.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -84,10 +83,8 @@ void RegisterMosaicClasses(HINSTANCE instance)
     drag.style = CS_GLOBALCLASS;
     drag.lpfnWndProc = DragWindowProc;
     drag.lpszClassName = kMosaicDragClass;
-    const bool gridRegistered = RegisterClass(grid) != 0;
-    const bool dragRegistered = RegisterClass(drag) != 0;
-    if (gridRegistered || dragRegistered)
-        g_classesRegistered = true;
+    RegisterClass(grid);
+    RegisterClass(drag);
 }
 
 // The default cache root: TEMP in the Windows directory, made when it is missing.

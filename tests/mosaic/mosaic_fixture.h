@@ -38,14 +38,10 @@ class MosaicTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASS parent;
-            parent.lpfnWndProc = RecordingParentProc;
-            parent.lpszClassName = "MosaicTestParent";
-            ASSERT_NE(RegisterClass(parent), 0);
-            registered = true;
-        }
+        WNDCLASS parentClass;
+        parentClass.lpfnWndProc = RecordingParentProc;
+        parentClass.lpszClassName = "MosaicTestParent";
+        ASSERT_NE(RegisterClass(parentClass), 0);
         notifications.clear();
         cacheRoot = scratch / "TEMP";
         ASSERT_TRUE(MakeDirectory(cacheRoot));
