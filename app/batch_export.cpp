@@ -2,14 +2,15 @@
 
 #include "app/batch_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <unistd.h>
 
 #include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
@@ -20,6 +21,7 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/user/message_box.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/replacement_file.h"
 
 namespace {
 
@@ -176,17 +178,6 @@ std::string TargetPath(const ExportRequest& request, const std::string& source)
     return directory + base + "." + request.format;
 }
 
-// A hidden name in the target's directory that keeps the target's extension, which chooses
-// the writer.
-std::string TemporaryPathFor(const std::string& target)
-{
-    std::string dir;
-    std::string base;
-    std::string ext;
-    _splitpath(target, nullptr, &dir, &base, &ext);
-    return dir + ".~" + base + "-" + std::to_string(::getpid()) + ext;
-}
-
 bool SamePath(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -209,11 +200,17 @@ bool ExportOne(const ExportRequest& request, const std::string& source)
         return false;
     }
     // The writers create their file before they know whether the picture suits them: they
-    // write under a temporary name beside the target, which replaces the target only when
-    // the whole file was written. A failed export leaves an existing target as it was.
-    const std::string temporary = TemporaryPathFor(target);
-    if (picture.Save(temporary.c_str()) != 1 || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // write a temporary file beside the target (its extension chooses the writer), which
+    // replaces the target only when the whole file was written. A failed export leaves an
+    // existing target as it was.
+    ReplacementFile replacement(target, ReplacementFile::Durability::kDurable, "." + request.format);
+    if (!replacement.IsOpen()) {
+        std::fprintf(stderr, "%s: not converted: %s cannot be written (%s)\n", source.c_str(), target.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    replacement.HandOver();
+    if (picture.Save(replacement.TemporaryPath().c_str()) != 1 || !replacement.Commit()) {
         std::fprintf(stderr, "%s: not converted to %s\n", source.c_str(), target.c_str());
         return false;
     }
