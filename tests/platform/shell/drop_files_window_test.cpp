@@ -1,0 +1,87 @@
+// Files dropped from the desktop onto a window arrive as WM_DROPFILES.
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/shell/drop_files.h"
+#include "platform/user/window_qt.h"
+#include "tests/support/window_test_support.h"
+
+namespace {
+
+class DropOnWindow : public WindowTest {
+protected:
+    // Drags data over the client area and drops it at point, as Qt delivers a desktop drop.
+    bool Drop(HWND hwnd, QMimeData& data, QPoint point)
+    {
+        QWidget* client = ClientWidget(hwnd);
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &drop);
+        return drop.isAccepted();
+    }
+    std::vector<LoggedMessage> Drops() const
+    {
+        std::vector<LoggedMessage> drops;
+        for (const LoggedMessage& m : messageLog)
+            if (m.message == WM_DROPFILES)
+                drops.push_back(m);
+        return drops;
+    }
+};
+
+TEST_F(DropOnWindow, ThreeFilesArriveAsOneBlockWithTheScreenPoint)
+{
+    HWND hwnd = CreateTopLevel(200, 150);
+    DragAcceptFiles(hwnd, TRUE);
+    const std::vector<std::string> paths = {"/pics/one.bmp", "/pics/two words.gif", "/other/three.JPG"};
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+
+    ASSERT_TRUE(Drop(hwnd, data, QPoint(30, 40)));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !Drops().empty(); }, std::chrono::milliseconds(2000)));
+    const LoggedMessage message = Drops().front();
+    EXPECT_EQ(message.hwnd, hwnd);
+    HDROP drop = DropFromWParam(message.wParam);
+    ASSERT_EQ(DragQueryFile(drop, kDragQueryCount, nullptr, 0), 3u);
+    for (UINT i = 0; i < 3; ++i)
+        EXPECT_EQ(DragQueryFile(drop, i), paths[i]);
+    POINT at;
+    EXPECT_EQ(DragQueryPoint(drop, &at), TRUE);
+    POINT expected{30, 40};
+    ClientToScreen(hwnd, &expected);
+    EXPECT_EQ(at, expected);
+    // The receiver converts back, as the mosaic does, and lands where the drop was.
+    ScreenToClient(hwnd, &at);
+    EXPECT_EQ(at, (POINT{30, 40}));
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFile(drop, kDragQueryCount, nullptr, 0), 0u);
+}
+
+TEST_F(DropOnWindow, RefusedWithoutAcceptingOrWithoutLocalFiles)
+{
+    HWND hwnd = CreateTopLevel();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/pics/a.bmp")});
+    EXPECT_FALSE(Drop(hwnd, files, QPoint(5, 5))); // never accepted
+
+    DragAcceptFiles(hwnd, TRUE);
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.org/a.bmp")});
+    EXPECT_FALSE(Drop(hwnd, remote, QPoint(5, 5)));
+
+    DragAcceptFiles(hwnd, FALSE);
+    EXPECT_FALSE(Drop(hwnd, files, QPoint(5, 5)));
+    PumpMessages();
+    EXPECT_TRUE(Drops().empty());
+}
+
+} // namespace
