@@ -156,7 +156,7 @@ void MakeFirstItemCurrent(MosaicWnd& mosaic)
     // A freshly loaded directory starts at its first picture, so Enter and the arrows act
     // on what the user sees first.
     if (mosaic.GetCurrent() < 0 && mosaic.GetCount() > 0)
-        mosaic.SetCurrent(0);
+        mosaic.RepaintFocus(mosaic.SetCurrent(0));
 }
 
 namespace {

@@ -71,8 +71,8 @@ TEST_F(MainWindowTest, WithAnIniFileTheArgumentFillsTheMosaicAndTheThumbnailsLoa
     ASSERT_TRUE(WaitForThumbnails());
     EXPECT_EQ(Mosaic().GetCount(), 3); // the text file has the document icon
     // The cache holds the thumbnail of the large picture only.
-    EXPECT_TRUE(std::filesystem::exists(start + "/TEMP" + pics + "/b.TMB"));
-    EXPECT_FALSE(std::filesystem::exists(start + "/TEMP" + pics + "/a.TMB"));
+    EXPECT_TRUE(std::filesystem::exists(CachePathFor(start + "/TEMP", pics + "/b.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(CachePathFor(start + "/TEMP", pics + "/a.bmp")));
 }
 
 TEST_F(MainWindowTest, StartArgumentsFollowTheirRules)
