@@ -59,6 +59,11 @@ PictureType PictureTypeOf(std::string_view path)
     return PictureType::kOther;
 }
 
+bool MakesWithoutWindow(PictureType type)
+{
+    return type != PictureType::kMetafile && type != PictureType::kIcon && type != PictureType::kOther;
+}
+
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath)
 {
     std::string dir = std::string(root);
@@ -107,6 +112,36 @@ ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* roo
 
 ThumbnailPicture::~ThumbnailPicture() = default;
 
+std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* path, const char* root,
+                                                                 std::int16_t stored_cx, std::int16_t stored_cy,
+                                                                 std::int16_t photo_cd_resolution,
+                                                                 std::int16_t* fromCacheOut)
+{
+    std::unique_ptr<ThumbnailPicture> picture(new (std::nothrow) ThumbnailPicture());
+    if (!picture)
+        return nullptr;
+    picture->InitMembers();
+    picture->detached = true;
+    picture->rasterOp = SRCCOPY;
+    picture->storedCx = stored_cx;
+    picture->storedCy = stored_cy;
+    picture->boxCx = picture->boxCy = -1;
+    picture->writeCache = 1;
+    picture->freeAfterLoad = 1;
+    picture->photoCdResolution = photo_cd_resolution;
+    picture->fileName.Assign(path ? path : "");
+    if (root)
+        picture->cacheRoot = std::make_unique<MString>(root);
+    // The type decides before anything is read: the rendered types need a device context.
+    if (!MakesWithoutWindow(PictureTypeOf(picture->fileName.View())))
+        picture->valid = 0;
+    if (picture->valid)
+        picture->valid = static_cast<std::int16_t>(picture->Load());
+    if (fromCacheOut)
+        *fromCacheOut = picture->fromCache;
+    return picture;
+}
+
 std::unique_ptr<MObject> ThumbnailPicture::Clone() const
 {
     std::unique_ptr<ThumbnailPicture> copy(new (std::nothrow) ThumbnailPicture());
@@ -124,6 +159,8 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     copy->exactSize = exactSize;
     copy->pictureType = pictureType;
     copy->freeAfterLoad = freeAfterLoad;
+    copy->photoCdResolution = photoCdResolution;
+    copy->detached = detached;
     copy->fileName = fileName;
     if (cacheRoot)
         copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
@@ -141,6 +178,7 @@ void ThumbnailPicture::InitMembers()
     cacheRoot.reset();
     cachePath.reset();
     pictureType = PictureType::kOther;
+    shrunk = cacheWritten = detached = false;
     CTambFmt2Bmp::InitMembers();
 }
 
@@ -160,6 +198,8 @@ int ThumbnailPicture::Load()
 {
     shrunk = false;
     cacheWritten = false;
+    // A thumbnail is reduced and stored here; its device bitmap is made when it is drawn.
+    deviceDeferred = !(storedCx == -1 && storedCy == -1);
     // 1.
     ComputeCachePath();
     // 2. The full picture, no cache.
@@ -225,6 +265,9 @@ int ThumbnailPicture::ReadByType()
     case PictureType::kQlb:
         return CQuillonBitmap::Load();
     case PictureType::kJpeg:
+        // A thumbnail needs no more pixels than the smallest DCT scale above the stored size.
+        scaleBoxCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
+        scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
         return CJpegGroup2Bmp::Load();
     case PictureType::kByDispatcher:
         return CTambFmt2Bmp::Load();
@@ -289,10 +332,12 @@ void ThumbnailPicture::Create()
         valid = static_cast<std::int16_t>(ReadByType());
     }
     // 2. Only pictures larger than the stored size in both dimensions are shrunk and cached.
+    // A JPEG decoded at a smaller scale is still larger than the stored size then.
     if (!valid || !info || !(storedCx < width && storedCy < height))
         return;
-    StoreI32LE(info + kXPelsOffset, width);
-    StoreI32LE(info + kYPelsOffset, height);
+    const bool jpeg = pictureType == PictureType::kJpeg && fileWidth > 0 && fileHeight > 0;
+    StoreI32LE(info + kXPelsOffset, jpeg ? fileWidth : width);
+    StoreI32LE(info + kYPelsOffset, jpeg ? fileHeight : height);
     FileStatus status;
     if (GetFileStatus(fileName.View(), status))
         StoreU32LE(info + kClrImportantOffset, status.modified);
@@ -327,8 +372,11 @@ int ThumbnailPicture::Save(const char* path)
     if (!path)
         return 0;
     FileStatus status;
-    if (!GetFileStatus(cacheDir.View(), status) || !status.directory)
+    if (!GetFileStatus(cacheDir.View(), status) || !status.directory) {
+        if (detached)
+            return File::kOpenFailed;
         CreateCacheDirectories();
+    }
     // The copy is written under a temporary name in its directory and renamed into place, so
     // that a crash, a full disk or a second program never leaves a truncated cache file.
     static std::atomic<unsigned> counter{0};

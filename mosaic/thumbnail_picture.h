@@ -25,6 +25,10 @@ enum class PictureType : std::int16_t {
 // The type of a path by its extension, compared with the exact upper- and lower-case forms.
 PictureType PictureTypeOf(std::string_view path);
 
+// True for the types that are decoded without drawing: all but metafiles, icons and the
+// document icon of other files, which are rendered through a device context.
+bool MakesWithoutWindow(PictureType type);
+
 // The directory of a picture's cache file below root (root + the picture's directory), and
 // the cache file itself (that directory + the base name + ".TMB").
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath);
@@ -37,6 +41,15 @@ public:
                      std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
                      std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr);
     ~ThumbnailPicture() override;
+
+    // A thumbnail made away from the window thread: no owner window, the Photo CD resolution
+    // of the caller instead of the module's setting, and no cache directory made (the caller
+    // makes it first: making it moves the working directory). Only for the types that need
+    // no drawing (MakesWithoutWindow).
+    static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
+                                                          std::int16_t storedCx, std::int16_t storedCy,
+                                                          std::int16_t photoCdResolution,
+                                                          std::int16_t* fromCacheOut);
 
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
@@ -60,6 +73,8 @@ public:
     // stored size, and its cache file was written.
     bool shrunk = false;
     bool cacheWritten = false;
+    // Made by MakeDetached.
+    bool detached = false;
 
 private:
     ThumbnailPicture() = default;

@@ -148,8 +148,9 @@ int BitmapFile::CreateBlank(int newWidth, int newHeight, int newBitCount, bool m
     header.biXPelsPerMeter = 1;
     header.biYPelsPerMeter = 1;
     StoreInfoHeader({info, infoBytes}, header);
+    // A picture made to be drawn into gets its device bitmap even when the device is deferred.
     if (makeDdb)
-        CreateDdb(0);
+        MakeDevice(0);
     return 1;
 }
 
