@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -20,6 +19,7 @@
 
 #include "app/settings.h"
 #include "codecs/photo_cd.h"
+#include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/dir_search.h"
 #include "platform/user/message_box.h"
@@ -169,10 +169,16 @@ Outcome OutcomeOf(const ThumbnailPicture& thumbnail, std::int16_t fromCache)
 // The thumbnail as the mosaic's loader makes it, on the main thread.
 PictureResult MakeHere(const std::string& path, const ThumbnailSizes& sizes)
 {
+    ThumbnailRequest request;
+    request.path = path;
+    request.cacheRoot = sizes.cacheRoot;
+    request.storedCx = sizes.storedCx;
+    request.storedCy = sizes.storedCy;
+    request.boxCx = sizes.boxCx;
+    request.boxCy = sizes.boxCy;
     std::int16_t fromCache = 0;
-    ThumbnailPicture thumbnail(nullptr, path.c_str(), sizes.cacheRoot.c_str(), sizes.storedCx, sizes.storedCy,
-                               sizes.boxCx, sizes.boxCy, SRCCOPY, 1, 0, &fromCache);
-    return {OutcomeOf(thumbnail, fromCache), false, {}};
+    const auto thumbnail = MakeThumbnail(request, &fromCache);
+    return {thumbnail ? OutcomeOf(*thumbnail, fromCache) : Outcome::kFailed, false, {}};
 }
 
 // The same on a worker thread: no window, the Photo CD resolution taken on the main thread,
@@ -210,10 +216,6 @@ void ForEachThumbnail(const std::vector<std::string>& pictures, const ThumbnailS
             report(path, MakeHere(path, sizes));
         return;
     }
-    // The cache directory is made here: making it on a worker would move the working
-    // directory under the other threads. All pictures of the directory share it.
-    std::error_code ignored;
-    std::filesystem::create_directories(CacheDirectoryFor(sizes.cacheRoot, pictures.front()), ignored);
     const std::int16_t photoCdResolution = PhotoCdResolution;
 
     std::vector<PictureResult> results(pictures.size());

@@ -1,10 +1,8 @@
 #include "mosaic/thumbnail_picture.h"
 
 #include <QImage>
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "dib/dib_header.h"
 #include "picture/file.h"
@@ -17,6 +15,7 @@
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/replacement_file.h"
 #include "platform/user/window.h"
 #include "platform/kernel/working_dir.h"
 #include "resources/icons.h"
@@ -42,19 +41,19 @@ std::string DirectoryOf(std::string_view path)
 
 PictureType PictureTypeOf(std::string_view path)
 {
-    if (HasExtension(path, {".GIF", ".gif"}))
+    if (HasExtension(path, {".GIF"}))
         return PictureType::kGif;
-    if (HasExtension(path, {".BMP", ".bmp"}))
+    if (HasExtension(path, {".BMP"}))
         return PictureType::kBmp;
-    if (HasExtension(path, {".QLB", ".qlb"}))
+    if (HasExtension(path, {".QLB"}))
         return PictureType::kQlb;
-    if (HasExtension(path, {".JPG", ".jpg"}))
+    if (HasExtension(path, {".JPG", ".JPEG"}))
         return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".pcx", ".PCD", ".pcd", ".TIF", ".tif"}))
+    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF"}))
         return PictureType::kByDispatcher;
-    if (HasExtension(path, {".WMF", ".wmf"}))
+    if (HasExtension(path, {".WMF"}))
         return PictureType::kMetafile;
-    if (HasExtension(path, {".ICO", ".ico"}))
+    if (HasExtension(path, {".ICO"}))
         return PictureType::kIcon;
     return PictureType::kOther;
 }
@@ -77,11 +76,30 @@ std::string CacheDirectoryFor(std::string_view root, std::string_view picturePat
     return dir;
 }
 
+std::string CacheFileNameFor(std::string_view pictureName)
+{
+    constexpr std::string_view kSuffix = ".TMB";
+    constexpr std::size_t kLongestName = 255; // the longest file name the file systems allow
+    std::string name(pictureName);
+    if (name.size() + kSuffix.size() > kLongestName) {
+        // A 64-bit FNV-1a hash of the whole name keeps shortened names apart.
+        std::uint64_t hash = 14695981039346656037ull;
+        for (unsigned char c : pictureName)
+            hash = (hash ^ c) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        std::size_t keep = kLongestName - kSuffix.size() - 1 - 16;
+        // Never cut a UTF-8 sequence: step back over continuation bytes.
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name = name.substr(0, keep) + "~" + hex;
+    }
+    return name + std::string(kSuffix);
+}
+
 std::string CachePathFor(std::string_view root, std::string_view picturePath)
 {
-    std::string name;
-    _splitpath(picturePath, nullptr, nullptr, &name, nullptr);
-    return CacheDirectoryFor(root, picturePath) + name + ".TMB";
+    return CacheDirectoryFor(root, picturePath) + CacheFileNameFor(FileNameOf(picturePath));
 }
 
 ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
@@ -121,7 +139,6 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     if (!picture)
         return nullptr;
     picture->InitMembers();
-    picture->detached = true;
     picture->rasterOp = SRCCOPY;
     picture->storedCx = stored_cx;
     picture->storedCy = stored_cy;
@@ -160,7 +177,6 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     copy->pictureType = pictureType;
     copy->freeAfterLoad = freeAfterLoad;
     copy->photoCdResolution = photoCdResolution;
-    copy->detached = detached;
     copy->fileName = fileName;
     if (cacheRoot)
         copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
@@ -178,7 +194,7 @@ void ThumbnailPicture::InitMembers()
     cacheRoot.reset();
     cachePath.reset();
     pictureType = PictureType::kOther;
-    shrunk = cacheWritten = detached = false;
+    shrunk = cacheWritten = false;
     CTambFmt2Bmp::InitMembers();
 }
 
@@ -243,6 +259,11 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
     FileStatus status;
     const std::uint64_t needed = std::uint64_t{OffBits()} + RowStride(header->biWidth, header->biHeight, nullptr);
     if (!GetFileStatus(cachePath->View(), status) || status.size < needed)
+        return false;
+    // A picture changed since its copy was made (an editor saved it) gets a new copy. A
+    // picture whose status cannot be read is served from its copy as long as that exists.
+    FileStatus picture;
+    if (GetFileStatus(fileName.View(), picture) && picture.modified != header->biClrImportant)
         return false;
     if (exactSize)
         return width == storedCx && height == storedCy;
@@ -350,21 +371,16 @@ void ThumbnailPicture::Create()
 
 void ThumbnailPicture::CreateCacheDirectories() const
 {
-    const auto home = GetWorkingDirectory();
-    if (!ChangeDirectory("/"))
-        return;
-    std::string_view rest = cacheDir.View();
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(kPathSeparator);
-        const std::string level(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        if (level.empty())
-            continue;
-        if (!ChangeDirectory(level) && !(MakeDirectory(level) && ChangeDirectory(level)))
-            break;
+    // Level by level along the absolute path; a level that exists already, made by another
+    // program filling the same cache at the same time, is as good as one made here.
+    const std::string_view all = cacheDir.View();
+    for (std::size_t end = all.find(kPathSeparator, 1); end != std::string_view::npos;
+         end = all.find(kPathSeparator, end + 1)) {
+        if (!EnsureDirectory(all.substr(0, end)))
+            return;
     }
-    if (home)
-        ChangeDirectory(*home);
+    if (!all.empty() && all.back() != kPathSeparator)
+        EnsureDirectory(all);
 }
 
 int ThumbnailPicture::Save(const char* path)
@@ -372,22 +388,19 @@ int ThumbnailPicture::Save(const char* path)
     if (!path)
         return 0;
     FileStatus status;
-    if (!GetFileStatus(cacheDir.View(), status) || !status.directory) {
-        if (detached)
-            return File::kOpenFailed;
+    if (!GetFileStatus(cacheDir.View(), status) || !status.directory)
         CreateCacheDirectories();
-    }
-    // The copy is written under a temporary name in its directory and renamed into place, so
-    // that a crash, a full disk or a second program never leaves a truncated cache file.
-    static std::atomic<unsigned> counter{0};
-    const std::string target(path);
-    const std::string temporary = target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const MString picturePath(fileName);
-    const int written = BitmapFile::Save(temporary.c_str());
-    fileName = picturePath;
-    if (written != File::kReady || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return written == File::kReady ? File::kWriteFailed : written;
-    }
-    return written;
+    // The copy replaces an older one only once it is whole (written under a temporary name
+    // and renamed into place), so a crash, a full disk or a second program never leaves a
+    // truncated cache file. A cache copy is checked on every read and made again when it is
+    // missing, so it is neither flushed to the disk nor given other permissions.
+    if (!valid || !image)
+        return 0;
+    ReplacementFile file(path, ReplacementFile::Durability::kQuick);
+    if (!file.IsOpen())
+        return File::kOpenFailed;
+    const std::span<const std::uint8_t> bytes = FileImage();
+    if (!file.WriteAll({reinterpret_cast<const char*>(bytes.data()), bytes.size()}) || !file.Commit())
+        return File::kWriteFailed;
+    return File::kReady;
 }

@@ -22,7 +22,7 @@ enum class PictureType : std::int16_t {
     kOther = 8, // no reader: the program's document icon
 };
 
-// The type of a path by its extension, compared with the exact upper- and lower-case forms.
+// The type of a path by its extension, compared without regard to case.
 PictureType PictureTypeOf(std::string_view path);
 
 // True for the types that are decoded without drawing: all but metafiles, icons and the
@@ -30,8 +30,11 @@ PictureType PictureTypeOf(std::string_view path);
 bool MakesWithoutWindow(PictureType type);
 
 // The directory of a picture's cache file below root (root + the picture's directory), and
-// the cache file itself (that directory + the base name + ".TMB").
+// the cache file itself (that directory + the picture's name with its extension + ".TMB", so
+// that photo.jpg and photo.png have a copy each). A name too long for the suffix is cut and
+// made unique by a hash of the whole name.
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath);
+std::string CacheFileNameFor(std::string_view pictureName);
 std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
 class ThumbnailPicture : public CTambFmt2Bmp {
@@ -42,10 +45,9 @@ public:
                      std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr);
     ~ThumbnailPicture() override;
 
-    // A thumbnail made away from the window thread: no owner window, the Photo CD resolution
-    // of the caller instead of the module's setting, and no cache directory made (the caller
-    // makes it first: making it moves the working directory). Only for the types that need
-    // no drawing (MakesWithoutWindow).
+    // A thumbnail made away from the window thread: no owner window, no device bitmap, the
+    // Photo CD resolution of the caller instead of the module's setting. Only for the types
+    // that need no drawing (MakesWithoutWindow); the others come out invalid.
     static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
                                                           std::int16_t storedCx, std::int16_t storedCy,
                                                           std::int16_t photoCdResolution,
@@ -73,8 +75,6 @@ public:
     // stored size, and its cache file was written.
     bool shrunk = false;
     bool cacheWritten = false;
-    // Made by MakeDetached.
-    bool detached = false;
 
 private:
     ThumbnailPicture() = default;

@@ -45,6 +45,6 @@ private:
 // larger than the box in both dimensions; 8 (full size) when none is.
 int JpegThumbnailScale(std::int64_t width, std::int64_t height, int boxCx, int boxCy);
 
-// True when path ends in exactly one of the given extensions (compared case-sensitively,
-// each listed in its upper- and lower-case form).
+// True when path ends in one of the given extensions, compared without regard to case (the
+// directory search of this platform finds "photo.Jpg" for "*.jpg").
 bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions);
