@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "codecs/gif_codec.h"
@@ -183,7 +184,10 @@ class PrintingReporter : public ExportReporter {
 public:
     bool ContinueAfterFailure(const ExportSource& source, const std::string& target) override
     {
-        std::fprintf(stderr, "%s: not converted to %s\n", source.fullPath.c_str(), target.c_str());
+        // An existing target the user may not write is never replaced.
+        const bool readOnly = ::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0;
+        std::fprintf(stderr, "%s: not converted to %s%s\n", source.fullPath.c_str(), target.c_str(),
+                     readOnly ? ": the target may not be written" : "");
         return true;
     }
     void Written(const ExportSource& source, const std::string& target) override

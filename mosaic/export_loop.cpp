@@ -1,53 +1,19 @@
 #include "mosaic/export_loop.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 #include "picture/format_picture.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/replacement_file.h"
 
 namespace {
 
-// A new empty file beside target, created exclusively under a short unpredictable name
-// that keeps target's extension (the extension chooses the writer). Empty on failure.
-std::string CreateTemporaryBeside(const std::string& target)
+std::string ExtensionOf(const std::string& path)
 {
-    std::string dir, ext;
-    _splitpath(target, nullptr, &dir, nullptr, &ext);
-    std::string pattern = dir + ".vellumi-XXXXXX" + ext;
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemps(name.data(), static_cast<int>(ext.size()), O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return name.data();
-}
-
-// The process's file creation mask (reading it means setting it briefly).
-mode_t CreationMask()
-{
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(022);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
-}
-
-// Gives the written temporary file the permissions of the target it replaces (or those of
-// a new file) and renames it over the target.
-bool MoveIntoPlace(const std::string& temporary, const std::string& target)
-{
-    struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CreationMask());
-    return ::chmod(temporary.c_str(), mode) == 0 && std::rename(temporary.c_str(), target.c_str()) == 0;
+    std::string ext;
+    _splitpath(path, nullptr, nullptr, nullptr, &ext);
+    return ext;
 }
 
 bool IsSameFile(const std::string& a, const std::string& b)
@@ -69,13 +35,16 @@ WriteResult ExportOne(const ExportSource& source, const std::string& target, con
     // A target that is the source itself would replace the original by a converted copy.
     if (IsSameFile(source.fullPath, target))
         return WriteResult::Failed;
-    const std::string temporary = CreateTemporaryBeside(target);
-    if (temporary.empty())
+    // The writers open their file by name: they fill the temporary file, which keeps the
+    // target's extension (it chooses the writer). A target the user may not write is
+    // refused here, before anything is written.
+    ReplacementFile replacement(target, ReplacementFile::Durability::kDurable, ExtensionOf(target));
+    if (!replacement.IsOpen())
         return WriteResult::Failed;
-    if (picture.Save(temporary.c_str()) == 1 && MoveIntoPlace(temporary, target))
+    replacement.HandOver();
+    if (picture.Save(replacement.TemporaryPath().c_str()) == 1 && replacement.Commit())
         return WriteResult::Written;
     // Only the temporary file goes; an existing target stays as it was.
-    std::remove(temporary.c_str());
     return WriteResult::Failed;
 }
 
