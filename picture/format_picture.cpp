@@ -11,6 +11,7 @@
 #include "dib/bmp_file.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
+#include "dib/rle_expand.h"
 #include "picture/icon_file.h"
 #include "platform/kernel/paths.h"
 
@@ -152,14 +153,23 @@ int CTambFmt2Bmp::Load()
     return built;
 }
 
-int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& dib)
+int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
 {
     // 1.
     ReleaseImage();
-    // 2.
-    const auto header = LoadInfoHeader(dib.bytes());
+    // 2. Compressed rows (RLE8, RLE4 BMP files) are expanded first; a DIB that cannot be
+    // expanded gives no picture.
+    auto header = LoadInfoHeader(packed.bytes());
     if (!header)
         return 0;
+    GlobalBlock expanded;
+    if (header->biCompression != BI_RGB) {
+        expanded = ExpandRleDib(packed);
+        header = LoadInfoHeader(expanded.bytes());
+        if (!header)
+            return 0;
+    }
+    const GlobalBlock& dib = expanded ? expanded : packed;
     const WORD b = header->biBitCount;
     const int depth = (b == 1 || b == 4 || b == 8 || b == 24) ? b : 1;
     // 3.
