@@ -171,6 +171,16 @@ TEST_F(MainWindowTest, DisplaysOf256ColoursOrFewerAreRefused)
     }
 }
 
+TEST_F(MainWindowTest, WithoutAMainWindowTheProgramEndsWithStatusOne)
+{
+    WriteIni();
+    ScopedMessageBoxHandler handler([](const MessageBoxRequest&) { return IDOK; });
+    ScopedDisplayBitsPerPixel display(8);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunVellumi(pics), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the main window could not be created"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, AbsurdSettingsStillGiveAUsableWindow)
 {
     WriteIni("WndLeft=-90000\nWndTop=-5\nWndRight=-89990\nWndBottom=999999\nTmbCx=0\nTmbCy=10000\nTmbDiscCx=0\n");
