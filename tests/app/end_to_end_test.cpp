@@ -7,29 +7,26 @@
 #include <QImage>
 #include <array>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/dir_search.h"
 #include "platform/kernel/profile.h"
 #include "tests/support/scratch_dir.h"
-
-extern char** environ;
+#include "tests/support/x_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using x_session::OnPath;
+using x_session::Process;
+using x_session::WaitFor;
 
 const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 const std::string kPictures = std::string(VELLUMI_SOURCE_DIR) + "/tests/app/end_to_end";
@@ -42,148 +39,11 @@ constexpr int kBoxLeft = 2 + 5 + 3;
 constexpr int kBoxTop = 2 + 5 + 2;
 constexpr int kPitchX = 96;
 
-bool RequireX()
-{
-    const char* value = std::getenv("VELLUMI_REQUIRE_X");
-    return value != nullptr && *value != '\0';
-}
-
-// A child process started with extra environment variables in a working directory.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, const std::string& cwd)
-    {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            bool replaced = false;
-            for (const std::string& extra : extraEnv)
-                replaced = replaced || entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
-            if (!replaced)
-                env.push_back(entry);
-        }
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-                _exit(126);
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            std::vector<char*> envp;
-            for (const std::string& e : env)
-                envp.push_back(const_cast<char*>(e.c_str()));
-            envp.push_back(nullptr);
-            execve(args[0], args.data(), envp.data());
-            _exit(127);
-        }
-    }
-    ~Child() { Kill(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool Running()
-    {
-        if (pid_ <= 0)
-            return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return false;
-        }
-        return true;
-    }
-    // The exit status once the child has ended within the time; nullopt otherwise.
-    std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (Running() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(50ms);
-        if (Running())
-            return std::nullopt;
-        return exitStatus_;
-    }
-    void Kill()
-    {
-        if (Running()) {
-            ::kill(pid_, SIGTERM);
-            if (!WaitForExit(2000ms)) {
-                ::kill(pid_, SIGKILL);
-                WaitForExit(2000ms);
-            }
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int exitStatus_ = -1;
-};
-
-// Runs a command line and returns its standard output.
-std::string Output(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    std::array<char, 512> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-        text.append(chunk.data(), n);
-    ::pclose(pipe);
-    return text;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
-bool OnPath(const std::string& tool) { return !Output("command -v " + tool + " 2>/dev/null").empty(); }
-
-// An X server of our own on a free display number.
-struct XServer {
-    std::unique_ptr<Child> process;
-    std::string display;
-
-    bool Start(std::string& why)
-    {
-        if (!OnPath("Xvfb")) {
-            why = "Xvfb is not installed";
-            return false;
-        }
-        for (int n = 90 + getpid() % 50; n < 190; ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display = ":" + std::to_string(n);
-            process = std::make_unique<Child>(
-                std::vector<std::string>{Output("command -v Xvfb | tr -d '\\n'"), display, "-screen", "0",
-                                         "1024x768x24", "-nolisten", "tcp"},
-                std::vector<std::string>{}, "");
-            if (WaitFor([&] { return std::filesystem::exists(socket) || !process->Running(); }, 10s) &&
-                process->Running())
-                return true;
-            process.reset();
-        }
-        why = "no X server could start";
-        return false;
-    }
-    std::string Run(const std::string& command) const { return Output("DISPLAY=" + display + " " + command); }
-};
-
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-Geometry WindowGeometry(const XServer& x, const std::string& window)
+Geometry WindowGeometry(const x_session::XServer& x, const std::string& window)
 {
     Geometry g;
     const std::string text = x.Run("xdotool getwindowgeometry --shell " + window);
@@ -198,7 +58,7 @@ Geometry WindowGeometry(const XServer& x, const std::string& window)
     return g;
 }
 
-QImage Screenshot(const XServer& x, const std::string& path)
+QImage Screenshot(const x_session::XServer& x, const std::string& path)
 {
     x.Run("import -window root PNG24:" + path + " 2>/dev/null");
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
@@ -237,7 +97,7 @@ double DifferingShare(const QImage& a, const QImage& b)
     return static_cast<double>(differing) / (a.width() * a.height());
 }
 
-std::string WindowName(const XServer& x, const std::string& window)
+std::string WindowName(const x_session::XServer& x, const std::string& window)
 {
     std::string name = x.Run("xdotool getwindowname " + window);
     while (!name.empty() && name.back() == '\n')
@@ -256,17 +116,11 @@ std::string RuntimeDirectory(const ScratchDir& dir)
 
 TEST(EndToEnd, TheProgramOnARealXServer)
 {
-    XServer x;
-    std::string why;
-    if (!x.Start(why)) {
-        if (RequireX())
-            FAIL() << "VELLUMI_REQUIRE_X is set but " << why;
-        GTEST_SKIP() << "end-to-end test skipped: " << why << " (install xvfb and xdotool)";
-    }
-    if (!OnPath("xdotool") || !OnPath("import")) {
-        if (RequireX())
-            FAIL() << "xdotool and ImageMagick's import are needed";
-        GTEST_SKIP() << "end-to-end test skipped: xdotool or ImageMagick's import is missing";
+    VELLUMI_START_X_SERVER(x);
+    if (!OnPath("import")) {
+        if (x_session::RequireX())
+            FAIL() << "ImageMagick's import is needed for the screenshots";
+        GTEST_SKIP() << "end-to-end test skipped: ImageMagick's import is missing";
     }
 
     // The start directory with its settings, and a copy of the committed pictures.
@@ -286,7 +140,7 @@ TEST(EndToEnd, TheProgramOnARealXServer)
         order.push_back(pics + "/" + found.name);
     ASSERT_EQ(order.size(), 4u);
 
-    Child program({kProgram, pics},
+    Process program({kProgram, pics},
                   {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + RuntimeDirectory(dir),
                    // The X libraries keep memory to the end, which the leak checker would report;
                    // the headless suites check the program's own.

@@ -1,26 +1,13 @@
 // The launcher starts the program in the user's data directory, with its argument made
 // absolute first (the program's dry run says where it started and ends).
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch_dir.h"
+#include "tests/support/x_session.h"
 
 namespace {
 
-// Runs a shell command line and returns what it printed on standard output.
-std::string Output(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    std::array<char, 512> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-        text.append(chunk.data(), n);
-    ::pclose(pipe);
-    return text;
-}
+using x_session::Output;
 
 const std::string kLauncher = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi";
 
