@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 
 namespace {
 
@@ -72,6 +74,21 @@ void FlipRows(std::span<std::uint8_t> pixels, std::size_t stride, std::size_t he
                          pixels.begin() + bottom * stride);
 }
 
+// Whether the data behind the headers could fill the picture they claim (uncompressed or
+// run-length coded); a hostile file of a few bytes must not make a picture of a gigabyte.
+bool DataCouldFillPicture(const BITMAPINFOHEADER& header, std::uint64_t dataBytes)
+{
+    const auto pictureBytes = DibImageSize(header.biWidth, header.biHeight, header.biBitCount);
+    if (!pictureBytes)
+        return false;
+    const std::uint64_t expansion = header.biCompression == BI_RLE8   ? kRle8Expansion
+                                    : header.biCompression == BI_RLE4 ? kRle4Expansion
+                                                                      : kUncompressedExpansion;
+    if (header.biCompression != BI_RGB)
+        dataBytes = std::min<std::uint64_t>(dataBytes, header.biSizeImage);
+    return DataCouldFill(*pictureBytes, dataBytes, expansion);
+}
+
 GlobalBlock ReadBmp(const BmpSource& source)
 {
     ByteReader r(source.head);
@@ -127,6 +144,8 @@ GlobalBlock ReadBmp(const BmpSource& source)
         pixelPosition = offBits;
     }
 
+    if (!DataCouldFillPicture(header, source.size - pixelPosition))
+        return {};
     if (!dib.Resize(tableEnd + header.biSizeImage))
         return {};
     const auto pixels = dib.bytes().subspan(tableEnd);
@@ -186,7 +205,7 @@ GlobalBlock ReadBmpFile(std::string_view path)
 {
     if (path.empty())
         return {};
-    FileDescriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(OpenOrdinaryFileForReading(path));
     if (file.fd < 0)
         return {};
     struct stat status {};

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "platform/kernel/endian.h"
 #include "picture/file.h"
@@ -190,7 +191,9 @@ int BitmapFile::Load()
     if (imageSize == 0 || offBits < kHeadersSize || offBits > image.size())
         return 0;
     // Rows the file is too short for are added as zeros (black), so that nothing is read
-    // past the end of the file's data.
+    // past the end of the file's data; but a large picture needs at least half of its data.
+    if (!DataCouldFill(imageSize, image.size() - offBits, kUncompressedExpansion))
+        return 0;
     const std::size_t needed = std::size_t{offBits} + imageSize;
     if (needed > image.size()) {
         if (!image.Resize(needed))

@@ -25,13 +25,35 @@ struct Descriptor {
 
 } // namespace
 
+int OpenOrdinaryFileForReading(std::string_view path)
+{
+    return OpenOrdinaryFile(path, O_RDONLY);
+}
+
+int OpenOrdinaryFile(std::string_view path, int access)
+{
+    if (path.empty())
+        return -1;
+    const int fd = ::open(std::string(path).c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path)
 {
-    Descriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor file(OpenOrdinaryFileForReading(path));
     if (file.fd < 0)
         return std::nullopt;
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(file.fd, &status) != 0)
         return std::nullopt;
     if (static_cast<std::uint64_t>(status.st_size) > GlobalBlock::kMaxSize)
         return std::nullopt;

@@ -7,6 +7,14 @@
 #include <string_view>
 #include <vector>
 
+// Opens an existing ordinary file for reading: the descriptor, or -1 when the file cannot be
+// opened or is no ordinary file. The open never blocks, so a FIFO or a device named like a
+// picture is refused at once, before a single byte is read; the descriptor itself blocks as
+// usual. Every file the program reads is opened through this.
+int OpenOrdinaryFileForReading(std::string_view path);
+// The same with the access mode O_RDONLY, O_WRONLY or O_RDWR.
+int OpenOrdinaryFile(std::string_view path, int access);
+
 // The whole content of an ordinary file; nullopt when it cannot be opened or read, or when
 // it is larger than a global block may be.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
