@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/marray.h"
 #include "foundation/mobject.h"
@@ -357,6 +358,19 @@ private:
     void NotifyAtHit(UINT message, LPARAM position);
     void DrawRing(HDC dc, int index, int width, HBRUSH brush);
     void InvalidateRing(int index);
+
+    // Dragging.
+    void RepaintUncovered(const RECT& oldRect, const RECT& newRect);
+    void HideDragPopup();
+    void PutBack();
+    std::vector<std::string> DraggedPaths() const;
+    bool OverProgramWindow(POINT screen) const;
+    bool HandToDesktop(int x, int y);
+    void ReorderDisplay(int source, int target, bool swap);
+    void DropOnCell(int x, int y);
+    void FinishOutside(int x, int y, bool removeAllowed, bool handOver);
+    void EndDragState();
+    bool trackingDesktopDrag_ = false;
 
     ThumbnailMaker thumbnailMaker_;
     std::function<void(int)> progressReporter_;
