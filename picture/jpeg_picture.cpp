@@ -245,7 +245,8 @@ int CJpegGroup2Bmp::Save(const char* target)
         return 6;
     // 3. The argument vector of the front end.
     const std::string quality = std::to_string(exportQuality);
-    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), fileName.GetText(), target};
+    // The names follow "--", so that no file name can be taken for a switch.
+    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", fileName.GetText(), target};
     // 4. Only BMP and GIF sources, their extensions in any case.
     if (!HasExtension(fileName.View(), {".BMP", ".GIF"})) {
         std::string text = "<";
@@ -254,5 +255,5 @@ int CJpegGroup2Bmp::Save(const char* target)
         return 6;
     }
     // 5, 6. Run the compressor; its failure is the export failure.
-    return RunJpegCompressor(5, argv) ? 1 : 6;
+    return RunJpegCompressor(6, argv) ? 1 : 6;
 }

@@ -47,7 +47,7 @@ int OpenOrdinaryFile(std::string_view path, int access)
     return fd;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path)
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most)
 {
     Descriptor file(OpenOrdinaryFileForReading(path));
     if (file.fd < 0)
@@ -55,7 +55,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path)
     struct stat status {};
     if (::fstat(file.fd, &status) != 0)
         return std::nullopt;
-    if (static_cast<std::uint64_t>(status.st_size) > GlobalBlock::kMaxSize)
+    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    if (size > GlobalBlock::kMaxSize || size > most)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;

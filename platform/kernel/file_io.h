@@ -1,6 +1,7 @@
 // Whole-file reads and writes, for decoders that parse a file from memory through a
 // ByteReader and for writers that build their output in memory.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,8 +17,8 @@ int OpenOrdinaryFileForReading(std::string_view path);
 int OpenOrdinaryFile(std::string_view path, int access);
 
 // The whole content of an ordinary file; nullopt when it cannot be opened or read, or when
-// it is larger than a global block may be.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
+// it is larger than most bytes (at most what a global block may be).
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most = SIZE_MAX);
 
 // Creates or truncates the file and writes all bytes; false on any failure.
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);

@@ -12,6 +12,7 @@
 #include "picture/jpeg_compressor.h"
 #include "platform/user/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
+#include "tests/support/external_picture.h"
 
 namespace {
 
@@ -24,16 +25,8 @@ struct ProgramRun {
 
 ProgramRun Thumbnails(const std::string& arguments)
 {
-    ProgramRun run;
-    FILE* pipe = ::popen(("'" + kProgram + "' --thumbnails " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 512> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-        run.output.append(chunk.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const auto run = external_picture::Shell("'" + kProgram + "' --thumbnails " + arguments + " 2>/dev/null");
+    return {run.out, run.status};
 }
 
 } // namespace
