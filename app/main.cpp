@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::printf("usage: vellumi [DIRECTORY | DIRECTORY/PATTERN]\n"
                     "       vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
-                    "       vellumi --thumbnails DIR [--box WxH] [--start-dir DIR]\n"
+                    "       vellumi --thumbnails DIR [--box WxH] [--start-dir DIR] [--jobs N]\n"
                     "`vellumi --export --help` and `vellumi --thumbnails --help` tell more.\n");
         return 0;
     }
