@@ -166,30 +166,37 @@ TEST(EndToEnd, TheProgramOnARealXServer)
                 return false;
         return true;
     }, 30s)) << "the thumbnails were not cached";
-    std::this_thread::sleep_for(1500ms); // the last cells are painted
 
     // Each thumbnail's cached pixels at its cell of the first row. The client area lies below
-    // the menu bar: its offset is found once at the first cell.
+    // the menu bar: its offset is found at the first cell. Screenshots are taken until every
+    // cell is painted (bounded), as the program paints while the machine is busy.
     const Geometry g = WindowGeometry(x, window);
-    QImage shot = Screenshot(x, dir / "mosaic.png");
-    ASSERT_FALSE(shot.isNull());
     std::vector<QImage> thumbnails;
     for (const std::string& picture : order) {
         QImage thumbnail(QString::fromStdString(CachePathFor(cache, picture)), "BMP");
         ASSERT_FALSE(thumbnail.isNull()) << picture;
         thumbnails.push_back(thumbnail.convertToFormat(QImage::Format_RGB32));
     }
+    QImage shot;
     int menuHeight = -1;
-    for (int dy = 0; dy <= 60 && menuHeight < 0; ++dy) {
-        if (MatchAt(shot, thumbnails[0], g.x + kBoxLeft, g.y + dy + kBoxTop) > 0.99)
-            menuHeight = dy;
-    }
+    auto cellsPainted = [&] {
+        shot = Screenshot(x, dir / "mosaic.png");
+        menuHeight = -1;
+        for (int dy = 0; dy <= 60 && menuHeight < 0 && !shot.isNull(); ++dy) {
+            if (MatchAt(shot, thumbnails[0], g.x + kBoxLeft, g.y + dy + kBoxTop) > 0.99)
+                menuHeight = dy;
+        }
+        if (menuHeight < 0)
+            return false;
+        for (std::size_t k = 0; k < thumbnails.size(); ++k) {
+            const int left = g.x + kBoxLeft + static_cast<int>(k) * kPitchX;
+            if (MatchAt(shot, thumbnails[k], left, g.y + menuHeight + kBoxTop) <= 0.99)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(cellsPainted, 30s)) << "the thumbnails are not at their cells";
     ASSERT_GE(menuHeight, 0) << "the first thumbnail is not at its cell";
-    for (std::size_t k = 0; k < thumbnails.size(); ++k) {
-        const int left = g.x + kBoxLeft + static_cast<int>(k) * kPitchX;
-        const int top = g.y + menuHeight + kBoxTop;
-        EXPECT_GT(MatchAt(shot, thumbnails[k], left, top), 0.99) << order[k];
-    }
 
     // The whole window against the reference, looked at once by eye.
     const QImage shown = shot.copy(g.x, g.y, g.width, g.height);
@@ -205,24 +212,22 @@ TEST(EndToEnd, TheProgramOnARealXServer)
     x.Run("xdotool windowfocus --sync " + window + " 2>/dev/null");
     x.Run("xdotool mousemove " + std::to_string(g.x + g.width - 40) + " " + std::to_string(g.y + g.height - 40) +
           " click 1");
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     x.Run("xdotool key Right");
-    EXPECT_TRUE(WaitFor([&] { return WindowName(x, window) == "Vellumi 1.31 - [" + order[1] + "]"; }, 5s));
+    EXPECT_TRUE(WaitFor([&] { return WindowName(x, window) == "Vellumi 1.31 - [" + order[1] + "]"; }, 15s));
     x.Run("xdotool key Return");
-    std::this_thread::sleep_for(1000ms);
-    QImage full = Screenshot(x, dir / "full.png");
-    full.save(QString::fromStdString(std::string(VELLUMI_BINARY_DIR) + "/end_to_end_full.png"));
     QImage picture(QString::fromStdString(order[1]), "BMP");
     ASSERT_FALSE(picture.isNull());
     picture = picture.convertToFormat(QImage::Format_RGB32);
     const int clientHeight = g.height - menuHeight;
     const int fullLeft = g.x + g.width / 2 - picture.width() / 2;
     const int fullTop = g.y + menuHeight + clientHeight / 2 - picture.height() / 2;
-    EXPECT_GT(MatchAt(full, picture, fullLeft, fullTop), 0.99) << "the picture is not centred at full size";
+    EXPECT_TRUE(WaitFor([&] { return MatchAt(Screenshot(x, dir / "full.png"), picture, fullLeft, fullTop) > 0.99; }, 15s))
+        << "the picture is not centred at full size";
     x.Run("xdotool key Escape");
-    std::this_thread::sleep_for(800ms);
-    QImage back = Screenshot(x, dir / "back.png");
-    EXPECT_GT(MatchAt(back, thumbnails[0], g.x + kBoxLeft, g.y + menuHeight + kBoxTop), 0.99) << "no mosaic after Esc";
+    EXPECT_TRUE(WaitFor([&] {
+        return MatchAt(Screenshot(x, dir / "back.png"), thumbnails[0], g.x + kBoxLeft, g.y + menuHeight + kBoxTop) > 0.99;
+    }, 15s)) << "no mosaic after Esc";
 
     // Ctrl+Q ends the program, which writes its settings.
     x.Run("xdotool key ctrl+q");
