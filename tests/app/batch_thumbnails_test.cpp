@@ -1,7 +1,5 @@
 // vellumi --thumbnails end to end: a directory of mixed formats, made on the first run and
 // served from the cache on the second.
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -12,28 +10,15 @@
 #include "picture/jpeg_compressor.h"
 #include "platform/user/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
+#include "tests/support/command_run.h"
 
 namespace {
 
 const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 
-struct ProgramRun {
-    std::string output;
-    int status = -1;
-};
-
-ProgramRun Thumbnails(const std::string& arguments)
+CommandRun Thumbnails(const std::string& arguments)
 {
-    ProgramRun run;
-    FILE* pipe = ::popen(("'" + kProgram + "' --thumbnails " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 512> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-        run.output.append(chunk.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand("'" + kProgram + "' --thumbnails " + arguments + " 2>/dev/null");
 }
 
 } // namespace
@@ -66,7 +51,7 @@ TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
     dir.Write("pictures/notes.txt", "a text file: shown as the document icon, at the box size");
     const std::string arguments = "'" + dir / "pictures" + "' --box 80x60 --start-dir '" + dir / "start" + "'";
 
-    const ProgramRun cold = Thumbnails(arguments);
+    const CommandRun cold = Thumbnails(arguments);
     EXPECT_EQ(cold.status, 0);
     EXPECT_NE(cold.output.find("6 files in " + dir / "pictures" + ": 5 made, 0 from the cache, 1 not shrunk (too small), 0 failed"),
               std::string::npos)
@@ -76,7 +61,7 @@ TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
         caches += entry.path().extension() == ".TMB" ? 1 : 0;
     EXPECT_EQ(caches, 5);
 
-    const ProgramRun warm = Thumbnails(arguments);
+    const CommandRun warm = Thumbnails(arguments);
     EXPECT_EQ(warm.status, 0);
     EXPECT_NE(warm.output.find(": 0 made, 5 from the cache, 1 not shrunk (too small), 0 failed"), std::string::npos)
         << warm.output;
