@@ -4,20 +4,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/photo_cd.h"
 #include "codecs/tiff_writer.h"
-#include "picture/format_picture.h"
+#include "mosaic/export_loop.h"
 #include "picture/jpeg_picture.h"
-#include "platform/gdi/gdi_types.h"
 #include "platform/user/message_box.h"
 #include "platform/kernel/paths.h"
 
@@ -167,58 +165,60 @@ std::optional<ExportRequest> ParseCommandLine(int argc, char** argv)
     return request;
 }
 
-std::string TargetPath(const ExportRequest& request, const std::string& source)
+ExportSource SourceOf(const std::string& file)
+{
+    std::string base;
+    _splitpath(file, nullptr, nullptr, &base, nullptr);
+    return {file, base};
+}
+
+std::string DirectoryOf(const std::string& file)
 {
     std::string dir;
-    std::string base;
-    _splitpath(source, nullptr, &dir, &base, nullptr);
-    const std::string directory = request.into ? WithTrailingSeparator(*request.into) : dir;
-    return directory + base + "." + request.format;
+    _splitpath(file, nullptr, &dir, nullptr, nullptr);
+    return dir;
 }
 
-// A hidden name in the target's directory that keeps the target's extension, which chooses
-// the writer.
-std::string TemporaryPathFor(const std::string& target)
-{
-    std::string dir;
-    std::string base;
-    std::string ext;
-    _splitpath(target, nullptr, &dir, &base, &ext);
-    return dir + ".~" + base + "-" + std::to_string(::getpid()) + ext;
-}
+// The export loop without the question: every failure is printed and the loop goes on.
+class PrintingReporter : public ExportReporter {
+public:
+    bool ContinueAfterFailure(const ExportSource& source, const std::string& target) override
+    {
+        // An existing target the user may not write is never replaced.
+        const bool readOnly = ::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0;
+        std::fprintf(stderr, "%s: not converted to %s%s\n", source.fullPath.c_str(), target.c_str(),
+                     readOnly ? ": the target may not be written" : "");
+        return true;
+    }
+    void Written(const ExportSource& source, const std::string& target) override
+    {
+        std::printf("%s -> %s\n", source.fullPath.c_str(), target.c_str());
+    }
+    void Unreadable(const ExportSource& source) override
+    {
+        std::fprintf(stderr, "%s: not converted: the file cannot be read\n", source.fullPath.c_str());
+    }
+};
 
-bool SamePath(const std::string& a, const std::string& b)
+// Exports every file of the request; true when all were written.
+bool ExportFiles(const ExportRequest& request)
 {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) || a == b;
-}
-
-// Converts one file; prints its line and returns whether the target was written.
-bool ExportOne(const ExportRequest& request, const std::string& source)
-{
-    const std::string target = TargetPath(request, source);
-    if (SamePath(source, target)) {
-        std::fprintf(stderr, "%s: not converted: the target is the file itself\n", source.c_str());
-        return false;
+    // In batch mode nobody is asked for a Photo CD resolution.
+    const ExportReading reading;
+    const std::string extension = "." + request.format;
+    PrintingReporter reporter;
+    std::vector<ExportSource> sources;
+    for (const auto& file : request.files)
+        sources.push_back(SourceOf(file));
+    int written = 0;
+    if (request.into) {
+        written = ExportPictures(sources, *request.into, extension, reading, 0, reporter).written;
+    } else {
+        // Each file beside itself.
+        for (const ExportSource& source : sources)
+            written += ExportPictures({&source, 1}, DirectoryOf(source.fullPath), extension, reading, 0, reporter).written;
     }
-    // Constructed as the export of a selection does: the packed DIB stays for the writers,
-    // and in batch mode nobody is asked for a Photo CD resolution.
-    CTambFmt2Bmp picture(nullptr, nullptr, source.c_str(), SRCCOPY, 0, 0);
-    if (!picture.valid) {
-        std::fprintf(stderr, "%s: not converted: the file cannot be read\n", source.c_str());
-        return false;
-    }
-    // The writers create their file before they know whether the picture suits them: they
-    // write under a temporary name beside the target, which replaces the target only when
-    // the whole file was written. A failed export leaves an existing target as it was.
-    const std::string temporary = TemporaryPathFor(target);
-    if (picture.Save(temporary.c_str()) != 1 || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        std::fprintf(stderr, "%s: not converted to %s\n", source.c_str(), target.c_str());
-        return false;
-    }
-    std::printf("%s -> %s\n", source.c_str(), target.c_str());
-    return true;
+    return written == static_cast<int>(sources.size());
 }
 
 } // namespace
@@ -246,9 +246,7 @@ int RunBatchExport(int argc, char** argv)
     PcxExportOptions = request->pcx;
     TiffExportOptions = request->tiff;
     SetPhotoCdResolution(request->photoCdResolution);
-    bool all = true;
-    for (const auto& file : request->files)
-        all = ExportOne(*request, file) && all;
+    const bool all = ExportFiles(*request);
     std::fflush(stdout);
     return all ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/dir_search.h"
 #include "platform/user/message_box.h"
@@ -157,11 +158,16 @@ int RunBatchThumbnails(int argc, char** argv)
     Tally tally;
     int done = 0;
     for (const auto& path : pictures) {
+        ThumbnailRequest thumbnailRequest;
+        thumbnailRequest.path = path;
+        thumbnailRequest.cacheRoot = settings.cacheDir.View();
+        thumbnailRequest.storedCx = static_cast<std::int16_t>(storedCx);
+        thumbnailRequest.storedCy = static_cast<std::int16_t>(storedCy);
+        thumbnailRequest.boxCx = static_cast<std::int16_t>(settings.tmbCx);
+        thumbnailRequest.boxCy = static_cast<std::int16_t>(settings.tmbCy);
         std::int16_t fromCache = 0;
-        ThumbnailPicture thumbnail(nullptr, path.c_str(), settings.cacheDir.GetText(),
-                                   static_cast<std::int16_t>(storedCx), static_cast<std::int16_t>(storedCy),
-                                   static_cast<std::int16_t>(settings.tmbCx), static_cast<std::int16_t>(settings.tmbCy),
-                                   SRCCOPY, 1, 0, &fromCache);
+        const auto made = MakeThumbnail(thumbnailRequest, &fromCache);
+        const ThumbnailPicture& thumbnail = *made;
         if (!thumbnail.valid) {
             ++tally.failed;
             std::fprintf(stderr, "%s%s: no thumbnail: the file cannot be read\n", progress ? "\r" : "", path.c_str());

@@ -104,10 +104,9 @@ int PrepareCacheDirectory(Settings& settings)
     if (start.empty())
         return 0; // no start directory to create it in or to return to
     settings.cacheDir = CacheDirectoryOf(start);
-    const std::string_view cache = settings.cacheDir.View();
-    if (!ChangeDirectory(cache) && !MakeDirectory(cache))
-        return 0;
-    return ChangeDirectory(start) ? 1 : 0;
+    // By its absolute path, so the working directory never moves; a directory another
+    // program made a moment ago serves as well.
+    return EnsureDirectory(settings.cacheDir.View()) ? 1 : 0;
 }
 
 void WriteSettings(Settings& settings, const RECT& windowRect)

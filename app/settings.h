@@ -42,9 +42,9 @@ void LocateProgramFiles(Settings& settings);
 // INI file gives the defaults); the Windows directory is the default of both paths. 1.
 int ReadSettings(Settings& settings);
 
-// Determines the cache directory and creates it in the start directory when it cannot be
-// entered, then returns to the start directory. 0 when it can be neither entered nor
-// created, or the return fails; else 1.
+// Determines the cache directory and creates it in the start directory when it does not
+// exist (the working directory stays where it is). 0 when there is no start directory or no
+// directory can be made there; else 1.
 int PrepareCacheDirectory(Settings& settings);
 
 // The cache directory of a start directory: <start>/TEMP, "/TEMP" for "/".

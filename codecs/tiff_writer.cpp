@@ -27,7 +27,8 @@ void ResetTiffExportOptions()
 namespace {
 
 constexpr char kSoftware[] = "PELKORAN.DLL V1.2";
-constexpr std::size_t kEntryCount = 20;
+// Entries of a palette picture's directory; 1- and 24-bit pictures have no ColorMap.
+constexpr std::size_t kEntryCountWithMap = 20;
 // RowsPerStrip is a SHORT entry: more rows than it can hold are never put in one strip.
 constexpr std::size_t kMaxRowsPerStrip = 0xFFFF;
 
@@ -56,11 +57,11 @@ void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v)
     StoreU32LE(out.data() + at, v);
 }
 
-// The 20 entries and the long values behind them.
+// The entries (entryCount of them, in ascending tag order) and the long values behind them.
 class TiffDirectory {
 public:
-    explicit TiffDirectory(std::uint32_t ifdOffset)
-        : valuesOffset_(ifdOffset + 2 + static_cast<std::uint32_t>(kEntryCount) * 12 + 4)
+    TiffDirectory(std::uint32_t ifdOffset, std::size_t entryCount)
+        : valuesOffset_(ifdOffset + 2 + static_cast<std::uint32_t>(entryCount) * 12 + 4)
     {
     }
     void Entry(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value)
@@ -70,7 +71,6 @@ public:
         AppendU32(entries_, count);
         AppendU32(entries_, value);
     }
-    void Empty() { entries_.insert(entries_.end(), 12, 0); }
     // Puts bytes among the long values and returns their offset in the file.
     std::uint32_t Value(std::span<const std::uint8_t> bytes)
     {
@@ -236,7 +236,8 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
         file.push_back(0); // the IFD starts on an even offset
     const auto ifd = static_cast<std::uint32_t>(file.size());
     StoreU32LE(file.data() + 4, ifd);
-    TiffDirectory d(ifd);
+    const std::size_t mapEntries = depth == 4 || depth == 8 ? std::size_t{1} << depth : 0;
+    TiffDirectory d(ifd, mapEntries ? kEntryCountWithMap : kEntryCountWithMap - 1);
     const std::uint32_t stripCount = static_cast<std::uint32_t>(offsets.size());
     const std::uint8_t eights[] = {8, 0, 8, 0, 8, 0};
     const std::uint32_t bitsValue = depth == 24 ? d.Value(eights) : depth;
@@ -250,7 +251,6 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
     const std::string now = TiffDateTime();
     const std::uint32_t dateTime =
         d.Value(std::span(reinterpret_cast<const std::uint8_t*>(now.c_str()), now.size() + 1));
-    const std::size_t mapEntries = depth == 4 || depth == 8 ? std::size_t{1} << depth : 0;
     std::uint32_t colorMap = 0;
     if (mapEntries) {
         std::vector<std::uint8_t> map;
@@ -258,7 +258,8 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
             for (std::size_t i = 0; i < mapEntries; ++i) {
                 const RGBQUAD q = DibColorOrBlack(dib, *layout, i);
                 const BYTE c = channel == 0 ? q.rgbRed : channel == 1 ? q.rgbGreen : q.rgbBlue;
-                AppendU16(map, static_cast<std::uint32_t>(c) << 8);
+                // 0..255 spread over 0..65535: the high byte is the colour itself.
+                AppendU16(map, static_cast<std::uint32_t>(c) * 257);
             }
         colorMap = d.Value(map);
     }
@@ -284,8 +285,6 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
     d.Entry(tiff::kDateTime, tiff::kAscii, static_cast<std::uint32_t>(now.size() + 1), dateTime);
     if (mapEntries)
         d.Entry(tiff::kColorMap, tiff::kShort, static_cast<std::uint32_t>(3 * mapEntries), colorMap);
-    else
-        d.Empty();
     d.AppendTo(file);
 
     if (!WriteWholeFile(path, file) || failed) {

@@ -6,10 +6,13 @@
 #include <climits>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dib/bmp_bitfields.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "platform/kernel/byte_reader.h"
@@ -18,12 +21,16 @@
 namespace {
 
 constexpr WORD kBmpSignature = 0x4D42; // "BM"
-// Back from the end of a 40-byte read to just behind a 12-byte core header.
-constexpr std::size_t kCoreHeaderRewind = kBitmapInfoHeaderSize - kBitmapCoreHeaderSize;
 constexpr DWORD kMaxColorCount = 256;
-// File header, info header and the largest colour table: all that is parsed; the pixel
-// data behind it is only copied.
-constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * kMaxColorCount;
+// The info headers read: the 40-byte one and its longer successors (52 and 56 bytes with
+// channel masks, 108 with colour space, 124 with colour profile).
+constexpr DWORD kLongestInfoHeader = 124;
+constexpr std::size_t kMaskBytes = 16; // red, green, blue and alpha masks behind a 40-byte header
+// File header, info header, masks and the largest colour table: all that is parsed; the
+// pixel data behind it is only copied.
+constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kLongestInfoHeader + kMaskBytes + 4 * kMaxColorCount;
+constexpr DWORD BI_JPEG = 4;
+constexpr DWORD BI_PNG = 5;
 
 // A BMP file as the reader sees it: its first bytes, its size, and a way to copy out
 // bytes at an offset (returning how many the file held).
@@ -43,18 +50,108 @@ BITMAPINFOHEADER WidenCoreHeader(std::span<const std::uint8_t> core)
     return h;
 }
 
-bool IsSupportedBitCount(WORD bitCount)
+bool IsInfoHeaderSize(DWORD size)
+{
+    return size == kBitmapInfoHeaderSize || size == 52 || size == 56 || size == 108 || size == kLongestInfoHeader;
+}
+
+bool IsPaletteOrRgbDepth(WORD bitCount)
 {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
 }
 
+bool IsBitfieldsDepth(WORD bitCount)
+{
+    return bitCount == 16 || bitCount == 32;
+}
+
+// What the file header and the info header say, before any pixel is read.
+struct BmpHead {
+    BITMAPINFOHEADER header; // biSize 40 from here on
+    bool core = false;
+    DWORD offBits = 0;
+    std::size_t tablePosition = 0; // where the colour table begins in the file
+    BmpChannelMasks masks;         // 16 and 32 bits only
+};
+
+// Reads the channel masks: inside a header of 52 bytes or more, otherwise behind the
+// 40-byte header (three masks, four with BI_ALPHABITFIELDS). Returns false when the head is
+// too short for them.
+bool ReadMasks(ByteReader& r, DWORD headerSize, BmpHead& head)
+{
+    const DWORD compression = head.header.biCompression;
+    if (compression == BI_RGB) {
+        head.masks = DefaultChannelMasks(head.header.biBitCount);
+        return true;
+    }
+    const bool inHeader = headerSize > kBitmapInfoHeaderSize;
+    const std::size_t count = inHeader ? (headerSize >= 56 ? 4 : 3) : (compression == BI_ALPHABITFIELDS ? 4 : 3);
+    if (!r.seek(kBitmapFileHeaderSize + kBitmapInfoHeaderSize))
+        return false;
+    const auto masks = r.view(4 * count);
+    if (!masks)
+        return false;
+    head.masks.red = LoadU32LE(masks->data());
+    head.masks.green = LoadU32LE(masks->data() + 4);
+    head.masks.blue = LoadU32LE(masks->data() + 8);
+    head.masks.alpha = count == 4 ? LoadU32LE(masks->data() + 12) : 0;
+    if (!inHeader)
+        head.tablePosition += 4 * count;
+    return true;
+}
+
+std::optional<BmpHead> ReadHead(std::span<const std::uint8_t> bytes)
+{
+    ByteReader r(bytes);
+    const auto fileHeader = r.view(kBitmapFileHeaderSize);
+    if (!fileHeader || LoadU16LE(fileHeader->data()) != kBmpSignature)
+        return std::nullopt;
+    BmpHead head;
+    head.offBits = LoadU32LE(fileHeader->data() + 10);
+
+    // A file holds at least 54 bytes, also with a 12-byte header.
+    const auto headerBytes = r.view(kBitmapInfoHeaderSize);
+    if (!headerBytes)
+        return std::nullopt;
+    head.header = *LoadInfoHeader(*headerBytes);
+    const DWORD headerSize = head.header.biSize;
+    head.core = headerSize == kBitmapCoreHeaderSize;
+    if (head.core) {
+        head.header = WidenCoreHeader(*headerBytes);
+        head.tablePosition = kBitmapFileHeaderSize + kBitmapCoreHeaderSize;
+        return head;
+    }
+    if (!IsInfoHeaderSize(headerSize))
+        return std::nullopt;
+    // The rest of the program sees the 40-byte header only.
+    head.header.biSize = kBitmapInfoHeaderSize;
+    head.tablePosition = kBitmapFileHeaderSize + headerSize;
+    const WORD bits = head.header.biBitCount;
+    const DWORD compression = head.header.biCompression;
+    if (compression == BI_JPEG || compression == BI_PNG)
+        return std::nullopt;
+    if (IsBitfieldsDepth(bits)) {
+        if (compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS)
+            return std::nullopt;
+        if (!ReadMasks(r, headerSize, head))
+            return std::nullopt;
+    } else if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
+        return std::nullopt;
+    }
+    return head;
+}
+
 // Reads the colour table behind the header: RGBQUADs, or RGBTRIPLEs of a core file widened
 // into RGBQUADs. A short file leaves the missing entries 0.
-void ReadColorTable(ByteReader& r, bool core, DWORD colors, std::span<std::uint8_t> dib)
+void ReadColorTable(std::span<const std::uint8_t> bytes, const BmpHead& head, DWORD colors,
+                    std::span<std::uint8_t> dib)
 {
-    const std::size_t entrySize = core ? 3 : 4;
+    ByteReader r(bytes);
+    if (!r.seek(head.tablePosition))
+        return;
+    const std::size_t entrySize = head.core ? 3 : 4;
     const auto table = r.view(std::min(entrySize * colors, r.remaining()));
-    if (!core) {
+    if (!head.core) {
         std::copy(table->begin(), table->end(), dib.begin() + kBitmapInfoHeaderSize);
         return;
     }
@@ -72,32 +169,68 @@ void FlipRows(std::span<std::uint8_t> pixels, std::size_t stride, std::size_t he
                          pixels.begin() + bottom * stride);
 }
 
+// 16- and 32-bit pixels become a 24-bit DIB without a colour table, row by row.
+GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, std::uint64_t pixelPosition,
+                                bool topDown)
+{
+    BITMAPINFOHEADER header = head.header;
+    const auto sourceStride = DibRowStride(header.biWidth, header.biBitCount);
+    const auto imageSize = DibImageSize(header.biWidth, header.biHeight, 24);
+    if (!sourceStride || !imageSize)
+        return {};
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = *imageSize;
+    header.biClrUsed = 0;
+    header.biClrImportant = 0;
+    GlobalBlock dib = GlobalBlock::Allocate(kBitmapInfoHeaderSize + std::size_t{*imageSize});
+    if (!dib)
+        return {};
+    StoreInfoHeader(dib.bytes(), header);
+
+    const BitfieldsToRgb convert(head.masks, head.header.biBitCount);
+    const auto pixels = dib.bytes().subspan(kBitmapInfoHeaderSize);
+    const std::size_t width = static_cast<std::size_t>(header.biWidth);
+    const std::size_t height = static_cast<std::size_t>(header.biHeight);
+    const std::size_t stride = pixels.size() / height;
+    std::vector<std::uint8_t> row(*sourceStride);
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
+        // Rows the file does not hold stay 0.
+        if (at >= source.size)
+            break;
+        const std::size_t got = source.readAt(at, row);
+        std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+        const std::size_t target = topDown ? height - 1 - y : y;
+        convert.ConvertRow(row, pixels.subspan(target * stride, stride), width);
+    }
+    return dib;
+}
+
 GlobalBlock ReadBmp(const BmpSource& source)
 {
-    ByteReader r(source.head);
-    const auto fileHeader = r.view(kBitmapFileHeaderSize);
-    if (!fileHeader || LoadU16LE(fileHeader->data()) != kBmpSignature)
+    auto head = ReadHead(source.head);
+    if (!head)
         return {};
-    const DWORD offBits = LoadU32LE(fileHeader->data() + 10);
-
-    const auto headerBytes = r.view(kBitmapInfoHeaderSize);
-    if (!headerBytes)
-        return {};
-    BITMAPINFOHEADER header = *LoadInfoHeader(*headerBytes);
-    const bool core = header.biSize == kBitmapCoreHeaderSize;
-    if (core) {
-        header = WidenCoreHeader(*headerBytes);
-        r.seek(r.position() - kCoreHeaderRewind);
-    }
-    if (header.biSize != kBitmapInfoHeaderSize || !IsSupportedBitCount(header.biBitCount))
+    BITMAPINFOHEADER& header = head->header;
+    const bool bitfields = IsBitfieldsDepth(header.biBitCount);
+    if (!bitfields && !IsPaletteOrRgbDepth(header.biBitCount))
         return {};
 
     const bool topDown = header.biHeight < 0;
     if (topDown) {
-        if (header.biCompression != BI_RGB || header.biHeight == INT32_MIN)
+        if (header.biCompression != BI_RGB && !bitfields)
+            return {};
+        if (header.biHeight == INT32_MIN)
             return {};
         header.biHeight = -header.biHeight;
     }
+
+    const std::uint64_t afterTable = head->tablePosition + (head->core ? 3 : 4) * std::uint64_t{DibColorCount(header)};
+    if (head->offBits != 0 && head->offBits > source.size)
+        return {};
+    if (bitfields)
+        return ReadBitfieldsPixels(source, *head, head->offBits != 0 ? head->offBits : afterTable, topDown);
 
     const auto imageSize = DibImageSize(header.biWidth, header.biHeight, header.biBitCount);
     if (!imageSize)
@@ -108,7 +241,7 @@ GlobalBlock ReadBmp(const BmpSource& source)
         return {};
 
     const DWORD colors = DibColorCount(header);
-    if (colors > kMaxColorCount || (header.biBitCount <= 8 && colors > (DWORD{1} << header.biBitCount)))
+    if (colors > kMaxColorCount || colors > (DWORD{1} << header.biBitCount))
         return {};
     if (header.biClrUsed == 0)
         header.biClrUsed = colors;
@@ -118,19 +251,12 @@ GlobalBlock ReadBmp(const BmpSource& source)
     if (!dib)
         return {};
     StoreInfoHeader(dib.bytes(), header);
-    ReadColorTable(r, core, colors, dib.bytes());
-
-    std::uint64_t pixelPosition = r.position();
-    if (offBits != 0) {
-        if (offBits > source.size)
-            return {};
-        pixelPosition = offBits;
-    }
+    ReadColorTable(source.head, *head, colors, dib.bytes());
 
     if (!dib.Resize(tableEnd + header.biSizeImage))
         return {};
     const auto pixels = dib.bytes().subspan(tableEnd);
-    source.readAt(pixelPosition, pixels);
+    source.readAt(head->offBits != 0 ? head->offBits : afterTable, pixels);
     if (topDown)
         FlipRows(pixels, *DibRowStride(header.biWidth, header.biBitCount), static_cast<std::size_t>(header.biHeight));
     return dib;

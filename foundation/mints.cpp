@@ -1,6 +1,6 @@
 #include "foundation/mints.h"
 
-MInts::MInts(std::int16_t v)
+MInts::MInts(std::int32_t v)
 {
     MInts::InitMembers();
     MInts::SetClassInfo();

@@ -1,4 +1,5 @@
-// One 16-bit integer as an object, so that plain numbers can be kept in the collections.
+// One integer as an object, so that plain numbers can be kept in the collections. It holds
+// 32 bits, so that indexes into lists of more than 32767 entries survive.
 #pragma once
 #include <cstdint>
 
@@ -6,7 +7,7 @@
 
 class MInts : public MStorable {
 public:
-    explicit MInts(std::int16_t v);
+    explicit MInts(std::int32_t v);
     MInts(const MInts& other);
 
     std::int32_t SetClassInfo() override;
@@ -15,5 +16,5 @@ public:
     // No stored form; nothing is written.
     int Store(File& file) const override;
 
-    std::int16_t value = 0;
+    std::int32_t value = 0;
 };

@@ -1,10 +1,8 @@
 #include "mosaic/thumbnail_picture.h"
 
 #include <QImage>
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "dib/dib_header.h"
 #include "picture/file.h"
@@ -42,19 +40,19 @@ std::string DirectoryOf(std::string_view path)
 
 PictureType PictureTypeOf(std::string_view path)
 {
-    if (HasExtension(path, {".GIF", ".gif"}))
+    if (HasExtension(path, {".GIF"}))
         return PictureType::kGif;
-    if (HasExtension(path, {".BMP", ".bmp"}))
+    if (HasExtension(path, {".BMP"}))
         return PictureType::kBmp;
-    if (HasExtension(path, {".QLB", ".qlb"}))
+    if (HasExtension(path, {".QLB"}))
         return PictureType::kQlb;
-    if (HasExtension(path, {".JPG", ".jpg"}))
+    if (HasExtension(path, {".JPG", ".JPEG"}))
         return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".pcx", ".PCD", ".pcd", ".TIF", ".tif"}))
+    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF"}))
         return PictureType::kByDispatcher;
-    if (HasExtension(path, {".WMF", ".wmf"}))
+    if (HasExtension(path, {".WMF"}))
         return PictureType::kMetafile;
-    if (HasExtension(path, {".ICO", ".ico"}))
+    if (HasExtension(path, {".ICO"}))
         return PictureType::kIcon;
     return PictureType::kOther;
 }
@@ -72,11 +70,30 @@ std::string CacheDirectoryFor(std::string_view root, std::string_view picturePat
     return dir;
 }
 
+std::string CacheFileNameFor(std::string_view pictureName)
+{
+    constexpr std::string_view kSuffix = ".TMB";
+    constexpr std::size_t kLongestName = 255; // the longest file name the file systems allow
+    std::string name(pictureName);
+    if (name.size() + kSuffix.size() > kLongestName) {
+        // A 64-bit FNV-1a hash of the whole name keeps shortened names apart.
+        std::uint64_t hash = 14695981039346656037ull;
+        for (unsigned char c : pictureName)
+            hash = (hash ^ c) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        std::size_t keep = kLongestName - kSuffix.size() - 1 - 16;
+        // Never cut a UTF-8 sequence: step back over continuation bytes.
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name = name.substr(0, keep) + "~" + hex;
+    }
+    return name + std::string(kSuffix);
+}
+
 std::string CachePathFor(std::string_view root, std::string_view picturePath)
 {
-    std::string name;
-    _splitpath(picturePath, nullptr, nullptr, &name, nullptr);
-    return CacheDirectoryFor(root, picturePath) + name + ".TMB";
+    return CacheDirectoryFor(root, picturePath) + CacheFileNameFor(FileNameOf(picturePath));
 }
 
 ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
@@ -204,6 +221,11 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
     const std::uint64_t needed = std::uint64_t{OffBits()} + RowStride(header->biWidth, header->biHeight, nullptr);
     if (!GetFileStatus(cachePath->View(), status) || status.size < needed)
         return false;
+    // A picture changed since its copy was made (an editor saved it) gets a new copy. A
+    // picture whose status cannot be read is served from its copy as long as that exists.
+    FileStatus picture;
+    if (GetFileStatus(fileName.View(), picture) && picture.modified != header->biClrImportant)
+        return false;
     if (exactSize)
         return width == storedCx && height == storedCy;
     const double origAspect = header->biYPelsPerMeter == 0
@@ -305,21 +327,16 @@ void ThumbnailPicture::Create()
 
 void ThumbnailPicture::CreateCacheDirectories() const
 {
-    const auto home = GetWorkingDirectory();
-    if (!ChangeDirectory("/"))
-        return;
-    std::string_view rest = cacheDir.View();
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(kPathSeparator);
-        const std::string level(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        if (level.empty())
-            continue;
-        if (!ChangeDirectory(level) && !(MakeDirectory(level) && ChangeDirectory(level)))
-            break;
+    // Level by level along the absolute path; a level that exists already, made by another
+    // program filling the same cache at the same time, is as good as one made here.
+    const std::string_view all = cacheDir.View();
+    for (std::size_t end = all.find(kPathSeparator, 1); end != std::string_view::npos;
+         end = all.find(kPathSeparator, end + 1)) {
+        if (!EnsureDirectory(all.substr(0, end)))
+            return;
     }
-    if (home)
-        ChangeDirectory(*home);
+    if (!all.empty() && all.back() != kPathSeparator)
+        EnsureDirectory(all);
 }
 
 int ThumbnailPicture::Save(const char* path)
@@ -329,17 +346,11 @@ int ThumbnailPicture::Save(const char* path)
     FileStatus status;
     if (!GetFileStatus(cacheDir.View(), status) || !status.directory)
         CreateCacheDirectories();
-    // The copy is written under a temporary name in its directory and renamed into place, so
-    // that a crash, a full disk or a second program never leaves a truncated cache file.
-    static std::atomic<unsigned> counter{0};
-    const std::string target(path);
-    const std::string temporary = target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    // The copy replaces an older one only once it is whole (the file is written under a
+    // temporary name and renamed into place), so a crash, a full disk or a second program
+    // never leaves a truncated cache file. The picture keeps its own name.
     const MString picturePath(fileName);
-    const int written = BitmapFile::Save(temporary.c_str());
+    const int written = BitmapFile::Save(path);
     fileName = picturePath;
-    if (written != File::kReady || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return written == File::kReady ? File::kWriteFailed : written;
-    }
     return written;
 }

@@ -22,12 +22,15 @@ enum class PictureType : std::int16_t {
     kOther = 8, // no reader: the program's document icon
 };
 
-// The type of a path by its extension, compared with the exact upper- and lower-case forms.
+// The type of a path by its extension, compared without regard to case.
 PictureType PictureTypeOf(std::string_view path);
 
 // The directory of a picture's cache file below root (root + the picture's directory), and
-// the cache file itself (that directory + the base name + ".TMB").
+// the cache file itself (that directory + the picture's name with its extension + ".TMB", so
+// that photo.jpg and photo.png have a copy each). A name too long for the suffix is cut and
+// made unique by a hash of the whole name.
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath);
+std::string CacheFileNameFor(std::string_view pictureName);
 std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
 class ThumbnailPicture : public CTambFmt2Bmp {

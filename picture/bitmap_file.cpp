@@ -1,10 +1,16 @@
 #include "picture/bitmap_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <utility>
 
+#include "dib/bmp_file.h"
 #include "dib/dib_header.h"
-#include "platform/kernel/endian.h"
+#include "dib/packed_dib.h"
+#include "dib/rle_expand.h"
 #include "picture/file.h"
+#include "platform/kernel/endian.h"
 
 namespace {
 
@@ -156,49 +162,48 @@ int BitmapFile::CreateBlank(int newWidth, int newHeight, int newBitCount, bool m
 int BitmapFile::Load()
 {
     ReleaseImage();
-    // 1, 2. The whole file into the image block.
-    {
-        File file(fileName, File::kReadMode);
-        if (file.GetStatus() != File::kReady)
-            return 0;
-        const DWORD size = file.GetSize();
-        if (size == 0)
-            return 0;
-        image = GlobalBlock::Allocate(size);
-        if (!image)
-            return 0;
-        const WORD read = file.ReadHuge(image.bytes());
-        if (read != File::kReady && read != File::kAtEnd)
-            return 0;
-    }
-    AttachImage();
-    // 3, 4. "BM", and only the 40-byte Windows header: OS/2 core headers (12 bytes) and the
-    // later, longer headers place their colour tables differently.
-    if (image.size() < kHeadersSize || fileHeader[0] != 'B' || fileHeader[1] != 'M')
+    // 1, 2. The file through the BMP reader, which also takes OS/2 headers, the longer
+    // Windows headers and 16- and 32-bit pixels; compressed rows are expanded here, so that
+    // every user of the picture sees the same uncompressed rows.
+    GlobalBlock dib = ReadBmpFile(fileName.View());
+    if (dib && LoadInfoHeader(dib.bytes())->biCompression != BI_RGB)
+        dib = ExpandRleDib(dib);
+    if (!dib)
         return 0;
-    const auto header = LoadInfoHeader({info, infoBytes});
+    return AdoptPackedDib(std::move(dib));
+}
+
+int BitmapFile::AdoptPackedDib(GlobalBlock dib)
+{
+    ReleaseImage();
+    // 3, 4. A 40-byte header with uncompressed rows is all this class shows.
+    const auto header = LoadInfoHeader(dib.bytes());
     if (!header || header->biSize != kBitmapInfoHeaderSize)
         return 0;
     if (!IsSupportedDepth(header->biBitCount) || header->biCompression != BI_RGB || header->biWidth <= 0 ||
         header->biHeight <= 0 || header->biWidth > INT16_MAX || header->biHeight > INT16_MAX)
         return 0;
     bitCount = static_cast<std::int16_t>(header->biBitCount);
-    const std::uint32_t offBits = OffBits();
     valid = 1;
     const DWORD imageSize = RowStride(header->biWidth, header->biHeight, nullptr);
-    // The pixel data must begin inside the file, after the headers.
-    if (imageSize == 0 || offBits < kHeadersSize || offBits > image.size())
+    if (imageSize == 0)
         return 0;
-    // Rows the file is too short for are added as zeros (black), so that nothing is read
-    // past the end of the file's data.
-    const std::size_t needed = std::size_t{offBits} + imageSize;
-    if (needed > image.size()) {
-        if (!image.Resize(needed))
-            return 0;
-        AttachImage();
-    }
+    // The BMP file image is the packed DIB behind a 14-byte file header; the block grows in
+    // place rather than being copied. Rows the DIB is too short for are added as zeros.
+    const std::size_t dibSize = dib.size();
+    const std::uint32_t offBits = static_cast<std::uint32_t>(kHeadersSize + 4 * std::size_t{DibColorCount(*header)});
+    const std::size_t needed = std::max<std::size_t>(kBitmapFileHeaderSize + dibSize, std::size_t{offBits} + imageSize);
+    if (offBits > kBitmapFileHeaderSize + dibSize || !dib.Resize(needed))
+        return 0;
+    std::memmove(dib.data() + kBitmapFileHeaderSize, dib.data(), dibSize);
+    std::fill_n(dib.data(), kBitmapFileHeaderSize, std::uint8_t{0});
+    image = std::move(dib);
+    AttachImage();
+    fileHeader[0] = 'B';
+    fileHeader[1] = 'M';
     // bfSize describes the block from here on; Save writes exactly that many bytes.
     StoreU32LE(fileHeader + 2, static_cast<std::uint32_t>(image.size()));
+    StoreU32LE(fileHeader + 10, offBits);
 
     // 5, 6.
     if (!CreateDdb(offBits))

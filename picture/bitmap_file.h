@@ -26,7 +26,11 @@ public:
     void Scale(float factor) override;
     // 1 written, 3 the file could not be created, 6 writing failed; 0 when not valid.
     int Save(const char* fileName) override;
+    // Reads fileName as a BMP file: every file the BMP reader takes, RLE rows expanded.
     int Load() override;
+    // Makes the picture from a packed DIB (40-byte header, uncompressed rows at 1, 4, 8 or
+    // 24 bits) by putting a file header before it, keeping its header fields; 1 or 0.
+    int AdoptPackedDib(GlobalBlock dib);
 
     // A new zero-filled picture in BMP form; 1 made, 0 failed (narrower than 8 pixels, lower
     // than 1, or no memory). The previous image, if any, is released.

@@ -11,15 +11,15 @@
 #include "dib/bmp_file.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
+#include "dib/rle_expand.h"
 #include "picture/icon_file.h"
 #include "platform/kernel/paths.h"
 
 namespace {
 
-// Readers that deliver a packed DIB, by extension.
+// Readers that deliver a packed DIB, by extension (any case).
 struct PackedDibReader {
-    std::string_view upper;
-    std::string_view lower;
+    std::string_view extension;
     GlobalBlock (*read)(std::string_view path, const CTambFmt2Bmp& picture);
 };
 
@@ -46,22 +46,19 @@ GlobalBlock ReadTiff(std::string_view path, const CTambFmt2Bmp&)
 }
 
 constexpr PackedDibReader kReaders[] = {
-    {".BMP", ".bmp", ReadBmp},   {".TMB", ".tmb", ReadBmp},         {".GIF", ".gif", ReadGif},
-    {".PCX", ".pcx", ReadPcx},   {".PCD", ".pcd", ReadPhotoCd},     {".TIF", ".tif", ReadTiff},
+    {".BMP", ReadBmp}, {".TMB", ReadBmp},     {".GIF", ReadGif},  {".PCX", ReadPcx},
+    {".PCD", ReadPhotoCd}, {".TIF", ReadTiff}, {".TIFF", ReadTiff},
 };
 
-// Writers that take the packed DIB, by target extension; 1 written, 0 failed.
+// Writers that take the packed DIB, by target extension (any case); 1 written, 0 failed.
 struct PackedDibWriter {
-    std::string_view upper;
-    std::string_view lower;
+    std::string_view extension;
     int (*write)(std::string_view path, const GlobalBlock& dib);
 };
 
 constexpr PackedDibWriter kWriters[] = {
-    {".GIF", ".gif", WriteGifFile},
-    {".PCX", ".pcx", WritePcxFile},
-    {".PCD", ".pcd", WritePhotoCdFile},
-    {".TIF", ".tif", WriteTiffFile},
+    {".GIF", WriteGifFile},   {".PCX", WritePcxFile},   {".PCD", WritePhotoCdFile},
+    {".TIF", WriteTiffFile},  {".TIFF", WriteTiffFile},
 };
 
 std::string ExtensionOf(std::string_view path)
@@ -71,9 +68,15 @@ std::string ExtensionOf(std::string_view path)
     return ext;
 }
 
-bool Matches(const std::string& ext, std::string_view upper, std::string_view lower)
+// Extensions are compared without regard to case, as the directory search finds them.
+bool Matches(const std::string& ext, std::string_view extension)
 {
-    return ext == upper || ext == lower;
+    return EqualsIgnoringCase(ext, extension);
+}
+
+bool IsJpegExtension(const std::string& ext)
+{
+    return Matches(ext, ".JPG") || Matches(ext, ".JPEG");
 }
 
 } // namespace
@@ -120,13 +123,13 @@ int CTambFmt2Bmp::Load()
     packedDib.Free();
     const std::string ext = ExtensionOf(fileName.View());
     // 2. Icons are only held, for Save to refuse them.
-    if (Matches(ext, ".ICO", ".ico")) {
+    if (Matches(ext, ".ICO")) {
         ReleaseImage();
         packedDib = ReadIconImage(fileName.View());
         return packedDib ? 1 : 0;
     }
     // 3. JPEG decodes into this object.
-    if (Matches(ext, ".JPG", ".jpg")) {
+    if (IsJpegExtension(ext)) {
         valid = 1;
         if (!CJpegGroup2Bmp::Load())
             return 0;
@@ -137,7 +140,7 @@ int CTambFmt2Bmp::Load()
     }
     // 1, 4. The reader of the extension.
     for (const auto& reader : kReaders)
-        if (Matches(ext, reader.upper, reader.lower))
+        if (Matches(ext, reader.extension))
             packedDib = reader.read(fileName.View(), *this);
     // 5, 6.
     if (!packedDib)
@@ -150,14 +153,23 @@ int CTambFmt2Bmp::Load()
     return built;
 }
 
-int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& dib)
+int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
 {
     // 1.
     ReleaseImage();
-    // 2.
-    const auto header = LoadInfoHeader(dib.bytes());
+    // 2. Compressed rows (RLE8, RLE4 BMP files) are expanded first; a DIB that cannot be
+    // expanded gives no picture.
+    auto header = LoadInfoHeader(packed.bytes());
     if (!header)
         return 0;
+    GlobalBlock expanded;
+    if (header->biCompression != BI_RGB) {
+        expanded = ExpandRleDib(packed);
+        header = LoadInfoHeader(expanded.bytes());
+        if (!header)
+            return 0;
+    }
+    const GlobalBlock& dib = expanded ? expanded : packed;
     const WORD b = header->biBitCount;
     const int depth = (b == 1 || b == 4 || b == 8 || b == 24) ? b : 1;
     // 3.
@@ -198,18 +210,18 @@ int CTambFmt2Bmp::Save(const char* target)
     // 1, 2.
     if (!valid)
         return 0;
-    if (Matches(ExtensionOf(fileName.View()), ".ICO", ".ico"))
+    if (Matches(ExtensionOf(fileName.View()), ".ICO"))
         return 6;
     // 3.
     const std::string ext = target ? ExtensionOf(target) : std::string();
     bool written = false;
-    if (Matches(ext, ".BMP", ".bmp")) {
+    if (Matches(ext, ".BMP")) {
         written = BitmapFile::Save(target) == 1;
-    } else if (Matches(ext, ".JPG", ".jpg")) {
+    } else if (IsJpegExtension(ext)) {
         written = CJpegGroup2Bmp::Save(target) == 1;
     } else {
         for (const auto& writer : kWriters)
-            if (Matches(ext, writer.upper, writer.lower))
+            if (Matches(ext, writer.extension))
                 written = packedDib && writer.write(target, packedDib) == 1;
     }
     // 4.

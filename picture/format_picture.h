@@ -22,8 +22,8 @@ public:
     // 1 written, 6 failed, 0 when nothing is loaded.
     int Save(const char* target) override;
 
-    // Makes the picture from a packed DIB (40-byte header, uncompressed rows); 1 or 0.
-    int BuildFromPackedDib(const GlobalBlock& dib);
+    // Makes the picture from a packed DIB (40-byte header; RLE rows are expanded); 1 or 0.
+    int BuildFromPackedDib(const GlobalBlock& packed);
     // A packed DIB copy of the picture's own image into packedDib.
     int CopyToPackedDib();
 

@@ -48,7 +48,7 @@ bool HasExtension(std::string_view path, std::initializer_list<std::string_view>
     std::string ext;
     _splitpath(path, nullptr, nullptr, nullptr, &ext);
     for (std::string_view e : extensions)
-        if (ext == e)
+        if (EqualsIgnoringCase(ext, e))
             return true;
     return false;
 }
@@ -194,13 +194,13 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
 int CJpegGroup2Bmp::Save(const char* target)
 {
     // 1, 2.
-    if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".jpg"}))
+    if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".JPEG"}))
         return 6;
     // 3. The argument vector of the front end.
     const std::string quality = std::to_string(exportQuality);
     const char* argv[] = {"cjpeg", "-quality", quality.c_str(), fileName.GetText(), target};
-    // 4. Only BMP and GIF sources; lower-case names are as usual here as upper-case ones.
-    if (!HasExtension(fileName.View(), {".BMP", ".bmp", ".GIF", ".gif"})) {
+    // 4. Only BMP and GIF sources, their extensions in any case.
+    if (!HasExtension(fileName.View(), {".BMP", ".GIF"})) {
         std::string text = "<";
         text.append(fileName.View()).append(">\ncan't be converted to JPG.\nSource must be BMP or GIF.");
         MessageBox(nullptr, text, "JPG-Conversion", MB_TASKMODAL | MB_ICONERROR);

@@ -33,6 +33,6 @@ private:
     bool Decode(std::FILE* file);
 };
 
-// True when path ends in exactly one of the given extensions (compared case-sensitively,
-// each listed in its upper- and lower-case form).
+// True when path ends in one of the given extensions, compared without regard to case (the
+// directory search of this platform finds "photo.Jpg" for "*.jpg").
 bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions);

@@ -3,12 +3,13 @@
 #include <array>
 
 #include "resources/codec_dialogs.h"
+#include "resources/diashow_dialog.h"
 
 const DialogTemplate* DialogResource(int id)
 {
-    static const std::array<const DialogTemplate*, 7> kDialogs = {
+    static const std::array<const DialogTemplate*, 8> kDialogs = {
         &kAboutDialog,     &kNoticeDialog,     &kJpegExportDialog, &kGifExportDialog,
-        &kPcxExportDialog, &kTiffExportDialog, &kPhotoCdSizeDialog};
+        &kPcxExportDialog, &kTiffExportDialog, &kPhotoCdSizeDialog, &kPlayDiashowDialog};
     for (const DialogTemplate* dialog : kDialogs) {
         if (dialog->id == id)
             return dialog;

@@ -1,6 +1,7 @@
 // Device contexts: the table of live contexts, creation, selection, colours and modes,
 // SaveDC/RestoreDC and the device capabilities.
 #include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_live_objects.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -299,3 +300,5 @@ ScopedDisplayBitsPerPixel::ScopedDisplayBitsPerPixel(int bitsPerPixel) : previou
 }
 
 ScopedDisplayBitsPerPixel::~ScopedDisplayBitsPerPixel() { g_displayBitsPerPixel = previous_; }
+
+int LiveDeviceContextCount() { return static_cast<int>(Contexts().size()); }

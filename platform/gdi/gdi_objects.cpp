@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/gdi/gdi_live_objects.h"
 #include "platform/gdi/gdi_object_data.h"
 
 namespace {
@@ -309,4 +310,9 @@ int GetObject(HPALETTE palette, int size, WORD* out)
 {
     return CopyOut<PaletteData, WORD>(palette, size, out,
                                         [](const PaletteData& p) { return static_cast<WORD>(p.entries.size()); });
+}
+
+int LiveGdiObjectCount()
+{
+    return static_cast<int>(std::count_if(Table().begin(), Table().end(), [](const auto& entry) { return !entry.second->stock; }));
 }

@@ -30,3 +30,14 @@ std::string_view FileNameOf(std::string_view path)
     const std::size_t slash = path.rfind(kPathSeparator);
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}

@@ -16,3 +16,7 @@ std::string WithTrailingSeparator(std::string_view path);
 
 // The name and extension of path (the part after its last '/').
 std::string_view FileNameOf(std::string_view path);
+
+// Whether a and b are the same text when ASCII letters are compared without regard to case,
+// as names of files are compared on this platform's directory searches (".Jpg" is ".JPG").
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);

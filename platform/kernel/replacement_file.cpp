@@ -1,13 +1,15 @@
 #include "platform/kernel/replacement_file.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 #include "platform/kernel/paths.h"
 
@@ -35,19 +37,78 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Eight characters no other program can guess: 48 bits from the kernel's random source.
+std::string UnpredictableName()
+{
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::array<std::uint8_t, 8> random{};
+    std::size_t got = 0;
+    while (got < random.size()) {
+        const ssize_t n = ::getrandom(random.data() + got, random.size() - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        got += static_cast<std::size_t>(n);
+    }
+    std::string name;
+    for (std::uint8_t byte : random)
+        name += kAlphabet[byte % kAlphabet.size()];
+    return name;
+}
+
+// Creates a new file of the owner only under a fresh name in dir: the descriptor, with
+// path set, or -1 (errno tells why).
+int CreateExclusive(const std::string& dir, std::string_view suffix, std::string& path)
+{
+    constexpr int kAttempts = 64;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::string name = UnpredictableName();
+        if (name.empty())
+            return -1;
+        // A hidden name: the directory search of the program never shows it.
+        std::string candidate = dir + ".~" + name;
+        candidate += suffix;
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0) {
+            path = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Whether target may be replaced: it does not exist, or it is an ordinary file the user may
+// write. Sets errno when not.
+bool MayReplace(const std::string& target)
+{
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return true;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-ReplacementFile::ReplacementFile(std::string_view target) : target_(ResolvedTarget(target))
+ReplacementFile::ReplacementFile(std::string_view target, Durability durability, std::string_view suffix)
+    : durability_(durability), target_(ResolvedTarget(target))
 {
-    std::string dir, name, ext;
-    _splitpath(target_, nullptr, &dir, &name, &ext);
-    // A hidden name: the directory search of the program never shows it.
-    std::string pattern = dir + "." + name + ext + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd_ >= 0)
-        temporary_.assign(buffer.data());
+    if (target_.empty() || !MayReplace(target_))
+        return;
+    std::string dir;
+    _splitpath(target_, nullptr, &dir, nullptr, nullptr);
+    fd_ = CreateExclusive(dir, suffix, temporary_);
 }
 
 ReplacementFile::~ReplacementFile()
@@ -56,8 +117,8 @@ ReplacementFile::~ReplacementFile()
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_))
+    : fd_(std::exchange(other.fd_, -1)), durability_(other.durability_), target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, {}))
 {
 }
 
@@ -66,8 +127,9 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
     if (this != &other) {
         Discard();
         fd_ = std::exchange(other.fd_, -1);
+        durability_ = other.durability_;
         target_ = std::move(other.target_);
-        temporary_ = std::move(other.temporary_);
+        temporary_ = std::exchange(other.temporary_, {});
     }
     return *this;
 }
@@ -85,15 +147,29 @@ bool ReplacementFile::WriteAll(std::string_view bytes)
     return fd_ >= 0;
 }
 
+void ReplacementFile::HandOver()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
 bool ReplacementFile::Commit()
 {
-    if (fd_ < 0)
+    if (temporary_.empty())
         return false;
-    struct stat old {};
-    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    bool ok = ::fchmod(fd_, mode) == 0;
-    ok = ::fsync(fd_) == 0 && ok;
-    ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
+    // After a hand-over the content is what the writer left at the temporary path; it is
+    // opened without following a link, so only an ordinary file is ever renamed.
+    if (fd_ < 0)
+        fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat own {};
+    bool ok = fd_ >= 0 && ::fstat(fd_, &own) == 0 && S_ISREG(own.st_mode);
+    if (ok && durability_ == Durability::kDurable) {
+        struct stat old {};
+        const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+        ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
+    }
+    if (fd_ >= 0)
+        ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
     ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok)
         ::unlink(temporary_.c_str());

@@ -1,15 +1,34 @@
 // A new content for a file, written beside it under a temporary name and renamed over it
 // in one step, so that the file is never seen truncated or half-written: until Commit the
-// old file (or none) stays as it was.
+// old file (or none) stays as it was. Every program file that replaces another one (saved
+// settings, exports, cache copies) is written through this class.
+//
+// The temporary file is created safely in a directory others may write to: exclusively
+// (O_CREAT | O_EXCL | O_NOFOLLOW, so nothing planted there is ever followed or reused),
+// under a short unpredictable name that does not depend on the target's name (so a target
+// name of any length the file system allows can be replaced).
 #pragma once
 #include <string>
 #include <string_view>
 
 class ReplacementFile {
 public:
+    enum class Durability {
+        // The content is flushed to the disk before the rename, and the file gets the
+        // permissions of the file it replaces (or the usual ones for a new file).
+        kDurable,
+        // No flush and no change of permissions (the file stays readable by its owner
+        // only): for files the program can make again, such as thumbnail cache copies.
+        kQuick,
+    };
+
     // Creates the temporary file in the directory of target (the real file when target is a
-    // symbolic link). IsOpen tells whether that worked.
-    explicit ReplacementFile(std::string_view target);
+    // symbolic link, which then stays and points at the new content). suffix ends the
+    // temporary name (an extension for writers that choose their format by it). IsOpen
+    // tells whether that worked; it fails with errno EACCES for an existing target the user
+    // may not write, and with EISDIR for one that is no ordinary file.
+    explicit ReplacementFile(std::string_view target, Durability durability = Durability::kDurable,
+                             std::string_view suffix = {});
     // Discards the temporary file unless it was committed.
     ~ReplacementFile();
     ReplacementFile(ReplacementFile&& other) noexcept;
@@ -17,19 +36,27 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    // The descriptor of the temporary file (read and write).
+    bool IsOpen() const { return !temporary_.empty(); }
+    // The descriptor of the temporary file (read and write); -1 after HandOver.
     int Descriptor() const { return fd_; }
+    // The path of the temporary file, for a writer that opens files by name.
+    const std::string& TemporaryPath() const { return temporary_; }
+    // The file that Commit replaces (the end of target's chain of links).
+    const std::string& Target() const { return target_; }
     // Writes all of the content; false on any failure.
     bool WriteAll(std::string_view bytes);
-    // Flushes the content to the disk, closes it and renames it over the target; an
-    // existing target keeps its permissions. false (target unchanged) on any failure.
+    // Closes the descriptor and leaves the temporary file to a writer that opens it by
+    // TemporaryPath (and may replace it there); Commit then takes what is at that path.
+    void HandOver();
+    // Closes the content and renames it over the target (flushed and with the target's
+    // permissions when durable). false (target unchanged) on any failure.
     bool Commit();
     // Closes and removes the temporary file; the target stays as it was.
     void Discard();
 
 private:
     int fd_ = -1;
+    Durability durability_ = Durability::kDurable;
     std::string target_;
     std::string temporary_;
 };

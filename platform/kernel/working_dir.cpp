@@ -27,6 +27,17 @@ bool MakeDirectory(std::string_view path)
     return !path.empty() && ::mkdir(std::string(path).c_str(), 0777) == 0;
 }
 
+bool EnsureDirectory(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    const std::string name(path);
+    if (::mkdir(name.c_str(), 0777) == 0)
+        return true;
+    struct stat info {};
+    return errno == EEXIST && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool RemoveFile(std::string_view path)
 {
     return !path.empty() && ::unlink(std::string(path).c_str()) == 0;

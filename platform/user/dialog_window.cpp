@@ -24,6 +24,8 @@ std::set<DialogObject*>& LiveObjects()
 
 } // namespace
 
+int LiveDialogObjectCount() { return static_cast<int>(LiveObjects().size()); }
+
 DialogObject::DialogObject() { LiveObjects().insert(this); }
 DialogObject::~DialogObject() { LiveObjects().erase(this); }
 

@@ -16,6 +16,8 @@ class QEventLoop;
 // Calls the installed dialog script for a dialog that has just been shown.
 void RunDialogScript(HWND dialog);
 bool HasDialogScript();
+// Dialogs and controls alive.
+int LiveDialogObjectCount();
 
 // A dialog or a control: the target of a handle.
 class DialogObject {

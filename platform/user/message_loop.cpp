@@ -1,4 +1,5 @@
 #include "platform/user/message_loop.h"
+#include "platform/user/user_state.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -183,4 +184,10 @@ bool PumpMessagesUntil(const std::function<bool()>& condition, std::chrono::mill
 void RemovePostedMessages(HWND hwnd)
 {
     std::erase_if(postedMessages, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+}
+
+void ResetMessageQueue()
+{
+    postedMessages.clear();
+    pendingQuit.reset();
 }

@@ -12,11 +12,13 @@
 #include <unordered_map>
 
 #include "platform/user/dialog.h"
+#include "platform/user/dialog_window.h"
 #include "platform/gdi/gdi_icon.h"
 #include "platform/user/message_box.h"
 #include "platform/user/message_box_qt.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"
+#include "platform/user/user_state.h"
 #include "platform/user/window_metrics.h"
 #include "platform/user/window_object.h"
 #include "platform/user/window_widgets.h"
@@ -830,4 +832,28 @@ LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
 HBRUSH SetClassBackground(HWND hwnd, HBRUSH brush)
 {
     return reinterpret_cast<HBRUSH>(SetClassLongPtr(hwnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush)));
+}
+
+int LiveWindowCount() { return static_cast<int>(liveWindows.size()) + LiveDialogObjectCount(); }
+
+void ResetUserState()
+{
+    // Top-level windows first: each takes its children and owned pop-ups along.
+    while (!windowOrder.empty()) {
+        HWND oldest = windowOrder.front();
+        HWND root = oldest;
+        while (GetParent(root) != nullptr && FindWindowObject(GetParent(root)) != nullptr)
+            root = GetParent(root);
+        DestroyWindow(root);
+        if (FindWindowObject(root) != nullptr) // a window that refuses to go is forgotten
+            windowOrder.erase(std::remove(windowOrder.begin(), windowOrder.end(), root), windowOrder.end());
+    }
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    destroyedWindows.clear();
+    classes.clear();
+    focusWindow = nullptr;
+    captureWindow = nullptr;
+    ResetMessageQueue();
+    SetBatchMode(false);
 }

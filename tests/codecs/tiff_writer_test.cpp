@@ -127,11 +127,28 @@ TEST_F(TiffWriter, DirectoryHasTwentyEntriesInOrder)
     EXPECT_EQ(map.count, 768u);
     const auto colours = Palette(256);
     for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(LoadLe16(f, map.value + 2 * i), GetRValue(colours[i]) << 8) << i;
-        EXPECT_EQ(LoadLe16(f, map.value + 512 + 2 * i), GetGValue(colours[i]) << 8) << i;
-        EXPECT_EQ(LoadLe16(f, map.value + 1024 + 2 * i), GetBValue(colours[i]) << 8) << i;
+        EXPECT_EQ(LoadLe16(f, map.value + 2 * i), GetRValue(colours[i]) * 257) << i;
+        EXPECT_EQ(LoadLe16(f, map.value + 512 + 2 * i), GetGValue(colours[i]) * 257) << i;
+        EXPECT_EQ(LoadLe16(f, map.value + 1024 + 2 * i), GetBValue(colours[i]) * 257) << i;
     }
     EXPECT_EQ(f.size(), map.value + 1536u);
+}
+
+TEST_F(TiffWriter, PicturesWithoutAPaletteHaveNineteenEntriesAndNoColorMap)
+{
+    for (int bits : {1, 24}) {
+        const Bytes f = Write(TestPicture(7, 5, bits));
+        const auto entries = TiffEntries(f);
+        ASSERT_EQ(entries.size(), 19u) << bits;
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            EXPECT_LT(entries[i - 1].first, entries[i].first) << bits << " entry " << i;
+        EXPECT_EQ(entries.back().first, 306) << bits;
+        // The long values follow the 19 entries and the next-IFD word directly.
+        const std::uint32_t ifd = LoadLe32(f, 4);
+        EXPECT_EQ(LoadLe32(f, ifd + 2 + 19 * 12), 0u) << bits;
+        const std::uint32_t values = ifd + 2 + 19 * 12 + 4;
+        EXPECT_EQ(Find(f, 282).value, values + (bits == 24 ? 6 : 0)) << bits;
+    }
 }
 
 TEST_F(TiffWriter, KindsAndTheirPhotometricValues)
@@ -165,19 +182,18 @@ TEST_F(TiffWriter, KindsAndTheirPhotometricValues)
         EXPECT_EQ(TiffExportOptions.depth, c.depthRecorded) << c.name;
         const auto entries = TiffEntries(f);
         if (c.photometric == 2) {
-            // BitsPerSample points at 8, 8, 8; the ColorMap entry is 12 zero bytes.
+            // BitsPerSample points at 8, 8, 8.
             const std::uint32_t at = Find(f, 258).value;
             EXPECT_EQ(Bytes(f.begin() + at, f.begin() + at + 6), (Bytes{8, 0, 8, 0, 8, 0}));
         }
         if (c.photometric == 3) {
+            ASSERT_EQ(entries.size(), 20u) << c.name;
             EXPECT_EQ(entries[19].first, 320) << c.name;
             EXPECT_EQ(entries[19].second.count, 48u) << c.name;
             EXPECT_EQ(Find(f, 258).value, 4u);
         } else {
-            EXPECT_EQ(entries[19].first, 0);
-            EXPECT_EQ(entries[19].second.type, 0);
-            EXPECT_EQ(entries[19].second.count, 0u);
-            EXPECT_EQ(entries[19].second.value, 0u);
+            ASSERT_EQ(entries.size(), 19u) << c.name;
+            EXPECT_EQ(entries[18].first, 306) << c.name;
         }
         // Read back: the same colours of every pixel.
         const GlobalBlock back = ReadBack();
@@ -365,15 +381,28 @@ TEST_F(TiffWriter, LibtiffReadsOurFilesWithTheSamePixels)
             const std::string listing(info.out.begin(), info.out.end());
             EXPECT_NE(listing.find("Image Width: " + std::to_string(Inspect(dib).header.biWidth)), std::string::npos);
             EXPECT_NE(listing.find("PELKORAN.DLL V1.2"), std::string::npos);
-            // The ColorMap entry of 1- and 24-bit pictures is 12 zero bytes (tag 0), which
-            // libtiff warns about, and tiffinfo then ends with status 1; palette pictures pass clean.
-            if (bits == 4 || bits == 8) {
-                EXPECT_EQ(info.exitCode, 0) << compression << " " << bits << ": " << info.err;
-            }
+            EXPECT_EQ(info.exitCode, 0) << compression << " " << bits << ": " << info.err;
+            EXPECT_EQ(info.err, "") << compression << " " << bits;
             const auto tool = RunTool("tifftopnm", {dir.Path("w.tif")});
             ASSERT_EQ(tool.exitCode, 0) << compression << " " << bits << ": " << tool.err;
             const auto pic = ParsePnm(tool.out);
             ASSERT_TRUE(pic);
+            EXPECT_EQ(pic->rgb, DibPicture(dib).rgb) << compression << " " << bits;
+        }
+}
+
+TEST_F(TiffWriter, ImageMagickReadsOurFilesWithTheSamePixels)
+{
+    for (int compression : {1, 5, 32773})
+        for (int bits : {1, 4, 8, 24}) {
+            TiffExportOptions.compression = compression;
+            const GlobalBlock dib = TestPicture(77, 39, bits);
+            Write(dib);
+            const auto tool = RunTool("convert", {dir.Path("w.tif"), "-depth", "8", "ppm:-"});
+            ASSERT_EQ(tool.exitCode, 0) << compression << " " << bits << ": " << tool.err;
+            EXPECT_EQ(tool.err, "") << compression << " " << bits;
+            const auto pic = ParsePnm(tool.out);
+            ASSERT_TRUE(pic) << compression << " " << bits;
             EXPECT_EQ(pic->rgb, DibPicture(dib).rgb) << compression << " " << bits;
         }
 }

@@ -153,17 +153,20 @@ TEST(ReadBmp, TopDownFileBecomesBottomUp)
 TEST(ReadBmp, AbsurdHeadersGiveNothing)
 {
     struct Case { const char* what; BITMAPINFOHEADER header; };
-    BITMAPINFOHEADER v4 = Header(3, 2, 8, 2);
-    v4.biSize = 108;
+    BITMAPINFOHEADER odd = Header(3, 2, 8, 2);
+    odd.biSize = 100;
     const Case kCases[] = {
-        {"header of 108 bytes", v4},
+        {"header of 100 bytes", odd},
+        {"embedded JPEG", Header(3, 2, 24, 0, 4)},
+        {"embedded PNG", Header(3, 2, 24, 0, 5)},
+        {"bit fields at 8 bits", Header(3, 2, 8, 2, 3)},
+        {"RLE8 at 16 bits", Header(3, 2, 16, 0, BI_RLE8)},
         {"width 0", Header(0, 2, 8, 2)},
         {"negative width", Header(-3, 2, 8, 2)},
         {"height 0", Header(3, 0, 8, 2)},
         {"lowest height", Header(3, INT32_MIN, 8, 2)},
         {"top-down RLE8", Header(3, -2, 8, 2, BI_RLE8, 6)},
-        {"16 bits", Header(3, 2, 16)},
-        {"32 bits", Header(3, 2, 32)},
+        {"16 bits beyond 1 GiB as 24 bits", Header(0x4000, 0x5556, 16)},
         {"0 bits", Header(3, 2, 0, 2)},
         {"2 bits", Header(3, 2, 2, 2)},
         {"stride beyond 32 bits", Header(0x7FFFFFFF, 1, 24)},

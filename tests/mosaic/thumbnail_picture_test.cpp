@@ -58,18 +58,45 @@ TEST(ThumbnailCachePath, MirrorsThePicturesDirectoryBelowTheRoot)
 {
     struct Case { const char* root; const char* picture; const char* expected; };
     constexpr Case kCases[] = {
-        {"/home/ann/.local/share/vellumi/TEMP", "/photos/1995/IMG01.PCD", "/home/ann/.local/share/vellumi/TEMP/photos/1995/IMG01.TMB"},
-        {"/TEMP", "/IMG01.BMP", "/TEMP/IMG01.TMB"},
-        {"/start/TEMP", "/a/b.c/name.with.dots.gif", "/start/TEMP/a/b.c/name.with.dots.TMB"},
+        {"/home/ann/.local/share/vellumi/TEMP", "/photos/1995/IMG01.PCD", "/home/ann/.local/share/vellumi/TEMP/photos/1995/IMG01.PCD.TMB"},
+        {"/TEMP", "/IMG01.BMP", "/TEMP/IMG01.BMP.TMB"},
+        {"/start/TEMP", "/a/b.c/name.with.dots.gif", "/start/TEMP/a/b.c/name.with.dots.gif.TMB"},
+        {"/TEMP", "/p/noextension", "/TEMP/p/noextension.TMB"},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(CachePathFor(c.root, c.picture), c.expected) << c.picture;
     EXPECT_EQ(CacheDirectoryFor("/TEMP", "/photos/IMG01.PCD"), "/TEMP/photos/");
-    // The extension is dropped: a BMP and a GIF of one name share one cache file.
-    EXPECT_EQ(CachePathFor("/r", "/p/IMG01.BMP"), CachePathFor("/r", "/p/IMG01.GIF"));
+    // The extension is kept: a BMP and a GIF of one name have a cache file each.
+    EXPECT_NE(CachePathFor("/r", "/p/IMG01.BMP"), CachePathFor("/r", "/p/IMG01.GIF"));
 }
 
-TEST(PictureTypeOf, TakesOnlyTheExactUpperAndLowerCaseExtensions)
+TEST(ThumbnailCachePath, NamesTooLongForTheSuffixAreCutAndKeptApartByAHash)
+{
+    const std::string fits(251, 'a');
+    EXPECT_EQ(CacheFileNameFor(fits), fits + ".TMB"); // 255 bytes
+    const std::string longer = std::string(240, 'a') + "-one.jpg"; // 248 + 4 fits as well
+    EXPECT_EQ(CacheFileNameFor(longer), longer + ".TMB");
+    const std::string first = std::string(250, 'b') + "-1.jpg";
+    const std::string second = std::string(250, 'b') + "-2.jpg";
+    for (const std::string& name : {first, second}) {
+        const std::string cache = CacheFileNameFor(name);
+        EXPECT_LE(cache.size(), 255u) << name.size();
+        EXPECT_TRUE(cache.ends_with(".TMB"));
+        EXPECT_TRUE(cache.starts_with(std::string(200, 'b')));
+        EXPECT_EQ(cache, CacheFileNameFor(name)); // the same name every time
+    }
+    EXPECT_NE(CacheFileNameFor(first), CacheFileNameFor(second));
+    // A cut never splits a UTF-8 sequence: 'e' then "é" (two bytes) repeated.
+    std::string accented = "e";
+    while (accented.size() < 300)
+        accented += "\xC3\xA9";
+    const std::string cut = CacheFileNameFor(accented);
+    const std::size_t tilde = cut.rfind('~');
+    ASSERT_NE(tilde, std::string::npos);
+    EXPECT_NE(static_cast<unsigned char>(cut[tilde - 1]), 0xC3u);
+}
+
+TEST(PictureTypeOf, ComparesExtensionsWithoutRegardToCaseAndKnowsTheLongForms)
 {
     struct Case { const char* path; PictureType type; };
     const Case kCases[] = {
@@ -78,8 +105,12 @@ TEST(PictureTypeOf, TakesOnlyTheExactUpperAndLowerCaseExtensions)
         {"a.JPG", PictureType::kJpeg},      {"a.pcd", PictureType::kByDispatcher},
         {"a.TIF", PictureType::kByDispatcher}, {"a.pcx", PictureType::kByDispatcher},
         {"a.WMF", PictureType::kMetafile},  {"a.ico", PictureType::kIcon},
-        {"IMG.Jpg", PictureType::kOther},   {"a.txt", PictureType::kOther},
-        {"noextension", PictureType::kOther}, {"a.jpeg", PictureType::kOther},
+        {"IMG.Jpg", PictureType::kJpeg},    {"a.jpeg", PictureType::kJpeg},
+        {"a.JPEG", PictureType::kJpeg},     {"a.Tiff", PictureType::kByDispatcher},
+        {"a.tiff", PictureType::kByDispatcher}, {"a.Gif", PictureType::kGif},
+        {"a.bMp", PictureType::kBmp},       {"a.txt", PictureType::kOther},
+        {"noextension", PictureType::kOther}, {"a.jpe", PictureType::kOther},
+        {"a.tif.txt", PictureType::kOther},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(PictureTypeOf(c.path), c.type) << c.path;
@@ -97,7 +128,7 @@ TEST_F(ThumbnailPictureTest, MakesAShrunkCopyWithItsOwnHeaderFieldsAndServesItNe
     EXPECT_EQ(first.fromCache, 0);
     EXPECT_EQ(first.picture->width, 80);
     EXPECT_EQ(first.picture->height, 40);
-    const std::string tmb = root + dir.path() + "/IMG01.TMB";
+    const std::string tmb = root + dir.path() + "/IMG01.BMP.TMB";
     const auto header = CacheHeader(tmb);
     EXPECT_EQ(header.biWidth, 80);
     EXPECT_EQ(header.biHeight, 40);
@@ -138,17 +169,56 @@ TEST_F(ThumbnailPictureTest, PicturesNotLargerThanTheStoredSizeInBothDimensionsA
     }
 }
 
-TEST_F(ThumbnailPictureTest, ABmpAndAGifOfOneNameShareOneCacheFile)
+TEST_F(ThumbnailPictureTest, ABmpAndAGifOfOneNameHaveACacheFileEach)
 {
-    const std::string bmp = WriteBmp(dir / "IMG01.BMP", 400, 300);
-    // Whatever the GIF holds: the BMP's fresh copy serves it.
-    const std::string gif = WriteBmp(dir / "IMG01.GIF", 400, 300);
+    const std::string bmp = WriteBmp(dir / "photo.bmp", 400, 300);
+    // A "GIF" that is a BMP file: no reader takes it, so it shows the document icon.
+    const std::string gif = WriteBmp(dir / "photo.gif", 400, 200);
     auto fromBmp = MakeThumb(bmp, root);
     ASSERT_EQ(fromBmp.fromCache, 0);
+    ASSERT_TRUE(fromBmp.picture->cacheWritten);
     auto fromGif = MakeThumb(gif, root);
-    EXPECT_TRUE(fromGif.picture->valid);
-    EXPECT_EQ(fromGif.fromCache, 1);
-    EXPECT_EQ(*fromGif.picture->cachePath, *fromBmp.picture->cachePath);
+    EXPECT_EQ(fromGif.fromCache, 0); // never the BMP's copy
+    EXPECT_NE(*fromGif.picture->cachePath, *fromBmp.picture->cachePath);
+    EXPECT_EQ(MakeThumb(bmp, root).fromCache, 1);
+    EXPECT_EQ(CacheHeader(CachePathFor(root, bmp)).biYPelsPerMeter, 300);
+}
+
+TEST_F(ThumbnailPictureTest, AnEditedPictureGetsANewCopy)
+{
+    const std::string bmp = WriteBmp(dir / "edited.bmp", 400, 300);
+    const utimbuf before{1'000'000'000, 1'000'000'000};
+    ASSERT_EQ(::utime(bmp.c_str(), &before), 0);
+    ASSERT_EQ(MakeThumb(bmp, root).fromCache, 0);
+    ASSERT_EQ(MakeThumb(bmp, root).fromCache, 1);
+
+    // An editor saves the picture at another size: the old copy must not be shown.
+    WriteBmp(bmp, 300, 400);
+    const utimbuf after{1'000'000'100, 1'000'000'100};
+    ASSERT_EQ(::utime(bmp.c_str(), &after), 0);
+    auto edited = MakeThumb(bmp, root);
+    ASSERT_TRUE(edited.picture->valid);
+    EXPECT_EQ(edited.fromCache, 0);
+    EXPECT_EQ(edited.picture->width, 45); // 300 x 400 fitted into 80 x 60
+    EXPECT_EQ(edited.picture->height, 60);
+    const auto header = CacheHeader(CachePathFor(root, bmp));
+    EXPECT_EQ(header.biClrImportant, 1'000'000'100u);
+    EXPECT_EQ(header.biXPelsPerMeter, 300);
+    EXPECT_EQ(MakeThumb(bmp, root).fromCache, 1);
+}
+
+TEST_F(ThumbnailPictureTest, PicturesWithNamesOf250And255BytesAreCached)
+{
+    for (std::size_t length : {250u, 255u}) {
+        const std::string name = std::string(length - 4, 'L') + ".bmp";
+        const std::string bmp = WriteBmp(dir / name, 400, 300);
+        auto t = MakeThumb(bmp, root);
+        ASSERT_TRUE(t.picture->valid) << length;
+        EXPECT_TRUE(t.picture->cacheWritten) << length;
+        EXPECT_EQ(MakeThumb(bmp, root).fromCache, 1) << length;
+    }
+    // Nothing but the two copies is left in the cache directory.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + dir.path()), {}), 2);
 }
 
 TEST_F(ThumbnailPictureTest, StaleCopiesAreMadeAgain)
@@ -214,7 +284,7 @@ TEST_F(ThumbnailPictureTest, TheFullSizeViewTouchesNoCache)
 
 TEST_F(ThumbnailPictureTest, FilesWithoutAReaderShowTheDocumentIconAtTheBoxSize)
 {
-    const std::string text = dir / "IMG.Jpg"; // mixed case: no reader
+    const std::string text = dir / "notes.Txt"; // no reader
     WriteWholeFile(text, std::vector<std::uint8_t>{'h', 'i'});
     auto t = MakeThumb(text, root, 60, 45, 80, 60);
     ASSERT_TRUE(t.picture->valid);

@@ -233,19 +233,23 @@ TEST(BitmapFile, RefusedAndMendedFiles)
              StoreU16LE(&b[20], 1);
              StoreU16LE(&b[22], 1);
              StoreU16LE(&b[24], 1);
-             // Padding up to 54 bytes so that only the header kind decides.
+             // Padding up to 54 bytes, the least a BMP file holds.
              b.resize(60);
              return b;
          }(),
-         0},
-        {"longer header", edit([](auto& b) { StoreU32LE(&b[14], 108); }), 0},
-        {"16 bits", edit([](auto& b) { StoreU16LE(&b[28], 16); }), 0},
-        {"RLE", edit([](auto& b) { StoreU32LE(&b[30], 1); }), 0},
+         1},
+        // Every file the BMP reader takes is shown: longer headers, deeper pixels, RLE rows
+        // (expanded), top-down rows.
+        {"longer header", edit([](auto& b) { StoreU32LE(&b[14], 108); }), 1},
+        {"16 bits", edit([](auto& b) { StoreU16LE(&b[28], 16); }), 1},
+        {"RLE", edit([](auto& b) { StoreU32LE(&b[30], 1); }), 1},
+        {"top-down", edit([](auto& b) { StoreI32LE(&b[22], -8); }), 1},
+        {"header of 100 bytes", edit([](auto& b) { StoreU32LE(&b[14], 100); }), 0},
+        {"embedded JPEG", edit([](auto& b) { StoreU32LE(&b[30], 4); }), 0},
+        {"wider than 32767", edit([](auto& b) { StoreI32LE(&b[18], 0x8000); StoreI32LE(&b[22], 1); }), 0},
         {"pixels beyond the file", edit([](auto& b) { StoreU32LE(&b[10], static_cast<std::uint32_t>(b.size() + 1)); }),
          0},
-        {"pixels inside the headers", edit([](auto& b) { StoreU32LE(&b[10], 20); }), 0},
         {"width 0", edit([](auto& b) { StoreU32LE(&b[18], 0); }), 0},
-        {"top-down", edit([](auto& b) { StoreI32LE(&b[22], -8); }), 0},
         {"huge height", edit([](auto& b) { StoreI32LE(&b[22], 0x7FFFFFF); }), 0},
         {"shorter than the headers", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), 0},
         {"empty", {}, 0},

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "codecs/tiff_writer.h"
 #include "platform/user/message_box.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
@@ -51,13 +52,13 @@ std::unique_ptr<CTambFmt2Bmp> Open(const std::string& path, int freeAfterLoad = 
     return std::make_unique<CTambFmt2Bmp>(nullptr, nullptr, path.c_str(), SRCCOPY, freeAfterLoad, 0);
 }
 
-TEST(FormatPicture, ExtensionsAreComparedInTwoForms)
+TEST(FormatPicture, ExtensionsAreComparedWithoutRegardToCase)
 {
     struct Case {
         const char* name;
         int valid;
     };
-    constexpr Case kCases[] = {{"picture.bmp", 1}, {"PICTURE.BMP", 1}, {"PICTURE.Bmp", 0},
+    constexpr Case kCases[] = {{"picture.bmp", 1}, {"PICTURE.BMP", 1}, {"PICTURE.Bmp", 1},
                                {"thumb.TMB", 1},   {"thumb.tmb", 1},   {"picture.xyz", 0}};
     for (const auto& c : kCases) {
         const auto picture = Open(Write(c.name, SmallBmp()));
@@ -114,8 +115,16 @@ TEST(FormatPicture, SaveByTargetExtension)
     ASSERT_EQ(again->valid, 1);
     EXPECT_EQ(GetPixel(*again, 3, 2), 32u);
 
-    for (const char* target : {"saved.pcd", "saved.xyz", "saved.Jpg"})
+    for (const char* target : {"saved.pcd", "saved.xyz", "saved.jpe"})
         EXPECT_EQ(picture->Save(TempPath(target).c_str()), 6) << target;
+    // Mixed-case and long forms of the extensions choose their writers.
+    ResetTiffExportOptions();
+    for (const char* target : {"saved.Jpg", "saved.JPEG", "saved.Tiff", "saved.tif", "saved.Pcx"}) {
+        EXPECT_EQ(picture->Save(TempPath(target).c_str()), 1) << target;
+        const auto reread = Open(TempPath(target));
+        EXPECT_EQ(reread->valid, 1) << target;
+        EXPECT_EQ(reread->width, 12) << target;
+    }
 
     exportQuality = 90;
     const auto source = Open(Write("to-jpeg.bmp", SmallBmp()));

@@ -177,13 +177,15 @@ TEST(JpegPicture, SaveRefusals)
     EXPECT_EQ(run.boxes[0].flags, MB_TASKMODAL | MB_ICONERROR);
     EXPECT_EQ(run.boxes[0].owner, nullptr);
 
-    // A mixed-case extension is neither BMP nor GIF.
+    // A mixed-case extension is BMP all the same, and ".jpeg" a JPEG target.
     const std::string mixed = TempPath("mixed.Bmp");
     WriteWholeFile(mixed, testing_bmp::MakeBmp({}));
     CJpegGroup2Bmp fromMixed;
     fromMixed.fileName.Assign(mixed);
     ASSERT_EQ(fromMixed.CreateBlank(8, 8, 8, true), 1);
-    EXPECT_EQ(SaveAsJpeg(fromMixed, TempPath("mixed.jpg")).boxes.at(0).caption, "JPG-Conversion");
+    const auto mixedRun = SaveAsJpeg(fromMixed, TempPath("mixed.jpeg"));
+    EXPECT_EQ(mixedRun.result, 1);
+    EXPECT_TRUE(mixedRun.boxes.empty());
 
     const std::string four = TempPath("four.bmp");
     WriteWholeFile(four, testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));

@@ -39,16 +39,12 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            RegisterMenuResource(kTestMenuId, TestMenu());
-            WNDCLASS withMenu;
-            withMenu.lpfnWndProc = TestWindowProc;
-            withMenu.lpszMenuName = MAKEINTRESOURCE(kTestMenuId);
-            withMenu.lpszClassName = "TestMenuWindow";
-            ASSERT_NE(RegisterClass(withMenu), 0);
-            registered = true;
-        }
+        RegisterMenuResource(kTestMenuId, TestMenu());
+        WNDCLASS withMenu;
+        withMenu.lpfnWndProc = TestWindowProc;
+        withMenu.lpszMenuName = MAKEINTRESOURCE(kTestMenuId);
+        withMenu.lpszClassName = "TestMenuWindow";
+        ASSERT_NE(RegisterClass(withMenu), 0);
         hwnd = Create("TestMenuWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200);
         ASSERT_NE(hwnd, nullptr);
         menu = GetMenu(hwnd);

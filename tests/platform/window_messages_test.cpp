@@ -280,7 +280,7 @@ TEST_F(WindowMessages, TheClassCursorShowsOverTheClientArea)
     crossed.lpfnWndProc = TestWindowProc;
     crossed.hCursor = LoadCursor(nullptr, IDC_CROSS);
     crossed.lpszClassName = "TestCrossWindow";
-    static const ATOM atom = RegisterClass(crossed);
+    const ATOM atom = RegisterClass(crossed);
     ASSERT_NE(atom, 0);
     HWND hwnd = Create("TestCrossWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50);
     EXPECT_EQ(ClientWidget(hwnd)->cursor().shape(), Qt::CrossCursor);

@@ -37,21 +37,19 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASS plain;
-            plain.lpfnWndProc = TestWindowProc;
-            plain.cbWndExtra = 8;
-            plain.hbrBackground = CreateSolidBrush(RGB(0, 0, 255));
-            plain.lpszClassName = "TestWindow";
-            ASSERT_NE(RegisterClass(plain), 0);
-            WNDCLASS doubleClicks;
-            doubleClicks.style = CS_DBLCLKS;
-            doubleClicks.lpfnWndProc = TestWindowProc;
-            doubleClicks.lpszClassName = "TestDblClk";
-            ASSERT_NE(RegisterClass(doubleClicks), 0);
-            registered = true;
-        }
+        // The platform is reset after every test, so the classes are registered for each.
+        background_ = CreateSolidBrush(RGB(0, 0, 255));
+        WNDCLASS plain;
+        plain.lpfnWndProc = TestWindowProc;
+        plain.cbWndExtra = 8;
+        plain.hbrBackground = background_;
+        plain.lpszClassName = "TestWindow";
+        ASSERT_NE(RegisterClass(plain), 0);
+        WNDCLASS doubleClicks;
+        doubleClicks.style = CS_DBLCLKS;
+        doubleClicks.lpfnWndProc = TestWindowProc;
+        doubleClicks.lpszClassName = "TestDblClk";
+        ASSERT_NE(RegisterClass(doubleClicks), 0);
         messageLog.clear();
         testHandler = nullptr;
     }
@@ -63,6 +61,9 @@ protected:
             DestroyWindow(hwnd);
         PumpMessages();
         messageLog.clear();
+        UnregisterClass("TestWindow", nullptr);
+        UnregisterClass("TestDblClk", nullptr);
+        DeleteObject(background_);
     }
 
     HWND Create(const char* className, DWORD style, int x, int y, int cx, int cy, HWND parent = nullptr,
@@ -101,4 +102,5 @@ protected:
 
 private:
     std::vector<HWND> created_;
+    HBRUSH background_ = nullptr;
 };

@@ -1,0 +1,270 @@
+// The items of a mosaic: adding the files of a file specification, the display order,
+// removing items (and, with the permission, their files), and the main window's commands.
+#include <algorithm>
+
+#include "foundation/mints.h"
+#include "mosaic/mosaic_wnd.h"
+#include "mosaic/slide_file.h"
+#include "mosaic/thumbnail_picture.h"
+#include "platform/kernel/dir_search.h"
+#include "platform/kernel/file_status.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/working_dir.h"
+#include "platform/user/cursor.h"
+
+namespace {
+
+// The display order as a new borrowing list.
+std::unique_ptr<MArray> CopyOrder(const MArray& order)
+{
+    auto copy = std::make_unique<MArray>(0, MCollection::kBorrow);
+    for (int i = 0; i <= order.GetHighest(); ++i)
+        if (MObject* object = order.At(i))
+            copy->Add(object);
+    return copy;
+}
+
+// Removes a borrowed pointer from a list; the list's order stays.
+void RemovePointer(MArray& list, const MObject* object)
+{
+    for (int i = 0; i <= list.GetHighest(); ++i)
+        if (list.At(i) == object) {
+            list.RemoveAt(i);
+            return;
+        }
+}
+
+} // namespace
+
+void MosaicWnd::Clear()
+{
+    masterList = std::make_unique<MSortedArray>(0, MCollection::kTakeAndDelete);
+    displayList = std::make_unique<MArray>(0, MCollection::kBorrow);
+    indexList = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);
+    // The scan list borrowed the items that are gone.
+    scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
+    heldPaths_.clear();
+    markedCount = 0;
+    dragItem = nullptr;
+    Layout();
+    loadNext = loadLast = 0;
+    loaderActive = 1;
+}
+
+void MosaicWnd::LoadFiles(std::string_view spec, int position, int resetScan, int isLast)
+{
+    if (!masterList)
+        return;
+    std::string drive;
+    std::string directory;
+    _splitpath(spec, &drive, &directory, nullptr, nullptr);
+
+    // A new scan list starts from the current display order when the list is unsorted.
+    if (resetScan) {
+        scanList = sortMode == 0 ? CopyOrder(*displayList) : std::make_unique<MArray>(0, MCollection::kBorrow);
+    }
+
+    {
+        const WaitCursor wait;
+        find_t found;
+        for (unsigned end = _dos_findfirst(spec, 0, &found); end == 0; end = _dos_findnext(&found)) {
+            const std::string path = drive + directory + found.name;
+            SlideFile* item = AddItem(path.c_str(), found.name.c_str(), position, *scanList);
+            Layout();
+            if (item == nullptr)
+                continue; // a file already held keeps no slot
+            // Visible cells fill while the scan goes on.
+            if (position >= firstVisible && position <= lastVisible)
+                RebuildDisplay(*scanList);
+            ++position;
+        }
+    }
+
+    // The display order follows the items at the end (also between the files of one drop,
+    // so that display and master list always match).
+    if (isLast || displayList->Count() != masterList->Count()) {
+        Layout();
+        RebuildDisplay(*scanList);
+    }
+}
+
+SlideFile* MosaicWnd::AddItem(const char* path, const char* name, int position, MArray& scan)
+{
+    if (!masterList || path == nullptr)
+        return nullptr;
+    // A file is held once: an item is a duplicate only when it names the same file.
+    if (heldPaths_.contains(path))
+        return nullptr;
+    auto item = std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(sortMode));
+    const int before = masterList->Count();
+    SlideFile* added = item.get();
+    if (masterList->Add(item.release()) < 0)
+        return nullptr; // the master list has deleted it
+    heldPaths_.insert(path);
+    if (sortMode != 0)
+        return added; // the display order comes from the master list
+    if (position >= before)
+        scan.Add(added);
+    else
+        scan.InsertAt(added, position);
+    return added;
+}
+
+int MosaicWnd::MasterIndexOf(SlideFile* item)
+{
+    if (masterList->Search(item) == nullptr)
+        return -1;
+    // Equal items (same name and time stamp) lie side by side; find this one among them.
+    const int found = masterList->GetPosition();
+    for (int i = found; i <= masterList->GetHighest() && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); ++i)
+        if (masterList->At(i) == item)
+            return i;
+    for (int i = found - 1; i >= 0 && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); --i)
+        if (masterList->At(i) == item)
+            return i;
+    return -1;
+}
+
+void MosaicWnd::RebuildDisplay(MArray& order)
+{
+    auto display = std::make_unique<MArray>(0, MCollection::kBorrow);
+    auto indexes = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);
+    if (sortMode != 0) {
+        for (int i = 0; i <= masterList->GetHighest(); ++i) {
+            if (MObject* item = masterList->At(i)) {
+                indexes->Add(new MInts(i));
+                display->Add(item);
+            }
+        }
+    } else {
+        for (int p = 0; p <= order.GetHighest(); ++p) {
+            auto* item = dynamic_cast<SlideFile*>(order.At(p));
+            if (item == nullptr)
+                continue;
+            const int i = MasterIndexOf(item);
+            if (i < 0)
+                continue;
+            indexes->Add(new MInts(i));
+            display->Add(masterList->At(i));
+        }
+    }
+    displayList = std::move(display);
+    indexList = std::move(indexes);
+}
+
+void MosaicWnd::DeleteItemFiles(const SlideFile& item) const
+{
+    RemoveFile(item.fullPath().View());
+    // The cache file goes whenever there is one, loaded or not.
+    std::string cacheFile;
+    if (const ThumbnailPicture* thumbnail = item.thumbnail(); thumbnail != nullptr && thumbnail->cachePath)
+        cacheFile = thumbnail->cachePath->GetText();
+    else if (cacheRoot)
+        cacheFile = CachePathFor(cacheRoot->View(), item.fullPath().View());
+    FileStatus status;
+    if (!cacheFile.empty() && GetFileStatus(cacheFile, status) && status.regular)
+        RemoveFile(cacheFile);
+}
+
+int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
+{
+    if (!displayList || position < 0 || position >= count)
+        return 0;
+    // The display order without the item.
+    auto order = CopyOrder(*displayList);
+    if (order->Count() == 0)
+        return 0;
+    auto* item = dynamic_cast<SlideFile*>(displayList->At(position));
+    const auto* index = dynamic_cast<const MInts*>(indexList->At(position));
+    if (item == nullptr || index == nullptr)
+        return 0;
+    if (deleteItemFiles)
+        DeleteItemFiles(*item);
+    order->RemoveAt(position);
+
+    // Forget every borrowed reference before the master list deletes the item.
+    if (item->marked)
+        --markedCount;
+    if (dragItem == item)
+        dragItem = nullptr;
+    heldPaths_.erase(std::string(item->fullPath().View()));
+    RemovePointer(*scanList, item);
+    const int masterIndex = index->value;
+    displayList.reset();
+    indexList.reset();
+    masterList->RemoveAt(masterIndex);
+
+    RebuildDisplay(*order);
+    Layout();
+    return 1;
+}
+
+int MosaicWnd::RemoveItem(int position)
+{
+    const int removed = RemoveAtPosition(position, deleteFiles != 0);
+    deleteFiles = 0; // the permission ends with the removal
+    return removed;
+}
+
+int MosaicWnd::RemoveMarked()
+{
+    int removed = 0;
+    for (int p = 0; p < count;) {
+        const SlideFile* item = GetItem(p);
+        if (item != nullptr && item->marked && RemoveAtPosition(p, deleteFiles != 0))
+            removed = 1; // the next item now sits at p
+        else
+            ++p;
+    }
+    deleteFiles = 0;
+    return removed;
+}
+
+int MosaicWnd::RemoveEntry(int position) { return RemoveAtPosition(position, false); }
+
+void MosaicWnd::ShowFiles(std::string_view spec, bool afresh)
+{
+    if (count > 0 && afresh) {
+        Clear();
+        Refresh();
+    }
+    LoadFiles(spec, count, 1, 1);
+    if (current < 0 && count > 0)
+        current = 0; // a loaded mosaic has a current item
+    Refresh();
+    SetCacheSize(columns * visibleRows * 8);
+    StartLoading(0);
+}
+
+int MosaicWnd::DeleteSelection(bool deleteFilesGranted)
+{
+    deleteFiles = deleteFilesGranted ? 1 : 0;
+    int removed = 0;
+    {
+        const WaitCursor wait;
+        removed = markedCount > 1 ? RemoveMarked() : RemoveItem(current);
+    }
+    // The permission never outlives the command, also when nothing was removed.
+    deleteFiles = 0;
+    if (removed)
+        Refresh();
+    return removed;
+}
+
+void MosaicWnd::RecreateCurrentThumbnail()
+{
+    SlideFile* item = GetItem(current);
+    if (item == nullptr || item->thumbnail() == nullptr)
+        return;
+    if (const ThumbnailPicture* thumbnail = item->thumbnail(); thumbnail->cachePath) {
+        FileStatus status;
+        if (GetFileStatus(thumbnail->cachePath->View(), status) && status.regular)
+            RemoveFile(thumbnail->cachePath->View());
+    }
+    item->SetThumbnail(nullptr);
+    item->displayCx = item->displayCy = 0;
+    SetStoredSize(boxCx, boxCy);
+    // Load from the visible part, so that the cells on screen keep their thumbnails.
+    StartLoading(firstVisible);
+    RepaintCell(current);
+}

@@ -1,0 +1,82 @@
+// The geometry of the grid: cell sizes from the settings, columns and rows from the client
+// area, and the scroll range.
+#include <algorithm>
+
+#include "mosaic/mosaic_wnd.h"
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window_metrics.h"
+
+namespace {
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+
+} // namespace
+
+void MosaicWnd::Layout()
+{
+    // Cell sizes: picture box, margins and caption, then the rings and bevels around them.
+    captionCy = showCaptions ? textHeight + captionGap : 0;
+    areaCx = boxCx + 2 * marginX;
+    areaCy = boxCy + 2 * marginY + captionCy;
+    const int frames = innerFrameWidth + ringWidth + outerFrameWidth;
+    cellCx = areaCx + 2 * frames;
+    cellCy = areaCy + 2 * frames;
+    pitchX = std::max(cellCx + gapX, 1);
+    pitchY = std::max(cellCy + gapY, 1);
+
+    count = masterList ? masterList->Count() : 0;
+    current = std::min(current, count - 1);
+
+    // Columns: the client width counts with the scroll bar's width, so that showing the bar
+    // does not change the column count (the last column may lie partly under it).
+    const int t = clientCx + GetSystemMetrics(SM_CXVSCROLL) - gridLeft - cellCx;
+    columns = t < 0 ? 0 : t / pitchX + 1;
+    columns = std::min(columns, count);
+    rowsTotal = columns != 0 ? CeilDiv(count, columns) : 0;
+
+    // Rows: partly visible rows count.
+    const int a = clientCy - 2 * gridTop - cellCy;
+    visibleRows = a < 0 ? 0 : CeilDiv(a, pitchY) + 1;
+    if (rowsTotal < visibleRows) {
+        visibleRows = rowsTotal;
+        scrollMax = 0;
+    } else if (columns == 0) {
+        scrollMax = 0;
+    } else {
+        // One row more when the window does not end at a row boundary, so that the last row
+        // scrolls fully into view.
+        scrollMax = std::max(0, rowsTotal + (a % pitchY != 0 ? 1 : 0) - visibleRows);
+    }
+
+    topRow = std::max(0, std::min(topRow, scrollMax));
+    firstVisible = topRow * columns;
+    lastVisible = (topRow + visibleRows) * columns - 1;
+
+    // The scroll bar is only set while there is something to scroll.
+    if (scrollMax > 0 && gridWindow != nullptr) {
+        SetScrollRange(gridWindow, SB_VERT, 0, scrollMax, TRUE);
+        SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
+    }
+}
+
+RECT MosaicWnd::CellRect(int index) const
+{
+    if (columns <= 0 || index < firstVisible || index > lastVisible)
+        return RECT{0, 0, 0, 0};
+    const int x = gridLeft + ((index - firstVisible) % columns) * pitchX;
+    const int y = gridTop + ((index - firstVisible) / columns) * pitchY;
+    return RECT{x, y, x + cellCx, y + cellCy};
+}
+
+RECT MosaicWnd::PictureBoxRect(int index) const
+{
+    const RECT cell = CellRect(index);
+    if (cell.right <= cell.left)
+        return cell;
+    const int inset = outerFrameWidth + ringWidth + innerFrameWidth;
+    const int x = cell.left + inset + marginX;
+    int y = cell.top + inset + marginY;
+    if (!(captionFormat & DT_BOTTOM))
+        y += captionCy; // a caption above the box pushes it down
+    return RECT{x, y, x + boxCx, y + boxCy};
+}

@@ -1,0 +1,149 @@
+// Painting of the grid: the background with its border, and every visible cell from the
+// outside in (outer bevel, focus or mark ring, inner bevel, margin, picture, caption).
+#include "mosaic/mosaic_wnd.h"
+#include "mosaic/slide_file.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_text.h"
+#include "platform/user/window.h"
+#include "platform/user/window_paint.h"
+
+void DrawBevel(HDC dc, int x, int y, int cx, int cy, int width, int style, HPEN light, HPEN dark)
+{
+    if (style != kBevelSunken && style != kBevelRaised)
+        return;
+    const HPEN first = style == kBevelRaised ? light : dark;
+    const HPEN second = style == kBevelRaised ? dark : light;
+    const SelectedObject keep(dc, first);
+    for (int k = 0; k < width && 2 * k < cx && 2 * k < cy; ++k) {
+        const int left = x + k;
+        const int top = y + k;
+        const int right = x + cx - 1 - k;
+        const int bottom = y + cy - 1 - k;
+        // From the lower left corner up the left edge and along the top edge.
+        SelectObject(dc, first);
+        MoveTo(dc, left, bottom);
+        LineTo(dc, left, top);
+        LineTo(dc, right, top);
+        // From the upper right corner down the right edge and back along the bottom edge.
+        SelectObject(dc, second);
+        MoveTo(dc, right, top);
+        LineTo(dc, right, bottom);
+        LineTo(dc, left, bottom);
+    }
+}
+
+void FillRing(HDC dc, int x, int y, int cx, int cy, int wx, int wy, HBRUSH brush)
+{
+    if (wx <= 0 && wy <= 0)
+        return;
+    const RECT top{x, y, x + cx, y + wy};
+    const RECT bottom{x, y + cy - wy, x + cx, y + cy};
+    const RECT left{x, y + wy, x + wx, y + cy - wy};
+    const RECT right{x + cx - wx, y + wy, x + cx, y + cy - wy};
+    for (const RECT& r : {top, bottom, left, right})
+        if (r.right > r.left && r.bottom > r.top)
+            FillRect(dc, &r, brush);
+}
+
+void MosaicWnd::EraseBackground(HDC dc)
+{
+    RECT client;
+    GetClientRect(gridWindow, &client);
+    FillRect(dc, &client, windowBrush);
+    if (borderStyle == kBevelSunken || borderStyle == kBevelRaised)
+        DrawBevel(dc, 0, 0, client.right, client.bottom, 1, borderStyle, lightPen, darkPen);
+}
+
+void MosaicWnd::PaintCells(HDC dc)
+{
+    if (columns <= 0 || !displayList)
+        return;
+    const SelectedObject font(dc, captionFont != nullptr ? static_cast<HGDIOBJ>(captionFont)
+                                                         : GetStockObject(SYSTEM_FONT));
+    const COLORREF oldColor = SetTextColor(dc, textColor);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+
+    const int s = std::max(topRow * columns, firstVisible);
+    const int e = std::min(lastVisible, std::min(rowsTotal, topRow + visibleRows) * columns - 1);
+    for (int i = s; i <= e; ++i) {
+        if (GetItem(i) == nullptr)
+            break;
+        PaintCell(dc, i);
+    }
+
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColor);
+}
+
+void MosaicWnd::DrawRing(HDC dc, int index, int width, HBRUSH brush)
+{
+    const RECT cell = CellRect(index);
+    const int o = outerFrameWidth;
+    FillRing(dc, cell.left + o, cell.top + o, cellCx - 2 * o, cellCy - 2 * o, width, width, brush);
+}
+
+void MosaicWnd::PaintCell(HDC dc, int index)
+{
+    SlideFile* item = GetItem(index);
+    const RECT cell = CellRect(index);
+    if (item == nullptr || cell.right <= cell.left)
+        return;
+    const int x = cell.left;
+    const int y = cell.top;
+
+    // Outer bevel.
+    DrawBevel(dc, x, y, cellCx, cellCy, outerFrameWidth, outerFrameStyle, lightPen, darkPen);
+
+    // The ring: focus, mark, or erased in the cell colour.
+    if (index == current) {
+        if (selectionEnabled)
+            DrawRing(dc, index, markWidth, focusBrush);
+    } else if (item->marked) {
+        DrawRing(dc, index, markWidth, markBrush);
+    } else {
+        DrawRing(dc, index, ringWidth, cellBrush);
+    }
+
+    // Inner bevel and the margin around the picture box and caption.
+    const int innerInset = outerFrameWidth + ringWidth;
+    DrawBevel(dc, x + innerInset, y + innerInset, cellCx - 2 * innerInset, cellCy - 2 * innerInset, innerFrameWidth,
+              innerFrameStyle, lightPen, darkPen);
+    const int areaInset = innerInset + innerFrameWidth;
+    FillRing(dc, x + areaInset, y + areaInset, areaCx, areaCy, marginX, marginY, cellBrush);
+
+    // The picture box: the thumbnail at its top-left corner, the rest in the cell colour.
+    const RECT box = PictureBoxRect(index);
+    if (index == blankIndex) {
+        FillRect(dc, &box, cellBrush);
+    } else {
+        item->Draw(dc, box.left, box.top);
+        const int dw = std::clamp<int>(item->thumbnail() ? item->displayCx : 0, 0, boxCx);
+        const int dh = std::clamp<int>(item->thumbnail() ? item->displayCy : 0, 0, boxCy);
+        const RECT right{box.left + dw, box.top, box.right, box.bottom};
+        const RECT below{box.left, box.top + dh, box.left + dw, box.bottom};
+        if (right.right > right.left)
+            FillRect(dc, &right, cellBrush);
+        if (below.bottom > below.top && below.right > below.left)
+            FillRect(dc, &below, cellBrush);
+    }
+
+    // The caption in its strip.
+    const MString* caption = item->caption();
+    if (showCaptions && caption != nullptr && captionCy > 0) {
+        const bool below = (captionFormat & DT_BOTTOM) != 0;
+        const int stripTop = below ? box.bottom : box.top - captionCy;
+        const RECT strip{box.left, stripTop, box.right, stripTop + captionCy};
+        FillRect(dc, &strip, cellBrush);
+        const int textTop = below ? box.bottom + captionGap : stripTop;
+        RECT text{box.left, textTop, box.right, textTop + textHeight};
+        DrawText(dc, caption->GetText(), -1, &text, captionFormat | DT_EXPANDTABS | DT_SINGLELINE);
+    }
+}
+
+void MosaicWnd::PaintDragWindow(HWND window)
+{
+    PaintDc dc(window);
+    if (dragItem != nullptr)
+        dragItem->Draw(dc, 0, 0);
+}

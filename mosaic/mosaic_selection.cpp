@@ -1,0 +1,168 @@
+// The current item, the marks and the hit test of the grid.
+#include <algorithm>
+
+#include "mosaic/mosaic_wnd.h"
+#include "mosaic/slide_file.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/user/window.h"
+#include "platform/user/window_paint.h"
+
+int MosaicWnd::SetCurrent(int index)
+{
+    const int previous = current;
+    if (index < 0 || index >= count)
+        return previous;
+    current = index;
+    if (index < firstVisible || index > lastVisible) {
+        // Its row becomes the top row.
+        topRow = columns > 0 ? index / columns : 0;
+        Refresh();
+        StartLoading(firstVisible);
+    }
+    return previous;
+}
+
+void MosaicWnd::RepaintFocus(int oldIndex)
+{
+    if (gridWindow == nullptr)
+        return;
+    WindowDc dc(gridWindow);
+    if (selectionEnabled && current >= firstVisible && current <= lastVisible && GetItem(current) != nullptr)
+        DrawRing(dc, current, markWidth, focusBrush);
+    if (oldIndex != current && oldIndex >= firstVisible && oldIndex <= lastVisible) {
+        if (SlideFile* item = GetItem(oldIndex)) {
+            if (item->marked) {
+                DrawRing(dc, oldIndex, markWidth, markBrush);
+            } else {
+                // A focus ring wider than the cell ring leaves pixels of the inner bevel:
+                // the whole cell is painted again then.
+                DrawRing(dc, oldIndex, ringWidth, cellBrush);
+                if (markWidth > ringWidth) {
+                    const RECT cell = CellRect(oldIndex);
+                    InvalidateRect(gridWindow, &cell, FALSE);
+                }
+            }
+        }
+    }
+}
+
+void MosaicWnd::RepaintCell(int index)
+{
+    if (gridWindow == nullptr || index < 0 || index >= count)
+        return;
+    if (index > lastVisible) {
+        // Below the visible part: its row becomes the top row.
+        topRow = columns > 0 ? index / columns : 0;
+        Refresh();
+        return;
+    }
+    if (index < firstVisible)
+        return;
+    const RECT cell = CellRect(index);
+    InvalidateRect(gridWindow, &cell, TRUE);
+    UpdateWindow(gridWindow);
+}
+
+MosaicHit MosaicWnd::HitTest(int x, int y) const
+{
+    MosaicHit hit;
+    if (columns <= 0 || count <= 0)
+        return hit;
+    const int inset = outerFrameWidth + ringWidth + innerFrameWidth;
+    const int px0 = gridLeft + inset + marginX;
+    const int py0 = gridTop + inset + marginY + (captionFormat & DT_BOTTOM ? 0 : captionCy);
+    for (int r = 0; py0 + r * pitchY < visibleRows * pitchY; ++r) {
+        const int top = py0 + r * pitchY;
+        const int bottom = std::min(top + cellCy, clientCy);
+        if (y < top || y >= bottom)
+            continue;
+        for (int c = 0; px0 + c * pitchX < columns * pitchX; ++c) {
+            const int left = px0 + c * pitchX;
+            const int right = std::min(left + cellCx, clientCx);
+            if (x < left || x >= right)
+                continue;
+            const int index = firstVisible + r * columns + c;
+            if (index >= count) {
+                // An empty slot after the last item hits the last item.
+                hit.index = count - 1;
+                const RECT box = PictureBoxRect(count - 1);
+                hit.corner = POINT{box.left, box.top};
+            } else {
+                hit.index = index;
+                hit.corner = POINT{left, top};
+            }
+            return hit;
+        }
+    }
+    return hit;
+}
+
+void MosaicWnd::InvalidateRing(int index)
+{
+    if (gridWindow == nullptr || index < firstVisible || index > lastVisible)
+        return;
+    const RECT cell = CellRect(index);
+    const int o = outerFrameWidth;
+    const int w = markWidth;
+    const RECT ring{cell.left + o, cell.top + o, cell.right - o, cell.bottom - o};
+    const RECT strips[] = {{ring.left, ring.top, ring.right, ring.top + w},
+                           {ring.left, ring.bottom - w, ring.right, ring.bottom},
+                           {ring.left, ring.top, ring.left + w, ring.bottom},
+                           {ring.right - w, ring.top, ring.right, ring.bottom}};
+    for (const RECT& strip : strips)
+        InvalidateRect(gridWindow, &strip, TRUE);
+}
+
+void MosaicWnd::MarkItem(int index)
+{
+    SlideFile* item = GetItem(index);
+    if (item == nullptr || item->marked)
+        return;
+    item->marked = 1;
+    ++markedCount;
+    InvalidateRing(index);
+}
+
+void MosaicWnd::UnmarkItem(int index)
+{
+    SlideFile* item = GetItem(index);
+    if (item == nullptr || !item->marked)
+        return;
+    item->marked = 0;
+    --markedCount;
+    InvalidateRing(index);
+}
+
+void MosaicWnd::MarkRange(int a, int b)
+{
+    const int low = std::min(a, b);
+    const int high = std::max(a, b);
+    markedCount = 0;
+    for (int i = 0; i < count; ++i) {
+        SlideFile* item = GetItem(i);
+        if (item == nullptr)
+            continue;
+        item->marked = i >= low && i <= high ? 1 : 0;
+        markedCount += item->marked;
+    }
+    Refresh();
+}
+
+void MosaicWnd::ClearMarks()
+{
+    bool changed = false;
+    markedCount = 0;
+    for (int i = 0; i < count; ++i) {
+        SlideFile* item = GetItem(i);
+        if (item == nullptr || !item->marked)
+            continue;
+        if (i == current) {
+            markedCount = 1;
+            continue;
+        }
+        item->marked = 0;
+        changed = true;
+    }
+    if (changed)
+        Refresh();
+}

@@ -1,0 +1,209 @@
+// The messages of the grid window: painting, scrolling, resizing, focus, palettes, the
+// mouse and the keys, the loader's timer and the drag messages.
+#include <algorithm>
+
+#include "mosaic/mosaic_messages.h"
+#include "mosaic/mosaic_wnd.h"
+#include "mosaic/slide_file.h"
+#include "mosaic/thumbnail_picture.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/shell/drop_files.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window.h"
+#include "platform/user/window_paint.h"
+
+LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    handled = true;
+    switch (message) {
+    case WM_CREATE:
+        umWindowFromPoint = RegisterWindowMessage("UM_WINDOWFROMPOINT");
+        umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
+        DragAcceptFiles(gridWindow, TRUE);
+        return 0;
+    case WM_ERASEBKGND:
+        EraseBackground(reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_PAINT: {
+        PaintDc dc(gridWindow);
+        PaintCells(dc);
+        return 0;
+    }
+    case WM_VSCROLL:
+        OnVScroll(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_SIZE:
+        OnSize(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
+        handled = false; // the default handling follows
+        return 0;
+    case WM_TIMER:
+        if (wParam == kLoaderTimer)
+            LoaderTick();
+        return 0;
+    case WM_QUERYNEWPALETTE: {
+        SlideFile* item = GetItem(current);
+        ThumbnailPicture* thumbnail = item != nullptr ? item->thumbnail() : nullptr;
+        if (thumbnail != nullptr && thumbnail->hasPalette && thumbnail->QueryNewPalette(gridWindow))
+            InvalidateRect(gridWindow, nullptr, TRUE);
+        return 0;
+    }
+    case WM_PALETTECHANGED: {
+        const auto changer = reinterpret_cast<HWND>(wParam);
+        if (changer != gridWindow)
+            if (SlideFile* item = GetItem(current))
+                item->PaletteChanged(gridWindow, changer);
+        return 0;
+    }
+    case WM_SETFOCUS: {
+        // The object pointer travels whole: its lower and upper 32 bits.
+        const auto self = reinterpret_cast<std::uintptr_t>(this);
+        NotifyActivate(static_cast<int>(self & 0xFFFFFFFFu), static_cast<int>(self >> 32));
+        return 0;
+    }
+    case WM_CLOSE:
+    case WM_DESTROY:
+        Hide();
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(wParam, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        OnLButtonUp(wParam, lParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        NotifyAtHit(UM_THUMBDBLCLK, lParam);
+        return 0;
+    case WM_RBUTTONDOWN:
+        NotifyAtHit(UM_THUMBRBUTTON, lParam);
+        return 0;
+    case WM_RBUTTONDBLCLK:
+        NotifyAtHit(UM_THUMBRDBLCLK, lParam);
+        return 0;
+    case WM_MOUSEMOVE: {
+        const POINT p = PointFromLParam(lParam);
+        TrackDrag(p.x, p.y, wParam);
+        Send(WM_MOUSEMOVE, wParam, lParam);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        Send(UM_KEY, wParam, static_cast<LPARAM>(current));
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(wParam);
+        return 0;
+    default:
+        break;
+    }
+    if (umWindowFromPoint != 0 && message == umWindowFromPoint)
+        return OnWindowFromPoint(lParam);
+    if (umDropThumbnail != 0 && message == umDropThumbnail)
+        return OnDropThumbnail(lParam);
+    handled = false;
+    return 0;
+}
+
+void MosaicWnd::NotifyActivate(int a, int b)
+{
+    const std::uint64_t value = static_cast<std::uint32_t>(a) | (static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32);
+    Send(UM_ACTIVATEMOSAIC, 0, static_cast<LPARAM>(value));
+}
+
+void MosaicWnd::OnVScroll(WORD code, int thumbPosition)
+{
+    int d = 0;
+    switch (code) {
+    case SB_LINEUP: d = -1; break;
+    case SB_LINEDOWN: d = 1; break;
+    case SB_PAGEUP: d = -visibleRows; break;
+    case SB_PAGEDOWN: d = visibleRows; break;
+    case SB_THUMBTRACK: d = thumbPosition - topRow; break;
+    default: break;
+    }
+    d = std::clamp(d, -topRow, std::max(scrollMax - topRow, -topRow));
+    if (d == 0)
+        return;
+    topRow += d;
+    firstVisible = topRow * columns;
+    lastVisible = columns * (topRow + visibleRows) - 1;
+    StartLoading(firstVisible);
+
+    // Move the grid's pixels; the rows that come into view are painted.
+    const RECT area{gridLeft, gridTop, clientCx, clientCy - gridTop + 1};
+    ScrollWindow(gridWindow, 0, -d * pitchY, &area, nullptr);
+    // Below the moved area lies part of the last row: paint it anew too.
+    const RECT belowArea{0, area.bottom, clientCx, clientCy};
+    if (belowArea.bottom > belowArea.top)
+        InvalidateRect(gridWindow, &belowArea, TRUE);
+    {
+        // The one-pixel frame around the client area, and the border on it.
+        WindowDc dc(gridWindow);
+        const RECT client{0, 0, clientCx, clientCy};
+        FrameRect(dc, &client, windowBrush);
+        if (borderStyle == kBevelSunken || borderStyle == kBevelRaised)
+            DrawBevel(dc, 0, 0, clientCx, clientCy, 1, borderStyle, lightPen, darkPen);
+    }
+    SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
+}
+
+void MosaicWnd::OnSize(int cx, int cy)
+{
+    clientCx = cx;
+    clientCy = cy;
+    Layout();
+    SetCacheSize(8 * columns * visibleRows);
+    StartLoading(firstVisible);
+}
+
+void MosaicWnd::NotifyAtHit(UINT message, LPARAM position)
+{
+    const POINT p = PointFromLParam(position);
+    const MosaicHit hit = HitTest(p.x, p.y);
+    if (hit.index >= 0)
+        Send(message, static_cast<WPARAM>(hit.index), position);
+}
+
+void MosaicWnd::OnLButtonDown(WPARAM keyState, LPARAM position)
+{
+    const POINT p = PointFromLParam(position);
+    multiDragMoved = 0; // forget an earlier multi-item drag
+    SetFocus(gridWindow);
+    const MosaicHit hit = HitTest(p.x, p.y);
+    if (hit.index >= 0) {
+        const int i = hit.index;
+        if (selectionEnabled) {
+            const int old = current;
+            if (keyState == (MK_LBUTTON | MK_SHIFT)) {
+                MarkRange(old, i);
+            } else if (keyState == (MK_LBUTTON | MK_CONTROL)) {
+                SlideFile* item = GetItem(i);
+                if (item != nullptr && item->marked) {
+                    UnmarkItem(i);
+                } else {
+                    if (SlideFile* cur = GetItem(current); cur != nullptr && !cur->marked)
+                        MarkItem(current);
+                    MarkItem(i);
+                }
+            } else {
+                SetCurrent(i);
+            }
+            if (current != old) {
+                RepaintFocus(old);
+                NotifyFocus(old, current);
+            }
+        }
+        Send(UM_THUMBCLICKED, static_cast<WPARAM>(i), position);
+    } else {
+        ClearMarks();
+    }
+    BeginDrag(p.x, p.y, keyState == (MK_LBUTTON | MK_SHIFT));
+}
+
+void MosaicWnd::OnLButtonUp(WPARAM keyState, LPARAM position)
+{
+    const POINT p = PointFromLParam(position);
+    EndDrag(p.x, p.y, keyState == MK_SHIFT);
+    if (keyState != MK_CONTROL && keyState != MK_SHIFT && !multiDragMoved)
+        ClearMarks();
+}

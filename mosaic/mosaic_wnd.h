@@ -1,0 +1,375 @@
+// The mosaic window: a grid of equal cells, each with a thumbnail and optionally the file
+// name below it, in a child window of the class "MosaicWndBase". It keeps its items, lays
+// them out, paints and scrolls them, loads their thumbnails in the background on timer 2,
+// tracks a current item and marked items, and reports what the user does to its notify
+// window (mosaic_messages.h). A pop-up of the class "MosaicDrag" shows a dragged thumbnail
+// outside the grid.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "foundation/marray.h"
+#include "foundation/mobject.h"
+#include "foundation/msorted_array.h"
+#include "foundation/mstring.h"
+#include "mosaic/mosaic_wnd_base.h"
+#include "mosaic/thumbnail_maker.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/user/cursor.h"
+
+class SlideFile;
+
+inline constexpr const char* kMosaicGridClass = "MosaicWndBase";
+inline constexpr const char* kMosaicDragClass = "MosaicDrag";
+// The grid window's timer of the background loader.
+inline constexpr std::uintptr_t kLoaderTimer = 2;
+
+// Bevel styles of the cell frames and of the client-area border.
+inline constexpr int kBevelNone = 0;
+inline constexpr int kBevelSunken = 1;
+inline constexpr int kBevelRaised = 2;
+
+// Drag modes.
+inline constexpr int kDragOff = 0;
+inline constexpr int kDragMove = 1;
+inline constexpr int kDragSwap = 2;
+
+// The settings that differ between a new mosaic, the main mosaic and the diashow strip.
+struct MosaicSettingsColumn {
+    int gridLeft, gridTop;
+    int outerFrameWidth, outerFrameStyle;
+    int ringWidth;
+    int innerFrameWidth, innerFrameStyle;
+    int marginX, marginY;
+    int captionGap;
+    int gapX, gapY;
+    int markWidth;
+    int selectionEnabled;
+    int borderStyle;
+    int cacheSize;
+    int dragMode, dragOutside, removeOnMoveOut;
+    COLORREF lightColor, darkColor, cellColor, windowColor, focusColor, markColor, textColor;
+};
+
+inline constexpr MosaicSettingsColumn kConstructionColumn = {
+    5, 5, 1, kBevelRaised, 5, 0, kBevelNone, 5, 5, 1, 5, 5, 3, 0, kBevelNone, 150, kDragMove, 1, 1,
+    RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 0),
+    RGB(255, 255, 128), RGB(0, 0, 0)};
+inline constexpr MosaicSettingsColumn kMainMosaicColumn = {
+    2, 2, 1, kBevelRaised, 3, 1, kBevelSunken, 3, 2, 1, 0, 0, 3, 1, kBevelSunken, 200, kDragMove, 1, 1,
+    RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 128, 248),
+    RGB(0, 128, 248), RGB(0, 0, 0)};
+inline constexpr MosaicSettingsColumn kDiashowColumn = {
+    3, 3, 1, kBevelRaised, 5, 0, kBevelNone, 10, 14, 1, 3, 3, 3, 1, kBevelSunken, 200, kDragMove, 0, 1,
+    RGB(192, 192, 192), RGB(0, 0, 0), RGB(255, 255, 255), RGB(220, 255, 255), RGB(0, 128, 248),
+    RGB(0, 128, 248), RGB(0, 0, 0)};
+
+// The hit test's answer: a display index (or -1) and the picture-box corner of its cell.
+struct MosaicHit {
+    int index = -1;
+    POINT corner;
+};
+
+class MosaicWnd : public MosaicWndBase, public MObject {
+public:
+    MosaicWnd();
+    ~MosaicWnd() override;
+
+    std::int32_t SetClassInfo() override;
+    // A new mosaic without windows (a mosaic's windows and items are not copied).
+    std::unique_ptr<MObject> Clone() const override;
+    void InitMembers() override;
+
+    // Creation and placement. 1 when the grid window was made, else 0.
+    int Create(HWND parent, DWORD windowStyle, int x, int y, int cx, int cy);
+    void Show() override;
+    void Move(int x, int y, int cx, int cy) override;
+    void Hide() override;
+    void Refresh() override;
+    void NotifyActivate(int a, int b) override;
+    void NotifyFocus(int a, int b) override;
+    void NotifyMessage1228(int a, int b) override;
+    void NotifyMessage1225(int a, int b) override;
+
+    // The settings of the main mosaic and of the diashow strip, as the main window gives
+    // them right after Create (the caption font and the cache root are set apart).
+    void ApplyMainMosaicSettings(int tmbCx, int tmbCy, int tmbDiscCx, int tmbDiscCy, int enableFileName);
+    void ApplyDiashowSettings(int tmbDiscCx, int tmbDiscCy, int enableFileName);
+    // The values of one column, pens and brushes made anew.
+    void ApplySettingsColumn(const MosaicSettingsColumn& column);
+
+    // Settings.
+    void SetPictureBox(int cx, int cy);
+    void SetStoredSize(int cx, int cy);
+    void SetCacheSize(int n);
+    void SetShowCaptions(int flag);
+    void SetSortMode(int mode);
+    void SetCacheRoot(const char* path); // copied; null clears it
+    void SetDeleteFiles(int flag);
+    void SetStop(int flag);
+    void SetNotifyWindow(HWND window);
+    void SetGridOrigin(int left, int top);
+    void SetOuterFrame(int width, int style);
+    void SetRingWidth(int width);
+    void SetInnerFrame(int width, int style);
+    void SetMargins(int x, int y);
+    void SetCaptionGap(int gap);
+    void SetGaps(int x, int y);
+    void SetMarkWidth(int width);
+    void SetCaptionFormat(UINT format);
+    void SetSelectionEnabled(int flag);
+    void SetBorderStyle(int style);
+    void SetDragMode(int mode);
+    void SetDragOutside(int flag);
+    void SetRemoveOnMoveOut(int flag);
+    void SetMultiDragCursor(HCURSOR cursor);
+    void SetDragStartCursor(HCURSOR cursor);
+    // The colours; each re-creates its pen or brush.
+    void SetLightColor(COLORREF color);
+    void SetDarkColor(COLORREF color);
+    void SetCellColor(COLORREF color);
+    void SetWindowColor(COLORREF color);
+    void SetFocusColor(COLORREF color);
+    void SetMarkColor(COLORREF color);
+    void SetCaptionColor(COLORREF color);
+    // The caption font (borrowed: the caller keeps it alive while the mosaic uses it; null
+    // is the system font); measures textHeight from "Q" and lays out again.
+    void SetCaptionFont(HFONT font);
+    // The loader's progress in percent, for the progress bar of the path dialog.
+    void SetProgressReporter(std::function<void(int percent)> reporter);
+    // Stands in for MakeThumbnail in the loader (null restores it).
+    void SetThumbnailMaker(ThumbnailMaker maker);
+
+    // Counters and items.
+    const char* GetPath(int index) const; // null outside 0 … count - 1
+    SlideFile* GetItem(int index) const;  // the item at a display position, or null
+    int GetCount() const { return count; }
+    int GetCurrent() const { return current; }
+    int GetColumns() const { return columns; }
+    int GetVisibleRows() const { return visibleRows; }
+    HWND GetGridWindow() const { return gridWindow; }
+    void Layout();
+
+    // Contents and background loading.
+    void Clear();
+    // Adds every file that matches spec (a path whose name may hold * and ?), starting at
+    // display position `position`.
+    void LoadFiles(std::string_view spec, int position, int resetScan, int isLast);
+    SlideFile* AddItem(const char* path, const char* name, int position, MArray& scan);
+    void RebuildDisplay(MArray& order);
+    // Removes the item at a display position; with the delete-files permission it also
+    // deletes the picture file and its cache file. The permission ends with the call.
+    int RemoveItem(int position);
+    // Removes every marked item (the permission as for RemoveItem, ending with the call).
+    int RemoveMarked();
+    // Removes the item at a display position and never deletes a file (the loader, drags).
+    int RemoveEntry(int position);
+    void StartLoading(int start);
+    void StopLoading();
+
+    // The main window's commands on this mosaic.
+    // Loads a file specification: afresh (clearing the mosaic first) or appended.
+    void ShowFiles(std::string_view spec, bool afresh);
+    // Delete: the marked items (or the current one); deleteFiles grants the permission for
+    // this command only. 1 when anything was removed.
+    int DeleteSelection(bool deleteFilesGranted);
+    // Refresh: the current thumbnail is made again from its picture (its cache file goes).
+    void RecreateCurrentThumbnail();
+
+    // Selection.
+    int SetCurrent(int index);
+    void RepaintFocus(int oldIndex);
+    void RepaintCell(int index);
+    MosaicHit HitTest(int x, int y) const;
+    void MarkItem(int index);
+    void UnmarkItem(int index);
+    void MarkRange(int a, int b);
+    void ClearMarks();
+    int GetMarkedCount() const { return markedCount; }
+
+    // Painting, as WM_PAINT does it: every visible cell into dc.
+    void PaintCells(HDC dc);
+    // The background and the border, as WM_ERASEBKGND does it.
+    void EraseBackground(HDC dc);
+    // One cell at its place (the loader's repaints and the focus ring use parts of it).
+    void PaintCell(HDC dc, int index);
+    // The rectangle of a visible cell in client coordinates; empty when it is not visible.
+    RECT CellRect(int index) const;
+    RECT PictureBoxRect(int index) const;
+
+    // The message handling of the grid window; handled false passes it to DefWindowProc.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    // One loader tick (WM_TIMER of timer 2).
+    void LoaderTick();
+
+    // Dragging (the grid window calls these at the mouse messages).
+    void BeginDrag(int x, int y, bool moveDrag);
+    void TrackDrag(int x, int y, WPARAM keyState);
+    void EndDrag(int x, int y, bool removeAllowed);
+    void OnDropFiles(WPARAM drop);
+    LRESULT OnWindowFromPoint(LPARAM point);
+    LRESULT OnDropThumbnail(LPARAM item);
+    void PaintDragWindow(HWND window);
+
+    // --- Members, in groups. ---
+    // Windows.
+    HINSTANCE instance = nullptr;
+    int wndX = 0;
+    int wndY = 0;
+    int wndCx = 0;
+    int wndCy = 0;
+    HWND gridWindow = nullptr;
+    HWND parentWindow = nullptr;
+    HWND dragWindow = nullptr;
+    int created = 0;
+
+    // GDI objects: one pen or brush per colour, and the caption font (borrowed).
+    OwnedPen lightPen;
+    OwnedPen darkPen;
+    OwnedBrush cellBrush;
+    OwnedBrush windowBrush;
+    OwnedBrush focusBrush;
+    OwnedBrush markBrush;
+    HFONT captionFont = nullptr;
+
+    DWORD windowStyle = 0;
+
+    // The four collections: the master list owns the items (sorted), the display list
+    // borrows them in display order, the index list owns one MInts per display position
+    // (the item's master index), the scan list borrows them in the order they were added.
+    std::unique_ptr<MSortedArray> masterList;
+    std::unique_ptr<MArray> displayList;
+    std::unique_ptr<MArray> indexList;
+    std::unique_ptr<MArray> scanList;
+
+    // Settings.
+    int gridLeft = 0;
+    int gridTop = 0;
+    int outerFrameWidth = 0;
+    int outerFrameStyle = 0;
+    int ringWidth = 0;
+    int innerFrameWidth = 0;
+    int innerFrameStyle = 0;
+    int marginX = 0;
+    int marginY = 0;
+    int boxCx = 0;
+    int boxCy = 0;
+    int storedCx = 0;
+    int storedCy = 0;
+    int captionGap = 0;
+    int gapX = 0;
+    int gapY = 0;
+    int markWidth = 0;
+    int showCaptions = 0;
+    UINT captionFormat = 0;
+    int selectionEnabled = 0;
+    int borderStyle = 0;
+    int cacheSize = 0;
+    int sortMode = 0;
+    int dragMode = 0;
+    int dragOutside = 0;
+    int removeOnMoveOut = 0;
+    HCURSOR multiDragCursor = nullptr;
+    HCURSOR dragStartCursor = nullptr;
+    HWND notifyWindow = nullptr;
+    COLORREF lightColor = 0;
+    COLORREF darkColor = 0;
+    COLORREF cellColor = 0;
+    COLORREF windowColor = 0;
+    COLORREF focusColor = 0;
+    COLORREF markColor = 0;
+    COLORREF textColor = 0;
+    int textHeight = 0;
+    std::int16_t writeCache = 1;
+    std::int16_t exactSize = 0;
+
+    // Geometry derived by Layout.
+    int clientCx = 0;
+    int clientCy = 0;
+    int captionCy = 0;
+    int areaCx = 0;
+    int areaCy = 0;
+    int cellCx = 0;
+    int cellCy = 0;
+    int pitchX = 0;
+    int pitchY = 0;
+
+    // Counters (display positions).
+    int count = 0;
+    int columns = 0;
+    int rowsTotal = 0;
+    int visibleRows = 0;
+    int topRow = 0;
+    int scrollMax = 0;
+    int firstVisible = -1;
+    int lastVisible = -1;
+    int current = -1;
+    int markedCount = 0;
+
+    // Drag state.
+    SlideFile* dragItem = nullptr;
+    int dragSource = -1;
+    int dropTarget = -1;
+    int blankIndex = -1;
+    int lastX = 0;
+    int lastY = 0;
+    int sourceX = 0;
+    int sourceY = 0;
+    int grabX = 0;
+    int grabY = 0;
+    int popupShown = 0;
+    int imageInWindow = 0;
+    int multiDragMoved = 0;
+    UINT umWindowFromPoint = 0;
+    UINT umDropThumbnail = 0;
+    int umDropTarget = -1;
+
+    // Loader state.
+    int loadNext = 0;
+    int loadLast = 0;
+    UINT timerInterval = 0;
+    int loaderActive = 0;
+    int timerRunning = 0;
+
+    std::unique_ptr<MString> cacheRoot;
+    int deleteFiles = 0;
+    int stop = 0;
+
+private:
+    void CreatePensAndBrushes();
+    void MeasureTextHeight();
+    void Send(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // The master index of an item of the master list (found among its equals by identity).
+    int MasterIndexOf(SlideFile* item);
+    int RemoveAtPosition(int position, bool deleteItemFiles);
+    void DeleteItemFiles(const SlideFile& item) const;
+    void FreeThumbnail(int position);
+    void SetDisplaySize(SlideFile& item) const;
+    void OnVScroll(WORD code, int thumbPosition);
+    void OnSize(int cx, int cy);
+    void OnLButtonDown(WPARAM keyState, LPARAM position);
+    void OnLButtonUp(WPARAM keyState, LPARAM position);
+    void NotifyAtHit(UINT message, LPARAM position);
+    void DrawRing(HDC dc, int index, int width, HBRUSH brush);
+    void InvalidateRing(int index);
+
+    ThumbnailMaker thumbnailMaker_;
+    std::function<void(int)> progressReporter_;
+    // Full paths of the items held, so that a file is added once.
+    std::unordered_set<std::string> heldPaths_;
+};
+
+// Bevel of width w around (x, y, cx, cy): w nested one-pixel frames, the light pen first
+// for a raised bevel, the dark pen first for a sunken one.
+void DrawBevel(HDC dc, int x, int y, int cx, int cy, int width, int style, HPEN light, HPEN dark);
+// Ring along the inside of (x, y, cx, cy): wx wide left and right, wy high top and bottom.
+void FillRing(HDC dc, int x, int y, int cx, int cy, int wx, int wy, HBRUSH brush);
+// The caption font of the program's mosaics: Arial 8 pt italic.
+OwnedFont CreateCaptionFont();
+// The size at which a w x h thumbnail is shown in a box, aspect kept.
+SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy);

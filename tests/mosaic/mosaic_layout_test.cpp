@@ -1,0 +1,159 @@
+// The grid geometry: columns and rows from the client area, the scroll range, scrolling.
+#include "tests/mosaic/mosaic_fixture.h"
+
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window_metrics.h"
+
+using namespace testing_mosaic;
+
+namespace {
+
+// Main-mosaic cells of an 80 x 60 box without captions: 80 + 2 x 3 margin + 2 x (1 + 3 + 1)
+// wide, 60 + 2 x 2 + 2 x 5 high; no gaps.
+constexpr int kCellCx = 96;
+constexpr int kCellCy = 74;
+
+} // namespace
+
+TEST_F(MosaicTest, CellSizesFollowTheSettings)
+{
+    EXPECT_EQ(mosaic->cellCx, kCellCx);
+    EXPECT_EQ(mosaic->cellCy, kCellCy);
+    EXPECT_EQ(mosaic->pitchX, kCellCx);
+    mosaic->SetShowCaptions(1);
+    mosaic->Layout();
+    EXPECT_GT(mosaic->textHeight, 0);
+    EXPECT_EQ(mosaic->captionCy, mosaic->textHeight + 1);
+    EXPECT_EQ(mosaic->cellCy, kCellCy + mosaic->captionCy);
+}
+
+TEST_F(MosaicTest, EmptyListHasNoColumnsAndNoCurrent)
+{
+    Place(500, 300);
+    mosaic->LoadFiles(Spec(), 0, 1, 1);
+    mosaic->Layout();
+    EXPECT_EQ(mosaic->GetCount(), 0);
+    EXPECT_EQ(mosaic->GetColumns(), 0);
+    EXPECT_EQ(mosaic->GetCurrent(), -1);
+    EXPECT_EQ(mosaic->scrollMax, 0);
+    RECT client;
+    GetClientRect(mosaic->GetGridWindow(), &client);
+    ASSERT_EQ(client.right, 500);
+    ASSERT_EQ(client.bottom, 300);
+    // Only the background and the sunken border are painted.
+    Repaint();
+    EXPECT_EQ(Pixel(0, 0), RGB(128, 128, 128));
+    EXPECT_EQ(Pixel(499, 299), RGB(255, 255, 255));
+    EXPECT_EQ(Pixel(50, 50), RGB(192, 192, 192));
+}
+
+TEST_F(MosaicTest, ColumnsCountTheScrollBarWidthAndTheNarrowWindowHasNone)
+{
+    WritePictures(3);
+    mosaic->LoadFiles(Spec(), 0, 1, 1);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    struct Case {
+        int clientCx;
+        int columns;
+    };
+    // t = clientCx + bar - gridLeft (2) - cellCx; columns = t / pitch + 1, at most count.
+    const Case cases[] = {
+        {kCellCx + 2 - bar - 1, 0}, // one pixel too narrow for a cell
+        {kCellCx + 2 - bar, 1},
+        {kCellCx + 2 - bar + kCellCx - 1, 1},
+        {kCellCx + 2 - bar + kCellCx, 2},
+        {2000, 3}, // never more columns than items
+    };
+    for (const Case& c : cases) {
+        mosaic->clientCx = c.clientCx;
+        mosaic->clientCy = 300;
+        mosaic->Layout();
+        EXPECT_EQ(mosaic->GetColumns(), c.columns) << "client width " << c.clientCx;
+    }
+    // Without columns nothing is painted and nothing is hit.
+    mosaic->clientCx = kCellCx + 2 - bar - 1;
+    mosaic->Layout();
+    EXPECT_EQ(mosaic->HitTest(20, 20).index, -1);
+}
+
+TEST_F(MosaicTest, FortyItemsInFiveColumnsScrollOneRowBeyondTheLast)
+{
+    WritePictures(40, 20, 15);
+    // Five columns; a = 263 - 4 - 74 = 185 lies between two and three pitches: 4 rows show.
+    Place(2 + 5 * kCellCx + 10, 263);
+    mosaic->LoadFiles(Spec(), 0, 1, 1);
+    mosaic->Refresh();
+    EXPECT_EQ(mosaic->GetCount(), 40);
+    EXPECT_EQ(mosaic->GetColumns(), 5);
+    EXPECT_EQ(mosaic->rowsTotal, 8);
+    EXPECT_EQ(mosaic->GetVisibleRows(), 4);
+    EXPECT_EQ(mosaic->scrollMax, 5);
+    int minPos = -1;
+    int maxPos = -1;
+    GetScrollRange(mosaic->GetGridWindow(), SB_VERT, &minPos, &maxPos);
+    EXPECT_EQ(minPos, 0);
+    EXPECT_EQ(maxPos, 5);
+
+    // Page down twice ends at the last position; the last row lies in the middle.
+    const HWND grid = mosaic->GetGridWindow();
+    SendMessage(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(mosaic->topRow, 4);
+    SendMessage(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(mosaic->topRow, 5);
+    EXPECT_EQ(mosaic->firstVisible, 25);
+    EXPECT_EQ(mosaic->lastVisible, 44);
+    EXPECT_EQ(GetScrollPos(grid, SB_VERT), 5);
+    SendMessage(grid, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(mosaic->topRow, 5);
+    SendMessage(grid, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(mosaic->topRow, 4);
+}
+
+TEST_F(MosaicTest, WholeRowsNeedNoExtraScrollRow)
+{
+    WritePictures(40, 20, 15);
+    // a = 226 - 4 - 74 = 148, exactly two pitches: 3 rows show, no extra row.
+    Place(2 + 5 * kCellCx + 10, 226);
+    mosaic->LoadFiles(Spec(), 0, 1, 1);
+    mosaic->Refresh();
+    EXPECT_EQ(mosaic->GetVisibleRows(), 3);
+    EXPECT_EQ(mosaic->scrollMax, 8 - 3);
+}
+
+TEST_F(MosaicTest, ThumbToTheShownPositionDoesNothing)
+{
+    WritePictures(40, 20, 15);
+    Place(2 + 5 * kCellCx + 10, 263);
+    mosaic->LoadFiles(Spec(), 0, 1, 1);
+    mosaic->Refresh();
+    const HWND grid = mosaic->GetGridWindow();
+    SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 3), 0);
+    ASSERT_EQ(mosaic->topRow, 3);
+    notifications.clear();
+    UpdateWindow(grid);
+    SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 3), 0);
+    EXPECT_EQ(mosaic->topRow, 3);
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(grid, &update, FALSE)) << "nothing to repaint";
+    EXPECT_TRUE(Received(UM_LOADING).empty()) << "the loader was not restarted";
+    // SB_THUMBPOSITION never scrolls; a thumb beyond the range is clamped.
+    SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBPOSITION, 0), 0);
+    EXPECT_EQ(mosaic->topRow, 3);
+    SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 50), 0);
+    EXPECT_EQ(mosaic->topRow, 5);
+}
+
+TEST_F(MosaicTest, ScrollBarIsLeftAloneWhenEverythingFits)
+{
+    WritePictures(40, 20, 15);
+    Place(2 + 5 * kCellCx + 10, 263);
+    mosaic->LoadFiles(Spec(), 0, 1, 1);
+    mosaic->Refresh();
+    // Tall enough for every row: the range stays as it was.
+    Place(2 + 5 * kCellCx + 10, 2000);
+    EXPECT_EQ(mosaic->scrollMax, 0);
+    int minPos = -1;
+    int maxPos = -1;
+    GetScrollRange(mosaic->GetGridWindow(), SB_VERT, &minPos, &maxPos);
+    EXPECT_EQ(maxPos, 5);
+}
