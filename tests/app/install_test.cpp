@@ -79,11 +79,15 @@ TEST_F(Install, PutsTheProgramItsDataTheDesktopEntryAndTheIconsUnderThePrefix)
         EXPECT_TRUE(fs::is_regular_file(Under("share/icons/hicolor/" + std::string(size) + "/apps/vellumi.png")))
             << size;
     // The data directory holds what the build tree's holds: the samples and the help.
-    std::vector<std::string> built, installed;
-    for (const auto& entry : fs::directory_iterator(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi"))
-        built.push_back(entry.path().filename().string());
-    for (const auto& entry : fs::directory_iterator(Under("share/vellumi")))
-        installed.push_back(entry.path().filename().string());
+    const auto filesOf = [](const std::string& directory) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    std::vector<std::string> built = filesOf(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi");
+    std::vector<std::string> installed = filesOf(Under("share/vellumi"));
     std::sort(built.begin(), built.end());
     std::sort(installed.begin(), installed.end());
     EXPECT_EQ(installed, built);

@@ -134,7 +134,7 @@ TEST(BundledSamples, OneFileOfEveryFormatAndNothingElse)
     std::vector<std::string> shipped;
     for (const auto& entry : std::filesystem::directory_iterator(kDataDir)) {
         const std::string name = entry.path().filename().string();
-        if (name != "vellumi.html")
+        if (entry.is_regular_file() && name != "vellumi.html")
             shipped.push_back(name);
     }
     std::sort(expected.begin(), expected.end());
@@ -212,7 +212,8 @@ TEST(BundledSamples, StaySmall)
 {
     std::uintmax_t total = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kDataDir))
-        total += entry.file_size();
+        if (entry.is_regular_file())
+            total += entry.file_size();
     // The Photo CD image alone is 788 KB: its three resolutions at fixed offsets.
     EXPECT_LT(total, 1'100'000u);
 }
