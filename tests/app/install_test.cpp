@@ -146,3 +146,41 @@ TEST_F(Install, TheInstalledProgramReadsItsSamples)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(" 0 failed"), std::string::npos) << run.output;
 }
+
+TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    ScratchDir home;
+    const std::string launch = "XDG_DATA_HOME=" + ShellQuoted(home.path()) + " " +
+                               ShellQuoted(Under("bin/vellumi")) + " --help 2>/dev/null";
+    const CommandRun first = RunCommand(launch);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(first.output.find("usage: vellumi"), std::string::npos) << first.output;
+    const std::string ini = home / "vellumi/VELLUMI.INI";
+    EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.*\n");
+    // Settings the program wrote are left alone.
+    std::ofstream(ini, std::ios::trunc) << "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n";
+    EXPECT_EQ(RunCommand(launch).status, 0);
+    EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n");
+}
+
+TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    ScratchDir home, work;
+    fs::create_directories(work / "pictures");
+    fs::copy_file(Under("share/vellumi/lighthouse.jpg"), work / "pictures/lighthouse.jpg");
+    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_DATA_HOME=" + ShellQuoted(home.path()) +
+                                 " " + ShellQuoted(Under("bin/vellumi"));
+    // Relative paths are the caller's.
+    const CommandRun exported = RunCommand(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    EXPECT_TRUE(fs::is_regular_file(work / "pictures/lighthouse.bmp")) << exported.output;
+    // The thumbnails land in the program's cache, not in the caller's directory.
+    const CommandRun thumbnails = RunCommand(launcher + " --thumbnails pictures 2>&1");
+    EXPECT_EQ(thumbnails.status, 0) << thumbnails.output;
+    EXPECT_NE(thumbnails.output.find(" 0 failed"), std::string::npos) << thumbnails.output;
+    EXPECT_TRUE(fs::is_directory(home / "vellumi/TEMP"));
+    EXPECT_FALSE(fs::exists(work / "TEMP"));
+    EXPECT_FALSE(fs::exists(work / "VELLUMI.INI"));
+}
