@@ -1,5 +1,7 @@
 // vellumi --thumbnails end to end: a directory of mixed formats, made on the first run and
 // served from the cache on the second.
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,16 +15,22 @@
 #include "picture/jpeg_compressor.h"
 #include "platform/user/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
-#include "tests/support/command_run.h"
+#include "tests/support/external_picture.h"
 
 namespace {
 
 const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+
 // Standard error goes to the file errors.
-CommandRun Thumbnails(const std::string& arguments, const std::string& errors = "/dev/null")
+ProgramRun Thumbnails(const std::string& arguments, const std::string& errors = "/dev/null")
 {
-    return RunCommand("'" + kProgram + "' --thumbnails " + arguments + " 2>'" + errors + "'");
+    const auto run = external_picture::Shell("'" + kProgram + "' --thumbnails " + arguments + " 2>'" + errors + "'");
+    return {run.out, run.status};
 }
 
 // The picture of source as b.gif, c.pcx and d.tif with the options as the export dialogs
@@ -61,7 +69,7 @@ TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
     dir.Write("pictures/notes.txt", "a text file: shown as the document icon, at the box size");
     const std::string arguments = "'" + dir / "pictures" + "' --box 80x60 --start-dir '" + dir / "start" + "'";
 
-    const CommandRun cold = Thumbnails(arguments);
+    const ProgramRun cold = Thumbnails(arguments);
     EXPECT_EQ(cold.status, 0);
     EXPECT_NE(cold.output.find("6 files in " + dir / "pictures" + ": 5 made, 0 from the cache, 1 not shrunk (too small), 0 failed"),
               std::string::npos)
@@ -71,7 +79,7 @@ TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
         caches += entry.path().extension() == ".TMB" ? 1 : 0;
     EXPECT_EQ(caches, 5);
 
-    const CommandRun warm = Thumbnails(arguments);
+    const ProgramRun warm = Thumbnails(arguments);
     EXPECT_EQ(warm.status, 0);
     EXPECT_NE(warm.output.find(": 0 made, 5 from the cache, 1 not shrunk (too small), 0 failed"), std::string::npos)
         << warm.output;
@@ -139,7 +147,7 @@ TEST(BatchThumbnails, AnyNumberOfJobsMakesTheSameCacheFilesAndReport)
         const std::string start = dir / ("start-" + jobs);
         std::filesystem::create_directories(start);
         const std::string err = dir / ("err-" + jobs);
-        const CommandRun r =
+        const ProgramRun r =
             Thumbnails("'" + pictures + "' --box 80x60 --jobs " + jobs + " --start-dir '" + start + "'", err);
         EXPECT_EQ(r.status, 0) << jobs;
         return Run{r.output.substr(0, r.output.find("\ncache: ")), ReadText(err), FilesBelow(start + "/TEMP")};

@@ -8,12 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/command_run.h"
+#include "tests/support/external_picture.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using external_picture::Shell;
+using external_picture::ShellRun;
+
+// A path or word quoted for the shell.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 // One install into a fresh prefix for all the tests of this file.
 class Install : public ::testing::Test {
@@ -21,10 +32,10 @@ protected:
     static void SetUpTestSuite()
     {
         prefix_ = new ScratchDir;
-        const CommandRun run = RunCommand("DESTDIR= " + ShellQuoted(VELLUMI_CMAKE_COMMAND) + " --install " +
+        const ShellRun run = Shell("DESTDIR= " + ShellQuoted(VELLUMI_CMAKE_COMMAND) + " --install " +
                                           ShellQuoted(VELLUMI_BINARY_DIR) + " --prefix " +
                                           ShellQuoted(prefix_->path()) + " 2>&1");
-        installLog_ = new std::string(run.output);
+        installLog_ = new std::string(run.out);
         installStatus_ = run.status;
     }
     static void TearDownTestSuite()
@@ -98,9 +109,9 @@ TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     const std::string path = Under("share/applications/vellumi.desktop");
-    const CommandRun validate = RunCommand("desktop-file-validate " + ShellQuoted(path) + " 2>&1");
-    EXPECT_EQ(validate.status, 0) << validate.output;
-    EXPECT_EQ(validate.output, "") << "warnings or hints";
+    const ShellRun validate = Shell("desktop-file-validate " + ShellQuoted(path) + " 2>&1");
+    EXPECT_EQ(validate.status, 0) << validate.out;
+    EXPECT_EQ(validate.out, "") << "warnings or hints";
 
     const std::string entry = ReadFile(path);
     EXPECT_EQ(EntryValue(entry, "Exec"), "vellumi %f");
@@ -124,15 +135,15 @@ TEST_F(Install, TheIconsAreTheProgramIconAtEachSize)
     for (const auto& [size, index] : kSizes) {
         const std::string png = Under("share/icons/hicolor/" + std::string(size) + "/apps/vellumi.png");
         const auto pixels = [](const std::string& picture) {
-            return RunCommand("convert " + ShellQuoted(picture) + " -depth 8 rgba:- 2>/dev/null");
+            return Shell("convert " + ShellQuoted(picture) + " -depth 8 rgba:- 2>/dev/null");
         };
-        const CommandRun fromPng = pixels(png);
-        const CommandRun fromIco = pixels(ico + "[" + std::to_string(index) + "]");
+        const ShellRun fromPng = pixels(png);
+        const ShellRun fromIco = pixels(ico + "[" + std::to_string(index) + "]");
         ASSERT_EQ(fromPng.status, 0) << png;
         ASSERT_EQ(fromIco.status, 0) << ico;
         const std::size_t side = static_cast<std::size_t>(std::stoi(size));
-        EXPECT_EQ(fromPng.output.size(), side * side * 4) << size;
-        EXPECT_TRUE(fromPng.output == fromIco.output) << size << ": the PNG differs from the icon";
+        EXPECT_EQ(fromPng.out.size(), side * side * 4) << size;
+        EXPECT_TRUE(fromPng.out == fromIco.out) << size << ": the PNG differs from the icon";
     }
 }
 
@@ -140,11 +151,11 @@ TEST_F(Install, TheInstalledProgramReadsItsSamples)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     ScratchDir start;
-    const CommandRun run = RunCommand(ShellQuoted(Under("bin/vellumi-bin")) + " --thumbnails " +
+    const ShellRun run = Shell(ShellQuoted(Under("bin/vellumi-bin")) + " --thumbnails " +
                                       ShellQuoted(Under("share/vellumi")) + " --start-dir " +
                                       ShellQuoted(start.path()) + " 2>/dev/null");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find(" 0 failed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(" 0 failed"), std::string::npos) << run.out;
 }
 
 TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
@@ -153,14 +164,14 @@ TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
     ScratchDir home;
     const std::string launch = "XDG_DATA_HOME=" + ShellQuoted(home.path()) + " " +
                                ShellQuoted(Under("bin/vellumi")) + " --help 2>/dev/null";
-    const CommandRun first = RunCommand(launch);
+    const ShellRun first = Shell(launch);
     EXPECT_EQ(first.status, 0);
-    EXPECT_NE(first.output.find("usage: vellumi"), std::string::npos) << first.output;
+    EXPECT_NE(first.out.find("usage: vellumi"), std::string::npos) << first.out;
     const std::string ini = home / "vellumi/VELLUMI.INI";
     EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.*\n");
     // Settings the program wrote are left alone.
     std::ofstream(ini, std::ios::trunc) << "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n";
-    EXPECT_EQ(RunCommand(launch).status, 0);
+    EXPECT_EQ(Shell(launch).status, 0);
     EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n");
 }
 
@@ -173,13 +184,13 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_DATA_HOME=" + ShellQuoted(home.path()) +
                                  " " + ShellQuoted(Under("bin/vellumi"));
     // Relative paths are the caller's.
-    const CommandRun exported = RunCommand(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");
-    EXPECT_EQ(exported.status, 0) << exported.output;
-    EXPECT_TRUE(fs::is_regular_file(work / "pictures/lighthouse.bmp")) << exported.output;
+    const ShellRun exported = Shell(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");
+    EXPECT_EQ(exported.status, 0) << exported.out;
+    EXPECT_TRUE(fs::is_regular_file(work / "pictures/lighthouse.bmp")) << exported.out;
     // The thumbnails land in the program's cache, not in the caller's directory.
-    const CommandRun thumbnails = RunCommand(launcher + " --thumbnails pictures 2>&1");
-    EXPECT_EQ(thumbnails.status, 0) << thumbnails.output;
-    EXPECT_NE(thumbnails.output.find(" 0 failed"), std::string::npos) << thumbnails.output;
+    const ShellRun thumbnails = Shell(launcher + " --thumbnails pictures 2>&1");
+    EXPECT_EQ(thumbnails.status, 0) << thumbnails.out;
+    EXPECT_NE(thumbnails.out.find(" 0 failed"), std::string::npos) << thumbnails.out;
     EXPECT_TRUE(fs::is_directory(home / "vellumi/TEMP"));
     EXPECT_FALSE(fs::exists(work / "TEMP"));
     EXPECT_FALSE(fs::exists(work / "VELLUMI.INI"));
