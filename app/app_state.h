@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 
+#include "app/diashow_commands.h"
 #include "app/settings.h"
 #include "app/text_view.h"
 #include "foundation/mstring.h"
@@ -34,6 +35,7 @@ struct AppState {
     HWND textWindow = nullptr;
     std::unique_ptr<MosaicWnd> mainMosaic;
     std::unique_ptr<MosaicWnd> diashow;
+    DiashowState diashowState;
     MosaicWnd* activeMosaic = nullptr; // the one that last reported activation
     std::unique_ptr<ThumbnailPicture> fullSizePicture;
     int fullSizeView = 0; // 1 while the full-size or the text view replaces the mosaics

@@ -1,10 +1,65 @@
+// The Export button of the path dialog: the target extension from the chosen type, the
+// options dialog of the target format, then the export of the active mosaic's selection.
 #include "app/export_command.h"
 
-#include "platform/user/dialog.h"
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/window_drawing.h"
+#include "codecs/gif_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/tiff_writer.h"
+#include "mosaic/export_loop.h"
+#include "mosaic/export_marked.h"
+#include "mosaic/mosaic_wnd.h"
+#include "picture/jpeg_export_dialog.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/window_paint.h"
+#include "resources/dialogs.h"
+#include "resources/program_resources.h"
+
+namespace {
+
+bool IsExtension(std::string_view extension, std::initializer_list<std::string_view> names)
+{
+    for (std::string_view name : names)
+        if (EqualsIgnoringCase(extension, name))
+            return true;
+    return false;
+}
+
+// The options dialog of the target format; false when it was cancelled. Formats without
+// options have no dialog.
+bool RunOptionsDialog(std::string_view extension)
+{
+    if (IsExtension(extension, {".gif"}))
+        return GifExportDialog() != 0;
+    if (IsExtension(extension, {".jpg", ".jpeg"}))
+        return JpegExportDialog(ProgramInstance()) != 0;
+    if (IsExtension(extension, {".pcx"}))
+        return PcxExportDialog() != 0;
+    if (IsExtension(extension, {".tif", ".tiff"}))
+        return TiffExportDialog() != 0;
+    return true;
+}
+
+} // namespace
 
 void ExportFromPathDialog(HWND dialog)
 {
-    // The export of a selection comes with the export loop; until then the button ends the
-    // dialog.
-    EndDialog(dialog, FALSE);
+    AppState& app = App();
+    MosaicWnd* mosaic = ActiveMosaic();
+    if (mosaic == nullptr)
+        return;
+    // 1. The extension from the type, everything from the dot after the '*'.
+    const std::string extension = TargetExtensionFromType(app.strings.exportType.View());
+    // 2. The directory the dialog shows.
+    const std::string directory = WithTrailingSeparator(app.strings.exportDirectory.View());
+    // 3. The options of the target format; nothing is exported when they are cancelled.
+    if (!RunOptionsDialog(extension))
+        return;
+    // 4. The export, with its progress in the dialog's bar.
+    UpdateWindow(dialog);
+    ExportMarked(*mosaic, directory, extension, [dialog](int percent) { DrawProgress(dialog, kPathProgressBar, percent); });
 }

@@ -37,7 +37,9 @@ void HandleCommand(HWND mainWindow, int id)
         DiashowCommand(mainWindow, id);
         break;
     case kCmdQuit:
-        DestroyWindow(mainWindow);
+        // A changed slide show is saved first, or the quit is cancelled.
+        if (AskSaveChanged(mainWindow))
+            DestroyWindow(mainWindow);
         break;
     case kCmdCopyToClipboard:
         CopyToClipboard(mainWindow);

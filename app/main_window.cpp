@@ -201,6 +201,11 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE:
         return OnCreate(hwnd);
+    case WM_CLOSE:
+        // Closing the window asks about a changed slide show as Quit does.
+        if (hwnd == app.mainWindow && !AskSaveChanged(hwnd))
+            return 0;
+        break;
     case WM_DESTROY:
         OnDestroy(hwnd);
         return 0;

@@ -6,16 +6,33 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/kernel/working_dir.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_messages.h"
 #include "platform/user/message_box.h"
 #include "platform/user/message_loop.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/support/scratch_dir.h"
+
+// The index of an entry of a list box or combo box of the dialog; -1 when it is not there.
+inline int ListIndexOf(HWND dialog, int id, std::string_view text, bool combo)
+{
+    const LRESULT count = SendDlgItemMessage(dialog, id, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0);
+        std::string entry(static_cast<std::size_t>(std::max<LRESULT>(length, 0)), '\0');
+        SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+        if (entry == text)
+            return i;
+    }
+    return -1;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:

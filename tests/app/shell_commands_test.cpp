@@ -25,20 +25,6 @@
 
 namespace {
 
-// The index of an entry of a list box or combo box of the dialog; -1 when it is not there.
-int ListIndexOf(HWND dialog, int id, std::string_view text, bool combo)
-{
-    const LRESULT count = SendDlgItemMessage(dialog, id, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        const LRESULT length = SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0);
-        std::string entry(static_cast<std::size_t>(std::max<LRESULT>(length, 0)), '\0');
-        SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
-        if (entry == text)
-            return i;
-    }
-    return -1;
-}
-
 class PathDialogTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -152,6 +138,10 @@ TEST_F(PathDialogTest, ExportModeStartsWithTheExportTypeAndNeedsACurrentItem)
     Mosaic().SetCurrent(0);
     bool shown = false;
     ScopedDialogScript script([&](HWND dialog) {
+        if (GetDialogWindowText(dialog) == "JPEG-export") {
+            ClickDlgItem(dialog, IDCANCEL); // the options of the export: nothing is exported
+            return;
+        }
         shown = true;
         EXPECT_EQ(GetDialogWindowText(dialog), "Export selected File(s) ...");
         EXPECT_TRUE(IsDialogWindowVisible(GetDlgItem(dialog, kPathExportButton)));

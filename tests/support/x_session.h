@@ -187,7 +187,11 @@ struct XServer {
         return false;
     }
     // The environment of a program on this server, with the ordinary X platform plugin.
-    std::vector<std::string> Environment() const { return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}; }
+    // The X libraries keep memory to the end, which the leak checker would report.
+    std::vector<std::string> Environment() const
+    {
+        return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"};
+    }
     std::string Run(const std::string& command) const { return Output("DISPLAY=" + display + " " + command); }
 };
 
