@@ -48,7 +48,7 @@ PictureType PictureTypeOf(std::string_view path)
         return PictureType::kQlb;
     if (HasExtension(path, {".JPG", ".JPEG"}))
         return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF"}))
+    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF", ".PNG", ".WEBP"}))
         return PictureType::kByDispatcher;
     if (HasExtension(path, {".WMF"}))
         return PictureType::kMetafile;
