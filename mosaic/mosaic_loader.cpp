@@ -27,9 +27,10 @@ void MosaicWnd::StartLoading(int start)
     for (int p = 0; p < start - half && p < count; ++p)
         FreeThumbnail(p);
 
-    // The loader runs from start to the end of the window.
+    // The loader runs from start to the end of the window (the last item at most, so that
+    // a loader with nothing left stops at its next tick).
     loadNext = start;
-    loadLast = std::min(count, start + 2 * half);
+    loadLast = std::min(count - 1, start + 2 * half);
     timerInterval = 0;
     loaderActive = 1;
     if (!timerRunning && gridWindow != nullptr && SetTimer(gridWindow, kLoaderTimer, timerInterval) != 0)

@@ -177,17 +177,17 @@ int ThumbnailPicture::Load()
 {
     shrunk = false;
     cacheWritten = false;
-    // 1.
+    // 1. Where the cached copy of this picture lies.
     ComputeCachePath();
     // 2. The full picture, no cache.
     if (storedCx == -1 && storedCy == -1) {
         valid = static_cast<std::int16_t>(ReadByType());
         return valid;
     }
-    // 3.
+    // 3. Nothing more for a picture already marked invalid.
     if (!valid)
         return 0;
-    // 4.
+    // 4. No cached copy yet: read the picture and make one.
     if (!cachePath || !FileExists(cachePath->View())) {
         fromCache = 0;
         Create();
@@ -206,7 +206,7 @@ int ThumbnailPicture::Load()
         fromCache = 0;
         Create();
     }
-    // 6.
+    // 6. Whether a thumbnail could be made.
     return valid;
 }
 
@@ -302,7 +302,7 @@ int ThumbnailPicture::RenderIcon(HICON icon)
 
 void ThumbnailPicture::Create()
 {
-    // 1.
+    // 1. A file of an unknown kind shows the document icon.
     if (pictureType == PictureType::kOther) {
         GlobalBlock image = ReadIconImageFromBytes(IconResource(kDocumentIconId));
         OwnedIcon icon(image ? MakeIcon(image, hInstance) : nullptr);

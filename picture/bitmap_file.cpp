@@ -205,7 +205,7 @@ int BitmapFile::AdoptPackedDib(GlobalBlock dib)
     StoreU32LE(fileHeader + 2, static_cast<std::uint32_t>(image.size()));
     StoreU32LE(fileHeader + 10, offBits);
 
-    // 5, 6.
+    // 5, 6. The device bitmap from the pixels, and the image size kept in the header.
     if (!CreateDdb(offBits))
         return 0;
     StoreU32LE(info + 20, imageSize); // biSizeImage

@@ -153,12 +153,12 @@ int CTambFmt2Bmp::Load()
     for (const auto& reader : kReaders)
         if (Matches(ext, reader.extension))
             packedDib = reader.read(fileName.View(), *this);
-    // 5, 6.
+    // 5, 6. A reader that failed leaves no picture; else build from its packed DIB.
     if (!packedDib)
         return 0;
     valid = 1;
     const int built = BuildFromPackedDib(packedDib);
-    // 7.
+    // 7. Drop the packed DIB when the picture does not keep it.
     if (freeAfterLoad)
         packedDib.Free();
     return built;
@@ -166,7 +166,7 @@ int CTambFmt2Bmp::Load()
 
 int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
 {
-    // 1.
+    // 1. Free the image this picture held.
     ReleaseImage();
     // 2. Compressed rows (RLE8, RLE4 BMP files) are expanded first; a DIB that cannot be
     // expanded gives no picture.
@@ -183,7 +183,7 @@ int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
     const GlobalBlock& dib = expanded ? expanded : packed;
     const WORD b = header->biBitCount;
     const int depth = (b == 1 || b == 4 || b == 8 || b == 24) ? b : 1;
-    // 3.
+    // 3. A blank picture of its size and depth.
     if (!CreateBlank(header->biWidth, header->biHeight, depth, false))
         return 0;
     // 4. The colour table, as far as both tables reach.
@@ -202,7 +202,7 @@ int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
         const std::size_t count = std::min<std::size_t>(imageSize, dib.size() - pixelOffset);
         std::copy_n(dib.data() + pixelOffset, count, bits);
     }
-    // 6.
+    // 6. The device bitmap from the pixels.
     CreateDdb(OffBits());
     return 1;
 }
@@ -218,12 +218,12 @@ int CTambFmt2Bmp::CopyToPackedDib()
 
 int CTambFmt2Bmp::Save(const char* target)
 {
-    // 1, 2.
+    // 1, 2. Only a loaded picture, and never an icon.
     if (!valid)
         return 0;
     if (Matches(ExtensionOf(fileName.View()), ".ICO"))
         return 6;
-    // 3.
+    // 3. Write through the writer of the target's extension.
     const std::string ext = target ? ExtensionOf(target) : std::string();
     bool written = false;
     if (Matches(ext, ".BMP")) {
@@ -235,9 +235,9 @@ int CTambFmt2Bmp::Save(const char* target)
             if (Matches(ext, writer.extension))
                 written = packedDib && writer.write(target, packedDib) == 1;
     }
-    // 4.
+    // 4. Drop the packed DIB when the picture does not keep it.
     if (packedDib && freeAfterLoad)
         packedDib.Free();
-    // 5.
+    // 5. Whether the file was written.
     return written ? 1 : 6;
 }

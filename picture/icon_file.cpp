@@ -120,11 +120,11 @@ HICON MakeIcon(GlobalBlock& image, HINSTANCE instance)
             std::copy_n(image.data() + from, std::min(andStride, maskStride),
                         mask.data() + maskStride * std::size_t(iconHeight - 1 - i));
         }
-        // 7.
+        // 7. The icon from its mask and colour bits.
         icon = CreateIcon(instance, description.bmWidth, description.bmHeight, description.bmPlanes,
                           description.bmBitsPixel, mask, colourBits);
     }
-    // 8.
+    // 8. Free the colour bitmap and the display context.
     if (colour)
         DeleteObject(colour);
     DeleteDC(display);

@@ -193,7 +193,7 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
 
 int CJpegGroup2Bmp::Save(const char* target)
 {
-    // 1, 2.
+    // 1, 2. Only a loaded picture, and only to a .JPG target.
     if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".JPEG"}))
         return 6;
     // 3. The argument vector of the front end.
@@ -206,6 +206,6 @@ int CJpegGroup2Bmp::Save(const char* target)
         MessageBox(nullptr, text, "JPG-Conversion", MB_TASKMODAL | MB_ICONERROR);
         return 6;
     }
-    // 5, 6.
+    // 5, 6. Run the compressor; its failure is the export failure.
     return RunJpegCompressor(5, argv) ? 1 : 6;
 }

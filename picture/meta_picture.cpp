@@ -60,7 +60,7 @@ int CMeta2Bmp::Render()
     // 5. The rendered pixels (and at 8 bits the colour table) back into the DIB.
     const std::size_t headerBytes = static_cast<std::size_t>(bits - info);
     GetDIBits(windowDc, ddb, 0, static_cast<UINT>(renderHeight), PixelBytes(), {info, headerBytes}, DIB_RGB_COLORS);
-    // 6.
+    // 6. Free the memory context and the metafile.
     if (memory)
         DeleteDC(memory);
     metaFile.reset();

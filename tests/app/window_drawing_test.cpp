@@ -8,8 +8,8 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/user/window_paint.h"
-#include "tests/platform/gdi_test_canvas.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/support/gdi_test_canvas.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi_draw.h"
 #include "platform/kernel/working_dir.h"
 #include "platform/user/message_loop.h"
+#include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 #include "platform/user/window_paint.h"
 #include "tests/mosaic/mosaic_test_support.h"
@@ -52,6 +53,7 @@ protected:
         ASSERT_EQ(mosaic->Create(parent, WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP, 0, 0, 0, 0), 1);
         mosaic->ApplyMainMosaicSettings(80, 60, 80, 60, 0);
         mosaic->SetCacheRoot(cacheRoot.c_str());
+        mosaic->SetSortMode(kSortByName); // the tests know the order of their pictures
         mosaic->SetCurrent(0);
         mosaic->Show();
         PumpMessages();
@@ -125,5 +127,41 @@ protected:
     HWND parent = nullptr;
     std::unique_ptr<MosaicWnd> mosaic;
 };
+
+} // namespace testing_mosaic
+
+#include "dib/bmp_file.h"
+#include "dib/packed_dib.h"
+#include "tests/support/dib_pixels.h"
+
+namespace testing_mosaic {
+
+// The pixels of a BMP (or .TMB) file, top row first, as COLORREF values.
+struct FilePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+inline FilePixels ReadFilePixels(const std::string& path)
+{
+    FilePixels result;
+    const GlobalBlock dib = ReadBmpFile(path);
+    const auto layout = MeasureDib(dib.bytes());
+    if (!layout || layout->header.biBitCount != 24)
+        return result;
+    result.width = static_cast<int>(layout->width);
+    result.height = static_cast<int>(layout->height);
+    for (int y = 0; y < result.height; ++y) {
+        const std::uint8_t* row =
+            dib.bytes().data() + layout->pixelOffset + layout->stride * static_cast<std::size_t>(result.height - 1 - y);
+        for (int x = 0; x < result.width; ++x) {
+            const std::uint32_t v = dib_pixels::ReadPixel(row, x, 24); // 0x00RRGGBB
+            result.pixels.push_back(RGB((v >> 16) & 255, (v >> 8) & 255, v & 255));
+        }
+    }
+    return result;
+}
 
 } // namespace testing_mosaic

@@ -7,7 +7,7 @@
 #include "platform/gdi/metafile.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
-#include "tests/picture/wmf_builder.h"
+#include "tests/support/wmf_builder.h"
 
 namespace {
 

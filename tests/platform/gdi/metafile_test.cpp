@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi_objects.h"
-#include "tests/picture/wmf_builder.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/support/wmf_builder.h"
+#include "tests/support/gdi_test_canvas.h"
 
 namespace {
 

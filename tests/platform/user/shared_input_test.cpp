@@ -7,7 +7,7 @@
 #include "platform/user/menu.h"
 #include "tests/support/platform_state.h"
 #include "tests/support/window_input.h"
-#include "window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 using SharedInput = WindowTest;
 

@@ -9,7 +9,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/timer.h"
 #include "window_key_events.h"
-#include "window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 

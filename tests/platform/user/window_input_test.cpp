@@ -11,7 +11,7 @@
 #include "platform/user/window_metrics.h"
 #include "platform/user/window_qt.h"
 #include "window_key_events.h"
-#include "window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 

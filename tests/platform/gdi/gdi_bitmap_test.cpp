@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/endian.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/support/gdi_test_canvas.h"
 
 namespace {
 

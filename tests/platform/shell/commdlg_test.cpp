@@ -9,7 +9,7 @@
 #include "platform/user/dialog_script.h"
 #include "platform/user/message_box.h"
 #include "platform/kernel/working_dir.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 

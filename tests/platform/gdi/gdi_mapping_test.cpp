@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/support/gdi_test_canvas.h"
 
 TEST(GdiMapping, AnisotropicWithNegativeViewportHeightTurnsTheYAxis)
 {

@@ -7,7 +7,7 @@
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 #include "platform/user/window_qt.h"
-#include "window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 using WindowMessages = WindowTest;
 

@@ -6,7 +6,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/user/window_paint.h"
 #include "platform/user/window_qt.h"
-#include "window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/endian.h"
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/support/gdi_test_canvas.h"
 
 namespace {
 

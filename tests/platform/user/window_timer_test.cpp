@@ -2,7 +2,7 @@
 
 #include "platform/user/timer.h"
 #include "platform/user/window_paint.h"
-#include "window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 using WindowTimers = WindowTest;
 

@@ -7,7 +7,7 @@
 
 #include "platform/shell/drop_files.h"
 #include "platform/user/window_qt.h"
-#include "tests/platform/window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/user/message_box_qt.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_paint.h"
-#include "window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "tests/platform/gdi_test_canvas.h"
+#include "tests/support/gdi_test_canvas.h"
 
 namespace {
 
