@@ -140,7 +140,7 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
 
     // The DIB, refused above 1 GiB before anything of the picture's size is allocated.
     const int dibBits = kind == RowKind::kBgr || kind == RowKind::kBgra ? 24 : 8;
-    const std::size_t stride = RowStride(width, static_cast<unsigned>(dibBits));
+    const std::size_t stride = DibStride(width, static_cast<unsigned>(dibBits));
     if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize)
         return false;
     const int colours = kind == RowKind::kIndex ? PaletteSize(png, info) : dibBits == 8 ? kGreyLevels : 0;

@@ -107,7 +107,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes)
     const auto width = static_cast<std::size_t>(features.width);
     const auto height = static_cast<std::size_t>(features.height);
     // Refused above 1 GiB before anything of the picture's size is allocated.
-    const std::size_t stride = RowStride(static_cast<std::uint32_t>(width), 24);
+    const std::size_t stride = DibStride(static_cast<std::uint32_t>(width), 24);
     if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize)
         return {};
     GlobalBlock dib = AllocateDib(

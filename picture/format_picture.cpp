@@ -197,7 +197,7 @@ int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
     }
     // 5. The rows, as far as the packed DIB holds them.
     const std::size_t pixelOffset = kBitmapInfoHeaderSize + 4 * std::size_t{n};
-    const DWORD imageSize = RowStride(width, height, nullptr);
+    const DWORD imageSize = ImageSizeFor(width, height, nullptr);
     if (pixelOffset < dib.size()) {
         const std::size_t count = std::min<std::size_t>(imageSize, dib.size() - pixelOffset);
         std::copy_n(dib.data() + pixelOffset, count, bits);
