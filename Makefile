@@ -1,13 +1,17 @@
 # A thin wrapper over CMake. The two commands of the README:
 #   make run    install what is missing, build, start Vellumi (on the sample pictures)
 #   make test   install what is missing, build with ASan + UBSan, run the whole suite
-# Also: make fuzz (libFuzzer targets, clang), make bench (benchmarks, optimised build).
+# Also: make fuzz (libFuzzer targets, clang), make bench (benchmarks, optimised build),
+# make tsan (the threaded tests under ThreadSanitizer).
 
 JOBS ?= $(shell nproc)
 ARGS ?=
 BUILD := build
 
-.PHONY: run build test fuzz bench clean
+# The tests that run threads, under ThreadSanitizer (a race fails them).
+THREADED_TESTS := BatchThumbnails|ThreadMessageCapture|ThumbnailWorkers
+
+.PHONY: run build test tsan fuzz bench clean
 
 build:
 	scripts/bootstrap run
@@ -25,6 +29,12 @@ test:
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVELLUMI_SANITIZE=ON
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+tsan:
+	scripts/bootstrap run test
+	cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVELLUMI_TSAN=ON
+	cmake --build $(BUILD)/tsan -j $(JOBS)
+	cd $(BUILD)/tsan && ctest --output-on-failure -j $(JOBS) --timeout 600 -R '$(THREADED_TESTS)'
 
 fuzz:
 	scripts/bootstrap run fuzz

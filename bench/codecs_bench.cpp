@@ -182,6 +182,7 @@ const std::vector<std::pair<std::string, std::string>> kPairs = {
     {"read/tif8-lzw-predictor2", "tool/tifftopnm-lzw-predictor2"},
     {"write/tif24-none", "tool/pnmtotiff-none"},
     {"write/tif24-lzw", "tool/pnmtotiff-lzw"},
+    {"write/tif24-lzw", "tool/tiffcp-lzw"},
     {"write/tif24-packbits", "tool/pnmtotiff-packbits"},
 };
 
@@ -214,6 +215,10 @@ void Register()
         ms(benchmark::RegisterBenchmark(("tool/pnmtotiff-" + std::string(mode)).c_str(), ToolBench,
                                         std::vector<std::string>{"pnmtotiff", std::string("-") + mode}, "rgb.ppm"));
     }
+    // libtiff's own LZW encoder on the same pixels, from the uncompressed file.
+    ms(benchmark::RegisterBenchmark("tool/tiffcp-lzw", ToolBench,
+                                    std::vector<std::string>{"tiffcp", "-c", "lzw", "@rgb-none.tif", "@out-tiffcp.tif"},
+                                    ""));
     ms(benchmark::RegisterBenchmark("read/pcd-base", PhotoCdRead));
 }
 

@@ -147,24 +147,15 @@ bool PhotoCdDecoder::Decode()
 
 } // namespace
 
-GlobalBlock ReadPhotoCdFile(std::string_view path, int askSize)
+namespace {
+
+// The picture at one resolution from the file's bytes, or an empty block.
+GlobalBlock DecodePhotoCd(ByteReader& in, std::span<const std::uint8_t> file, int resolution)
 {
-    const auto file = ReadWholeFile(path);
-    if (!file)
-        return {};
-    ByteReader in(*file);
-    const auto signature = in.seek(kSignatureOffset) ? in.view(sizeof kSignature - 1) : std::nullopt;
-    if (!signature || std::memcmp(signature->data(), kSignature, sizeof kSignature - 1) != 0)
-        return {};
-
-    PhotoCdFileName = std::string(path);
-    if (askSize)
-        PhotoCdSizeDialog();
-
     const auto attribute = in.seek(kAttributeOffset) ? in.u8() : std::nullopt;
-    if (!attribute || PhotoCdResolution < 0 || PhotoCdResolution > 2)
+    if (!attribute || resolution < 0 || resolution > 2)
         return {};
-    const ResolutionInfo& r = kResolutions[static_cast<std::size_t>(PhotoCdResolution)];
+    const ResolutionInfo& r = kResolutions[static_cast<std::size_t>(resolution)];
     const bool rotated = (*attribute & 0x03) != 0;
     const auto width = static_cast<LONG>(rotated ? r.height : r.width);
     const auto height = static_cast<LONG>(rotated ? r.width : r.height);
@@ -172,8 +163,46 @@ GlobalBlock ReadPhotoCdFile(std::string_view path, int askSize)
     GlobalBlock dib = AllocateDib(MakeInfoHeader(width, height, 24, static_cast<DWORD>(stride * height), 0), 0);
     if (!dib)
         return {};
-    PhotoCdDecoder decoder(*file, r, rotated, dib);
+    PhotoCdDecoder decoder(file, r, rotated, dib);
     if (!decoder.Decode())
         return {};
     return dib;
+}
+
+bool HasPhotoCdSignature(ByteReader& in)
+{
+    const auto signature = in.seek(kSignatureOffset) ? in.view(sizeof kSignature - 1) : std::nullopt;
+    return signature && std::memcmp(signature->data(), kSignature, sizeof kSignature - 1) == 0;
+}
+
+// resolution -1: the module's setting, after the size dialog when askSize is set.
+GlobalBlock ReadPhotoCd(std::string_view path, int askSize, int resolution)
+{
+    const auto file = ReadWholeFile(path);
+    if (!file)
+        return {};
+    ByteReader in(*file);
+    if (!HasPhotoCdSignature(in))
+        return {};
+    if (resolution < 0) {
+        // The file name is for the size dialog's caption.
+        if (askSize) {
+            PhotoCdFileName = std::string(path);
+            PhotoCdSizeDialog();
+        }
+        resolution = PhotoCdResolution;
+    }
+    return DecodePhotoCd(in, *file, resolution);
+}
+
+} // namespace
+
+GlobalBlock ReadPhotoCdFile(std::string_view path, int askSize)
+{
+    return ReadPhotoCd(path, askSize, -1);
+}
+
+GlobalBlock ReadPhotoCdFileAt(std::string_view path, int resolution)
+{
+    return ReadPhotoCd(path, 0, resolution);
 }

@@ -13,6 +13,9 @@ void SetPhotoCdResolution(int resolution);
 
 // The picture, or an empty block; no messages. With askSize the size dialog runs first.
 GlobalBlock ReadPhotoCdFile(std::string_view path, int askSize);
+// The same at a resolution of the caller's, without the module's setting and without the
+// dialog: what a background decoder uses.
+GlobalBlock ReadPhotoCdFileAt(std::string_view path, int resolution);
 
 // Writes nothing and fails: Photo CD is a read-only format.
 int WritePhotoCdFile(std::string_view path, const GlobalBlock& packedDib);

@@ -8,35 +8,17 @@ namespace {
 constexpr std::uint16_t kTableLimit = 4094; // the table is cleared before code 4094 is used
 constexpr int kMaxGroup = 128;
 
-// Packs codes most significant bit first.
-class MsbCodeSink {
-public:
-    explicit MsbCodeSink(std::vector<std::uint8_t>& out) : out_(out) {}
-    void Emit(std::uint16_t code, unsigned width)
-    {
-        accumulator_ = (accumulator_ << width) | code;
-        held_ += width;
-        while (held_ >= 8) {
-            out_.push_back(static_cast<std::uint8_t>(accumulator_ >> (held_ - 8)));
-            held_ -= 8;
-        }
-        accumulator_ &= (1u << held_) - 1;
-    }
-    void Finish()
-    {
-        if (held_ > 0)
-            out_.push_back(static_cast<std::uint8_t>(accumulator_ << (8 - held_)));
-        held_ = 0;
-        accumulator_ = 0;
-    }
+// 16384 slots for at most 3836 strings: probe sequences stay at one or two slots.
+constexpr unsigned kHashBits = 14;
+constexpr std::uint32_t kHashSize = 1u << kHashBits;
+constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF; // no key reaches prefix 4095, byte 255
 
-private:
-    std::vector<std::uint8_t>& out_;
-    std::uint32_t accumulator_ = 0;
-    unsigned held_ = 0;
-};
+std::uint32_t SlotOf(std::uint32_t key)
+{
+    return (key * 2654435761u) >> (32 - kHashBits);
+}
 
-unsigned WidthFor(std::uint16_t next)
+unsigned WidthFor(std::uint32_t next)
 {
     if (next & 0x800)
         return 12;
@@ -49,52 +31,84 @@ unsigned WidthFor(std::uint16_t next)
 
 } // namespace
 
+TiffLzwEncoder::TiffLzwEncoder() : slots_(kHashSize, kEmptySlot)
+{
+    used_.reserve(kLzwTableSize);
+}
+
+void TiffLzwEncoder::ClearTable()
+{
+    for (std::uint16_t slot : used_)
+        slots_[slot] = kEmptySlot;
+    used_.clear();
+}
+
+std::size_t TiffLzwEncoder::Encode(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out)
+{
+    ClearTable();
+    const std::size_t start = out.size();
+    // Every byte adds at most one code of at most 12 bits, and each clear one more code after
+    // at least 3836 codes: the room needed is bounded before coding starts.
+    out.resize(start + in.size() + in.size() / 2 + in.size() / 256 + 16);
+    std::uint8_t* const base = out.data() + start;
+    std::uint8_t* put = base;
+    std::uint64_t accumulator = 0;
+    unsigned held = 0;
+    // Codes go just below the bits already held, most significant bit first.
+    auto putCode = [&](std::uint32_t code, unsigned width) {
+        accumulator = (accumulator << width) | code;
+        held += width;
+        while (held >= 8) {
+            held -= 8;
+            *put++ = static_cast<std::uint8_t>(accumulator >> held);
+        }
+    };
+    std::uint32_t* const slots = slots_.data();
+    unsigned width = 9;
+    std::uint32_t next = tiff::kLzwFirstFree;
+    putCode(tiff::kLzwClear, width);
+    if (!in.empty()) {
+        std::uint32_t current = in[0];
+        for (std::size_t i = 1; i < in.size(); ++i) {
+            const std::uint8_t a = in[i];
+            const std::uint32_t key = current << 8 | a;
+            std::uint32_t slot = SlotOf(key);
+            std::uint32_t entry;
+            while ((entry = slots[slot]) != kEmptySlot && entry >> 12 != key)
+                slot = (slot + 1) & (kHashSize - 1);
+            if (entry != kEmptySlot) {
+                current = entry & 0xFFF;
+                continue;
+            }
+            putCode(current, width);
+            if (next == kTableLimit) {
+                putCode(tiff::kLzwClear, width);
+                ClearTable();
+                next = tiff::kLzwFirstFree;
+                width = 9;
+            } else {
+                slots[slot] = key << 12 | next;
+                used_.push_back(static_cast<std::uint16_t>(slot));
+                ++next;
+                width = WidthFor(next);
+            }
+            current = a;
+        }
+        putCode(current, width);
+    }
+    putCode(tiff::kLzwEnd, width);
+    // A partly filled last byte belongs to the output.
+    if (held > 0)
+        *put++ = static_cast<std::uint8_t>(accumulator << (8 - held));
+    const auto produced = static_cast<std::size_t>(put - base);
+    out.resize(start + produced);
+    return produced;
+}
+
 std::size_t EncodeTiffLzw(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out)
 {
-    const std::size_t start = out.size();
-    LzwStringTable table;
-    LzwChildTable children;
-    for (std::uint16_t c = 0; c < tiff::kLzwClear; ++c) {
-        table.prefix[c] = kNoCode;
-        table.suffix[c] = static_cast<std::uint8_t>(c);
-    }
-    MsbCodeSink sink(out);
-    unsigned width = 9;
-    std::uint16_t next = tiff::kLzwFirstFree;
-    std::uint16_t current = kNoCode;
-    sink.Emit(tiff::kLzwClear, width);
-    for (std::uint8_t a : in) {
-        if (current == kNoCode) {
-            current = a;
-            continue;
-        }
-        const std::uint16_t match = LzwFindString(table, children, current, a);
-        if (match != kNoCode) {
-            current = match;
-            continue;
-        }
-        if (next == kTableLimit) {
-            sink.Emit(current, width);
-            next = tiff::kLzwFirstFree;
-            children.Clear();
-            sink.Emit(tiff::kLzwClear, width);
-            width = 9;
-            current = a;
-            continue;
-        }
-        table.prefix[next] = current;
-        table.suffix[next] = a;
-        LzwAddChild(children, current, a, next);
-        sink.Emit(current, width);
-        ++next;
-        width = WidthFor(next);
-        current = a;
-    }
-    if (current != kNoCode)
-        sink.Emit(current, width);
-    sink.Emit(tiff::kLzwEnd, width);
-    sink.Finish();
-    return out.size() - start;
+    TiffLzwEncoder encoder;
+    return encoder.Encode(in, out);
 }
 
 void EncodePackBitsRow(std::span<const std::uint8_t> row, std::vector<std::uint8_t>& out)

@@ -6,7 +6,24 @@
 
 // TIFF LZW: a clear code first, codes most significant bit first, the width growing one code
 // earlier than in GIF, a clear code when the table reaches 4094, the end-of-information code
-// last. Returns the number of bytes appended.
+// last. The strings are found in an open-addressed hash of (prefix code, byte); a writer
+// keeps one encoder for all strips of a file, so the table is allocated once and cleared by
+// resetting only the slots the last table used.
+class TiffLzwEncoder {
+public:
+    TiffLzwEncoder();
+    // Codes one strip and appends it to out; returns the number of bytes appended.
+    std::size_t Encode(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
+
+private:
+    void ClearTable();
+
+    // (prefix << 8 | byte) << 12 | code, or kEmptySlot.
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint16_t> used_; // the slots filled since the last clear
+};
+
+// One strip with an encoder of its own.
 std::size_t EncodeTiffLzw(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
 
 // PackBits of one row: literal groups of up to 128 bytes and runs of up to 128.

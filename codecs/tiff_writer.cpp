@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,7 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
     bool failed = false;
     std::vector<std::uint8_t> raw(std::min(rowsPerStrip, layout->height) * rowBytes);
     std::vector<std::uint8_t> coded;
+    std::optional<TiffLzwEncoder> lzw; // one table for all strips
     for (std::size_t s = 0; s < strips && !failed; ++s) {
         const std::size_t first = s * rowsPerStrip;
         const std::size_t rows = std::min(rowsPerStrip, layout->height - first);
@@ -214,7 +216,9 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
             coded.assign(strip.begin(), strip.end());
             break;
         case tiff::kLzw:
-            EncodeTiffLzw(strip, coded);
+            if (!lzw)
+                lzw.emplace();
+            lzw->Encode(strip, coded);
             break;
         case tiff::kPackBits:
             for (std::size_t j = 0; j < rows; ++j)

@@ -6,6 +6,7 @@
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_picture.h"
+#include "mosaic/thumbnail_workers.h"
 #include "platform/kernel/dir_search.h"
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/paths.h"
@@ -38,6 +39,9 @@ void RemovePointer(MArray& list, const MObject* object)
 
 void MosaicWnd::Clear()
 {
+    // The work queued for the pictures that go is dropped.
+    if (workers_)
+        workers_->Cancel();
     masterList = std::make_unique<MSortedArray>(0, MCollection::kTakeAndDelete);
     displayList = std::make_unique<MArray>(0, MCollection::kBorrow);
     indexList = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);

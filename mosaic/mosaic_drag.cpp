@@ -1,25 +1,369 @@
-// The drag hooks of the grid window. Dragging thumbnails is not built yet: a press prepares
-// nothing, a release ends nothing, and dropped files are released unread.
+// Dragging thumbnails: inside the grid the thumbnail is drawn at the pointer, outside it in
+// the "MosaicDrag" pop-up; a drop on a cell moves or swaps the item, a drop elsewhere hands
+// its file (or the files of all marked items) to the window there as WM_DROPFILES, and a
+// drag that leaves every window of the program goes on as a drag of files to the desktop.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/marray.h"
+#include "mosaic/mosaic_messages.h"
 #include "mosaic/mosaic_wnd.h"
+#include "mosaic/slide_file.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_region.h"
+#include "platform/shell/drag_out.h"
 #include "platform/shell/drop_files.h"
+#include "platform/user/input.h"
+#include "platform/user/message_box.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window.h"
+#include "platform/user/window_paint.h"
 
-void MosaicWnd::BeginDrag(int, int, bool)
+namespace {
+
+// Edge scrolling starts this close to the top or bottom of the grid.
+constexpr int kScrollMargin = 5;
+
+// The rectangle of a thumbnail of the item's display size with its corner at (x, y).
+RECT ImageRect(const SlideFile& item, int x, int y)
 {
+    return RECT{x, y, x + item.displayCx, y + item.displayCy};
+}
+
+} // namespace
+
+// Start: on the left button going down.
+void MosaicWnd::BeginDrag(int x, int y, bool moveDrag)
+{
+    // 1. No drag yet.
     blankIndex = dropTarget = dragSource = -1;
+    if (dragMode == kDragOff)
+        return;
+    // 2. The item under the pointer is the source.
+    const MosaicHit hit = HitTest(x, y);
+    dragSource = hit.index;
+    if (dragSource < 0)
+        return;
+    // 3. Tell the notify window.
+    Send(UM_DRAGSTART, static_cast<WPARAM>(dragSource), MakePointLParam(x, y));
+    SetCursor(dragStartCursor);
+    // 4. A move-drag leaves its cell empty while it runs; the thumbnail keeps its place
+    // under the pointer.
+    blankIndex = moveDrag ? dragSource : -1;
+    SetCapture(gridWindow);
+    sourceX = hit.corner.x;
+    sourceY = hit.corner.y;
+    lastX = x;
+    lastY = y;
+    grabX = x - sourceX;
+    grabY = y - sourceY;
+    dragItem = GetItem(dragSource);
+    popupShown = 0;
+    imageInWindow = 0;
 }
 
-void MosaicWnd::TrackDrag(int, int, WPARAM) {}
-
-void MosaicWnd::EndDrag(int, int, bool)
+// Repaints the part of the old image rectangle that the new one does not cover, so that the
+// normal painting restores what lay under the thumbnail.
+void MosaicWnd::RepaintUncovered(const RECT& oldRect, const RECT& newRect)
 {
+    const OwnedRegion oldRegion(CreateRectRgnIndirect(&oldRect));
+    const OwnedRegion newRegion(CreateRectRgnIndirect(&newRect));
+    const OwnedRegion both(CreateRectRgn(0, 0, 0, 0));
+    const OwnedRegion uncovered(CreateRectRgn(0, 0, 0, 0));
+    if (CombineRgn(both, oldRegion, newRegion, RGN_AND) == ERROR ||
+        CombineRgn(uncovered, oldRegion, both, RGN_XOR) == ERROR) {
+        MessageBox(nullptr, "CombineRgn(...) Error !!", "", MB_OK | MB_ICONERROR);
+        return;
+    }
+    InvalidateRgn(gridWindow, uncovered, TRUE);
+    UpdateWindow(gridWindow);
+}
+
+// "Hides" the pop-up: it stays shown, empty, at (0, 0) with no size.
+void MosaicWnd::HideDragPopup()
+{
+    if (dragWindow == nullptr)
+        return;
+    MoveWindow(dragWindow, 0, 0, 0, 0, TRUE);
+    UpdateWindow(dragWindow);
+    UpdateWindow(parentWindow);
+}
+
+// Puts the thumbnail back into its source cell.
+void MosaicWnd::PutBack()
+{
+    blankIndex = -1;
+    if (popupShown) {
+        HideDragPopup();
+        popupShown = 0;
+    }
+    if (dragItem == nullptr)
+        return;
+    const RECT last = ImageRect(*dragItem, lastX - grabX, lastY - grabY);
+    const RECT source = ImageRect(*dragItem, sourceX, sourceY);
+    RepaintUncovered(last, source);
+    WindowDc dc(gridWindow);
+    dragItem->Draw(dc, sourceX, sourceY);
+}
+
+// The full paths a drop hands over: every marked item in display order when several are
+// marked, else the dragged item.
+std::vector<std::string> MosaicWnd::DraggedPaths() const
+{
+    std::vector<std::string> paths;
+    if (markedCount > 1) {
+        for (int i = 0; i < count; ++i)
+            if (const SlideFile* item = GetItem(i); item != nullptr && item->marked)
+                paths.emplace_back(item->fullPath().View());
+    } else if (dragItem != nullptr) {
+        paths.emplace_back(dragItem->fullPath().View());
+    }
+    return paths;
+}
+
+// True while the screen point lies over a window of the program other than the drag pop-up.
+bool MosaicWnd::OverProgramWindow(POINT screen) const
+{
+    const bool popupVisible = dragWindow != nullptr && IsWindowVisible(dragWindow);
+    if (popupVisible)
+        ShowWindow(dragWindow, SW_HIDE);
+    const HWND under = WindowFromPoint(screen);
+    if (popupVisible)
+        ShowWindow(dragWindow, SW_SHOWNA);
+    return under != nullptr;
+}
+
+// The pointer left every window of the program with the button held: the drag goes on as a
+// drag of the files to the desktop. False when the platform cannot drag (the drag then goes
+// on as before); true when the desktop drag ran and the mosaic's drag is over.
+bool MosaicWnd::HandToDesktop(int x, int y)
+{
+    POINT screen{x, y};
+    ClientToScreen(gridWindow, &screen);
+    if (OverProgramWindow(screen) || dragItem == nullptr)
+        return false;
+    const std::vector<std::string> paths = DraggedPaths();
+    const DesktopDrag result = DragFilesToDesktop(gridWindow, paths);
+    if (result == DesktopDrag::Unavailable)
+        return false;
+    // The button is up now: end the drag as a drop outside that has already been handed over.
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(gridWindow, &at);
+    const bool shift = GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0;
+    FinishOutside(at.x, at.y, shift, false);
+    return true;
+}
+
+// Tracking: on every mouse move while a drag is prepared.
+void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
+{
+    const bool buttonHeld = keyState == MK_LBUTTON || keyState == (MK_LBUTTON | MK_SHIFT);
+    if (trackingDesktopDrag_)
+        return;
+    // Several marked items: the thumbnail stays, the cursor says what is dragged.
+    if (markedCount >= 2) {
+        multiDragMoved = 1;
+        if (buttonHeld)
+            SetCursor(multiDragCursor);
+        if (dragMode != kDragOff && dragItem != nullptr && dragSource != -1 && buttonHeld) {
+            trackingDesktopDrag_ = true;
+            HandToDesktop(x, y);
+            trackingDesktopDrag_ = false;
+        }
+        return;
+    }
+    if (dragMode == kDragOff || dragItem == nullptr || dragSource == -1)
+        return;
+    if (buttonHeld) {
+        trackingDesktopDrag_ = true;
+        const bool handed = HandToDesktop(x, y);
+        trackingDesktopDrag_ = false;
+        if (handed)
+            return;
+    }
+
+    const RECT image = ImageRect(*dragItem, x - grabX, y - grabY);
+    const RECT previous = ImageRect(*dragItem, lastX - grabX, lastY - grabY);
+    const bool outside = dragOutside && (image.right >= clientCx || image.bottom >= clientCy || image.left < 0 || image.top < 0);
+    if (outside) {
+        // The thumbnail goes into the pop-up, which floats above every window.
+        if (imageInWindow) {
+            RepaintUncovered(previous, RECT{});
+            imageInWindow = 0;
+        }
+        popupShown = 1;
+        POINT corner{image.left, image.top};
+        ClientToScreen(gridWindow, &corner);
+        MoveWindow(dragWindow, corner.x, corner.y, dragItem->displayCx, dragItem->displayCy, TRUE);
+        ShowWindow(dragWindow, SW_SHOWNA);
+        InvalidateRect(dragWindow, nullptr, FALSE);
+        UpdateWindow(dragWindow);
+        UpdateWindow(parentWindow);
+        lastX = x;
+        lastY = y;
+        return;
+    }
+
+    // Inside: the pop-up empties, or the part of the thumbnail it left is repainted.
+    if (popupShown) {
+        HideDragPopup();
+        popupShown = 0;
+    } else {
+        RepaintUncovered(previous, image);
+    }
+    if (y < kScrollMargin || y > clientCy - kScrollMargin) {
+        // Near the top or bottom edge the grid scrolls one row per mouse message.
+        InvalidateRect(gridWindow, &image, TRUE);
+        UpdateWindow(gridWindow);
+        SendMessage(gridWindow, WM_VSCROLL, y < kScrollMargin ? SB_LINEUP : SB_LINEDOWN, 0);
+    }
+    {
+        WindowDc dc(gridWindow);
+        dragItem->Draw(dc, image.left, image.top);
+    }
+    imageInWindow = 1;
+    lastX = x;
+    lastY = y;
+}
+
+// Moves the item at display position source to target (the items between close up towards
+// source), or exchanges the two; the master list stays as it is.
+void MosaicWnd::ReorderDisplay(int source, int target, bool swap)
+{
+    std::vector<MObject*> order;
+    for (int i = 0; i <= displayList->GetHighest(); ++i)
+        if (MObject* object = displayList->At(i))
+            order.push_back(object);
+    if (source < 0 || target < 0 || source >= static_cast<int>(order.size()) || target >= static_cast<int>(order.size()))
+        return;
+    if (swap)
+        std::swap(order[source], order[target]);
+    else if (source < target)
+        std::rotate(order.begin() + source, order.begin() + source + 1, order.begin() + target + 1);
+    else
+        std::rotate(order.begin() + target, order.begin() + source, order.begin() + source + 1);
+    MArray rebuilt(0, MCollection::kBorrow);
+    for (MObject* object : order)
+        rebuilt.Add(object);
+    // The display and index lists follow the new order in step.
+    RebuildDisplay(rebuilt);
+}
+
+void MosaicWnd::DropOnCell(int x, int y)
+{
+    const int source = dragSource;
+    const int target = dropTarget;
+    if (sortMode != 0 || target == source) {
+        // 1. Nothing moves in a sorted mosaic or on the item's own cell.
+        PutBack();
+    } else {
+        blankIndex = -1;
+        if (popupShown) {
+            HideDragPopup();
+            popupShown = 0;
+        }
+        const int oldCurrent = current;
+        ReorderDisplay(source, target, dragMode == kDragSwap);
+        if (dragMode == kDragMove) {
+            // 2. The current index follows the items.
+            if (current == source)
+                current = target;
+            else if (source < target && current > source && current < target)
+                --current;
+            else if (target < source && current > target && current < source)
+                ++current;
+        } else {
+            // 3. A swap exchanges just the two items; the current one keeps its item.
+            if (current == source)
+                current = target;
+            else if (current == target)
+                current = source;
+        }
+        RepaintFocus(oldCurrent);
+        {
+            WindowDc dc(gridWindow);
+            const RECT box = PictureBoxRect(target);
+            dragItem->Draw(dc, box.left, box.top);
+        }
+        if (dragMode == kDragMove) {
+            for (int i = std::min(source, target); i <= std::max(source, target); ++i) {
+                const RECT cell = CellRect(i);
+                InvalidateRect(gridWindow, &cell, FALSE);
+            }
+        } else {
+            const RECT cell = CellRect(source);
+            InvalidateRect(gridWindow, &cell, FALSE);
+        }
+        UpdateWindow(gridWindow);
+    }
+    // 4. Tell the notify window (also when nothing moved).
+    Send(UM_DRAGDROPPED, 0, PackIndexPair(source, target));
+    Send(UM_DROPPOSITION, static_cast<WPARAM>(target), MakePointLParam(x, y));
+}
+
+// A drop outside every cell: the thumbnail goes back, its files go to the window under the
+// point (unless handOver is false: the desktop drag took them), and a Shift-drag removes the
+// items from this mosaic (never their files).
+void MosaicWnd::FinishOutside(int x, int y, bool removeAllowed, bool handOver)
+{
+    // 1. Put the thumbnail back.
+    PutBack();
+    // 2. Hand over the files.
+    if (handOver) {
+        POINT screen{x, y};
+        ClientToScreen(gridWindow, &screen);
+        const HWND target = WindowFromPoint(screen);
+        if (target != nullptr && target != gridWindow) {
+            const std::vector<std::string> paths = DraggedPaths();
+            HDROP drop = HandOverDropFiles(MakeDropFilesBlock(screen, paths));
+            if (drop != nullptr && !PostMessage(target, WM_DROPFILES, DropWParam(drop), 0))
+                DragFinish(drop);
+        }
+    }
+    // 3. Shift held at the release: the items leave this mosaic.
+    if (removeAllowed && removeOnMoveOut) {
+        SetDeleteFiles(0);
+        if (markedCount <= 1) {
+            HideDragPopup();
+            popupShown = 0;
+            blankIndex = -1;
+            const int old = current;
+            if (dragSource < current || current == count - 1)
+                current = std::max(current - 1, 0);
+            RepaintFocus(old);
+            RemoveEntry(dragSource);
+            Refresh(); // repaints the cell that held the last item and sets the scroll bar
+        } else if (RemoveMarked()) {
+            Refresh();
+        }
+    }
+    EndDragState();
+}
+
+void MosaicWnd::EndDragState()
+{
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    ReleaseCapture();
     dragItem = nullptr;
+    dragSource = -1;
+    popupShown = 0;
+    imageInWindow = 0;
 }
 
-void MosaicWnd::OnDropFiles(WPARAM drop)
+// Drop: on the left button going up.
+void MosaicWnd::EndDrag(int x, int y, bool removeAllowed)
 {
-    DragFinish(DropFromWParam(drop));
+    if (dragMode == kDragOff || dragItem == nullptr || dragSource == -1)
+        return;
+    dropTarget = HitTest(x, y).index;
+    if (dropTarget >= 0) {
+        DropOnCell(x, y);
+        EndDragState();
+    } else {
+        FinishOutside(x, y, removeAllowed, true);
+    }
 }
-
-LRESULT MosaicWnd::OnWindowFromPoint(LPARAM) { return 0; }
-
-LRESULT MosaicWnd::OnDropThumbnail(LPARAM) { return 0; }

@@ -6,6 +6,7 @@
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_picture.h"
+#include "mosaic/thumbnail_workers.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_paint.h"
 
@@ -40,10 +41,13 @@ void MosaicWnd::StartLoading(int start)
     // And so are those after the window.
     for (int p = start + 2 * half + 1; p < count; ++p)
         FreeThumbnail(p);
+    QueueBackgroundDecoding();
 }
 
 void MosaicWnd::StopLoading()
 {
+    if (workers_)
+        workers_->Cancel();
     loaderActive = 0;
     if (gridWindow != nullptr)
         KillTimer(gridWindow, kLoaderTimer);

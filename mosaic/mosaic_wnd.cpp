@@ -6,6 +6,7 @@
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_picture.h"
+#include "mosaic/thumbnail_workers.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_text.h"
@@ -111,9 +112,10 @@ MosaicWnd::MosaicWnd()
 
 MosaicWnd::~MosaicWnd()
 {
-    // Stop the loader, delete the collections (the master list deletes the items and their
-    // thumbnails), then the windows.
+    // Stop the loader and its workers, delete the collections (the master list deletes the
+    // items and their thumbnails), then the windows.
     StopLoading();
+    workers_.reset();
     indexList.reset();
     displayList.reset();
     scanList.reset();
@@ -338,7 +340,12 @@ void MosaicWnd::SetCacheRoot(const char* path)
 }
 
 void MosaicWnd::SetDeleteFiles(int flag) { deleteFiles = flag; }
-void MosaicWnd::SetStop(int flag) { stop = flag; }
+void MosaicWnd::SetStop(int flag)
+{
+    stop = flag;
+    if (workers_)
+        workers_->SetPaused(flag != 0);
+}
 void MosaicWnd::SetNotifyWindow(HWND window) { notifyWindow = window; }
 
 void MosaicWnd::SetGridOrigin(int left, int top)

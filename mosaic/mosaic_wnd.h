@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/marray.h"
 #include "foundation/mobject.h"
@@ -23,6 +24,7 @@
 #include "platform/user/cursor.h"
 
 class SlideFile;
+class ThumbnailWorkers;
 
 inline constexpr const char* kMosaicGridClass = "MosaicWndBase";
 inline constexpr const char* kMosaicDragClass = "MosaicDrag";
@@ -144,6 +146,10 @@ public:
     void SetProgressReporter(std::function<void(int percent)> reporter);
     // Stands in for MakeThumbnail in the loader (null restores it).
     void SetThumbnailMaker(ThumbnailMaker maker);
+    // Worker threads that make the cache files ahead of the loader, the visible cells first
+    // (null: none, the loader alone). Stopped with the loader and by SetStop, cancelled when
+    // the mosaic is cleared; the mosaic's end waits only for the pictures in progress.
+    void SetBackgroundDecoders(std::unique_ptr<ThumbnailWorkers> workers);
 
     // Counters and items.
     const char* GetPath(int index) const; // null outside 0 … count - 1
@@ -358,7 +364,24 @@ private:
     void DrawRing(HDC dc, int index, int width, HBRUSH brush);
     void InvalidateRing(int index);
 
+    // Dragging.
+    void RepaintUncovered(const RECT& oldRect, const RECT& newRect);
+    void HideDragPopup();
+    void PutBack();
+    std::vector<std::string> DraggedPaths() const;
+    bool OverProgramWindow(POINT screen) const;
+    bool HandToDesktop(int x, int y);
+    void ReorderDisplay(int source, int target, bool swap);
+    void DropOnCell(int x, int y);
+    void FinishOutside(int x, int y, bool removeAllowed, bool handOver);
+    void EndDragState();
+    bool trackingDesktopDrag_ = false;
+
+    // Queues the loader's range for the background decoders, the visible cells first.
+    void QueueBackgroundDecoding();
+
     ThumbnailMaker thumbnailMaker_;
+    std::unique_ptr<ThumbnailWorkers> workers_;
     std::function<void(int)> progressReporter_;
     // Full paths of the items held, so that a file is added once.
     std::unordered_set<std::string> heldPaths_;

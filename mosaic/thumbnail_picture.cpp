@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/replacement_file.h"
 #include "platform/user/window.h"
 #include "platform/kernel/working_dir.h"
 #include "resources/icons.h"
@@ -55,6 +56,11 @@ PictureType PictureTypeOf(std::string_view path)
     if (HasExtension(path, {".ICO"}))
         return PictureType::kIcon;
     return PictureType::kOther;
+}
+
+bool MakesWithoutWindow(PictureType type)
+{
+    return type != PictureType::kMetafile && type != PictureType::kIcon && type != PictureType::kOther;
 }
 
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath)
@@ -124,6 +130,35 @@ ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* roo
 
 ThumbnailPicture::~ThumbnailPicture() = default;
 
+std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* path, const char* root,
+                                                                 std::int16_t stored_cx, std::int16_t stored_cy,
+                                                                 std::int16_t photo_cd_resolution,
+                                                                 std::int16_t* fromCacheOut)
+{
+    std::unique_ptr<ThumbnailPicture> picture(new (std::nothrow) ThumbnailPicture());
+    if (!picture)
+        return nullptr;
+    picture->InitMembers();
+    picture->rasterOp = SRCCOPY;
+    picture->storedCx = stored_cx;
+    picture->storedCy = stored_cy;
+    picture->boxCx = picture->boxCy = -1;
+    picture->writeCache = 1;
+    picture->freeAfterLoad = 1;
+    picture->photoCdResolution = photo_cd_resolution;
+    picture->fileName.Assign(path ? path : "");
+    if (root)
+        picture->cacheRoot = std::make_unique<MString>(root);
+    // The type decides before anything is read: the rendered types need a device context.
+    if (!MakesWithoutWindow(PictureTypeOf(picture->fileName.View())))
+        picture->valid = 0;
+    if (picture->valid)
+        picture->valid = static_cast<std::int16_t>(picture->Load());
+    if (fromCacheOut)
+        *fromCacheOut = picture->fromCache;
+    return picture;
+}
+
 std::unique_ptr<MObject> ThumbnailPicture::Clone() const
 {
     std::unique_ptr<ThumbnailPicture> copy(new (std::nothrow) ThumbnailPicture());
@@ -141,6 +176,7 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     copy->exactSize = exactSize;
     copy->pictureType = pictureType;
     copy->freeAfterLoad = freeAfterLoad;
+    copy->photoCdResolution = photoCdResolution;
     copy->fileName = fileName;
     if (cacheRoot)
         copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
@@ -158,6 +194,7 @@ void ThumbnailPicture::InitMembers()
     cacheRoot.reset();
     cachePath.reset();
     pictureType = PictureType::kOther;
+    shrunk = cacheWritten = false;
     CTambFmt2Bmp::InitMembers();
 }
 
@@ -177,6 +214,8 @@ int ThumbnailPicture::Load()
 {
     shrunk = false;
     cacheWritten = false;
+    // A thumbnail is reduced and stored here; its device bitmap is made when it is drawn.
+    deviceDeferred = !(storedCx == -1 && storedCy == -1);
     // 1. Where the cached copy of this picture lies.
     ComputeCachePath();
     // 2. The full picture, no cache.
@@ -247,6 +286,9 @@ int ThumbnailPicture::ReadByType()
     case PictureType::kQlb:
         return CQuillonBitmap::Load();
     case PictureType::kJpeg:
+        // A thumbnail needs no more pixels than the smallest DCT scale above the stored size.
+        scaleBoxCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
+        scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
         return CJpegGroup2Bmp::Load();
     case PictureType::kByDispatcher:
         return CTambFmt2Bmp::Load();
@@ -311,10 +353,12 @@ void ThumbnailPicture::Create()
         valid = static_cast<std::int16_t>(ReadByType());
     }
     // 2. Only pictures larger than the stored size in both dimensions are shrunk and cached.
+    // A JPEG decoded at a smaller scale is still larger than the stored size then.
     if (!valid || !info || !(storedCx < width && storedCy < height))
         return;
-    StoreI32LE(info + kXPelsOffset, width);
-    StoreI32LE(info + kYPelsOffset, height);
+    const bool jpeg = pictureType == PictureType::kJpeg && fileWidth > 0 && fileHeight > 0;
+    StoreI32LE(info + kXPelsOffset, jpeg ? fileWidth : width);
+    StoreI32LE(info + kYPelsOffset, jpeg ? fileHeight : height);
     FileStatus status;
     if (GetFileStatus(fileName.View(), status))
         StoreU32LE(info + kClrImportantOffset, status.modified);
@@ -346,11 +390,17 @@ int ThumbnailPicture::Save(const char* path)
     FileStatus status;
     if (!GetFileStatus(cacheDir.View(), status) || !status.directory)
         CreateCacheDirectories();
-    // The copy replaces an older one only once it is whole (the file is written under a
-    // temporary name and renamed into place), so a crash, a full disk or a second program
-    // never leaves a truncated cache file. The picture keeps its own name.
-    const MString picturePath(fileName);
-    const int written = BitmapFile::Save(path);
-    fileName = picturePath;
-    return written;
+    // The copy replaces an older one only once it is whole (written under a temporary name
+    // and renamed into place), so a crash, a full disk or a second program never leaves a
+    // truncated cache file. A cache copy is checked on every read and made again when it is
+    // missing, so it is neither flushed to the disk nor given other permissions.
+    if (!valid || !image)
+        return 0;
+    ReplacementFile file(path, ReplacementFile::Durability::kQuick);
+    if (!file.IsOpen())
+        return File::kOpenFailed;
+    const std::span<const std::uint8_t> bytes = FileImage();
+    if (!file.WriteAll({reinterpret_cast<const char*>(bytes.data()), bytes.size()}) || !file.Commit())
+        return File::kWriteFailed;
+    return File::kReady;
 }

@@ -25,6 +25,10 @@ enum class PictureType : std::int16_t {
 // The type of a path by its extension, compared without regard to case.
 PictureType PictureTypeOf(std::string_view path);
 
+// True for the types that are decoded without drawing: all but metafiles, icons and the
+// document icon of other files, which are rendered through a device context.
+bool MakesWithoutWindow(PictureType type);
+
 // The directory of a picture's cache file below root (root + the picture's directory), and
 // the cache file itself (that directory + the picture's name with its extension + ".TMB", so
 // that photo.jpg and photo.png have a copy each). A name too long for the suffix is cut and
@@ -40,6 +44,14 @@ public:
                      std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
                      std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr);
     ~ThumbnailPicture() override;
+
+    // A thumbnail made away from the window thread: no owner window, no device bitmap, the
+    // Photo CD resolution of the caller instead of the module's setting. Only for the types
+    // that need no drawing (MakesWithoutWindow); the others come out invalid.
+    static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
+                                                          std::int16_t storedCx, std::int16_t storedCy,
+                                                          std::int16_t photoCdResolution,
+                                                          std::int16_t* fromCacheOut);
 
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;

@@ -36,6 +36,27 @@ void Bitmap::ReleaseDevice()
     }
 }
 
+namespace {
+
+// The colour-table entries a palette is made of: all of them up to 8 bits, biClrUsed at 24.
+DWORD PaletteEntries(const BITMAPINFOHEADER& header)
+{
+    switch (header.biBitCount) {
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    case 24:
+        return header.biClrUsed;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 void Bitmap::MakePalette()
 {
     palette.reset();
@@ -43,23 +64,7 @@ void Bitmap::MakePalette()
     if (!header)
         return;
     bitCount = static_cast<std::int16_t>(header->biBitCount);
-    DWORD entries = 0;
-    switch (header->biBitCount) {
-    case 1:
-        entries = 2;
-        break;
-    case 4:
-        entries = 16;
-        break;
-    case 8:
-        entries = 256;
-        break;
-    case 24:
-        entries = header->biClrUsed;
-        break;
-    default:
-        break;
-    }
+    const DWORD entries = PaletteEntries(*header);
     if (entries == 0 || entries > 1024)
         return;
     LOGPALETTE logPalette;
@@ -95,7 +100,52 @@ void Bitmap::TakeLogicalSize(HDC dc)
     origin = {static_cast<std::int16_t>(zero.x), static_cast<std::int16_t>(zero.y)};
 }
 
+bool Bitmap::PlaceRows(const BITMAPINFOHEADER& header, std::uint32_t bitsOffset, DWORD tableEntries)
+{
+    std::size_t offset;
+    if (bitsOffset != 0) {
+        if (bitsOffset < kBitmapFileHeaderSize)
+            return false;
+        offset = bitsOffset - kBitmapFileHeaderSize;
+    } else {
+        offset = header.biSize + 4u * std::size_t{tableEntries};
+    }
+    if (offset > infoBytes)
+        return false;
+    bits = info + offset;
+    return true;
+}
+
 int Bitmap::CreateDdb(std::uint32_t bitsOffset)
+{
+    if (!deviceDeferred)
+        return MakeDevice(bitsOffset);
+    if (!valid || info == nullptr)
+        return 0;
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return 0;
+    bitCount = static_cast<std::int16_t>(header->biBitCount);
+    const DWORD entries = PaletteEntries(*header);
+    if (!PlaceRows(*header, bitsOffset, entries <= 1024 ? entries : 0))
+        return 0;
+    // The DIB's own size: the window's mapping is applied when the device bitmap is made.
+    width = static_cast<std::int16_t>(header->biWidth);
+    height = static_cast<std::int16_t>(header->biHeight);
+    origin = {};
+    return 1;
+}
+
+int Bitmap::EnsureDevice()
+{
+    if (ddb)
+        return 1;
+    if (!valid || info == nullptr || bits == nullptr || bits < info)
+        return 0;
+    return MakeDevice(static_cast<std::uint32_t>(bits - info) + static_cast<std::uint32_t>(kBitmapFileHeaderSize));
+}
+
+int Bitmap::MakeDevice(std::uint32_t bitsOffset)
 {
     if (!valid || info == nullptr)
         return 0;
@@ -104,17 +154,9 @@ int Bitmap::CreateDdb(std::uint32_t bitsOffset)
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header)
         return 0;
-    std::size_t offset;
-    if (bitsOffset != 0) {
-        if (bitsOffset < kBitmapFileHeaderSize)
-            return 0;
-        offset = bitsOffset - kBitmapFileHeaderSize;
-    } else {
-        offset = header->biSize + (palette ? 4u * palette->Entries() : 0u);
-    }
-    if (offset > infoBytes)
+    if (!PlaceRows(*header, bitsOffset, palette ? palette->Entries() : 0))
         return 0;
-    bits = info + offset;
+    const std::size_t offset = static_cast<std::size_t>(bits - info);
 
     WindowDc dc(hwnd);
     SelectOwnPalette(dc);
@@ -156,7 +198,7 @@ private:
 
 void Bitmap::Draw(HDC dc, int x, int y)
 {
-    if (!valid || !ddb)
+    if (!valid || !EnsureDevice())
         return;
     SelectOwnPalette(dc);
     SourceDc memory(*this, dc);
@@ -193,7 +235,7 @@ void Bitmap::FitSize(int fitMode, int& cx, int& cy) const
 void Bitmap::DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode, int fitMode, int srcX, int srcY,
                            int srcWidth, int srcHeight)
 {
-    if (!valid || !ddb)
+    if (!valid || !EnsureDevice())
         return;
     FitSize(fitMode, cx, cy);
     SetStretchBltMode(dc, stretchMode);

@@ -26,7 +26,11 @@ public:
 
     // Makes the palette and the device bitmap from info and bits; bitsOffset is the BMP
     // file's bfOffBits, or 0 to place the rows right after the colour table. 1 made, 0 failed.
+    // With deviceDeferred it only places the rows and takes the size from the DIB.
     int CreateDdb(std::uint32_t bitsOffset);
+    // The device bitmap and palette of a picture whose device was deferred, made now from
+    // its DIB; 1 when the picture has a device bitmap afterwards.
+    int EnsureDevice();
     int QueryNewPalette(HWND window);
     int PaletteChanged(HWND own, HWND changer);
 
@@ -44,8 +48,14 @@ public:
     std::unique_ptr<PaletteHolder> palette;
     std::int16_t hasPalette = 0;
     std::int16_t bitCount = 0;
+    // A picture that is only reduced and stored (a thumbnail, or any picture made away from
+    // the window thread) gets no device bitmap and no palette when it is loaded or resized:
+    // the first Draw makes them from the DIB.
+    bool deviceDeferred = false;
 
 protected:
+    // CreateDdb as it is without deferral: the palette and the device bitmap, always.
+    int MakeDevice(std::uint32_t bitsOffset);
     // Deletes the device bitmap and the palette.
     void ReleaseDevice();
     // Converts the DIB's size and the point (0, 0) into logical units of dc.
@@ -54,5 +64,8 @@ protected:
 
 private:
     class SourceDc;
+    // Points bits at the rows: bitsOffset as in CreateDdb, or after a colour table of
+    // tableEntries. False when that lies outside the block.
+    bool PlaceRows(const BITMAPINFOHEADER& header, std::uint32_t bitsOffset, DWORD tableEntries);
     void MakePalette();
 };

@@ -154,8 +154,9 @@ int BitmapFile::CreateBlank(int newWidth, int newHeight, int newBitCount, bool m
     header.biXPelsPerMeter = 1;
     header.biYPelsPerMeter = 1;
     StoreInfoHeader({info, infoBytes}, header);
+    // A picture made to be drawn into gets its device bitmap even when the device is deferred.
     if (makeDdb)
-        CreateDdb(0);
+        MakeDevice(0);
     return 1;
 }
 
@@ -218,15 +219,21 @@ int BitmapFile::Save(const char* newName)
         return 0;
     if (newName)
         fileName.Assign(newName);
-    fileHeader[0] = 'B';
-    fileHeader[1] = 'M';
-    const std::size_t size = std::min<std::size_t>(LoadU32LE(fileHeader + 2), image.size());
     File file(fileName, File::kWriteMode);
-    file.WriteHuge(std::span<const std::uint8_t>(image.data(), size));
+    file.WriteHuge(FileImage());
     const WORD status = file.GetStatus();
     if (file.Close() == File::kCloseFailed)
         return File::kWriteFailed;
     return status;
+}
+
+std::span<const std::uint8_t> BitmapFile::FileImage()
+{
+    if (!image || image.size() < kBitmapFileHeaderSize)
+        return {};
+    fileHeader[0] = 'B';
+    fileHeader[1] = 'M';
+    return {image.data(), std::min<std::size_t>(LoadU32LE(fileHeader + 2), image.size())};
 }
 
 void BitmapFile::Resize(int cx, int cy, int)

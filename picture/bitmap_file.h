@@ -43,6 +43,8 @@ public:
 
     // bfOffBits of the image; 0 without one.
     std::uint32_t OffBits() const;
+    // The BMP file as Save writes it: the block up to bfSize, beginning with "BM".
+    std::span<const std::uint8_t> FileImage();
     // The pixel rows as a span (bits to the end of the block).
     std::span<std::uint8_t> PixelBytes();
 

@@ -102,7 +102,21 @@ void BitmapFile::ResampleTo(int newWidth, int newHeight)
         CopyRow(bits + std::size_t{oldStride} * static_cast<std::size_t>(rows[r]),
                 destination + std::size_t{newStride} * r, columns, bitCount);
 
-    // 4. The device bitmap of the new block; the palette stays.
+    // 4. The device bitmap of the new block; the palette stays. A deferred device is made
+    // when the picture is drawn.
+    if (deviceDeferred) {
+        if (ddb) {
+            DeleteObject(ddb);
+            ddb = nullptr;
+        }
+        image = std::move(fresh);
+        AttachImage();
+        bits = image.data() + headerPart;
+        width = static_cast<std::int16_t>(newWidth);
+        height = static_cast<std::int16_t>(newHeight);
+        origin = {};
+        return;
+    }
     WindowDc dc(hwnd);
     SelectOwnPalette(dc);
     const std::span<const std::uint8_t> freshDib(fresh.data() + kBitmapFileHeaderSize,

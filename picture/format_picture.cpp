@@ -40,6 +40,8 @@ GlobalBlock ReadPcx(std::string_view path, const CTambFmt2Bmp&)
 }
 GlobalBlock ReadPhotoCd(std::string_view path, const CTambFmt2Bmp& picture)
 {
+    if (picture.photoCdResolution >= 0)
+        return ReadPhotoCdFileAt(path, picture.photoCdResolution);
     return ReadPhotoCdFile(path, picture.askPhotoCdSize);
 }
 GlobalBlock ReadTiff(std::string_view path, const CTambFmt2Bmp&)
@@ -126,6 +128,7 @@ void CTambFmt2Bmp::InitMembers()
     CMeta2Bmp::InitMembers();
     freeAfterLoad = 0;
     askPhotoCdSize = 0;
+    photoCdResolution = -1;
     packedDib.Free();
 }
 

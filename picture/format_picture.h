@@ -29,5 +29,8 @@ public:
 
     std::int16_t freeAfterLoad = 0;
     std::int16_t askPhotoCdSize = 0;
+    // The Photo CD resolution this picture reads; -1 the module's setting (and its dialog).
+    // A picture made on a background thread carries its own copy.
+    std::int16_t photoCdResolution = -1;
     GlobalBlock packedDib;
 };

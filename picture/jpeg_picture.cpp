@@ -43,6 +43,17 @@ void CmykToRgb(const JSAMPLE* cmyk, std::uint8_t rgb[3], bool inverted)
 
 } // namespace
 
+int JpegThumbnailScale(std::int64_t width, std::int64_t height, int boxCx, int boxCy)
+{
+    for (int m : {1, 2, 4}) {
+        const std::int64_t scaledCx = (width * m + 7) / 8;
+        const std::int64_t scaledCy = (height * m + 7) / 8;
+        if (scaledCx > boxCx && scaledCy > boxCy)
+            return m;
+    }
+    return 8;
+}
+
 bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions)
 {
     std::string ext;
@@ -85,6 +96,8 @@ void CJpegGroup2Bmp::InitMembers()
 {
     CQuillonBitmap::InitMembers();
     decompressor.reset();
+    scaleBoxCx = scaleBoxCy = 0;
+    fileWidth = fileHeight = 0;
 }
 
 int CJpegGroup2Bmp::Load()
@@ -124,10 +137,17 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    // 3. Header and start, at full size with the library's defaults.
+    // 3. Header and start with the library's defaults: at full size, or for a thumbnail at
+    // the DCT scale that still leaves more pixels than the thumbnail keeps.
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
+    fileWidth = static_cast<std::int32_t>(cinfo.image_width);
+    fileHeight = static_cast<std::int32_t>(cinfo.image_height);
+    if (scaleBoxCx > 0 && scaleBoxCy > 0) {
+        cinfo.scale_num = static_cast<unsigned>(JpegThumbnailScale(cinfo.image_width, cinfo.image_height, scaleBoxCx, scaleBoxCy));
+        cinfo.scale_denom = 8;
+    }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cmyk)
         cinfo.out_color_space = JCS_CMYK;
@@ -184,7 +204,7 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
         }
     }
 
-    // 7. Device bitmap, then the library is done.
+    // 7. Device bitmap (unless deferred), then the library is done.
     CreateDdb(OffBits());
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

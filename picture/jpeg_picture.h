@@ -28,10 +28,22 @@ public:
     int Load() override;
 
     std::unique_ptr<jpeg_decompress_struct> decompressor;
+    // Thumbnails only: with a box (both > 0) Load decodes at the smallest DCT scale whose
+    // output is still larger than the box in both dimensions; 0 decodes at full size.
+    std::int16_t scaleBoxCx = 0;
+    std::int16_t scaleBoxCy = 0;
+    // The picture's size in the file, whatever scale it was decoded at.
+    std::int32_t fileWidth = 0;
+    std::int32_t fileHeight = 0;
 
 private:
     bool Decode(std::FILE* file);
 };
+
+// The numerator M of the decoding scale M/8 for a thumbnail of boxCx × boxCy: the smallest
+// of 1, 2, 4 and 8 whose output (each side rounded up, as the library scales) is still
+// larger than the box in both dimensions; 8 (full size) when none is.
+int JpegThumbnailScale(std::int64_t width, std::int64_t height, int boxCx, int boxCy);
 
 // True when path ends in one of the given extensions, compared without regard to case (the
 // directory search of this platform finds "photo.Jpg" for "*.jpg").

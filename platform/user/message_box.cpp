@@ -8,6 +8,7 @@ namespace {
 bool batchMode = false;
 ScopedMessageBoxHandler::Handler testHandler;
 MessageBoxShower shower;
+thread_local ScopedThreadMessageCapture* threadCapture = nullptr;
 
 } // namespace
 
@@ -33,6 +34,10 @@ void SetMessageBoxShower(MessageBoxShower s) { shower = std::move(s); }
 int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT flags)
 {
     MessageBoxRequest request{owner, std::string(text), std::string(caption), flags};
+    if (threadCapture) {
+        threadCapture->Record(std::move(request));
+        return DefaultMessageBoxButton(flags);
+    }
     if (testHandler)
         return testHandler(request);
     if (batchMode || !shower) {
@@ -48,3 +53,7 @@ ScopedMessageBoxHandler::ScopedMessageBoxHandler(Handler handler)
 }
 
 ScopedMessageBoxHandler::~ScopedMessageBoxHandler() { testHandler = std::move(previous_); }
+
+ScopedThreadMessageCapture::ScopedThreadMessageCapture() : previous_(std::exchange(threadCapture, this)) {}
+
+ScopedThreadMessageCapture::~ScopedThreadMessageCapture() { threadCapture = previous_; }

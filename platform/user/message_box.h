@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/kernel/win_types.h"
 
@@ -69,4 +71,23 @@ public:
 
 private:
     Handler previous_;
+};
+
+// A thread that must not show windows (a background decoder) keeps its boxes: while one
+// lives, every box of this thread is recorded and answered with its default button, and
+// nothing else of the message-box machinery is touched. The owner passes them on as values.
+class ScopedThreadMessageCapture {
+public:
+    ScopedThreadMessageCapture();
+    ~ScopedThreadMessageCapture();
+    ScopedThreadMessageCapture(const ScopedThreadMessageCapture&) = delete;
+    ScopedThreadMessageCapture& operator=(const ScopedThreadMessageCapture&) = delete;
+
+    const std::vector<MessageBoxRequest>& boxes() const { return boxes_; }
+    std::vector<MessageBoxRequest> Take() { return std::exchange(boxes_, {}); }
+    void Record(MessageBoxRequest request) { boxes_.push_back(std::move(request)); }
+
+private:
+    std::vector<MessageBoxRequest> boxes_;
+    ScopedThreadMessageCapture* previous_;
 };

@@ -9,8 +9,14 @@
 #include "dib/dib_header.h"
 #include "picture/bitmap_file.h"
 #include "platform/kernel/endian.h"
+#include "platform/gdi/gdi_bitmap.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/user/message_box.h"
+#include "platform/user/window_paint.h"
 #include "tests/mosaic/mosaic_test_support.h"
+#include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
 
 using testing_mosaic::FileSize;
@@ -32,6 +38,19 @@ Thumb MakeThumb(const std::string& path, const std::string& root, int storedCx =
                                                    static_cast<std::int16_t>(storedCy), static_cast<std::int16_t>(boxCx),
                                                    static_cast<std::int16_t>(boxCy), SRCCOPY, 1, 0, &t.fromCache);
     return t;
+}
+
+// Top half green, bottom half red.
+void WriteJpegHalves(const std::string& path, int width, int height)
+{
+    testing_jpeg::JpegImage image{width, height, 3, false, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool top = y < height / 2;
+            image.samples.insert(image.samples.end(),
+                                 {static_cast<std::uint8_t>(top ? 20 : 230), static_cast<std::uint8_t>(top ? 230 : 20), 20});
+        }
+    testing_jpeg::WriteJpeg(path, image, 92);
 }
 
 BITMAPINFOHEADER CacheHeader(const std::string& tmb)
@@ -428,4 +447,72 @@ TEST_F(ThumbnailPictureTest, MetafilesAreRenderedAtTheStoredSizeAndNeverCached)
         EXPECT_EQ(testing_picture::GetPixel(*t.picture, 40, 30), 0xC0C0C0u); // the light grey background
     }
     EXPECT_FALSE(std::filesystem::exists(CachePathFor(root, wmf)));
+}
+
+// A thumbnail decodes no more than it keeps: JPEGs at a DCT scale, no device bitmap until it
+// is drawn; the cache file still records the full picture's size.
+TEST_F(ThumbnailPictureTest, ScaledJpegKeepsTheFullSizeInItsCacheFile)
+{
+    const std::string path = dir / "photo.jpg";
+    WriteJpegHalves(path, 700, 500);
+    const auto made = std::move(MakeThumb(path, root).picture);
+    ASSERT_EQ(made->valid, 1);
+    EXPECT_EQ(made->fromCache, 0);
+    // Decoded at 1/8 (88 x 63), then reduced into 80 x 60 as ever.
+    EXPECT_EQ(made->fileWidth, 700);
+    EXPECT_EQ(made->width, 80);
+    EXPECT_EQ(made->height, 57);
+    ASSERT_TRUE(made->cacheWritten);
+
+    BITMAPINFOHEADER header{};
+    ASSERT_EQ(ReadBmpInfoHeader(made->cachePath->View(), &header), 1);
+    EXPECT_EQ(header.biWidth, 80);
+    EXPECT_EQ(header.biHeight, 57);
+    EXPECT_EQ(header.biXPelsPerMeter, 700);
+    EXPECT_EQ(header.biYPelsPerMeter, 500);
+
+    // The freshness rules accept it next time; the full-size view reads the whole picture.
+    const Thumb again = MakeThumb(path, root);
+    EXPECT_EQ(again.fromCache, 1);
+    EXPECT_EQ(again.picture->width, 80);
+    ThumbnailPicture full(nullptr, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0);
+    ASSERT_EQ(full.valid, 1);
+    EXPECT_EQ(full.width, 700);
+    EXPECT_EQ(full.height, 500);
+    EXPECT_NE(full.ddb, nullptr);
+}
+
+TEST_F(ThumbnailPictureTest, TheDeviceBitmapIsMadeWhenTheThumbnailIsDrawn)
+{
+    const std::string jpeg = dir / "photo.jpg";
+    WriteJpegHalves(jpeg, 400, 300);
+    const std::string bmp = testing_mosaic::WriteBmp(dir / "ramp.bmp", 200, 150);
+    for (const std::string& path : {jpeg, bmp})
+        for (int pass = 0; pass < 2; ++pass) { // made, then served from the cache
+            const Thumb made = MakeThumb(path, root);
+            ThumbnailPicture* thumb = made.picture.get();
+            ASSERT_EQ(thumb->valid, 1) << path;
+            EXPECT_EQ(made.fromCache, pass) << path;
+            EXPECT_EQ(thumb->ddb, nullptr) << path << " pass " << pass;
+
+            HDC screen = GetDC(nullptr);
+            HDC memory = CreateCompatibleDC(screen);
+            HBITMAP target = CreateCompatibleBitmap(screen, 100, 100);
+            HGDIOBJ previous = SelectObject(memory, target);
+            thumb->Draw(memory, 0, 0);
+            EXPECT_NE(thumb->ddb, nullptr) << path;
+            if (path == jpeg) {
+                // 80 x 60: green above, red below, as the DIB holds them.
+                const COLORREF top = GetPixel(memory, 40, 5);
+                const COLORREF bottom = GetPixel(memory, 40, 55);
+                EXPECT_GT(GetGValue(top), 180) << pass;
+                EXPECT_LT(GetRValue(top), 70) << pass;
+                EXPECT_GT(GetRValue(bottom), 180) << pass;
+                EXPECT_LT(GetGValue(bottom), 70) << pass;
+            }
+            SelectObject(memory, previous);
+            DeleteObject(target);
+            DeleteDC(memory);
+            ReleaseDC(nullptr, screen);
+        }
 }

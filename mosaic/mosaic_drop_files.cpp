@@ -1,0 +1,80 @@
+// Files dropped on a mosaic (from the file manager or from another mosaic of the program)
+// are inserted at the cell they were dropped on; and the two registered messages through
+// which another mosaic could hand over a thumbnail.
+#include <memory>
+#include <string>
+
+#include "mosaic/mosaic_wnd.h"
+#include "mosaic/slide_file.h"
+#include "platform/shell/drop_files.h"
+#include "platform/user/message_box.h"
+#include "platform/user/window.h"
+
+namespace {
+
+// More files than this in one drop are refused.
+constexpr UINT kMostDroppedFiles = 100;
+
+} // namespace
+
+void MosaicWnd::OnDropFiles(WPARAM wParam)
+{
+    HDROP drop = DropFromWParam(wParam);
+    // 1. At most 100 files.
+    const UINT n = DragQueryFile(drop, kDragQueryCount, nullptr, 0);
+    if (n > kMostDroppedFiles) {
+        MessageBox(gridWindow, "At most 100 Files can be dropped.\nYou've selected more than 100 Files.", "Vellumi", MB_OK);
+        DragFinish(drop);
+        return;
+    }
+    // 2. The files land at the cell under the drop point, or after the last item. Blocks
+    // carry screen coordinates, those of the file manager as well as the program's own.
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    ScreenToClient(gridWindow, &at);
+    const MosaicHit hit = HitTest(at.x, at.y);
+    const int first = hit.index >= 0 ? hit.index : count;
+    // 3. Each file at its full length; a directory adds nothing. The next file goes after
+    // the ones already added.
+    int position = first;
+    for (UINT i = 0; i < n; ++i) {
+        const std::string path = DragQueryFile(drop, i);
+        const int before = count;
+        LoadFiles(path, position, i == 0, i + 1 == n);
+        position += count - before;
+    }
+    // 4. Show them.
+    Refresh();
+    SetCurrent(first);
+    StartLoading(firstVisible);
+    // 5. The block is released in every case.
+    DragFinish(drop);
+}
+
+LRESULT MosaicWnd::OnWindowFromPoint(LPARAM point)
+{
+    if (dragMode == kDragOff)
+        return 0;
+    const POINT p = PointFromLParam(point);
+    umDropTarget = HitTest(p.x, p.y).index;
+    return 1;
+}
+
+LRESULT MosaicWnd::OnDropThumbnail(LPARAM itemPointer)
+{
+    const auto* item = reinterpret_cast<const SlideFile*>(itemPointer);
+    if (item == nullptr || dragMode == kDragOff)
+        return 0;
+    const auto clone = std::make_unique<SlideFile>(*item);
+    const int before = count;
+    const int position = umDropTarget >= 0 ? umDropTarget : count;
+    LoadFiles(clone->fullPath().View(), position, 1, 1);
+    if (count == before)
+        return 0;
+    if (umDropTarget >= 0) {
+        StartLoading(umDropTarget);
+        return 0;
+    }
+    RepaintCell(count - 1);
+    return 1;
+}

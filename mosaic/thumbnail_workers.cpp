@@ -1,0 +1,110 @@
+#include "mosaic/thumbnail_workers.h"
+
+#include <algorithm>
+
+#include "mosaic/thumbnail_picture.h"
+#include "platform/user/message_box.h"
+
+void MakeThumbnailCacheFile(const ThumbnailJob& job)
+{
+    // The boxes a decoder raises stay on this thread; the loader shows them if it has to
+    // decode the picture itself.
+    ScopedThreadMessageCapture quiet;
+    std::int16_t fromCache = 0;
+    ThumbnailPicture::MakeDetached(job.path.c_str(), job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
+                                   job.storedCx, job.storedCy, job.photoCdResolution, &fromCache);
+}
+
+ThumbnailWorkers::ThumbnailWorkers(int threads, Decoder decoder) : decoder_(std::move(decoder))
+{
+    for (int i = 0; i < std::max(threads, 1); ++i)
+        threads_.emplace_back([this] { Work(); });
+}
+
+ThumbnailWorkers::~ThumbnailWorkers()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    threads_.clear(); // joins: each thread ends after the job it is making
+}
+
+void ThumbnailWorkers::Replace(std::vector<ThumbnailJob> jobs)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+    }
+    wake_.notify_all();
+    idle_.notify_all();
+}
+
+void ThumbnailWorkers::Cancel()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
+    idle_.notify_all();
+}
+
+void ThumbnailWorkers::SetPaused(bool paused)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        paused_ = paused;
+    }
+    wake_.notify_all();
+    idle_.notify_all();
+}
+
+void ThumbnailWorkers::WaitIdle()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0 && (queue_.empty() || paused_); });
+}
+
+std::size_t ThumbnailWorkers::Queued() const
+{
+    const std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+void ThumbnailWorkers::Work()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || (!paused_ && !queue_.empty()); });
+        if (stopping_)
+            return;
+        const ThumbnailJob job = std::move(queue_.front());
+        queue_.pop_front();
+        ++running_;
+        lock.unlock();
+        decoder_(job);
+        lock.lock();
+        --running_;
+        idle_.notify_all();
+    }
+}
+
+std::vector<int> BackgroundDecodingOrder(int first, int last, int firstVisible, int lastVisible, int keptFirst)
+{
+    std::vector<int> order;
+    if (last < first)
+        return order;
+    const int visibleFrom = std::max(first, firstVisible);
+    const int visibleTo = std::min(last, lastVisible);
+    if (firstVisible >= 0)
+        for (int p = visibleFrom; p <= visibleTo; ++p)
+            order.push_back(p);
+    for (int p = first; p <= last; ++p)
+        if (firstVisible < 0 || p < visibleFrom || p > visibleTo)
+            order.push_back(p);
+    for (int p = first - 1; p >= std::max(keptFirst, 0); --p)
+        order.push_back(p);
+    return order;
+}
