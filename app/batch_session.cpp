@@ -1,5 +1,6 @@
 #include "app/batch_session.h"
 
+#include <QApplication>
 #include <cstdlib>
 
 #include "platform/user/message_box.h"
@@ -8,7 +9,8 @@ BatchSession::BatchSession(char* programName) : argv_{programName, nullptr}
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    // The widget application: a tool may make windows (the contact sheet paints in one).
+    application_ = std::make_unique<QApplication>(argc_, argv_);
     SetBatchMode(true);
 }
 

@@ -1,10 +1,10 @@
 #include "app/batch_thumbnails.h"
 
+#include "app/batch_arguments.h"
 #include "app/batch_session.h"
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -59,15 +59,6 @@ void PrintUsage(std::FILE* out)
                  "  --help           show this text\n");
 }
 
-std::optional<int> ParseDimension(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 32767)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<ThumbnailsRequest> ParseCommandLine(int argc, char** argv)
 {
     ThumbnailsRequest request;
@@ -80,16 +71,11 @@ std::optional<ThumbnailsRequest> ParseCommandLine(int argc, char** argv)
         if (arg == "--box") {
             if (++i >= argc)
                 return std::nullopt;
-            const std::string_view box = argv[i];
-            const std::size_t x = box.find('x');
-            if (x == std::string_view::npos)
+            const auto box = ParseBox(argv[i]);
+            if (!box)
                 return std::nullopt;
-            const auto cx = ParseDimension(box.substr(0, x));
-            const auto cy = ParseDimension(box.substr(x + 1));
-            if (!cx || !cy)
-                return std::nullopt;
-            request.boxCx = *cx;
-            request.boxCy = *cy;
+            request.boxCx = box->cx;
+            request.boxCy = box->cy;
         } else if (arg == "--jobs") {
             if (++i >= argc)
                 return std::nullopt;
@@ -110,15 +96,6 @@ std::optional<ThumbnailsRequest> ParseCommandLine(int argc, char** argv)
     if (request.directory.empty())
         return std::nullopt;
     return request;
-}
-
-// path made absolute against the working directory.
-std::string Absolute(const std::string& path)
-{
-    if (!path.empty() && path.front() == kPathSeparator)
-        return path;
-    const auto cwd = GetWorkingDirectory();
-    return WithTrailingSeparator(cwd.value_or("/")) + path;
 }
 
 std::vector<std::string> PicturesOf(const std::string& directory)
@@ -269,7 +246,7 @@ int RunBatchThumbnails(int argc, char** argv)
         PrintUsage(stdout);
         return 0;
     }
-    const std::string directory = Absolute(request->directory);
+    const std::string directory = AbsolutePath(request->directory);
     if (request->startDir && !ChangeDirectory(*request->startDir)) {
         std::fprintf(stderr, "Vellumi: cannot enter the start directory %s\n", request->startDir->c_str());
         return 2;

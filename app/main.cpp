@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/batch_contact_sheet.h"
 #include "app/batch_export.h"
 #include "app/batch_thumbnails.h"
 #include "app/settings.h"
@@ -15,13 +16,17 @@ int main(int argc, char** argv)
         std::printf("usage: vellumi [DIRECTORY | DIRECTORY/PATTERN]\n"
                     "       vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
                     "       vellumi --thumbnails DIR [--box WxH] [--start-dir DIR]\n"
-                    "`vellumi --export --help` and `vellumi --thumbnails --help` tell more.\n");
+                    "       vellumi --contact-sheet DIR OUT.bmp [--columns N] [--box WxH] [--start-dir DIR]\n"
+                    "`vellumi --export --help`, `vellumi --thumbnails --help` and\n"
+                    "`vellumi --contact-sheet --help` tell more.\n");
         return 0;
     }
     if (IsBatchExportCommand(argc, argv))
         return RunBatchExport(argc, argv);
     if (IsBatchThumbnailsCommand(argc, argv))
         return RunBatchThumbnails(argc, argv);
+    if (IsBatchContactSheetCommand(argc, argv))
+        return RunBatchContactSheet(argc, argv);
     Settings settings;
     ReadSettings(settings);
     if (!PrepareCacheDirectory(settings)) {

@@ -10,12 +10,15 @@
 
 #include "platform/gdi/gdi_device_context.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/handle_table.h"
 
 namespace {
 
-std::unordered_map<const DeviceContext*, std::unique_ptr<DeviceContext>>& Contexts()
+constexpr std::uint8_t kDcHandleTag = 0x44;
+
+HandleTable<std::unique_ptr<DeviceContext>>& Contexts()
 {
-    static std::unordered_map<const DeviceContext*, std::unique_ptr<DeviceContext>> contexts;
+    static HandleTable<std::unique_ptr<DeviceContext>> contexts(kDcHandleTag);
     return contexts;
 }
 
@@ -36,9 +39,7 @@ HDC Register(std::unique_ptr<DeviceContext> context)
     context->state = DefaultState();
     if (context->kind == DeviceContext::Kind::Memory)
         context->state.bitmap = DefaultMemoryBitmap();
-    HDC handle = context.get();
-    Contexts().emplace(handle, std::move(context));
-    return handle;
+    return reinterpret_cast<HDC>(Contexts().Insert(std::move(context)));
 }
 
 bool IsDisplayDriver(const char* driver) { return driver != nullptr && std::strcmp(driver, "DISPLAY") == 0; }
@@ -46,7 +47,7 @@ bool IsDisplayDriver(const char* driver) { return driver != nullptr && std::strc
 template <class T>
 HGDIOBJ Swap(std::shared_ptr<T>& slot, std::shared_ptr<T> object)
 {
-    HGDIOBJ previous = slot.get();
+    HGDIOBJ previous = HandleOf(slot);
     slot = std::move(object);
     return previous;
 }
@@ -81,11 +82,8 @@ QSize ScreenSize()
 
 DeviceContext* FindDC(HDC dc)
 {
-    if (dc == nullptr)
-        return nullptr;
-    auto& contexts = Contexts();
-    auto it = contexts.find(dc);
-    return it == contexts.end() ? nullptr : it->second.get();
+    auto* found = Contexts().Find(reinterpret_cast<std::uintptr_t>(dc));
+    return found != nullptr ? found->get() : nullptr;
 }
 
 QImage* DeviceContext::Target()
@@ -161,7 +159,7 @@ HDC CreateIC(const char* driver, const char*, const char*, const void*)
 
 BOOL DeleteDC(HDC dc)
 {
-    return dc != nullptr && Contexts().erase(dc) != 0 ? TRUE : FALSE;
+    return Contexts().Remove(reinterpret_cast<std::uintptr_t>(dc)) != nullptr ? TRUE : FALSE;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
@@ -195,11 +193,11 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type)
         return nullptr;
     const DcState& s = context->state;
     switch (type) {
-    case OBJ_PEN: return s.pen.get();
-    case OBJ_BRUSH: return s.brush.get();
-    case OBJ_FONT: return s.font.get();
-    case OBJ_PAL: return s.palette.get();
-    case OBJ_BITMAP: return s.bitmap.get();
+    case OBJ_PEN: return HandleOf(s.pen);
+    case OBJ_BRUSH: return HandleOf(s.brush);
+    case OBJ_FONT: return HandleOf(s.font);
+    case OBJ_PAL: return HandleOf(s.palette);
+    case OBJ_BITMAP: return HandleOf(s.bitmap);
     default: return nullptr;
     }
 }

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/gdi/gdi_live_objects.h"
 #include "platform/gdi/gdi_object_data.h"
+#include "platform/kernel/handle_table.h"
 
 namespace {
 
-using HandleTable = std::unordered_map<const GdiObjectBase*, std::shared_ptr<GdiObjectBase>>;
+constexpr std::uint8_t kGdiHandleTag = 0x47;
 
-HandleTable& Table()
+HandleTable<std::shared_ptr<GdiObjectData>>& Table()
 {
-    static HandleTable table;
+    static HandleTable<std::shared_ptr<GdiObjectData>> table(kGdiHandleTag);
     return table;
 }
 
@@ -30,7 +30,7 @@ constexpr std::array<PALETTEENTRY, 20> kSystemColors = {{
 constexpr std::size_t kMaxPaletteEntries = 1024;
 
 template <class T>
-T* Stock(std::shared_ptr<T> object)
+typename T::Handle Stock(std::shared_ptr<T> object)
 {
     object->stock = true;
     return GdiRegister(std::move(object));
@@ -71,15 +71,14 @@ HGDIOBJ MakeStockObject(int index)
     case ANSI_FIXED_FONT:
         return Stock(std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Courier", FW_NORMAL)));
     case DEFAULT_PALETTE: {
-        auto palette = DefaultPalette();
-        return palette.get();
+        return DefaultPalette()->handle;
     }
     default: return nullptr;
     }
 }
 
 template <class T, class Out>
-int CopyOut(const GdiObjectBase* handle, int size, Out* out, Out (*describe)(const T&))
+int CopyOut(HGDIOBJ handle, int size, Out* out, Out (*describe)(const T&))
 {
     auto object = GdiFindAs<T>(handle);
     if (!object || out == nullptr || size < static_cast<int>(sizeof(Out)))
@@ -90,27 +89,24 @@ int CopyOut(const GdiObjectBase* handle, int size, Out* out, Out (*describe)(con
 
 } // namespace
 
-HGDIOBJ GdiRegisterObject(std::shared_ptr<GdiObjectBase> object)
+HGDIOBJ GdiRegisterObject(std::shared_ptr<GdiObjectData> object)
 {
     if (!object)
         return nullptr;
-    HGDIOBJ handle = object.get();
-    Table().emplace(handle, std::move(object));
-    return handle;
+    GdiObjectData& entered = *object;
+    entered.handle = reinterpret_cast<HGDIOBJ>(Table().Insert(std::move(object)));
+    return entered.handle;
 }
 
-std::shared_ptr<GdiObjectBase> GdiFind(const GdiObjectBase* handle)
+std::shared_ptr<GdiObjectData> GdiFind(HGDIOBJ handle)
 {
-    if (handle == nullptr)
-        return {};
-    auto& table = Table();
-    auto it = table.find(handle);
-    return it == table.end() ? nullptr : it->second;
+    const auto* found = Table().Find(reinterpret_cast<std::uintptr_t>(handle));
+    return found != nullptr ? *found : nullptr;
 }
 
-bool GdiUnregister(const GdiObjectBase* handle)
+bool GdiUnregister(HGDIOBJ handle)
 {
-    return handle != nullptr && Table().erase(handle) != 0;
+    return Table().Remove(reinterpret_cast<std::uintptr_t>(handle)) != nullptr;
 }
 
 std::uint32_t ColorRefToPixel(COLORREF color, const PaletteData* palette)
@@ -314,5 +310,7 @@ int GetObject(HPALETTE palette, int size, WORD* out)
 
 int LiveGdiObjectCount()
 {
-    return static_cast<int>(std::count_if(Table().begin(), Table().end(), [](const auto& entry) { return !entry.second->stock; }));
+    int count = 0;
+    Table().ForEach([&](std::uintptr_t, const std::shared_ptr<GdiObjectData>& object) { count += object->stock ? 0 : 1; });
+    return count;
 }

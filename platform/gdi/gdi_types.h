@@ -1,37 +1,27 @@
-// Handles, structures and constants of the drawing interface (GDI). A handle is a
-// non-owning pointer to an object of the platform layer; the objects themselves live in the
-// handle table of gdi_objects.cpp until DeleteObject (or DeleteDC, DestroyIcon) removes them,
-// so a stale or foreign handle is recognised and refused instead of being followed.
+// Handles, structures and constants of the drawing interface (GDI). A handle names an object
+// of the platform layer by its slot in the handle table of gdi_objects.cpp and the slot's
+// generation; the objects live there until DeleteObject (or DestroyIcon) removes them, so a
+// stale or foreign handle is recognised and refused, also after its slot was reused.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "platform/kernel/win_types.h"
 
-// Every GDI object derives from GdiObjectBase; HGDIOBJ is the generic handle and the typed
-// handles convert to it implicitly (and back with a cast, as the Windows code does). What an
-// object holds is private to the platform layer (gdi_object_data.h).
+// HGDIOBJ is the generic handle and the typed handles convert to it implicitly (and back with
+// a cast, as the Windows code does). A handle is a value that names an object of the handle
+// table (slot and generation); it is never followed as a pointer, and what an object holds is
+// private to the platform layer (gdi_object_data.h).
 enum class GdiKind : std::uint8_t { Pen, Brush, Font, Bitmap, Palette, Region, Icon };
 
-struct GdiObjectBase {
-    GdiObjectBase(const GdiObjectBase&) = delete;
-    GdiObjectBase& operator=(const GdiObjectBase&) = delete;
-    virtual ~GdiObjectBase() = default;
-
-    const GdiKind kind;
-    bool stock = false; // stock objects survive DeleteObject
-
-protected:
-    explicit GdiObjectBase(GdiKind k) : kind(k) {}
-};
-
-struct PenObject : GdiObjectBase { protected: using GdiObjectBase::GdiObjectBase; };
-struct BrushObject : GdiObjectBase { protected: using GdiObjectBase::GdiObjectBase; };
-struct FontObject : GdiObjectBase { protected: using GdiObjectBase::GdiObjectBase; };
-struct BitmapObject : GdiObjectBase { protected: using GdiObjectBase::GdiObjectBase; };
-struct PaletteObject : GdiObjectBase { protected: using GdiObjectBase::GdiObjectBase; };
-struct RegionObject : GdiObjectBase { protected: using GdiObjectBase::GdiObjectBase; };
-struct IconObject : GdiObjectBase { protected: using GdiObjectBase::GdiObjectBase; };
+struct GdiObjectBase {};
+struct PenObject : GdiObjectBase {};
+struct BrushObject : GdiObjectBase {};
+struct FontObject : GdiObjectBase {};
+struct BitmapObject : GdiObjectBase {};
+struct PaletteObject : GdiObjectBase {};
+struct RegionObject : GdiObjectBase {};
+struct IconObject : GdiObjectBase {};
 
 struct DeviceContext;
 
@@ -43,7 +33,8 @@ using HBITMAP = BitmapObject*;
 using HPALETTE = PaletteObject*;
 using HRGN = RegionObject*;
 using HICON = IconObject*;
-using HDC = DeviceContext*;
+struct DeviceContextHandle; // a value naming a live device context, never followed as a pointer
+using HDC = DeviceContextHandle*;
 
 // Stock objects (GetStockObject).
 inline constexpr int WHITE_BRUSH = 0;

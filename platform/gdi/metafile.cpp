@@ -9,11 +9,13 @@
 #include "platform/gdi/gdi_blit.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_object_data.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_region.h"
 #include "platform/gdi/gdi_text.h"
 #include "platform/gdi/metafile_records.h"
 #include "platform/gdi/metafile_shapes.h"
+#include "platform/kernel/handle_table.h"
 
 struct MetaFileObject {
     GlobalBlock bits;
@@ -27,21 +29,18 @@ constexpr UINT ETO_OPAQUE_FLAG = 0x0002;
 constexpr UINT ETO_CLIPPED_FLAG = 0x0004;
 
 // The live metafiles, so that a stale handle is refused instead of followed.
-std::vector<std::unique_ptr<MetaFileObject>>& LiveMetaFiles()
+constexpr std::uint8_t kMetaFileHandleTag = 0x4D;
+
+HandleTable<std::unique_ptr<MetaFileObject>>& LiveMetaFiles()
 {
-    static std::vector<std::unique_ptr<MetaFileObject>> live;
+    static HandleTable<std::unique_ptr<MetaFileObject>> live(kMetaFileHandleTag);
     return live;
 }
 
-auto FindLive(HMETAFILE handle)
+MetaFileObject* FindLive(HMETAFILE handle)
 {
-    auto& live = LiveMetaFiles();
-    return std::find_if(live.begin(), live.end(), [&](const auto& m) { return m.get() == handle; });
-}
-
-bool IsLive(HMETAFILE handle)
-{
-    return handle && FindLive(handle) != LiveMetaFiles().end();
+    auto* found = LiveMetaFiles().Find(reinterpret_cast<std::uintptr_t>(handle));
+    return found != nullptr ? found->get() : nullptr;
 }
 
 // The header of a metafile: type 1 or 2, a header of 9 words inside the data.
@@ -83,7 +82,8 @@ template <class Handle>
 Handle SlotOf(HANDLETABLE* table, WORD index, GdiKind kind)
 {
     HGDIOBJ object = Slot(table, index);
-    return object && object->kind == kind ? static_cast<Handle>(object) : nullptr;
+    const auto found = GdiFind(object);
+    return found && found->kind == kind ? static_cast<Handle>(object) : nullptr;
 }
 
 // A DIB inside a record: its header and colour table, and its rows.
@@ -645,24 +645,20 @@ HMETAFILE SetMetaFileBits(GlobalBlock bits)
         return nullptr;
     auto object = std::make_unique<MetaFileObject>();
     object->bits = std::move(bits);
-    MetaFileObject* handle = object.get();
-    LiveMetaFiles().push_back(std::move(object));
-    return handle;
+    return reinterpret_cast<HMETAFILE>(LiveMetaFiles().Insert(std::move(object)));
 }
 
 BOOL DeleteMetaFile(HMETAFILE metafile)
 {
-    if (!IsLive(metafile))
-        return FALSE;
-    LiveMetaFiles().erase(FindLive(metafile));
-    return TRUE;
+    return LiveMetaFiles().Remove(reinterpret_cast<std::uintptr_t>(metafile)) != nullptr ? TRUE : FALSE;
 }
 
 BOOL EnumMetaFile(HDC dc, HMETAFILE metafile, const MFENUMPROC& proc, LPARAM data)
 {
-    if (!IsLive(metafile))
+    const MetaFileObject* live = FindLive(metafile);
+    if (live == nullptr)
         return FALSE;
-    const std::span<const BYTE> bits = metafile->bits.bytes();
+    const std::span<const BYTE> bits = live->bits.bytes();
     const WORD objects = LoadU16LE(bits.data() + 10);
     HANDLETABLE table;
     table.objectHandle.assign(objects, nullptr);

@@ -10,8 +10,8 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel/global_block.h"
 
-struct MetaFileObject;
-using HMETAFILE = MetaFileObject*;
+struct MetaFileHandle; // a value naming a live metafile, never followed as a pointer
+using HMETAFILE = MetaFileHandle*;
 
 // One record as it lies in the metafile: rdSize counts 16-bit words (the whole record, its
 // six header bytes included); rdParm holds the parameter bytes that follow rdFunction.

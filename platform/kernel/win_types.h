@@ -19,8 +19,8 @@ inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 
 // Windows are objects of the platform layer; a handle is a non-owning pointer to one.
-struct WindowObject;
-using HWND = WindowObject*;
+struct WindowHandle; // a value naming a live window, never followed as a pointer
+using HWND = WindowHandle*;
 
 // The program has one instance; its handle is only passed along.
 struct InstanceObject;

@@ -20,10 +20,10 @@ DesktopDrag DragFilesToDesktop(HWND source, std::span<const std::string> paths)
         urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
     auto* data = new QMimeData;
     data->setUrls(urls); // text/uri-list
-    // The drag owns the data and is deleted once it is over.
+    // The drag owns the data; Qt deletes the drag once it is over, and keeps it until the
+    // target has fetched the data (that may come after exec returns).
     auto* drag = new QDrag(widget);
     drag->setMimeData(data);
     const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
-    drag->deleteLater();
     return action == Qt::CopyAction ? DesktopDrag::Accepted : DesktopDrag::Refused;
 }

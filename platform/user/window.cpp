@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
 
+#include "platform/kernel/handle_table.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_window.h"
 #include "platform/gdi/gdi_icon.h"
@@ -33,7 +33,10 @@ void Raise(QWidget& frame)
 }
 
 std::vector<std::shared_ptr<WindowClass>> classes;
-std::unordered_map<WindowObject*, std::unique_ptr<WindowObject>> liveWindows;
+// Window handles hold a slot of this table and its generation, so a handle of a destroyed
+// window never names a newer one.
+constexpr std::uint8_t kWindowHandleTag = 0x57;
+HandleTable<std::unique_ptr<WindowObject>> liveWindows(kWindowHandleTag);
 std::vector<HWND> windowOrder; // creation order; top-level windows raised move to the back
 std::vector<std::unique_ptr<WindowObject>> destroyedWindows;
 HWND focusWindow = nullptr;
@@ -153,10 +156,8 @@ void ChangeFocus(HWND hwnd, bool moveQtFocus)
 
 WindowObject* FindWindowObject(HWND hwnd)
 {
-    if (hwnd == nullptr)
-        return nullptr;
-    const auto found = liveWindows.find(hwnd);
-    return found == liveWindows.end() ? nullptr : found->second.get();
+    auto* found = liveWindows.Find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return found != nullptr ? found->get() : nullptr;
 }
 
 HWND WindowFromWidget(const QWidget* widget)
@@ -252,9 +253,10 @@ BOOL UnregisterClass(std::string_view className, HINSTANCE)
     const auto c = FindClass(className);
     if (c == nullptr)
         return FALSE;
-    for (const auto& [h, w] : liveWindows)
-        if (w->windowClass == c)
-            return FALSE;
+    bool inUse = false;
+    liveWindows.ForEach([&](std::uintptr_t, const std::unique_ptr<WindowObject>& w) { inUse = inUse || w->windowClass == c; });
+    if (inUse)
+        return FALSE;
     classes.erase(std::find(classes.begin(), classes.end(), c));
     return TRUE;
 }
@@ -280,8 +282,8 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view 
         return nullptr;
 
     auto object = std::make_unique<WindowObject>();
-    HWND hwnd = object.get();
     WindowObject& w = *object;
+    HWND hwnd = reinterpret_cast<HWND>(liveWindows.Insert(std::move(object)));
     w.windowClass = windowClass;
     w.proc = windowClass->proc;
     w.style = style & ~WS_VISIBLE;
@@ -320,7 +322,6 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view 
     ShowClassLook(w);
     w.frame->setGeometry(x, y, std::max(0, width), std::max(0, height));
 
-    liveWindows.emplace(hwnd, std::move(object));
     windowOrder.push_back(hwnd);
     if ((style & WS_VSCROLL) != 0) {
         EnsureVerticalBar(hwnd);
@@ -395,9 +396,7 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->frame)
         w->frame->deleteLater();
     windowOrder.erase(std::remove(windowOrder.begin(), windowOrder.end(), hwnd), windowOrder.end());
-    const auto found = liveWindows.find(hwnd);
-    destroyedWindows.push_back(std::move(found->second));
-    liveWindows.erase(found);
+    destroyedWindows.push_back(liveWindows.Remove(reinterpret_cast<std::uintptr_t>(hwnd)));
     ScheduleFreeingDestroyed();
     if (IsMenu(menu))
         DestroyMenu(menu);
@@ -823,9 +822,10 @@ LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
     default: return 0;
     }
     if (index == GCLP_HCURSOR || index == GCLP_HICON)
-        for (const auto& [h, other] : liveWindows)
+        liveWindows.ForEach([&](std::uintptr_t, const std::unique_ptr<WindowObject>& other) {
             if (other->windowClass == w->windowClass)
                 ShowClassLook(*other);
+        });
     return previous;
 }
 

@@ -308,3 +308,19 @@ TEST(MetaFilePlayer, HatchedAndPatternBrushesPaintTheirPatterns)
 }
 
 } // namespace
+
+TEST(MetaFile, AStaleHandleIsRefusedAfterANewMetafileTookItsPlace)
+{
+    HMETAFILE first = SetMetaFileBits(Block(WmfBuilder().Bits()));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(DeleteMetaFile(first));
+    HMETAFILE second = SetMetaFileBits(Block(WmfBuilder().Bits()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(DeleteMetaFile(first));
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_FALSE(PlayMetaFile(dc, first));
+    EXPECT_TRUE(PlayMetaFile(dc, second));
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteMetaFile(second));
+}

@@ -288,3 +288,21 @@ TEST_F(WindowMessages, TheClassCursorShowsOverTheClientArea)
     EXPECT_EQ(ClientWidget(hwnd)->cursor().shape(), Qt::IBeamCursor);
     EXPECT_EQ(RegisterClass(crossed), 0); // the name is taken
 }
+
+TEST_F(WindowMessages, AStaleWindowHandleIsRefusedAfterANewWindowTookItsSlot)
+{
+    HWND old = CreateTopLevel();
+    ASSERT_TRUE(DestroyWindow(old));
+    PumpMessages(); // the destroyed window's object is freed
+    HWND reused = CreateTopLevel();
+    ASSERT_NE(reused, nullptr);
+    EXPECT_NE(reused, old);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_FALSE(DestroyWindow(old));
+    EXPECT_EQ(GetWindowText(old), "");
+    EXPECT_EQ(SendMessage(old, WM_GETTEXTLENGTH, 0, 0), 0);
+    EXPECT_FALSE(PostMessage(old, WM_USER, 0, 0));
+    SetWindowText(old, "stale");
+    EXPECT_EQ(GetWindowText(reused), "test");
+    EXPECT_TRUE(IsWindow(reused));
+}

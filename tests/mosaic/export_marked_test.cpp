@@ -1,0 +1,109 @@
+// The export of the marked pictures and the current one of a mosaic.
+#include <filesystem>
+
+#include "mosaic/export_marked.h"
+#include "platform/user/cursor.h"
+#include "platform/user/message_box.h"
+#include "tests/mosaic/mosaic_fixture.h"
+
+using testing_mosaic::MosaicTest;
+
+namespace {
+
+class ExportMarkedTest : public MosaicTest {
+protected:
+    // Pictures in name order (thumbnails are not needed for the export).
+    void Fill(const std::vector<std::string>& names)
+    {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string path = scratch / names[i];
+            if (!std::filesystem::exists(path))
+                testing_mosaic::WriteBmp(path, 16, 12);
+            mosaic->LoadFiles(path, mosaic->GetCount(), i == 0, i + 1 == names.size());
+        }
+        mosaic->Refresh();
+        std::filesystem::create_directories(out);
+    }
+
+    std::set<std::string> Written() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string out = scratch / "out";
+    std::vector<int> progress;
+    std::function<void(int)> record = [this](int p) { progress.push_back(p); };
+};
+
+} // namespace
+
+TEST_F(ExportMarkedTest, WithoutMarksOnlyTheCurrentPictureIsExported)
+{
+    Fill({"a.bmp", "b.bmp", "c.bmp"});
+    mosaic->SetCurrent(1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    EXPECT_EQ(Written(), (std::set<std::string>{"b.pcx"}));
+    EXPECT_EQ(progress, std::vector<int>{0});
+}
+
+TEST_F(ExportMarkedTest, ThreeMarksAndTheCurrentOneGiveFourFiles)
+{
+    Fill({"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"});
+    mosaic->SetCurrent(4);
+    for (int i : {0, 1, 3})
+        mosaic->MarkItem(i);
+    const HCURSOR before = GetCursor();
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    EXPECT_EQ(Written(), (std::set<std::string>{"a.pcx", "b.pcx", "d.pcx", "e.pcx"}));
+    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100, 133}));
+    EXPECT_EQ(GetCursor(), before);
+    // The marks and the current item are as they were.
+    EXPECT_EQ(mosaic->GetMarkedCount(), 3);
+    EXPECT_EQ(mosaic->GetCurrent(), 4);
+}
+
+TEST_F(ExportMarkedTest, TheQuestionAfterAFailureAndNoKeepsWhatWasWritten)
+{
+    Fill({"a.bmp", "b.bmp", "c.bmp"});
+    WriteWholeFile(scratch / "b.bmp", testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));
+    mosaic->SetCurrent(0);
+    mosaic->MarkItem(1);
+    mosaic->MarkItem(2);
+    std::vector<MessageBoxRequest> boxes;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        // The JPEG writer's own message first, then the question: No.
+        return r.caption == "Export Message" ? IDNO : IDOK;
+    });
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 0);
+    ASSERT_FALSE(boxes.empty());
+    const MessageBoxRequest& question = boxes.back();
+    EXPECT_EQ(question.text, "An Error has occured. Can't export\n<" + (scratch / "b.bmp") + ">\nContinue Export ?");
+    EXPECT_EQ(question.owner, mosaic->GetGridWindow());
+    EXPECT_EQ(question.flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(question.flags & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(Written(), (std::set<std::string>{"a.jpg"}));
+}
+
+TEST_F(ExportMarkedTest, UnreadablePicturesAreNamedOnceAtTheEnd)
+{
+    Fill({"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"});
+    for (const char* name : {"a.bmp", "c.bmp", "d.bmp", "e.bmp"})
+        scratch.Write(name, "BM but no picture");
+    for (int i = 0; i < 6; ++i)
+        mosaic->MarkItem(i);
+    std::vector<MessageBoxRequest> boxes;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDOK;
+    });
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    EXPECT_EQ(Written(), (std::set<std::string>{"b.pcx", "f.pcx"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Export Message");
+    EXPECT_EQ(boxes[0].text, "4 pictures could not be read and were not exported:\n<" + (scratch / "a.bmp") + ">\n<" +
+                                 (scratch / "c.bmp") + ">\n<" + (scratch / "d.bmp") + ">\nand 1 more.");
+}
