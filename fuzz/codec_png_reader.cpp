@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
+
+#include <zlib.h>
 
 #include "codecs/png_codec.h"
 #include "dib/dib_header.h"
@@ -22,13 +25,31 @@ bool AsksForLittleMemory(std::span<const std::uint8_t> bytes)
     return width * height * 8 <= (std::uint64_t{16} << 20);
 }
 
+// The input with the CRC of every whole chunk made right, so that mutated chunk data reach
+// the decoder instead of its checksum test.
+std::vector<std::uint8_t> WithChunkCrcs(std::span<const std::uint8_t> bytes)
+{
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.end());
+    std::size_t at = 8;
+    while (at + 12 <= out.size()) {
+        const std::size_t length = LoadU32BE(out.data() + at);
+        if (length > out.size() - at - 12)
+            break;
+        const auto crc = ::crc32(0, out.data() + at + 4, static_cast<uInt>(length + 4));
+        StoreU32BE(out.data() + at + 8 + length, static_cast<std::uint32_t>(crc));
+        at += 12 + length;
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (!AsksForLittleMemory({data, size}))
         return 0;
-    const GlobalBlock dib = ReadPngFromBytes({data, size});
+    const std::vector<std::uint8_t> input = WithChunkCrcs({data, size});
+    const GlobalBlock dib = ReadPngFromBytes(input);
     if (!dib)
         return 0;
     const auto layout = MeasureDib(dib.bytes());
