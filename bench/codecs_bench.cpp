@@ -140,9 +140,12 @@ void ToolBench(benchmark::State& state, std::vector<std::string> argv, const std
         if (a.rfind("@", 0) == 0)
             a = Files().Path(a.substr(1));
     const std::string in = input.empty() ? "" : Files().Path(input);
+    double cpu = 0;
     for (auto _ : state)
-        if (RunTool(argv, in) != 0)
+        if (RunTool(argv, in, &cpu) != 0)
             state.SkipWithError("tool failed");
+    // The tool's own CPU time per run, in ms (the CPU column shows only this process's).
+    state.counters["tool_cpu_ms"] = benchmark::Counter(cpu * 1000 / static_cast<double>(state.iterations()));
 }
 
 void GifRead(benchmark::State& s) { ReadBench(s, "indexed.gif", ReadGifFile); }
@@ -228,19 +231,24 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& r : runs)
-            if (!r.error_occurred)
+            if (!r.error_occurred) {
                 ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+                const auto tool = r.counters.find("tool_cpu_ms");
+                cpu_[r.run_name.function_name] =
+                    tool != r.counters.end() ? tool->second.value : r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const
     {
-        std::printf("\nms per picture, ours and the tool (process start-up included), ratio tool / ours:\n");
+        std::printf("\nms per picture, ours and the tool (process start-up included), ratio tool / ours; the same in CPU ms:\n");
         for (const auto& [ours, tool] : kPairs) {
             const auto a = ms_.find(ours);
             const auto b = ms_.find(tool);
             if (a != ms_.end() && b != ms_.end())
-                std::printf("  %-26s %8.2f   %-30s %8.2f   %6.2f\n", ours.c_str(), a->second, tool.c_str(), b->second,
-                            b->second / a->second);
+                std::printf("  %-26s %8.2f   %-30s %8.2f   %6.2f   CPU ms %7.2f / %7.2f = %5.2f\n", ours.c_str(),
+                            a->second, tool.c_str(), b->second, b->second / a->second, cpu_.at(ours), cpu_.at(tool),
+                            cpu_.at(tool) / cpu_.at(ours));
         }
         const auto pcd = ms_.find("read/pcd-base");
         if (pcd != ms_.end())
@@ -249,6 +257,7 @@ public:
 
 private:
     std::map<std::string, double> ms_;
+    std::map<std::string, double> cpu_; // CPU ms per picture: ours, or the tool process's
 };
 
 } // namespace

@@ -1,16 +1,18 @@
 // Running another program's command-line tool from a benchmark: stdin from a file (or
 // /dev/null), stdout and stderr to /dev/null, waited for; its exit status, -1 when it did
-// not start or did not end normally.
+// not start or did not end normally. The CPU seconds it used (user and system) are added to
+// *cpu when given.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
 
-inline int RunTool(const std::vector<std::string>& argv, const std::string& input)
+inline int RunTool(const std::vector<std::string>& argv, const std::string& input, double* cpu = nullptr)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -27,6 +29,10 @@ inline int RunTool(const std::vector<std::string>& argv, const std::string& inpu
     if (spawned != 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (cpu)
+        *cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
