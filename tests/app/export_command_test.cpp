@@ -23,7 +23,15 @@ protected:
         WriteIni("CurrPath=" + pics + "\nCurrExportPath=" + out + "\nWildcardSpec=*.bmp\n");
         ASSERT_NE(Start(), nullptr);
         SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.bmp").c_str()));
-        Mosaic().SetCurrent(1);
+        Mosaic().SetCurrent(IndexOf("b.bmp"));
+    }
+    // The display position of a picture (the directory's order is the file system's).
+    int IndexOf(const std::string& name)
+    {
+        for (int i = 0; i < Mosaic().GetCount(); ++i)
+            if (Mosaic().GetPath(i) == pics + "/" + name)
+                return i;
+        return -1;
     }
     // Runs the export dialog: the type chosen, Export pressed, the options dialog answered.
     void Export(const std::string& type, int optionsAnswer, std::vector<std::string>& dialogs)
@@ -55,7 +63,7 @@ protected:
 
 TEST_F(ExportCommandTest, TheOptionsDialogComesFirstAndTheSelectionGoesIntoTheShownDirectory)
 {
-    Mosaic().MarkItem(2);
+    Mosaic().MarkItem(IndexOf("c.bmp"));
     std::vector<std::string> dialogs;
     Export("*.pcx", IDOK, dialogs);
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Export selected File(s) ...", "PCX-export"}));
