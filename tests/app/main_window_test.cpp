@@ -367,9 +367,14 @@ TEST_F(MainWindowTest, QuitEndsTheMessageLoopAndTheDiashowCommandsDoNoHarm)
     Picture("a.bmp");
     WriteIni();
     ASSERT_NE(Start(pics), nullptr);
-    for (int id : {kCmdDiashowNew, kCmdDiashowOpen, kCmdDiashowClose, kCmdDiashowSave, kCmdDiashowSaveAs,
-                   kCmdDiashowPlay})
-        HandleCommand(main, id);
+    {
+        // Every dialog of the commands is cancelled and every box answered No.
+        ScopedDialogScript cancel([](HWND) {});
+        ScopedMessageBoxHandler no([](const MessageBoxRequest&) { return IDNO; });
+        for (int id : {kCmdDiashowNew, kCmdDiashowOpen, kCmdDiashowClose, kCmdDiashowSave, kCmdDiashowSaveAs,
+                       kCmdDiashowPlay})
+            HandleCommand(main, id);
+    }
     SendMessage(main, WM_TIMER, kSlideShowTimer, 0);
     PostMessage(main, WM_COMMAND, kCmdQuit, 0);
     EXPECT_EQ(RunMessageLoop(main, nullptr), 0);
