@@ -172,11 +172,12 @@ ExportSource SourceOf(const std::string& file)
     return {file, base};
 }
 
+// The directory of file; "./" for a bare name, which would otherwise become the root.
 std::string DirectoryOf(const std::string& file)
 {
     std::string dir;
     _splitpath(file, nullptr, &dir, nullptr, nullptr);
-    return dir;
+    return dir.empty() ? "./" : dir;
 }
 
 // The export loop without the question: every failure is printed and the loop goes on.

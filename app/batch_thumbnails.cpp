@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -62,13 +63,22 @@ void PrintUsage(std::FILE* out)
 std::optional<ThumbnailsRequest> ParseCommandLine(int argc, char** argv)
 {
     ThumbnailsRequest request;
+    bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help") {
+        // After "--" the argument is the directory, whatever it looks like.
+        if (optionsEnded || !arg.starts_with("--")) {
+            if (!request.directory.empty())
+                return std::nullopt;
+            request.directory = arg;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help") {
             request.help = true;
             return request;
-        }
-        if (arg == "--box") {
+        } else if (arg == "--box") {
             if (++i >= argc)
                 return std::nullopt;
             const auto box = ParseBox(argv[i]);
@@ -87,10 +97,8 @@ std::optional<ThumbnailsRequest> ParseCommandLine(int argc, char** argv)
             if (++i >= argc)
                 return std::nullopt;
             request.startDir = argv[i];
-        } else if (arg.starts_with("--") || !request.directory.empty()) {
-            return std::nullopt;
         } else {
-            request.directory = arg;
+            return std::nullopt;
         }
     }
     if (request.directory.empty())
@@ -247,6 +255,13 @@ int RunBatchThumbnails(int argc, char** argv)
         return 0;
     }
     const std::string directory = AbsolutePath(request->directory);
+    std::error_code unreadable;
+    std::filesystem::directory_iterator listing(directory, unreadable);
+    if (unreadable) {
+        std::fprintf(stderr, "Vellumi: cannot read the directory %s: %s\n", directory.c_str(),
+                     unreadable.message().c_str());
+        return 1;
+    }
     if (request->startDir && !ChangeDirectory(*request->startDir)) {
         std::fprintf(stderr, "Vellumi: cannot enter the start directory %s\n", request->startDir->c_str());
         return 2;

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::printf("usage: vellumi [DIRECTORY | DIRECTORY/PATTERN]\n"
                     "       vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
-                    "       vellumi --thumbnails DIR [--box WxH] [--start-dir DIR]\n"
+                    "       vellumi --thumbnails DIR [--box WxH] [--start-dir DIR] [--jobs N]\n"
                     "       vellumi --contact-sheet DIR OUT.bmp [--columns N] [--box WxH] [--start-dir DIR]\n"
                     "`vellumi --export --help`, `vellumi --thumbnails --help` and\n"
                     "`vellumi --contact-sheet --help` tell more.\n");

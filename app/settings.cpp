@@ -30,6 +30,11 @@ constexpr std::size_t kWindowsDirLength = 255;
 // for ever or fill its memory.
 constexpr int kMostThumbnailEntries = 100'000;
 
+// The ranges of the thumbnail sizes read from the file: the box, and the stored size.
+constexpr int kSmallestBox = 16;
+constexpr int kSmallestStored = 8;
+constexpr int kLargestThumbnail = 512;
+
 // One key of "Settings": an integer or a text member, in the order the keys are written.
 struct Key {
     const char* name;
@@ -71,20 +76,27 @@ void LocateProgramFiles(Settings& settings)
 int ReadSettings(Settings& settings)
 {
     LocateProgramFiles(settings);
-    const std::string ini(settings.iniPath.View());
+    // The file is read once for all keys.
+    const PrivateProfile profile(settings.iniPath.View());
     std::string windowsDir = GetWindowsDirectory();
     windowsDir.resize(std::min(windowsDir.size(), kWindowsDirLength));
     const Settings defaults;
     for (const Key& key : kKeys) {
         if (key.integer) {
-            settings.*key.integer = GetPrivateProfileInt(kSection, key.name, defaults.*key.integer, ini);
+            settings.*key.integer = profile.GetInt(kSection, key.name, defaults.*key.integer);
         } else {
             const std::string_view fallback = key.text == &Settings::wildcardSpec
                                                   ? defaults.wildcardSpec.View()
                                                   : std::string_view(windowsDir);
-            (settings.*key.text).Assign(GetPrivateProfileString(kSection, key.name, fallback, key.buffer, ini));
+            (settings.*key.text).Assign(profile.GetString(kSection, key.name, fallback, key.buffer));
         }
     }
+    // Sizes outside what a thumbnail can be would make full-size "thumbnails", let the cache
+    // grow without bound or wrap around in the 16-bit sizes of the pictures.
+    settings.tmbCx = std::clamp(settings.tmbCx, kSmallestBox, kLargestThumbnail);
+    settings.tmbCy = std::clamp(settings.tmbCy, kSmallestBox, kLargestThumbnail);
+    settings.tmbDiscCx = std::clamp(settings.tmbDiscCx, kSmallestStored, kLargestThumbnail);
+    settings.tmbDiscCy = std::clamp(settings.tmbDiscCy, kSmallestStored, kLargestThumbnail);
     return 1;
 }
 
@@ -116,21 +128,23 @@ void WriteSettings(Settings& settings, const RECT& windowRect)
     settings.wndTop = windowRect.top;
     settings.wndRight = windowRect.right;
     settings.wndBottom = windowRect.bottom;
-    const std::string ini(settings.iniPath.View());
+    // Read once, all keys set, written once.
+    PrivateProfile profile(settings.iniPath.View());
     for (const Key& key : kKeys) {
         const std::string value = key.integer ? std::to_string(settings.*key.integer)
                                               : std::string((settings.*key.text).View());
-        WritePrivateProfileString(kSection, key.name, value, ini);
+        profile.Set(kSection, key.name, value);
     }
+    profile.Write();
 }
 
 std::vector<MString> ReadThumbnailList(const Settings& settings)
 {
-    const std::string_view ini = settings.iniPath.View();
-    const int count = std::min(GetPrivateProfileInt(kThumbnailSection, "NItem", 0, ini), kMostThumbnailEntries);
+    const PrivateProfile profile(settings.iniPath.View());
+    const int count = std::min(profile.GetInt(kThumbnailSection, "NItem", 0), kMostThumbnailEntries);
     // The section is read once, so a long list does not read the file once per entry.
     std::map<std::string, std::string> entries;
-    for (auto& [key, value] : GetPrivateProfileSection(kThumbnailSection, ini))
+    for (auto& [key, value] : profile.GetSection(kThumbnailSection))
         entries.try_emplace(key, std::move(value)); // the first of repeated keys counts
     std::vector<MString> paths;
     for (int i = 0; i < count; ++i) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,8 +78,9 @@ void WritePpm(const GlobalBlock& dib, const std::string& path)
     WriteWholeFile(path, out);
 }
 
-// Runs a tool with stdin from a file and stdout to /dev/null; its exit status.
-int RunTool(const std::vector<std::string>& argv, const std::string& input)
+// Runs a tool with stdin from a file and stdout to /dev/null; its exit status. The CPU
+// seconds it used (user and system) are added to *cpu when given.
+int RunTool(const std::vector<std::string>& argv, const std::string& input, double* cpu = nullptr)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -95,7 +97,11 @@ int RunTool(const std::vector<std::string>& argv, const std::string& input)
     if (spawned != 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (cpu)
+        *cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -166,9 +172,12 @@ void ToolBench(benchmark::State& state, std::vector<std::string> argv, const std
         if (a.rfind("@", 0) == 0)
             a = Files().Path(a.substr(1));
     const std::string in = input.empty() ? "" : Files().Path(input);
+    double cpu = 0;
     for (auto _ : state)
-        if (RunTool(argv, in) != 0)
+        if (RunTool(argv, in, &cpu) != 0)
             state.SkipWithError("tool failed");
+    // The tool's own CPU time per run, in ms (the CPU column shows only this process's).
+    state.counters["tool_cpu_ms"] = benchmark::Counter(cpu * 1000 / static_cast<double>(state.iterations()));
 }
 
 void GifRead(benchmark::State& s) { ReadBench(s, "indexed.gif", ReadGifFile); }
@@ -254,19 +263,24 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& r : runs)
-            if (!r.error_occurred)
+            if (!r.error_occurred) {
                 ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+                const auto tool = r.counters.find("tool_cpu_ms");
+                cpu_[r.run_name.function_name] =
+                    tool != r.counters.end() ? tool->second.value : r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const
     {
-        std::printf("\nms per picture, ours and the tool (process start-up included), ratio tool / ours:\n");
+        std::printf("\nms per picture, ours and the tool (process start-up included), ratio tool / ours; the same in CPU ms:\n");
         for (const auto& [ours, tool] : kPairs) {
             const auto a = ms_.find(ours);
             const auto b = ms_.find(tool);
             if (a != ms_.end() && b != ms_.end())
-                std::printf("  %-26s %8.2f   %-30s %8.2f   %6.2f\n", ours.c_str(), a->second, tool.c_str(), b->second,
-                            b->second / a->second);
+                std::printf("  %-26s %8.2f   %-30s %8.2f   %6.2f   CPU ms %7.2f / %7.2f = %5.2f\n", ours.c_str(),
+                            a->second, tool.c_str(), b->second, b->second / a->second, cpu_.at(ours), cpu_.at(tool),
+                            cpu_.at(tool) / cpu_.at(ours));
         }
         const auto pcd = ms_.find("read/pcd-base");
         if (pcd != ms_.end())
@@ -275,6 +289,7 @@ public:
 
 private:
     std::map<std::string, double> ms_;
+    std::map<std::string, double> cpu_; // CPU ms per picture: ours, or the tool process's
 };
 
 } // namespace

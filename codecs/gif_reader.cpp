@@ -167,7 +167,15 @@ private:
     BITMAPINFOHEADER header_;
     std::size_t stride_ = 0;
     std::uint8_t* bits_ = nullptr;
+    // The pixels of all images decoded so far, and how many may be: a small file of
+    // thousands of large frames must not take minutes to draw.
+    std::uint64_t decodedPixels_ = 0;
+    std::uint64_t pixelBudget_ = 0;
 };
+
+// Images are drawn until their pixels reach 16 screens or 256 megapixels, whichever is less.
+constexpr std::uint64_t kScreensOfPixels = 16;
+constexpr std::uint64_t kMostDecodedPixels = std::uint64_t{256} << 20;
 
 GlobalBlock GifReader::Read()
 {
@@ -214,6 +222,7 @@ GlobalBlock GifReader::Read()
         return {};
     }
     bits_ = dib_.data() + kBitmapInfoHeaderSize + 4 * header_.biClrUsed;
+    pixelBudget_ = std::min(kScreensOfPixels * *width * *height, kMostDecodedPixels);
 
     if (*packed & 0x80) {
         const std::size_t count = std::size_t{1} << tableBits;
@@ -314,7 +323,10 @@ bool GifReader::ReadImage()
         return false;
 
     Draw(buffer.bytes(), *left, *top, *width, *height, (*packed & 0x40) != 0);
-    return true;
+    // The images after the budget are not read: the picture drawn so far stands, as at the
+    // file's trailer (an animation of many frames is an ordinary file, worth no message).
+    decodedPixels_ += pixels;
+    return decodedPixels_ < pixelBudget_;
 }
 
 void GifReader::Draw(std::span<const std::uint8_t> decoded, std::uint32_t left, std::uint32_t top,

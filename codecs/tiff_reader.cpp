@@ -12,6 +12,7 @@
 #include "codecs/lzw_tables.h"
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_decoders.h"
+#include "dib/claim_check.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
 
@@ -106,6 +107,9 @@ private:
     unsigned Depth();
     void FillColourTable(unsigned depth);
     bool DecodeStrips(unsigned depth);
+    // Whether the strips' data could fill the picture at the largest expansion of the
+    // compression: a file of a hundred bytes must not make a picture of a gigabyte.
+    bool StripsCouldFill(std::uint64_t pictureBytes);
     void PutRow(std::size_t y, const std::uint8_t* row, unsigned depth);
 
     std::span<const std::uint8_t> file_;
@@ -385,6 +389,24 @@ bool TiffReader::DecodeStrips(unsigned depth)
     return true;
 }
 
+bool TiffReader::StripsCouldFill(std::uint64_t pictureBytes)
+{
+    const auto& t = tags_;
+    const std::uint64_t expansion = t.compression == tiff::kLzw        ? kLzwExpansion
+                                    : t.compression == tiff::kPackBits ? kPackBitsExpansion
+                                                                       : kUncompressedExpansion;
+    // Only what lies inside the file counts; the sum stops once it is enough.
+    std::uint64_t data = 0;
+    const std::uint64_t needed = (pictureBytes + expansion - 1) / expansion;
+    for (std::uint32_t s = 0; s < t.stripOffsets.count && data < needed; ++s) {
+        const auto offset = ListEntry(t.stripOffsets, s);
+        const auto byteCount = ListEntry(t.stripByteCounts, s);
+        if (offset && byteCount && *offset <= file_.size())
+            data += std::min<std::uint64_t>(*byteCount, file_.size() - *offset);
+    }
+    return DataCouldFill(pictureBytes, data, expansion);
+}
+
 GlobalBlock TiffReader::Read()
 {
     if (file_.size() < 2 || !((file_[0] == 'I' && file_[1] == 'I') || (file_[0] == 'M' && file_[1] == 'M'))) {
@@ -424,6 +446,10 @@ GlobalBlock TiffReader::Read()
                                  static_cast<DWORD>(stride_ * t.length), static_cast<DWORD>(colours_));
     header.biXPelsPerMeter = PelsPerMeter(t.xResolution, t.resolutionUnit);
     header.biYPelsPerMeter = PelsPerMeter(t.yResolution, t.resolutionUnit);
+    if (!StripsCouldFill(std::uint64_t{stride_} * t.length)) {
+        CodecMessage("Error decoding TIFF-File!");
+        return {};
+    }
     dib_ = AllocateDib(header, colours_);
     if (!dib_) {
         CodecMessage("Out of memory!");

@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include "dib/bmp_bitfields.h"
+#include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 
 namespace {
 
@@ -169,6 +171,21 @@ void FlipRows(std::span<std::uint8_t> pixels, std::size_t stride, std::size_t he
                          pixels.begin() + bottom * stride);
 }
 
+// Whether the data behind the headers could fill the picture they claim (uncompressed or
+// run-length coded); a hostile file of a few bytes must not make a picture of a gigabyte.
+bool DataCouldFillPicture(const BITMAPINFOHEADER& header, std::uint64_t dataBytes)
+{
+    const auto pictureBytes = DibImageSize(header.biWidth, header.biHeight, header.biBitCount);
+    if (!pictureBytes)
+        return false;
+    const bool rle8 = header.biCompression == BI_RLE8;
+    const bool rle4 = header.biCompression == BI_RLE4;
+    if ((rle8 || rle4) && header.biSizeImage != 0)
+        dataBytes = std::min<std::uint64_t>(dataBytes, header.biSizeImage);
+    const std::uint64_t expansion = rle8 ? kRle8Expansion : rle4 ? kRle4Expansion : kUncompressedExpansion;
+    return DataCouldFill(*pictureBytes, dataBytes, expansion);
+}
+
 // 16- and 32-bit pixels become a 24-bit DIB without a colour table, row by row.
 GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, std::uint64_t pixelPosition,
                                 bool topDown)
@@ -229,8 +246,11 @@ GlobalBlock ReadBmp(const BmpSource& source)
     const std::uint64_t afterTable = head->tablePosition + (head->core ? 3 : 4) * std::uint64_t{DibColorCount(header)};
     if (head->offBits != 0 && head->offBits > source.size)
         return {};
+    const std::uint64_t pixelPosition = head->offBits != 0 ? head->offBits : afterTable;
+    if (!DataCouldFillPicture(header, source.size - std::min(pixelPosition, source.size)))
+        return {};
     if (bitfields)
-        return ReadBitfieldsPixels(source, *head, head->offBits != 0 ? head->offBits : afterTable, topDown);
+        return ReadBitfieldsPixels(source, *head, pixelPosition, topDown);
 
     const auto imageSize = DibImageSize(header.biWidth, header.biHeight, header.biBitCount);
     if (!imageSize)
@@ -256,7 +276,7 @@ GlobalBlock ReadBmp(const BmpSource& source)
     if (!dib.Resize(tableEnd + header.biSizeImage))
         return {};
     const auto pixels = dib.bytes().subspan(tableEnd);
-    source.readAt(head->offBits != 0 ? head->offBits : afterTable, pixels);
+    source.readAt(pixelPosition, pixels);
     if (topDown)
         FlipRows(pixels, *DibRowStride(header.biWidth, header.biBitCount), static_cast<std::size_t>(header.biHeight));
     return dib;
@@ -312,7 +332,7 @@ GlobalBlock ReadBmpFile(std::string_view path)
 {
     if (path.empty())
         return {};
-    FileDescriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(OpenOrdinaryFileForReading(path));
     if (file.fd < 0)
         return {};
     struct stat status {};

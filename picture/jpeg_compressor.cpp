@@ -130,12 +130,18 @@ std::optional<CompressorOptions> ParseSwitches(int argc, const char* const* argv
     CompressorOptions options;
     std::vector<std::string> files;
     std::optional<std::string> outfile;
+    bool switchesEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* raw = argv[i];
         if (raw == nullptr)
             return std::nullopt;
-        if (raw[0] != '-') {
+        // After "--" every argument is a file name, even one that begins with '-'.
+        if (raw[0] != '-' || switchesEnded) {
             files.emplace_back(raw);
+            continue;
+        }
+        if (std::string_view(raw) == "--") {
+            switchesEnded = true;
             continue;
         }
         const std::string_view arg(raw + 1);

@@ -1,13 +1,19 @@
 #include "picture/jpeg_picture.h"
 
 #include <csetjmp>
+#include <cstdint>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <new>
 #include <string>
 
+#include "dib/claim_check.h"
 #include "dib/dib_header.h"
+#include "dib/packed_dib.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/message_box.h"
+#include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
 
 int dialogQuality = 100;
@@ -39,6 +45,33 @@ void CmykToRgb(const JSAMPLE* cmyk, std::uint8_t rgb[3], bool inverted)
         const int ink = inverted ? cmyk[i] : 255 - cmyk[i];
         rgb[i] = static_cast<std::uint8_t>((ink * k + 127) / 255);
     }
+}
+
+std::uint64_t FileSizeOf(std::FILE* file)
+{
+    struct stat info {};
+    return ::fstat(::fileno(file), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+// Whether the decoded picture fits in a DIB and the file could hold it: a Huffman-coded
+// scan spends at least one bit on the DC coefficient of every block of every component.
+// (Arithmetic coding can spend less; the library's memory limit bounds those files.)
+bool PictureFitsFile(const jpeg_decompress_struct& cinfo, std::uint64_t fileBytes)
+{
+    if (cinfo.output_width == 0 || cinfo.output_height == 0 || cinfo.output_width > INT16_MAX ||
+        cinfo.output_height > INT16_MAX)
+        return false;
+    const int depth = cinfo.out_color_space == JCS_GRAYSCALE ? 8 : 24;
+    const auto pictureBytes = DibImageSize(static_cast<LONG>(cinfo.output_width),
+                                           static_cast<LONG>(cinfo.output_height), static_cast<WORD>(depth));
+    if (!pictureBytes)
+        return false;
+    if (cinfo.arith_code || *pictureBytes <= kUncheckedPictureBytes)
+        return true;
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        blocks += std::uint64_t{cinfo.comp_info[i].width_in_blocks} * cinfo.comp_info[i].height_in_blocks;
+    return fileBytes * 8 >= blocks;
 }
 
 } // namespace
@@ -108,10 +141,14 @@ int CJpegGroup2Bmp::Load()
         decompressor.reset(new (std::nothrow) jpeg_decompress_struct());
     if (!decompressor)
         return 0;
-    // 1. The file as a byte stream.
-    std::FILE* file = std::fopen(fileName.GetText(), "rb");
-    if (!file)
+    // 1. The file as a byte stream (an ordinary file only: a FIFO would never end).
+    const int fd = OpenOrdinaryFileForReading(fileName.View());
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         return 0;
+    }
     valid = 1;
     const bool decoded = Decode(file);
     std::fclose(file);
@@ -140,6 +177,9 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
     // 3. Header and start with the library's defaults: at full size, or for a thumbnail at
     // the DCT scale that still leaves more pixels than the thumbnail keeps.
     jpeg_create_decompress(&cinfo);
+    // No JPEG makes the library hold more than a picture may take; beyond it the library's
+    // out-of-memory error ends the load like any other.
+    cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDibImageSize);
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
     fileWidth = static_cast<std::int32_t>(cinfo.image_width);
@@ -155,6 +195,13 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
     // that rows are decoded straight into the picture.
     else if (cinfo.out_color_space == JCS_RGB)
         cinfo.out_color_space = JCS_EXT_BGR;
+    // A picture too large for a DIB, or larger than the file's data could fill, is refused
+    // before the library allocates its buffers for it.
+    jpeg_calc_output_dimensions(&cinfo);
+    if (!PictureFitsFile(cinfo, FileSizeOf(file))) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     jpeg_start_decompress(&cinfo);
 
     // 4. The picture: grey at 8 bits with a grey table, colour at 24 bits.
@@ -218,7 +265,8 @@ int CJpegGroup2Bmp::Save(const char* target)
         return 6;
     // 3. The argument vector of the front end.
     const std::string quality = std::to_string(exportQuality);
-    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), fileName.GetText(), target};
+    // The names follow "--", so that no file name can be taken for a switch.
+    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", fileName.GetText(), target};
     // 4. Only BMP and GIF sources, their extensions in any case.
     if (!HasExtension(fileName.View(), {".BMP", ".GIF"})) {
         std::string text = "<";
@@ -227,5 +275,5 @@ int CJpegGroup2Bmp::Save(const char* target)
         return 6;
     }
     // 5, 6. Run the compressor; its failure is the export failure.
-    return RunJpegCompressor(5, argv) ? 1 : 6;
+    return RunJpegCompressor(6, argv) ? 1 : 6;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/kernel/file_io.h"
 #include "platform/kernel/replacement_file.h"
 
 namespace {
@@ -24,23 +25,6 @@ int AccessFlags(UINT mode)
     default:
         return O_RDONLY;
     }
-}
-
-// Opens an existing ordinary file. Non-blocking at first, so that a FIFO or device cannot
-// stall the open; it is refused right after.
-int OpenExisting(const std::string& path, int access)
-{
-    const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
 }
 
 } // namespace
@@ -86,7 +70,7 @@ FileHandle OpenFile(std::string_view path, OFSTRUCT& info, UINT mode)
         return file;
     }
     if (!(mode & OF_CREATE)) {
-        file.fd_ = OpenExisting(name, AccessFlags(mode));
+        file.fd_ = OpenOrdinaryFile(name, AccessFlags(mode));
     } else {
         struct stat existing {};
         const bool exists = ::stat(name.c_str(), &existing) == 0;

@@ -25,15 +25,38 @@ struct Descriptor {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path)
+int OpenOrdinaryFileForReading(std::string_view path)
 {
-    Descriptor file(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+    return OpenOrdinaryFile(path, O_RDONLY);
+}
+
+int OpenOrdinaryFile(std::string_view path, int access)
+{
+    if (path.empty())
+        return -1;
+    const int fd = ::open(std::string(path).c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most)
+{
+    Descriptor file(OpenOrdinaryFileForReading(path));
     if (file.fd < 0)
         return std::nullopt;
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(file.fd, &status) != 0)
         return std::nullopt;
-    if (static_cast<std::uint64_t>(status.st_size) > GlobalBlock::kMaxSize)
+    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    if (size > GlobalBlock::kMaxSize || size > most)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;

@@ -1,15 +1,24 @@
 // Whole-file reads and writes, for decoders that parse a file from memory through a
 // ByteReader and for writers that build their output in memory.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+// Opens an existing ordinary file for reading: the descriptor, or -1 when the file cannot be
+// opened or is no ordinary file. The open never blocks, so a FIFO or a device named like a
+// picture is refused at once, before a single byte is read; the descriptor itself blocks as
+// usual. Every file the program reads is opened through this.
+int OpenOrdinaryFileForReading(std::string_view path);
+// The same with the access mode O_RDONLY, O_WRONLY or O_RDWR.
+int OpenOrdinaryFile(std::string_view path, int access);
+
 // The whole content of an ordinary file; nullopt when it cannot be opened or read, or when
-// it is larger than a global block may be.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path);
+// it is larger than most bytes (at most what a global block may be).
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most = SIZE_MAX);
 
 // Creates or truncates the file and writes all bytes; false on any failure.
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);

@@ -15,6 +15,7 @@
 #include "picture/jpeg_compressor.h"
 #include "platform/user/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
+#include "tests/support/external_picture.h"
 
 namespace {
 
@@ -28,16 +29,8 @@ struct ProgramRun {
 // Standard error goes to the file errors.
 ProgramRun Thumbnails(const std::string& arguments, const std::string& errors = "/dev/null")
 {
-    ProgramRun run;
-    FILE* pipe = ::popen(("'" + kProgram + "' --thumbnails " + arguments + " 2>'" + errors + "'").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 512> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-        run.output.append(chunk.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const auto run = external_picture::Shell("'" + kProgram + "' --thumbnails " + arguments + " 2>'" + errors + "'");
+    return {run.out, run.status};
 }
 
 // The picture of source as b.gif, c.pcx and d.tif with the options as the export dialogs

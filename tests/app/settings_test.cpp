@@ -99,8 +99,8 @@ TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
     Settings settings;
     ReadSettings(settings);
     EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), RECT(-8, -3, 5000, 40));
-    EXPECT_EQ(settings.tmbCx, 0); // no range check
-    EXPECT_EQ(settings.tmbCy, 999);
+    EXPECT_EQ(settings.tmbCx, 16); // the box is clamped to 16 ... 512
+    EXPECT_EQ(settings.tmbCy, 512);
     EXPECT_EQ(settings.tmbDiscCx, 12);
     EXPECT_EQ(settings.tmbDiscCy, 13);
     EXPECT_EQ(settings.alwaysOnTop, 1);
@@ -112,6 +112,46 @@ TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
     EXPECT_EQ(settings.wildcardSpec.View(), "*.bmp;*.gif"); // 11 characters
     EXPECT_EQ(settings.currPath.View(), longPath.substr(0, 254));
     EXPECT_EQ(settings.currExportPath.View(), "/home/ann/export");
+}
+
+TEST_F(SettingsTest, ThumbnailSizesAreClampedToTheirRanges)
+{
+    struct Case { const char* text; int box; int stored; };
+    constexpr Case kCases[] = {
+        {"0", 16, 8},        {"-5", 16, 8},     {"7", 16, 8},     {"8", 16, 8},
+        {"16", 16, 16},      {"100", 100, 100}, {"512", 512, 512}, {"513", 512, 512},
+        {"65616", 512, 512}, {"2147483647", 512, 512}, {"-2147483648", 16, 8}, {"99999999999", 512, 512},
+    };
+    for (const auto& c : kCases) {
+        const std::string v = c.text;
+        dir.Write("VELLUMI.INI", "[Settings]\nTmbCx=" + v + "\nTmbCy=" + v + "\nTmbDiscCx=" + v + "\nTmbDiscCy=" + v + "\n");
+        Settings settings;
+        ReadSettings(settings);
+        EXPECT_EQ(settings.tmbCx, c.box) << v;
+        EXPECT_EQ(settings.tmbCy, c.box) << v;
+        EXPECT_EQ(settings.tmbDiscCx, c.stored) << v;
+        EXPECT_EQ(settings.tmbDiscCy, c.stored) << v;
+    }
+}
+
+TEST_F(SettingsTest, AnIniFileAboveOneMegabyteIsDamagedGivesTheDefaultsAndIsNeverReplaced)
+{
+    std::string big = "[Settings]\nTmbCx=200\nWildcardSpec=*.gif\n";
+    while (big.size() <= (1u << 20))
+        big += "; padding line of a damaged settings file\n";
+    const std::string ini = dir.Write("VELLUMI.INI", big);
+    Settings settings;
+    ReadSettings(settings);
+    const Settings defaults;
+    EXPECT_EQ(settings.tmbCx, defaults.tmbCx);
+    EXPECT_EQ(settings.wildcardSpec.View(), defaults.wildcardSpec.View());
+    WriteSettings(settings, RECT(1, 2, 300, 400));
+    EXPECT_EQ(dir.Read("VELLUMI.INI"), big);
+    // Just below the limit it is an ordinary file.
+    big.resize((1u << 20) - 1);
+    dir.Write("VELLUMI.INI", big);
+    ReadSettings(settings);
+    EXPECT_EQ(settings.tmbCx, 200);
 }
 
 TEST_F(SettingsTest, AWildcardSpecOf15CharactersIsCutTo11)

@@ -20,6 +20,7 @@ struct JpegImage {
     int components = 0;
     bool progressive = false;
     std::vector<std::uint8_t> samples; // top row first
+    bool arithmetic = false; // written with arithmetic coding in place of Huffman tables
 };
 
 // ReadJpeg: nullopt when the file does not decode. WriteJpeg: components 1 (grey), 3 (RGB)
@@ -101,6 +102,9 @@ inline void WriteJpeg(const std::string& path, const JpegImage& image, int quali
     jpeg_set_quality(&cinfo, quality, 1);
     if (image.components == 4)
         cinfo.write_Adobe_marker = 1;
+    if (image.progressive)
+        jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = image.arithmetic ? 1 : 0;
     jpeg_start_compress(&cinfo, 1);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<std::uint8_t*>(image.samples.data()) +

@@ -68,6 +68,20 @@ inline std::uint64_t PeakResidentBytes()
     return StatusBytes("VmHWM:");
 }
 
+// The resident memory of the calling process now, in bytes.
+inline std::uint64_t ResidentBytes()
+{
+    return StatusBytes("VmRSS:");
+}
+
+// Starts the peak resident memory afresh from what is resident now.
+inline bool ResetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear.flush());
+}
+
 // The user an unprivileged child runs as: the current one when it is not root, otherwise
 // "nobody". nullopt when running as root and there is no such user.
 struct User {
