@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the program's icons and writes them as 16-colour .ico files (32x32 first, then
-16x16 and 48x48), with AND masks. Run from the repository root; writes resources/*.ico."""
+16x16 and 48x48), with AND masks, and the program icon also as the PNG files that the desktop
+shows (resources/desktop/vellumi-N.png, transparent where the mask is). Run from the
+repository root; writes resources/*.ico and resources/desktop/*.png."""
 import struct
+import zlib
 
 # The 16 colours of the standard VGA palette, as (r, g, b).
 PALETTE = [
@@ -121,6 +124,24 @@ def write_ico(path, images):
         f.write(out + b"".join(data))
 
 
+def write_png(path, img):
+    """An 8-bit RGBA PNG of the image: the palette colours, clear pixels transparent."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    n = len(img)
+    raw = bytearray()
+    for row in img:
+        raw.append(0)  # no filter
+        for c in row:
+            raw += bytes(4) if c is CLEAR else bytes(PALETTE[c]) + b"\xff"
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 if __name__ == "__main__":
     write_ico("resources/program.ico", [program_icon(n) for n in (32, 16, 48)])
+    for n in (16, 32, 48):
+        write_png("resources/desktop/vellumi-%d.png" % n, program_icon(n))
     write_ico("resources/document.ico", [document_icon(n) for n in (32, 16, 48)])

@@ -1,0 +1,197 @@
+// `cmake --install` puts the program, its launcher, its data, a desktop entry and the program
+// icon under a prefix, so that the desktop's menu and "Open with" show Vellumi.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/external_picture.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using external_picture::Shell;
+using external_picture::ShellRun;
+
+// A path or word quoted for the shell.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// One install into a fresh prefix for all the tests of this file.
+class Install : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        prefix_ = new ScratchDir;
+        const ShellRun run = Shell("DESTDIR= " + ShellQuoted(VELLUMI_CMAKE_COMMAND) + " --install " +
+                                          ShellQuoted(VELLUMI_BINARY_DIR) + " --prefix " +
+                                          ShellQuoted(prefix_->path()) + " 2>&1");
+        installLog_ = new std::string(run.out);
+        installStatus_ = run.status;
+    }
+    static void TearDownTestSuite()
+    {
+        delete prefix_;
+        delete installLog_;
+    }
+
+    static std::string Under(const std::string& path) { return prefix_->path() + "/" + path; }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The value of a key of the desktop entry's main group.
+    static std::string EntryValue(const std::string& entry, const std::string& key)
+    {
+        std::istringstream lines(entry);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(key + "=", 0) == 0)
+                return line.substr(key.size() + 1);
+        return {};
+    }
+
+    static ScratchDir* prefix_;
+    static std::string* installLog_;
+    static int installStatus_;
+};
+
+ScratchDir* Install::prefix_ = nullptr;
+std::string* Install::installLog_ = nullptr;
+int Install::installStatus_ = -1;
+
+bool IsExecutable(const std::string& path)
+{
+    const auto permissions = fs::status(path).permissions();
+    return fs::is_regular_file(path) && (permissions & fs::perms::owner_exec) != fs::perms::none;
+}
+
+} // namespace
+
+TEST_F(Install, PutsTheProgramItsDataTheDesktopEntryAndTheIconsUnderThePrefix)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    EXPECT_TRUE(IsExecutable(Under("bin/vellumi"))) << "the launcher";
+    EXPECT_TRUE(IsExecutable(Under("bin/vellumi-bin"))) << "the program";
+    EXPECT_TRUE(fs::is_regular_file(Under("share/vellumi/vellumi.html")));
+    EXPECT_TRUE(fs::is_regular_file(Under("share/applications/vellumi.desktop")));
+    for (const char* size : {"16x16", "32x32", "48x48"})
+        EXPECT_TRUE(fs::is_regular_file(Under("share/icons/hicolor/" + std::string(size) + "/apps/vellumi.png")))
+            << size;
+    // The data directory holds what the build tree's holds: the samples and the help.
+    const auto filesOf = [](const std::string& directory) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    std::vector<std::string> built = filesOf(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi");
+    std::vector<std::string> installed = filesOf(Under("share/vellumi"));
+    std::sort(built.begin(), built.end());
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, built);
+    EXPECT_GE(installed.size(), 10u);
+}
+
+TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    const std::string path = Under("share/applications/vellumi.desktop");
+    const ShellRun validate = Shell("desktop-file-validate " + ShellQuoted(path) + " 2>&1");
+    EXPECT_EQ(validate.status, 0) << validate.out;
+    EXPECT_EQ(validate.out, "") << "warnings or hints";
+
+    const std::string entry = ReadFile(path);
+    EXPECT_EQ(EntryValue(entry, "Exec"), "vellumi %f");
+    EXPECT_EQ(EntryValue(entry, "Icon"), "vellumi");
+    EXPECT_EQ(EntryValue(entry, "Categories"), "Graphics;Viewer;");
+    const std::string types = ";" + EntryValue(entry, "MimeType");
+    for (const char* type : {"image/bmp", "image/gif", "image/jpeg", "image/png", "image/webp", "image/tiff",
+                             "image/vnd.zbrush.pcx", "image/x-photo-cd", "image/vnd.microsoft.icon", "image/wmf"})
+        EXPECT_NE(types.find(";" + std::string(type) + ";"), std::string::npos) << type;
+}
+
+TEST_F(Install, TheIconsAreTheProgramIconAtEachSize)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    // The program icon file holds 32, 16 and 48 pixel images, in this order.
+    const std::string ico = std::string(VELLUMI_SOURCE_DIR) + "/resources/program.ico";
+    const struct {
+        const char* size;
+        int index;
+    } kSizes[] = {{"32x32", 0}, {"16x16", 1}, {"48x48", 2}};
+    for (const auto& [size, index] : kSizes) {
+        const std::string png = Under("share/icons/hicolor/" + std::string(size) + "/apps/vellumi.png");
+        const auto pixels = [](const std::string& picture) {
+            return Shell("convert " + ShellQuoted(picture) + " -depth 8 rgba:- 2>/dev/null");
+        };
+        const ShellRun fromPng = pixels(png);
+        const ShellRun fromIco = pixels(ico + "[" + std::to_string(index) + "]");
+        ASSERT_EQ(fromPng.status, 0) << png;
+        ASSERT_EQ(fromIco.status, 0) << ico;
+        const std::size_t side = static_cast<std::size_t>(std::stoi(size));
+        EXPECT_EQ(fromPng.out.size(), side * side * 4) << size;
+        EXPECT_TRUE(fromPng.out == fromIco.out) << size << ": the PNG differs from the icon";
+    }
+}
+
+TEST_F(Install, TheInstalledProgramReadsItsSamples)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    ScratchDir start;
+    const ShellRun run = Shell(ShellQuoted(Under("bin/vellumi-bin")) + " --thumbnails " +
+                                      ShellQuoted(Under("share/vellumi")) + " --start-dir " +
+                                      ShellQuoted(start.path()) + " 2>/dev/null");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(" 0 failed"), std::string::npos) << run.out;
+}
+
+TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    ScratchDir home;
+    const std::string launch = "XDG_DATA_HOME=" + ShellQuoted(home.path()) + " " +
+                               ShellQuoted(Under("bin/vellumi")) + " --help 2>/dev/null";
+    const ShellRun first = Shell(launch);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(first.out.find("usage: vellumi"), std::string::npos) << first.out;
+    const std::string ini = home / "vellumi/VELLUMI.INI";
+    EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.*\n");
+    // Settings the program wrote are left alone.
+    std::ofstream(ini, std::ios::trunc) << "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n";
+    EXPECT_EQ(Shell(launch).status, 0);
+    EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n");
+}
+
+TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    ScratchDir home, work;
+    fs::create_directories(work / "pictures");
+    fs::copy_file(Under("share/vellumi/lighthouse.jpg"), work / "pictures/lighthouse.jpg");
+    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_DATA_HOME=" + ShellQuoted(home.path()) +
+                                 " " + ShellQuoted(Under("bin/vellumi"));
+    // Relative paths are the caller's.
+    const ShellRun exported = Shell(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");
+    EXPECT_EQ(exported.status, 0) << exported.out;
+    EXPECT_TRUE(fs::is_regular_file(work / "pictures/lighthouse.bmp")) << exported.out;
+    // The thumbnails land in the program's cache, not in the caller's directory.
+    const ShellRun thumbnails = Shell(launcher + " --thumbnails pictures 2>&1");
+    EXPECT_EQ(thumbnails.status, 0) << thumbnails.out;
+    EXPECT_NE(thumbnails.out.find(" 0 failed"), std::string::npos) << thumbnails.out;
+    EXPECT_TRUE(fs::is_directory(home / "vellumi/TEMP"));
+    EXPECT_FALSE(fs::exists(work / "TEMP"));
+    EXPECT_FALSE(fs::exists(work / "VELLUMI.INI"));
+}
