@@ -19,9 +19,11 @@ build:
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The program keeps VELLUMI.INI and TEMP in its working directory (its start directory):
-# here a folder inside the build tree. A relative ARGS is taken from here.
+# here a folder inside the build tree. A relative ARGS is taken from here. A first run
+# lists every file of the samples, not only the BMP pictures that the default type shows.
 run: build
 	mkdir -p $(BUILD)/release/start
+	test -e $(BUILD)/release/start/VELLUMI.INI || printf '[Settings]\nWildcardSpec=*.*\n' > $(BUILD)/release/start/VELLUMI.INI
 	cd $(BUILD)/release/start && ../bin/vellumi-bin $(if $(ARGS),"$(abspath $(ARGS))")
 
 test:

@@ -153,7 +153,8 @@ int RunBatchContactSheet(int argc, char** argv)
         std::fprintf(stderr, "Vellumi: the sheet cannot be written to %s\n", output.c_str());
         return 1;
     }
-    std::printf("sheet: %s (%d x %d pixels, %d columns, %d rows)\n", output.c_str(), sheet.picture->width,
-                sheet.picture->height, sheet.columns, sheet.rows);
+    std::printf("sheet: %s (%d x %d pixels, %d column%s, %d row%s)\n", output.c_str(), sheet.picture->width,
+                sheet.picture->height, sheet.columns, sheet.columns == 1 ? "" : "s", sheet.rows,
+                sheet.rows == 1 ? "" : "s");
     return 0;
 }

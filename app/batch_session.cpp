@@ -5,7 +5,7 @@
 BatchSession::BatchSession(char* programName) : argv_{programName, nullptr}
 {
     // A tool may make windows (the contact sheet paints in one); they stay off the screen.
-    application_ = std::make_unique<ApplicationInstance>(argc_, argv_, ApplicationInstance::Display::Offscreen);
+    application_ = std::make_unique<ApplicationSession>(argc_, argv_, ApplicationSession::Display::Offscreen);
     SetBatchMode(true);
 }
 

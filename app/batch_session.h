@@ -15,5 +15,5 @@ public:
 private:
     int argc_ = 1;
     char* argv_[2];
-    std::unique_ptr<ApplicationInstance> application_;
+    std::unique_ptr<ApplicationSession> application_;
 };

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -18,13 +19,13 @@ constexpr const char* kThumbnailSection = "Thumbnails";
 constexpr const char* kIniName = "VELLUMI.INI";
 constexpr const char* kCacheName = "TEMP";
 
-// Buffer sizes the values are read into: a WildcardSpec of at most 11 characters, paths of
-// at most 254.
+// Buffer sizes the values are read into: a WildcardSpec of at most 11 characters, paths as
+// long as the system allows.
 constexpr std::size_t kWildcardBuffer = 12;
-constexpr std::size_t kPathBuffer = 255;
+constexpr std::size_t kPathBuffer = kMaxPathBuffer;
 
-// The Windows directory as the system reports it, at most 255 characters.
-constexpr std::size_t kWindowsDirLength = 255;
+// The Windows directory as the system reports it.
+constexpr std::size_t kWindowsDirLength = kMaxPathBuffer - 1;
 
 // More entries than any picture list holds; a damaged count cannot make the program loop
 // for ever or fill its memory.
@@ -152,4 +153,26 @@ std::vector<MString> ReadThumbnailList(const Settings& settings)
         paths.emplace_back(entry == entries.end() ? std::string_view() : std::string_view(entry->second));
     }
     return paths;
+}
+
+void ClampSettings(Settings& settings, const RECT& screen)
+{
+    settings.tmbCx = std::clamp(settings.tmbCx, kMinBoxSize, kMaxBoxSize);
+    settings.tmbCy = std::clamp(settings.tmbCy, kMinBoxSize, kMaxBoxSize);
+    settings.tmbDiscCx = std::clamp(settings.tmbDiscCx, kMinStoredSize, kMaxBoxSize);
+    settings.tmbDiscCy = std::clamp(settings.tmbDiscCy, kMinStoredSize, kMaxBoxSize);
+
+    // The window keeps its size where it fits on the screen and at least a usable size, and
+    // lies on the screen. Sizes are taken in 64 bits, as absurd edges may overflow an int.
+    const int screenCx = std::max(1, static_cast<int>(screen.right - screen.left));
+    const int screenCy = std::max(1, static_cast<int>(screen.bottom - screen.top));
+    const auto clampSize = [](std::int64_t size, int least, int most) {
+        return static_cast<int>(std::clamp<std::int64_t>(size, std::min(least, most), most));
+    };
+    const int cx = clampSize(std::int64_t{settings.wndRight} - settings.wndLeft, kMinWindowCx, screenCx);
+    const int cy = clampSize(std::int64_t{settings.wndBottom} - settings.wndTop, kMinWindowCy, screenCy);
+    settings.wndLeft = std::clamp(settings.wndLeft, static_cast<int>(screen.left), static_cast<int>(screen.left) + screenCx - cx);
+    settings.wndTop = std::clamp(settings.wndTop, static_cast<int>(screen.top), static_cast<int>(screen.top) + screenCy - cy);
+    settings.wndRight = settings.wndLeft + cx;
+    settings.wndBottom = settings.wndTop + cy;
 }

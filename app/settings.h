@@ -2,11 +2,22 @@
 // the section "Settings" of VELLUMI.INI, held in memory while the program runs. They are
 // read once when the main window is created and written once when it is destroyed.
 #pragma once
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "foundation/mstring.h"
 #include "platform/kernel/win_types.h"
+
+// Paths are held up to the system's limit: 4095 characters and the zero byte.
+inline constexpr std::size_t kMaxPathBuffer = 4096;
+
+// The ranges ClampSettings keeps the values in.
+inline constexpr int kMinBoxSize = 16;
+inline constexpr int kMaxBoxSize = 512;
+inline constexpr int kMinStoredSize = 8; // Refresh All stores the box size - 1
+inline constexpr int kMinWindowCx = 200;
+inline constexpr int kMinWindowCy = 150;
 
 struct Settings {
     // Fixed at start-up from the working directory (the start directory).
@@ -41,6 +52,11 @@ void LocateProgramFiles(Settings& settings);
 // LocateProgramFiles, then every key of "Settings" with its default (a missing or damaged
 // INI file gives the defaults); the Windows directory is the default of both paths. 1.
 int ReadSettings(Settings& settings);
+
+// Keeps values from a damaged or hand-edited INI file usable: the thumbnail box within
+// 16 … 512, the stored size within 8 … 512, and the window rectangle on the screen with at
+// least 200 × 150 pixels (or the screen, when that is smaller).
+void ClampSettings(Settings& settings, const RECT& screen);
 
 // Determines the cache directory and creates it in the start directory when it does not
 // exist (the working directory stays where it is). 0 when there is no start directory or no

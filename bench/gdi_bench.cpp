@@ -121,7 +121,7 @@ BENCHMARK(StretchBltToThumbnail)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)
 // Text needs the Qt application (fonts); it runs on the offscreen platform.
 int main(int argc, char** argv)
 {
-    const ApplicationInstance app(argc, argv, ApplicationInstance::Display::Offscreen);
+    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

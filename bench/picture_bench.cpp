@@ -225,7 +225,7 @@ BENCHMARK(BM_DjpegBmp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const ApplicationInstance app(argc, argv, ApplicationInstance::Display::Offscreen);
+    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,8 +23,10 @@ void MSortedArray::InitMembers() {}
 
 const MSortable* MSortedArray::SortableAt(int i) const
 {
+    // IsSortable answers 1 exactly for the classes below MSortable, so the cast needs no
+    // run-time check (this runs at every step of every search).
     MObject* object = At(i);
-    return object != nullptr && object->IsSortable() ? dynamic_cast<const MSortable*>(object) : nullptr;
+    return object != nullptr && object->IsSortable() ? static_cast<const MSortable*>(object) : nullptr;
 }
 
 bool MSortedArray::Greater(int i, const MSortable& x) const

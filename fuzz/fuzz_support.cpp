@@ -26,7 +26,7 @@ void EnsurePlatform()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     // Made in its own initialiser, so that it goes before the statics Qt makes while it starts.
-    static const ApplicationInstance app(argc, argv, ApplicationInstance::Display::Offscreen);
+    static const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
     // Boxes are answered with their default button and not printed.
     static ScopedMessageBoxHandler quiet([](const MessageBoxRequest& r) { return DefaultMessageBoxButton(r.flags); });
 }

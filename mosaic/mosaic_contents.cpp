@@ -86,7 +86,7 @@ void MosaicWnd::LoadFiles(std::string_view spec, int position, int resetScan, in
 
     // The display order follows the items at the end (also between the files of one drop,
     // so that display and master list always match).
-    if (isLast || displayList->Count() != masterList->Count()) {
+    if (isLast || displayList->GetHighest() != masterList->GetHighest()) {
         Layout();
         RebuildDisplay(*scanList);
     }
@@ -100,7 +100,7 @@ SlideFile* MosaicWnd::AddItem(const char* path, const char* name, int position, 
     if (heldPaths_.contains(path))
         return nullptr;
     auto item = std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(sortMode));
-    const int before = masterList->Count();
+    const int before = masterList->GetHighest() + 1;
     SlideFile* added = item.get();
     if (masterList->Add(item.release()) < 0)
         return nullptr; // the master list has deleted it
@@ -176,7 +176,7 @@ int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
         return 0;
     // The display order without the item.
     auto order = CopyOrder(*displayList);
-    if (order->Count() == 0)
+    if (order->GetHighest() < 0)
         return 0;
     auto* item = dynamic_cast<SlideFile*>(displayList->At(position));
     const auto* index = dynamic_cast<const MInts*>(indexList->At(position));

@@ -24,7 +24,8 @@ void MosaicWnd::Layout()
     pitchX = std::max(cellCx + gapX, 1);
     pitchY = std::max(cellCy + gapY, 1);
 
-    count = masterList ? masterList->Count() : 0;
+    // The master list has no holes: its items are slots 0 to the highest.
+    count = masterList ? masterList->GetHighest() + 1 : 0;
     current = std::min(current, count - 1);
 
     // Columns: the client width counts with the scroll bar's width, so that showing the bar
@@ -53,9 +54,15 @@ void MosaicWnd::Layout()
     lastVisible = (topRow + visibleRows) * columns - 1;
 
     // The scroll bar is only set while there is something to scroll.
+    // (A bar that shows these values already is not touched: a directory scan lays out once
+    // per file.)
     if (scrollMax > 0 && gridWindow != nullptr) {
-        SetScrollRange(gridWindow, SB_VERT, 0, scrollMax, TRUE);
-        SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
+        int minPos = 0;
+        int maxPos = 0;
+        if (!GetScrollRange(gridWindow, SB_VERT, &minPos, &maxPos) || minPos != 0 || maxPos != scrollMax)
+            SetScrollRange(gridWindow, SB_VERT, 0, scrollMax, TRUE);
+        if (GetScrollPos(gridWindow, SB_VERT) != topRow)
+            SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
     }
 }
 

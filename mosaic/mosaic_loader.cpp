@@ -74,8 +74,11 @@ void MosaicWnd::LoaderTick()
     bool repaintAll = false;
     bool repaintOne = false;
 
-    // A tick serves any number of cache hits but ends after the first picture it had to decode.
-    while (fromCache && item != nullptr && item->thumbnail() == nullptr && loadNext <= loadLast) {
+    // A tick serves any number of cache hits but ends after the first picture it had to decode,
+    // and when it has completed the visible cells, so that they show before the rest of the
+    // cache window is read.
+    bool visibleDone = false;
+    while (fromCache && !visibleDone && item != nullptr && item->thumbnail() == nullptr && loadNext <= loadLast) {
         loadedAny = true;
         ThumbnailRequest request;
         request.owner = gridWindow;
@@ -100,6 +103,7 @@ void MosaicWnd::LoaderTick()
                 repaintAll = true;
             else
                 repaintOne = true;
+            visibleDone = loadNext == lastVisible;
             ++loadNext;
         } else {
             // A picture that cannot be shown leaves the mosaic silently; its file stays.

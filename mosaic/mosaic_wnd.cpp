@@ -316,7 +316,7 @@ void MosaicWnd::SetPictureBox(int cx, int cy)
     boxCx = cx;
     boxCy = cy;
     if (displayList)
-        for (int i = 0; i < displayList->Count(); ++i)
+        for (int i = 0; i < count; ++i)
             if (SlideFile* item = GetItem(i))
                 SetDisplaySize(*item);
 }

@@ -1,5 +1,6 @@
 #include "mosaic/slide_file.h"
 
+#include <cstring>
 #include <string>
 
 #include "mosaic/thumbnail_picture.h"
@@ -9,8 +10,10 @@
 
 namespace {
 
-// Names compare as byte strings, so upper-case letters come before lower-case ones.
-bool NameBefore(const MString& a, const MString& b) { return a.View() < b.View(); }
+// Names compare as byte strings, so upper-case letters come before lower-case ones. (The
+// comparisons run for every step of every search in a mosaic's sorted list.)
+bool NameBefore(const MString& a, const MString& b) { return std::strcmp(a.GetText(), b.GetText()) < 0; }
+bool SameName(const MString& a, const MString& b) { return std::strcmp(a.GetText(), b.GetText()) == 0; }
 
 } // namespace
 
@@ -57,16 +60,22 @@ void SlideFile::InitMembers()
     timeStamp_ = 0;
 }
 
+const SlideFile* SlideFile::AsSlideFile(const MSortable& other) const
+{
+    // The type code is that of the class name: equal codes are SlideFile objects.
+    return other.GetTypeCode() == GetTypeCode() ? static_cast<const SlideFile*>(&other) : nullptr;
+}
+
 int SlideFile::IsEqual(const MSortable& other) const
 {
-    const auto* file = dynamic_cast<const SlideFile*>(&other);
+    const SlideFile* file = AsSlideFile(other);
     if (!file)
         return 0;
     switch (sortKey_) {
     case kSortNone:
     case kSortByName:
     case kSortByDate:
-        return baseName_->View() == file->baseName_->View() && timeStamp_ == file->timeStamp_ ? 1 : 0;
+        return timeStamp_ == file->timeStamp_ && SameName(*baseName_, *file->baseName_) ? 1 : 0;
     default:
         return 0;
     }
@@ -74,14 +83,14 @@ int SlideFile::IsEqual(const MSortable& other) const
 
 int SlideFile::IsLess(const MSortable& other) const
 {
-    const auto* file = dynamic_cast<const SlideFile*>(&other);
+    const SlideFile* file = AsSlideFile(other);
     if (!file)
         return 0;
     switch (sortKey_) {
     case kSortNone:
     case kSortByName:
-        if (baseName_->View() != file->baseName_->View())
-            return NameBefore(*baseName_, *file->baseName_) ? 1 : 0;
+        if (const int order = std::strcmp(baseName_->GetText(), file->baseName_->GetText()); order != 0)
+            return order < 0 ? 1 : 0;
         return timeStamp_ > file->timeStamp_ ? 1 : 0; // newer first
     case kSortByDate:
         if (timeStamp_ != file->timeStamp_)

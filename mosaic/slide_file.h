@@ -40,6 +40,9 @@ public:
     std::unique_ptr<ThumbnailPicture> TakeThumbnail();
 
 private:
+    // other as a SlideFile, or null for an object of another class.
+    const SlideFile* AsSlideFile(const MSortable& other) const;
+
     std::unique_ptr<MString> baseName_;
     std::unique_ptr<MString> fullPath_;
     std::unique_ptr<ThumbnailPicture> thumbnail_;

@@ -7,9 +7,9 @@
 
 const DialogTemplate* DialogResource(int id)
 {
-    static const std::array<const DialogTemplate*, 8> kDialogs = {
-        &kAboutDialog,     &kNoticeDialog,     &kJpegExportDialog, &kGifExportDialog,
-        &kPcxExportDialog, &kTiffExportDialog, &kPhotoCdSizeDialog, &kPlayDiashowDialog};
+    static const std::array<const DialogTemplate*, 10> kDialogs = {
+        &kAboutDialog,      &kNoticeDialog,      &kJpegExportDialog, &kGifExportDialog,   &kPcxExportDialog,
+        &kTiffExportDialog, &kPhotoCdSizeDialog, &kPlayDiashowDialog, &kSizeDialog,       &kPathDialog};
     for (const DialogTemplate* dialog : kDialogs) {
         if (dialog->id == id)
             return dialog;

@@ -15,15 +15,29 @@
 
 namespace {
 
-// The file that a write to target would change: the end of its chain of links.
+// The file that a write to target would change: the end of its chain of links, also when
+// that end does not exist yet (a dangling link gets its file where it points).
 std::string ResolvedTarget(std::string_view target)
 {
-    const std::string path(target);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
+    std::string path(target);
+    constexpr int kMostLinks = 40; // as the kernel follows them
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+        if (real)
+            return std::string(real.get());
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return path;
+        link.resize(static_cast<std::size_t>(n));
+        std::string dir;
+        _splitpath(path, nullptr, &dir, nullptr, nullptr);
+        path = link.front() == kPathSeparator ? link : dir + link;
+    }
+    return path;
 }
 
 // The process's file creation mask, read once (reading it means setting it briefly).

@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <cstdlib>
 
-struct ApplicationInstance::State {
-    QApplication application;
-    State(int& argc, char** argv) : application(argc, argv) {}
+class ApplicationSession::Impl {
+public:
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
 };
 
-ApplicationInstance::ApplicationInstance(int& argc, char** argv, Display display)
+ApplicationSession::ApplicationSession(int& argc, char** argv, Display display)
 {
     if (display == Display::Offscreen && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    state_ = std::make_unique<State>(argc, argv);
+    if (QApplication::instance() == nullptr)
+        impl_ = std::make_unique<Impl>(argc, argv);
 }
 
-ApplicationInstance::~ApplicationInstance() = default;
+ApplicationSession::~ApplicationSession() = default;
+
+bool ApplicationSession::ok() const { return QApplication::instance() != nullptr; }

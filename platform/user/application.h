@@ -1,21 +1,25 @@
-// The program's application object: one lives for the whole run, in main (or in the main of
-// a tool, a benchmark or a fuzz target). Offscreen runs without a display: windows, painting
-// and dialogs still work, off the screen. A QT_QPA_PLATFORM already set in the environment
+// The program's application session: the windowing system's connection for the life of
+// the program. The program makes one before its first window (so do the command-line tools,
+// the benchmarks and the fuzz targets). Offscreen runs without a display: windows, painting
+// and dialogs still work, off the screen; a QT_QPA_PLATFORM already set in the environment
 // is kept.
 #pragma once
 #include <memory>
 
-class ApplicationInstance {
+class ApplicationSession {
 public:
     enum class Display { Screen, Offscreen };
 
-    // argc and argv must outlive the instance.
-    ApplicationInstance(int& argc, char** argv, Display display = Display::Screen);
-    ~ApplicationInstance();
-    ApplicationInstance(const ApplicationInstance&) = delete;
-    ApplicationInstance& operator=(const ApplicationInstance&) = delete;
+    // argc and argv must outlive the session.
+    ApplicationSession(int& argc, char** argv, Display display = Display::Screen);
+    ~ApplicationSession();
+    ApplicationSession(const ApplicationSession&) = delete;
+    ApplicationSession& operator=(const ApplicationSession&) = delete;
+
+    // False when no display could be opened.
+    bool ok() const;
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    class Impl;
+    std::unique_ptr<Impl> impl_;
 };

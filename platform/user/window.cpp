@@ -13,6 +13,7 @@
 #include "platform/kernel/handle_table.h"
 #include "platform/user/dialog.h"
 #include "platform/user/qt/dialog_window.h"
+#include "platform/gdi/qt/gdi_font.h"
 #include "platform/gdi/gdi_icon.h"
 #include "platform/user/message_box.h"
 #include "platform/user/qt/message_box_qt.h"
@@ -317,7 +318,7 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view 
         w.frame = new WindowFrame(hwnd, ownerWidget, flags);
         if ((style & WS_POPUP) != 0)
             w.frame->setAttribute(Qt::WA_ShowWithoutActivating);
-        w.frame->setWindowTitle(QString::fromLatin1(w.text.data(), static_cast<qsizetype>(w.text.size())));
+        w.frame->setWindowTitle(DecodeText(w.text));
     }
     w.client = new WindowClient(hwnd, w.frame);
     ShowClassLook(w);
@@ -606,7 +607,7 @@ void SetWindowText(HWND hwnd, std::string_view text)
         return;
     w->text = std::string(text);
     if (w->frame && IsTopLevel(*w))
-        w->frame->setWindowTitle(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        w->frame->setWindowTitle(DecodeText(text)); // file names in UTF-8, others in the ANSI code page
 }
 
 std::string GetWindowText(HWND hwnd)

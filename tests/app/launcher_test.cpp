@@ -1,26 +1,13 @@
 // The launcher starts the program in the user's data directory, with its argument made
-// absolute first.
-#include <array>
-#include <cstdio>
+// absolute first (the program's dry run says where it started and ends).
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch_dir.h"
+#include "tests/support/x_session.h"
 
 namespace {
 
-// Runs a shell command line and returns what it printed on standard output.
-std::string Output(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    std::array<char, 512> chunk{};
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-        text.append(chunk.data(), n);
-    ::pclose(pipe);
-    return text;
-}
+using x_session::Output;
 
 const std::string kLauncher = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi";
 
@@ -31,7 +18,7 @@ TEST(Launcher, StartsInTheDataDirectoryWithAnAbsoluteArgument)
     ScratchDir dir;
     std::filesystem::create_directories(dir / "pictures/holiday");
     const std::string output =
-        Output("cd '" + dir.path() + "/pictures' && XDG_DATA_HOME='" + dir.path() + "/data' '" + kLauncher +
+        Output("cd '" + dir.path() + "/pictures' && VELLUMI_DRY_RUN=1 XDG_DATA_HOME='" + dir.path() + "/data' '" + kLauncher +
                "' holiday 2>&1");
     const std::string data = std::filesystem::canonical(dir.path()).string() + "/data/vellumi";
     EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
@@ -45,7 +32,7 @@ TEST(Launcher, FallsBackToTheHomeDirectory)
 {
     ScratchDir dir;
     const std::string output =
-        Output("cd / && unset XDG_DATA_HOME && HOME='" + dir.path() + "' '" + kLauncher + "' /abs/path 2>&1");
+        Output("cd / && unset XDG_DATA_HOME && VELLUMI_DRY_RUN=1 HOME='" + dir.path() + "' '" + kLauncher + "' /abs/path 2>&1");
     const std::string data = std::filesystem::canonical(dir.path()).string() + "/.local/share/vellumi";
     EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
     EXPECT_NE(output.find("argument:        /abs/path\n"), std::string::npos) << output;

@@ -88,7 +88,7 @@ TEST_F(SettingsTest, AFirstStartWithoutAnIniFileGivesTheDefaults)
 
 TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
 {
-    const std::string longPath = "/" + std::string(299, 'p');
+    const std::string longPath = "/" + std::string(5000, 'p');
     dir.Write("VELLUMI.INI", "[settings]\n"
                              "wndleft=-8\nWndTop=-3\nWndRight=5000\nWndBottom=40\n"
                              "TmbCx=0\nTmbCy=999\nTmbDiscCx=12\nTmbDiscCy=13\n"
@@ -110,7 +110,7 @@ TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
     EXPECT_EQ(settings.importantMsg, 0);
     EXPECT_EQ(std::string_view("*.bmp;*.gif;*").size(), 13u);
     EXPECT_EQ(settings.wildcardSpec.View(), "*.bmp;*.gif"); // 11 characters
-    EXPECT_EQ(settings.currPath.View(), longPath.substr(0, 254));
+    EXPECT_EQ(settings.currPath.View(), longPath.substr(0, 4095)); // the system's path limit
     EXPECT_EQ(settings.currExportPath.View(), "/home/ann/export");
 }
 
@@ -304,4 +304,43 @@ TEST_F(SettingsTest, TheThumbnailListIsRead)
     const auto capped = ReadThumbnailList(settings);
     EXPECT_EQ(capped.size(), 100'000u);
     EXPECT_EQ(capped.front().View(), "/a.bmp");
+}
+
+TEST(ClampSettings, AbsurdValuesBecomeAUsableWindowAndBoxes)
+{
+    const RECT screen(0, 0, 1024, 768);
+    struct Case {
+        RECT stored;
+        int box, storedBox;
+        RECT expected;
+        int expectedBox, expectedStored;
+    };
+    const Case cases[] = {
+        // The defaults stay as they are.
+        {RECT(0, 0, 630, 310), 80, 80, RECT(0, 0, 630, 310), 80, 80},
+        // Negative edges move onto the screen and keep the size.
+        {RECT(-500, -300, 130, 10), 0, 0, RECT(0, 0, 630, 310), 16, 8},
+        // A huge window becomes the screen.
+        {RECT(-2000000000, -2000000000, 2000000000, 2000000000), 10000, 10000, RECT(0, 0, 1024, 768), 512, 512},
+        // Right of and below the screen: pulled back with its size.
+        {RECT(5000, 4000, 5400, 4300), 120, 119, RECT(624, 468, 1024, 768), 120, 119},
+        // Upside down or tiny: the least usable size.
+        {RECT(100, 100, 50, 60), 15, 7, RECT(100, 100, 300, 250), 16, 8},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.wndLeft = c.stored.left;
+        settings.wndTop = c.stored.top;
+        settings.wndRight = c.stored.right;
+        settings.wndBottom = c.stored.bottom;
+        settings.tmbCx = settings.tmbCy = c.box;
+        settings.tmbDiscCx = settings.tmbDiscCy = c.storedBox;
+        ClampSettings(settings, screen);
+        EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), c.expected)
+            << c.stored.left << "," << c.stored.top << "," << c.stored.right << "," << c.stored.bottom;
+        EXPECT_EQ(settings.tmbCx, c.expectedBox);
+        EXPECT_EQ(settings.tmbCy, c.expectedBox);
+        EXPECT_EQ(settings.tmbDiscCx, c.expectedStored);
+        EXPECT_EQ(settings.tmbDiscCy, c.expectedStored);
+    }
 }

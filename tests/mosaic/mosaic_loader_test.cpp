@@ -228,3 +228,22 @@ TEST_F(MosaicTest, TheTimerLoadsThumbnailsWhileTheMessageLoopRuns)
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
 }
+
+TEST_F(MosaicTest, FirstWarmTickEndsWithTheVisibleCellsAndTheNextServesTheRest)
+{
+    WritePictures(40, 32, 24);
+    mosaic->SetStoredSize(16, 12);
+    Place(2 + 5 * 96 + 10, 226); // 5 columns, 3 rows: cells 0 to 14 show
+    mosaic->ShowFiles(Spec(), true);
+    RunLoader();
+    CountingMaker counter;
+    mosaic->SetThumbnailMaker(counter.Maker());
+    mosaic->ShowFiles(Spec(), true);
+    ASSERT_EQ(mosaic->lastVisible, 14);
+    Tick();
+    EXPECT_EQ(counter.hits, 15);
+    EXPECT_EQ(mosaic->GetItem(15)->thumbnail(), nullptr);
+    Tick();
+    EXPECT_EQ(counter.hits, 40);
+    EXPECT_EQ(counter.decodes, 0);
+}

@@ -93,6 +93,23 @@ TEST(ReplacementFile, AQuickWriteIsNeitherFlushedNorGivenTheTargetsPermissions)
     EXPECT_EQ(ModeOf(dir / "a.TMB"), 0600u);
 }
 
+TEST(ReplacementFile, ADanglingLinkGetsItsFileWhereItPoints)
+{
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("sub/new.gif", dir / "relative.gif");
+    std::filesystem::create_symlink(dir / "sub/absolute.gif", dir / "absolute.gif");
+    for (const char* name : {"relative.gif", "absolute.gif"}) {
+        ReplacementFile file(dir / name);
+        ASSERT_TRUE(file.WriteAll(name)) << name;
+        EXPECT_TRUE(file.Commit()) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << name;
+        EXPECT_EQ(dir.Read(name), name);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "sub/new.gif"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "sub/absolute.gif"));
+}
+
 TEST(ReplacementFile, RefusesATargetThatIsNoOrdinaryFile)
 {
     ScratchDir dir;

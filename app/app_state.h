@@ -1,0 +1,53 @@
+// The state of the running program, owned by its main window: the windows, the mosaics, the
+// pictures shown at full size and on the clipboard, the fonts, the settings and the shell's
+// strings. There is one instance; the main window's creation fills it and its destruction
+// empties it.
+#pragma once
+#include <memory>
+
+#include "app/settings.h"
+#include "app/text_view.h"
+#include "foundation/mstring.h"
+#include "platform/gdi/gdi_owners.h"
+
+class MosaicWnd;
+class ThumbnailPicture;
+
+// The product name shown in every title.
+inline constexpr const char* kProductTitle = "Vellumi 1.31";
+
+// The shell's strings beyond the settings, with their initial values.
+struct ShellStrings {
+    MString slideShowFile;
+    MString exportDirectory;
+    MString exportType{"*.bmp"};
+    MString lastLoadedSpec{"/*.*"};
+};
+
+struct AppState {
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    HWND mainWindow = nullptr;
+    HWND textWindow = nullptr;
+    std::unique_ptr<MosaicWnd> mainMosaic;
+    std::unique_ptr<MosaicWnd> diashow;
+    MosaicWnd* activeMosaic = nullptr; // the one that last reported activation
+    std::unique_ptr<ThumbnailPicture> fullSizePicture;
+    int fullSizeView = 0; // 1 while the full-size or the text view replaces the mosaics
+    std::unique_ptr<ThumbnailPicture> clipboardPicture;
+    OwnedFont captionFont;
+    OwnedFont dialogFont;
+    OwnedBrush backgroundBrush;
+    Settings settings;
+    int settingsRead = 0;
+    ShellStrings strings;
+    TextView text;
+};
+
+// The program's one instance of the state.
+AppState& App();
+// Starts afresh (before the main window is made, and after it is gone).
+void ResetApp();

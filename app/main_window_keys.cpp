@@ -1,0 +1,69 @@
+// The keys of the main window: moving through the items of the active mosaic, at full size
+// or in the mosaic, Enter for the full-size view and Esc back.
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "mosaic/mosaic_messages.h"
+#include "mosaic/mosaic_wnd.h"
+#include "platform/user/input.h"
+#include "platform/user/message_loop.h"
+
+void HandleKey(HWND mainWindow, UINT virtualKey)
+{
+    MosaicWnd* mosaic = ActiveMosaic();
+    if (mosaic == nullptr)
+        return;
+    const int n = mosaic->GetCount();
+    if (n == 0)
+        return;
+    const int current = mosaic->GetCurrent();
+    const int page = mosaic->GetColumns() * mosaic->GetVisibleRows();
+    int next = current;
+    switch (virtualKey) {
+    case VK_TAB:
+    case VK_SPACE:
+    case VK_RIGHT:
+        next = current + 1;
+        break;
+    case VK_LEFT:
+        next = current - 1;
+        break;
+    case VK_DOWN:
+        next = current + mosaic->GetColumns();
+        break;
+    case VK_UP:
+        next = current - mosaic->GetColumns();
+        break;
+    case VK_NEXT:
+        next = current + page;
+        break;
+    case VK_PRIOR:
+        next = current - page;
+        break;
+    case VK_HOME:
+        next = 0;
+        break;
+    case VK_END:
+        next = n - 1;
+        break;
+    case VK_RETURN:
+        SendMessage(mainWindow, UM_THUMBDBLCLK, static_cast<WPARAM>(current), 0);
+        return;
+    case VK_ESCAPE:
+        SendMessage(mainWindow, WM_LBUTTONDBLCLK, 0, 0);
+        return;
+    default:
+        return;
+    }
+    // The title follows before the index is held within the items, so at the ends it keeps
+    // the path it showed.
+    SetTitleForItem(mainWindow, next);
+    next = std::clamp(next, 0, n - 1);
+    if (App().fullSizeView) {
+        ShowFullSize(mainWindow, next);
+    } else {
+        const int old = mosaic->SetCurrent(next);
+        mosaic->RepaintFocus(old);
+    }
+}

@@ -1,0 +1,237 @@
+#include "app/path_dialog.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/export_command.h"
+#include "app/main_window.h"
+#include "app/window_drawing.h"
+#include "mosaic/mosaic_wnd.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/paths.h"
+#include "platform/shell/commdlg.h"
+#include "platform/user/menu.h"
+#include "platform/user/message_loop.h"
+#include "resources/commands.h"
+#include "resources/dialogs.h"
+
+namespace {
+
+constexpr int kWildcardLength = 11;
+constexpr int kTypeEditLimit = 12;
+constexpr std::string_view kIconPattern = "*.ico";
+
+// One run of the dialog: its mode and the registered selection-change message.
+struct PathDialogRun {
+    int exportMode = 0;
+    UINT selectionChanged = 0;
+};
+
+std::string Cut(std::string text, std::size_t length)
+{
+    if (text.size() > length)
+        text.resize(length);
+    return text;
+}
+
+// The type box's text; for a pick from its list the picked entry, which the edit field may
+// not show yet.
+std::string TypeText(HWND dialog, int pickedIndex)
+{
+    if (pickedIndex >= 0) {
+        const LRESULT length = SendDlgItemMessage(dialog, kFileTypeBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(pickedIndex), 0);
+        if (length > 0) {
+            std::string text(static_cast<std::size_t>(length), '\0');
+            SendDlgItemMessage(dialog, kFileTypeBox, CB_GETLBTEXT, static_cast<WPARAM>(pickedIndex),
+                               reinterpret_cast<LPARAM>(text.data()));
+            text.resize(std::strlen(text.c_str()));
+            return Cut(text, kWildcardLength);
+        }
+    }
+    return Cut(GetDlgItemText(dialog, kFileTypeBox), kWildcardLength);
+}
+
+std::string ShownDirectory(HWND dialog) { return Cut(GetDlgItemText(dialog, kCurrentDirectoryText), kMaxPathBuffer - 1); }
+
+// The export type and directory from what the dialog shows.
+void TakeExportTarget(HWND dialog, int pickedIndex)
+{
+    AppState& app = App();
+    app.strings.exportType.Assign(TypeText(dialog, pickedIndex));
+    const std::string directory = ShownDirectory(dialog);
+    app.strings.exportDirectory.Assign(directory);
+    app.settings.currExportPath.Assign(directory);
+}
+
+void TogglePause(HWND mainWindow)
+{
+    MosaicWnd* active = ActiveMosaic();
+    if (active == nullptr)
+        return;
+    const HMENU menu = GetMenu(mainWindow);
+    if (active->stop) {
+        active->SetStop(0);
+        ModifyMenu(menu, kCmdContinueLoading, MF_BYCOMMAND | MF_STRING, kCmdStopLoading, kStopLoadingText);
+    } else {
+        active->SetStop(1);
+        ModifyMenu(menu, kCmdStopLoading, MF_BYCOMMAND | MF_STRING, kCmdContinueLoading, kContinueLoadingText);
+    }
+    DrawMenuBar(mainWindow);
+}
+
+UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AppState& app = App();
+    if (message == WM_INITDIALOG) {
+        run.selectionChanged = RegisterWindowMessage(LBSELCHSTRING);
+        run.exportMode = static_cast<int>(reinterpret_cast<const OPENFILENAME*>(lParam)->lCustData);
+        SendDlgItemMessage(dialog, kPathTypeEdit, EM_LIMITTEXT, kTypeEditLimit, 0);
+        // In export mode the type box starts with the export type: a pattern such as "*.*"
+        // would give every target the extension ".*".
+        SetDlgItemText(dialog, kFileTypeBox,
+                       run.exportMode ? app.strings.exportType.View() : app.settings.wildcardSpec.View());
+        SendDlgItemMessage(dialog, kCurrentDirectoryText, WM_SETFONT, reinterpret_cast<WPARAM>(app.dialogFont.get()), 0);
+        if (run.exportMode) {
+            ShowDialogWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
+            SetDlgItemText(dialog, kPathExportButton, "Export");
+            SetDialogWindowText(dialog, kExportTitle);
+        }
+        return 1;
+    }
+    if (message == WM_SHOWWINDOW) {
+        if (wParam && !run.exportMode)
+            LoadChosenDirectory(dialog, 1);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        DrawProgress(dialog, kPathProgressBar, -1);
+        return 0;
+    }
+    if (message == run.selectionChanged && run.selectionChanged != 0) {
+        const int id = static_cast<int>(wParam);
+        if (!IsDialogWindowVisible(dialog) || (id != kDirectoryList && id != kFileTypeBox && id != kDriveList))
+            return 0;
+        UpdateDialogWindow(GetDlgItem(dialog, id));
+        const int picked = id == kFileTypeBox ? static_cast<std::int16_t>(LOWORD(lParam)) : -1;
+        if (run.exportMode) {
+            TakeExportTarget(dialog, picked);
+        } else {
+            app.settings.wildcardSpec.Assign(TypeText(dialog, picked));
+            LoadChosenDirectory(dialog, 1);
+        }
+        return 0;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int id = LOWORD(wParam);
+    switch (id) {
+    case IDOK:
+    case IDCANCEL:
+        app.settings.wildcardSpec.Assign(TypeText(dialog, -1));
+        LoadChosenDirectory(dialog, 1);
+        return 0; // the dialog handles the button itself
+    case kPathPauseButton:
+        if (HIWORD(wParam) == BN_CLICKED)
+            TogglePause(app.mainWindow);
+        return 1;
+    case kPathExportButton:
+        if (run.exportMode && HIWORD(wParam) == BN_CLICKED) {
+            TakeExportTarget(dialog, -1);
+            ExportFromPathDialog(dialog);
+        }
+        return 1;
+    case kPathTypeEdit:
+        if (HIWORD(wParam) == EN_KILLFOCUS) {
+            app.settings.wildcardSpec.Assign(Cut(GetDlgItemText(dialog, kPathTypeEdit), kWildcardLength));
+            LoadChosenDirectory(dialog, 1);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void RunPathDialog(HWND mainWindow, int exportMode)
+{
+    AppState& app = App();
+    PathDialogRun run;
+    std::vector<char> file(kMaxPathBuffer, '\0');
+    std::vector<char> fileTitle(kMaxPathBuffer, '\0');
+    std::string customFilter = kCustomFilter;
+    customFilter.resize(customFilter.size() + 64, '\0'); // room for what the dialog keeps there
+    const std::string initialDirectory(exportMode ? app.settings.currExportPath.View() : app.settings.currPath.View());
+
+    OPENFILENAME request;
+    request.hwndOwner = mainWindow;
+    request.lpTemplate = &kPathDialog;
+    request.lpfnHook = [&run](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        return Hook(run, dialog, message, wParam, lParam);
+    };
+    request.Flags = OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+    request.lpstrFile = file.data();
+    request.nMaxFile = static_cast<DWORD>(file.size());
+    request.lpstrFileTitle = fileTitle.data();
+    request.nMaxFileTitle = static_cast<DWORD>(fileTitle.size());
+    request.lpstrCustomFilter = customFilter.data();
+    request.nMaxCustFilter = static_cast<DWORD>(customFilter.size());
+    request.lpstrFilter = exportMode ? kExportFilters : kChoosePathFilters;
+    request.nFilterIndex = 1;
+    request.lpstrInitialDir = initialDirectory.c_str();
+    request.lCustData = exportMode;
+    GetOpenFileName(&request);
+}
+
+} // namespace
+
+void ChoosePath(HWND mainWindow)
+{
+    RunPathDialog(mainWindow, 0);
+    if (MosaicWnd* mosaic = App().mainMosaic.get())
+        mosaic->StartLoading(0);
+}
+
+void ChooseExport(HWND mainWindow)
+{
+    MosaicWnd* active = ActiveMosaic();
+    if (active == nullptr || active->GetCurrent() < 0)
+        return;
+    RunPathDialog(mainWindow, 1);
+    if (MosaicWnd* stillActive = ActiveMosaic())
+        stillActive->StartLoading(0);
+}
+
+void LoadChosenDirectory(HWND dialog, int clear)
+{
+    AppState& app = App();
+    Settings& settings = app.settings;
+    // 1., 2. The directory the dialog shows; it becomes the home directory when it lies on
+    // the start drive.
+    const std::string directory = ShownDirectory(dialog);
+    if (GetCurrentDrive() == settings.startDrive.View())
+        settings.homeDir.Assign(directory);
+    settings.currPath.Assign(directory);
+    // 3. The specification.
+    const std::string spec = WithTrailingSeparator(directory) + std::string(settings.wildcardSpec.View());
+    // 4. Icons show at their own size and cannot be exported.
+    MosaicWnd* mosaic = app.mainMosaic.get();
+    const HMENU menu = GetMenu(app.mainWindow);
+    if (settings.wildcardSpec.View() == kIconPattern) {
+        if (mosaic != nullptr)
+            mosaic->SetPictureBox(32, 32);
+        EnableMenuItem(menu, kCmdExport, MF_BYCOMMAND | MF_GRAYED);
+    } else {
+        if (mosaic != nullptr)
+            mosaic->SetPictureBox(settings.tmbCx, settings.tmbCy);
+        EnableMenuItem(menu, kCmdExport, MF_BYCOMMAND | MF_ENABLED);
+    }
+    // 5. A new specification loads.
+    if (spec != app.strings.lastLoadedSpec.View()) {
+        DrawProgress(dialog, kPathProgressBar, 0);
+        SendMessage(app.mainWindow, UM_LOADFILES, static_cast<WPARAM>(clear), reinterpret_cast<LPARAM>(spec.c_str()));
+        SetTitleWith(app.mainWindow, spec);
+        app.strings.lastLoadedSpec.Assign(spec);
+    }
+}

@@ -1,0 +1,75 @@
+#include "app/picture_commands.h"
+
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "mosaic/mosaic_wnd.h"
+#include "mosaic/thumbnail_picture.h"
+#include "platform/shell/clipboard.h"
+#include "platform/shell/shell.h"
+#include "platform/user/cursor.h"
+#include "platform/user/message_box.h"
+
+void CopyToClipboard(HWND mainWindow)
+{
+    AppState& app = App();
+    // 1. The path of the current item.
+    MosaicWnd* mosaic = ActiveMosaic();
+    const char* path = mosaic != nullptr ? mosaic->GetPath(mosaic->GetCurrent()) : nullptr;
+    if (path == nullptr)
+        return;
+    WaitCursor wait;
+    // The picture at full size, before anything on the clipboard changes.
+    auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path, nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0);
+    if (!picture->valid || picture->ddb == nullptr)
+        return;
+    if (!OpenClipboard(mainWindow))
+        return;
+    EmptyClipboard();
+    // The previous clipboard picture goes; its bitmap went with the emptied clipboard.
+    app.clipboardPicture.reset();
+    if (SetClipboardData(CF_BITMAP, picture->ddb) != nullptr)
+        picture->ddb = nullptr; // the bitmap belongs to the clipboard now
+    app.clipboardPicture = std::move(picture);
+    CloseClipboard();
+}
+
+void RunAssociated(HWND mainWindow, int index)
+{
+    MosaicWnd* mosaic = ActiveMosaic();
+    if (mosaic == nullptr || mosaic->GetCount() < 1)
+        return;
+    const char* path = mosaic->GetPath(index);
+    if (path == nullptr)
+        return;
+    char program[128] = {};
+    if (FindExecutable(path, nullptr, program) <= 32)
+        return; // no program for the file
+    WaitCursor wait;
+    ShellExecute(mainWindow, nullptr, program, path, nullptr, SW_SHOW);
+}
+
+void DeleteCurrent(HWND mainWindow)
+{
+    AppState& app = App();
+    MosaicWnd* mosaic = ActiveMosaic();
+    if (mosaic == nullptr)
+        return;
+    if (mosaic == app.mainMosaic.get()) {
+        // 1. The main mosaic deletes files, but only when the user says so.
+        if (MessageBox(mainWindow, kDeleteQuestion, "Vellumi", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+        mosaic->SetDeleteFiles(1);
+    } else {
+        // 2. The diashow only forgets its entries.
+        mosaic->SetDeleteFiles(0);
+    }
+    // 3. What the user marked, else the current item.
+    WaitCursor wait;
+    const int removed = mosaic->GetMarkedCount() > 0 ? mosaic->RemoveMarked() : mosaic->RemoveItem(mosaic->GetCurrent());
+    mosaic->SetDeleteFiles(0);
+    if (removed)
+        mosaic->Refresh();
+}

@@ -1,0 +1,100 @@
+#include "app/size_dialog.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "mosaic/mosaic_wnd.h"
+#include "platform/user/dialog.h"
+#include "resources/dialogs.h"
+
+namespace {
+
+constexpr float kAspect = 1.3333334f;
+constexpr std::size_t kFieldLength = 3;
+
+int FieldValue(HWND dialog, int id) { return ReadSizeField(GetDlgItemText(dialog, id)); }
+
+bool InBoxRange(int size) { return size >= kMinBoxSize && size <= kMaxBoxSize; }
+
+// OK: the new box, and with "Refresh Thumbnails" the cached thumbnails at that size.
+void TakeNewSize(HWND dialog)
+{
+    AppState& app = App();
+    Settings& settings = app.settings;
+    MosaicWnd* mosaic = app.mainMosaic.get();
+    const int cx = FieldValue(dialog, kSizeWidthField);
+    const int cy = FieldValue(dialog, kSizeHeightField);
+    // A size the mosaic cannot show keeps the previous box.
+    if (mosaic == nullptr || !InBoxRange(cx) || !InBoxRange(cy))
+        return;
+    settings.tmbCx = cx;
+    settings.tmbCy = cy;
+    mosaic->SetPictureBox(cx, cy);
+    if (IsDlgButtonChecked(dialog, kSizeRefreshBox) == BST_CHECKED) {
+        settings.tmbDiscCx = cx;
+        settings.tmbDiscCy = cy;
+        mosaic->SetStoredSize(cx, cy);
+        ReloadDirectory();
+    } else {
+        mosaic->Refresh();
+    }
+}
+
+} // namespace
+
+int HeightForWidth(int width)
+{
+    // The quotient in extended precision, as the arithmetic unit computed it.
+    return static_cast<int>(static_cast<long double>(width) / static_cast<long double>(kAspect));
+}
+
+int ReadSizeField(std::string_view text)
+{
+    text = text.substr(0, kFieldLength);
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+int ThumbnailSizeDialog(HWND mainWindow)
+{
+    const MosaicWnd* mosaic = App().mainMosaic.get();
+    const int boxCx = mosaic != nullptr ? mosaic->boxCx : App().settings.tmbCx;
+    const int boxCy = mosaic != nullptr ? mosaic->boxCy : App().settings.tmbCy;
+    return DialogBox(*DialogResource(kSizeDialogId), mainWindow,
+                     [boxCx, boxCy](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+                         switch (message) {
+                         case WM_INITDIALOG: {
+                             SetDlgItemText(dialog, kSizeWidthField, std::to_string(boxCx));
+                             SetDlgItemText(dialog, kSizeHeightField, std::to_string(boxCy));
+                             const HWND width = GetDlgItem(dialog, kSizeWidthField);
+                             SetDialogFocus(width);
+                             SendDlgItemMessage(dialog, kSizeWidthField, EM_SETSEL, 0, -1);
+                             return FALSE; // the focus is set
+                         }
+                         case WM_COMMAND:
+                             if (LOWORD(wParam) == kSizeWidthField && HIWORD(wParam) == EN_KILLFOCUS) {
+                                 const int width = FieldValue(dialog, kSizeWidthField);
+                                 SetDlgItemText(dialog, kSizeHeightField, std::to_string(HeightForWidth(width)));
+                                 return TRUE;
+                             }
+                             if (LOWORD(wParam) == IDOK) {
+                                 TakeNewSize(dialog);
+                                 EndDialog(dialog, 1);
+                                 return TRUE;
+                             }
+                             if (LOWORD(wParam) == IDCANCEL) {
+                                 EndDialog(dialog, 0);
+                                 return TRUE;
+                             }
+                             return FALSE;
+                         default:
+                             return FALSE;
+                         }
+                     });
+}

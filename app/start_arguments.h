@@ -1,0 +1,21 @@
+// What the command line asks the program to open at start-up.
+#pragma once
+#include <string>
+#include <string_view>
+
+// The pattern a directory argument gets: every file, with the two blanks the program has
+// always appended.
+inline constexpr std::string_view kEveryFilePattern = "*.*  ";
+
+struct StartRequest {
+    // The file specification to load into the main mosaic; empty without an argument.
+    std::string specification;
+    // Set when the argument names one existing file (what a desktop's "Open with" passes):
+    // that file is made current and shown at full size once its directory is loaded.
+    std::string picture;
+};
+
+// An argument that names an existing directory opens it with kEveryFilePattern; one that
+// names an existing file opens its directory the same way with that file as the picture;
+// anything else is taken as a file specification as it stands.
+StartRequest StartRequestFor(std::string_view argument);

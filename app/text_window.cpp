@@ -1,0 +1,160 @@
+#include "app/text_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "picture/file.h"
+#include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_text.h"
+#include "platform/kernel/file_status.h"
+#include "platform/user/cursor.h"
+#include "platform/user/scroll_bar.h"
+#include "platform/user/window_paint.h"
+
+namespace {
+
+// Reads at most kTextViewLimit bytes of the file; false when nothing could be read.
+bool ReadText(std::string_view path, TextView& text)
+{
+    FileStatus status;
+    if (!GetFileStatus(path, status) || !status.regular || status.size == 0)
+        return false;
+    File file(path, File::kReadMode);
+    if (!file.IsOpen())
+        return false;
+    const std::uint64_t wanted = std::min(status.size, kTextViewLimit);
+    std::vector<char> buffer;
+    try {
+        buffer.resize(static_cast<std::size_t>(wanted));
+    } catch (const std::bad_alloc&) {
+        return false; // no memory for the buffer
+    }
+    const WORD result = file.ReadHuge(buffer.data(), static_cast<DWORD>(buffer.size()));
+    file.Close();
+    if (result != File::kReady && result != File::kAtEnd)
+        return false;
+    text.SetText(std::move(buffer), status.size);
+    return true;
+}
+
+void SetScrollRange(HWND hwnd, TextView& text)
+{
+    text.UpdateScrollRange();
+    ::SetScrollRange(hwnd, SB_VERT, 0, text.scrollMax, FALSE);
+    SetScrollPos(hwnd, SB_VERT, text.topLine, TRUE);
+}
+
+void PaintText(HWND hwnd, TextView& text)
+{
+    SetScrollRange(hwnd, text);
+    PaintDc dc(hwnd);
+    if (dc == nullptr)
+        return;
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    SelectedObject font(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    // Only the lines in view; each decoded by itself, so one line that is not UTF-8 does not
+    // change how the others show.
+    const int last = std::min(text.lineCount, text.topLine + text.LinesPerPage() + 1);
+    for (int line = text.topLine; line <= last; ++line) {
+        const std::string_view bytes = text.Line(line);
+        if (bytes.empty())
+            continue;
+        const int top = (line - text.topLine) * text.lineHeight;
+        RECT rect{text.margin, top, std::max(text.clientCx, text.margin), top + text.lineHeight};
+        DrawText(dc, bytes.data(), static_cast<int>(bytes.size()), &rect, kTextFormat | DT_SINGLELINE | DT_NOCLIP);
+    }
+}
+
+// Scroll positions travel in 16 bits; a text of more lines takes the position nearest to
+// the top line that has those low 16 bits (the thumb moves on from where it was).
+int FullThumbPosition(WORD low, int topLine)
+{
+    const int base = topLine & ~0xFFFF;
+    int position = base | low;
+    if (position - topLine > 0x8000)
+        position -= 0x10000;
+    else if (topLine - position > 0x8000)
+        position += 0x10000;
+    return std::max(0, position);
+}
+
+void ScrollText(HWND hwnd, TextView& text, WORD code, WORD thumb)
+{
+    const int step = text.ScrollStep(code, FullThumbPosition(thumb, text.topLine));
+    if (step == 0)
+        return;
+    text.topLine += step;
+    ScrollWindow(hwnd, 0, -step * text.lineHeight, nullptr, nullptr);
+    SetScrollPos(hwnd, SB_VERT, text.topLine, TRUE);
+    UpdateWindow(hwnd);
+}
+
+} // namespace
+
+int ShowTextFile(HWND mainWindow, std::string_view path)
+{
+    AppState& app = App();
+    // 1. The client size; the mosaics make room.
+    RECT client{};
+    GetClientRect(mainWindow, &client);
+    HideMosaics();
+    // 2., 3. The whole file (up to the limit) replaces the previous text.
+    TextView& text = app.text;
+    TextView loaded;
+    {
+        WaitCursor wait;
+        if (!ReadText(path, loaded))
+            return 0; // 4. nothing to show
+    }
+    text.Free();
+    text.SetText(std::move(loaded.buffer), loaded.fileSize);
+    if (text.Cut()) {
+        char note[96];
+        std::snprintf(note, sizeof note, " (first %llu MB of %llu MB shown)",
+                      static_cast<unsigned long long>(kTextViewLimit >> 20),
+                      static_cast<unsigned long long>((text.fileSize + (1u << 20) - 1) >> 20));
+        SetWindowText(mainWindow, GetWindowText(mainWindow) + note);
+    }
+    ShowWindow(app.textWindow, SW_SHOW);
+    MoveWindow(app.textWindow, 0, 0, client.right - client.left, client.bottom - client.top, FALSE);
+    InvalidateRect(app.textWindow, nullptr, TRUE);
+    UpdateWindow(app.textWindow);
+    SetFocus(mainWindow);
+    return 1;
+}
+
+LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TextView& text = App().text;
+    switch (message) {
+    case WM_CREATE: {
+        WindowDc dc(hwnd);
+        TEXTMETRIC metrics{};
+        SelectedObject font(dc, GetStockObject(SYSTEM_FIXED_FONT));
+        GetTextMetrics(dc, &metrics);
+        text.margin = metrics.tmAveCharWidth;
+        text.lineHeight = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
+        return 0;
+    }
+    case WM_SIZE:
+        text.clientCx = LOWORD(lParam);
+        text.clientCy = HIWORD(lParam);
+        SetScrollRange(hwnd, text);
+        return 0;
+    case WM_PAINT:
+        PaintText(hwnd, text);
+        return 0;
+    case WM_VSCROLL:
+        ScrollText(hwnd, text, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_DESTROY:
+        return 0;
+    default:
+        return MainWindowProc(hwnd, message, wParam, lParam);
+    }
+}

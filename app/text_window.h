@@ -1,0 +1,17 @@
+// The child window "TextWindow" that shows a text file at full size.
+#pragma once
+#include <string_view>
+
+#include "platform/user/window.h"
+
+inline constexpr const char* kTextWindowClass = "TextWindow";
+
+// Loads the file and shows it in the text window over the main window's client area:
+// 1 shown, 0 when the file is missing, empty or unreadable (the mosaics stay hidden; a
+// double click or Esc brings them back).
+int ShowTextFile(HWND mainWindow, std::string_view path);
+
+LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The text format of the view: tabs expanded every second average character width.
+inline constexpr UINT kTextFormat = DT_EXPANDTABS | DT_TABSTOP | (2u << 8) | DT_NOPREFIX;

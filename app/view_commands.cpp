@@ -1,0 +1,90 @@
+#include "app/view_commands.h"
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "mosaic/mosaic_wnd.h"
+#include "platform/user/menu.h"
+#include "platform/user/window_paint.h"
+#include "resources/commands.h"
+
+namespace {
+
+// Flips the check mark of a menu item; returns the new state.
+bool ToggleCheck(HMENU menu, int id)
+{
+    const bool on = (GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED) == 0;
+    CheckMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    return on;
+}
+
+} // namespace
+
+void ToggleOption(HWND mainWindow, int id)
+{
+    AppState& app = App();
+    Settings& settings = app.settings;
+    const bool on = ToggleCheck(GetMenu(mainWindow), id);
+    switch (id) {
+    case kCmdAlwaysOnTop:
+        SetWindowPos(mainWindow, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        settings.alwaysOnTop = on ? 1 : 0;
+        break;
+    case kCmdShowFilename:
+        if (MosaicWnd* active = ActiveMosaic()) {
+            active->SetShowCaptions(on ? 1 : 0);
+            active->Refresh();
+        }
+        settings.enableFileName = on ? 1 : 0;
+        break;
+    case kCmdPathDialogAfterStart:
+        settings.pathDlgAfterStart = on ? 1 : 0;
+        break;
+    case kCmdShowStreched:
+        settings.showStreched = on ? 1 : 0;
+        if (app.fullSizePicture) {
+            InvalidateRect(mainWindow, nullptr, TRUE);
+            UpdateWindow(mainWindow);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SortBy(HWND mainWindow, int id)
+{
+    MosaicWnd* mosaic = App().mainMosaic.get();
+    if (mosaic == nullptr)
+        return;
+    const int mode = id == kCmdSortName ? 1 : id == kCmdSortDate ? 2 : 0;
+    mosaic->SetSortMode(mode);
+    const HMENU menu = GetMenu(mainWindow);
+    for (int item : {kCmdSortNone, kCmdSortName, kCmdSortDate})
+        CheckMenuItem(menu, static_cast<UINT>(item), MF_BYCOMMAND | (item == id ? MF_CHECKED : MF_UNCHECKED));
+    ReloadDirectory();
+}
+
+void RefreshAll()
+{
+    AppState& app = App();
+    Settings& settings = app.settings;
+    settings.tmbDiscCx = settings.tmbCx - 1;
+    settings.tmbDiscCy = settings.tmbCy - 1;
+    if (app.mainMosaic)
+        app.mainMosaic->SetStoredSize(settings.tmbDiscCx, settings.tmbDiscCy);
+    ReloadDirectory();
+}
+
+void SetLoadingPaused(HWND mainWindow, bool paused)
+{
+    MosaicWnd* active = ActiveMosaic();
+    if (active == nullptr)
+        return;
+    active->SetStop(paused ? 1 : 0);
+    const HMENU menu = GetMenu(mainWindow);
+    if (paused)
+        ModifyMenu(menu, kCmdStopLoading, MF_BYCOMMAND | MF_STRING, kCmdContinueLoading, kContinueLoadingText);
+    else
+        ModifyMenu(menu, kCmdContinueLoading, MF_BYCOMMAND | MF_STRING, kCmdStopLoading, kStopLoadingText);
+    DrawMenuBar(mainWindow);
+}

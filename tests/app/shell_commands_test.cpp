@@ -1,0 +1,388 @@
+// The Choose Path dialog, the size dialog and the picture commands, driven as a user would.
+#include <gtest/gtest.h>
+#include <set>
+
+#include "app/path_dialog.h"
+#include "app/picture_commands.h"
+#include "app/size_dialog.h"
+#include "app/text_window.h"
+#include "mosaic/mosaic_messages.h"
+#include "mosaic/slide_file.h"
+#include "mosaic/thumbnail_picture.h"
+#include "platform/shell/shell.h"
+#include "platform/user/input.h"
+#include "platform/kernel/drives.h"
+#include "platform/shell/clipboard.h"
+#include "platform/shell/commdlg.h"
+#include "platform/shell/commdlg_lists.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_script.h"
+#include "platform/user/menu.h"
+#include "platform/user/scroll_bar.h"
+#include "resources/commands.h"
+#include "resources/dialogs.h"
+#include "tests/app/main_window_support.h"
+
+namespace {
+
+// The index of an entry of a list box or combo box of the dialog; -1 when it is not there.
+int ListIndexOf(HWND dialog, int id, std::string_view text, bool combo)
+{
+    const LRESULT count = SendDlgItemMessage(dialog, id, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0);
+        std::string entry(static_cast<std::size_t>(std::max<LRESULT>(length, 0)), '\0');
+        SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+        if (entry == text)
+            return i;
+    }
+    return -1;
+}
+
+class PathDialogTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        std::filesystem::create_directory(pics + "/sub");
+        Picture("a.bmp", 40, 30);
+        Picture("b.bmp", 40, 30);
+        testing_mosaic::WriteBmp(pics + "/sub/c.bmp", 40, 30);
+        dir.Write("pics/icon.ico", "no icon"); // shown white
+        WriteIni("CurrPath=" + pics + "\nWildcardSpec=*.bmp\n");
+        ASSERT_NE(Start(), nullptr);
+    }
+};
+
+TEST_F(PathDialogTest, ShowsTheDirectoryLoadsItAtOnceAndClosingReloadsNothing)
+{
+    int loadsWhileOpen = -1;
+    ScopedDialogScript script([&](HWND dialog) {
+        EXPECT_EQ(GetDialogWindowText(dialog), "Choose Path");
+        EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.bmp");
+        EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), pics);
+        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kPathExportButton)));
+        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kFileList)));
+        loadsWhileOpen = Mosaic().GetCount();
+        // A single click on a directory changes nothing.
+        const int sub = ListIndexOf(dialog, kDirectoryList, "sub", false);
+        ASSERT_GE(sub, 0);
+        ASSERT_TRUE(SelectDlgListItem(dialog, kDirectoryList, sub));
+        EXPECT_EQ(Mosaic().GetCount(), 2);
+        EXPECT_EQ(App().settings.currPath.View(), pics);
+        ClickDlgItem(dialog, IDCANCEL);
+    });
+    ChoosePath(main);
+    EXPECT_EQ(loadsWhileOpen, 2);
+    ASSERT_TRUE(WaitForThumbnails());
+    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + pics + "/*.bmp]");
+    // Closed without a change: the same items (nothing reloaded), loading from the first.
+    ASSERT_EQ(Mosaic().GetCount(), 2);
+    const std::string lastBefore(App().strings.lastLoadedSpec.View());
+    ScopedDialogScript again([&](HWND dialog) {
+        EXPECT_EQ(App().strings.lastLoadedSpec.View(), lastBefore);
+        ClickDlgItem(dialog, IDCANCEL);
+    });
+    ChoosePath(main);
+    EXPECT_EQ(App().strings.lastLoadedSpec.View(), lastBefore);
+    EXPECT_EQ(Mosaic().GetCount(), 2);
+    EXPECT_EQ(Mosaic().loaderActive, 1);
+    EXPECT_EQ(Mosaic().loadNext, 0);
+}
+
+TEST_F(PathDialogTest, EnteringADirectoryLoadsItAndIconsShowAtTheirSize)
+{
+    ScopedDialogScript script([&](HWND dialog) {
+        const int sub = ListIndexOf(dialog, kDirectoryList, "sub", false);
+        ASSERT_TRUE(DoubleClickDlgListItem(dialog, kDirectoryList, sub));
+        EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), pics + "/sub");
+        EXPECT_EQ(Mosaic().GetCount(), 1);
+        EXPECT_EQ(App().settings.currPath.View(), pics + "/sub");
+        // Back up; then the icons: 32 x 32 boxes and no export.
+        const int up = ListIndexOf(dialog, kDirectoryList, std::filesystem::path(pics).filename().string(), false);
+        ASSERT_GE(up, 0);
+        ASSERT_TRUE(DoubleClickDlgListItem(dialog, kDirectoryList, up));
+        EXPECT_EQ(Mosaic().GetCount(), 2);
+        const int ico = ListIndexOf(dialog, kFileTypeBox, "*.ico", true);
+        ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, ico));
+        EXPECT_EQ(App().settings.wildcardSpec.View(), "*.ico");
+        EXPECT_EQ(Mosaic().boxCx, 32);
+        EXPECT_EQ(Mosaic().boxCy, 32);
+        EXPECT_TRUE(GetMenuState(GetMenu(main), kCmdExport, MF_BYCOMMAND) & MF_GRAYED);
+        EXPECT_EQ(Mosaic().GetCount(), 1);
+        const int bmp = ListIndexOf(dialog, kFileTypeBox, "*.bmp", true);
+        ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, bmp));
+        EXPECT_EQ(Mosaic().GetCount(), 2);
+        EXPECT_EQ(Mosaic().boxCx, 80);
+        EXPECT_EQ(Mosaic().boxCy, 60);
+        EXPECT_FALSE(GetMenuState(GetMenu(main), kCmdExport, MF_BYCOMMAND) & MF_GRAYED);
+        // The pause button stops the loader and turns the menu item.
+        ASSERT_TRUE(ClickDlgItem(dialog, kPathPauseButton));
+        EXPECT_EQ(Mosaic().stop, 1);
+        EXPECT_EQ(GetMenuString(GetMenu(main), kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
+        ASSERT_TRUE(ClickDlgItem(dialog, kPathPauseButton));
+        EXPECT_EQ(Mosaic().stop, 0);
+        ClickDlgItem(dialog, IDCANCEL);
+    });
+    ChoosePath(main);
+    EXPECT_EQ(App().settings.wildcardSpec.View(), "*.bmp");
+}
+
+TEST_F(PathDialogTest, TheHomeDirectoryFollowsOnlyOnTheStartDrive)
+{
+    const std::string otherDrive = "/proc";
+    ASSERT_NE(DriveOfPath(otherDrive), DriveOfPath(start)) << "needs /proc on a mount of its own";
+    ScopedDriveLister drives([&] { return std::vector<std::string>{DriveOfPath(start), otherDrive}; });
+    ScopedDialogScript script([&](HWND dialog) {
+        const int sub = ListIndexOf(dialog, kDirectoryList, "sub", false);
+        ASSERT_TRUE(DoubleClickDlgListItem(dialog, kDirectoryList, sub));
+        EXPECT_EQ(App().settings.homeDir.View(), pics + "/sub");
+        ASSERT_TRUE(SelectDlgListItem(dialog, kDriveList, ListIndexOf(dialog, kDriveList, otherDrive, true)));
+        EXPECT_EQ(App().settings.currPath.View(), otherDrive);
+        EXPECT_EQ(App().settings.homeDir.View(), pics + "/sub"); // unchanged
+        ClickDlgItem(dialog, IDCANCEL);
+    });
+    ChoosePath(main);
+}
+
+TEST_F(PathDialogTest, ExportModeStartsWithTheExportTypeAndNeedsACurrentItem)
+{
+    App().settings.wildcardSpec.Assign("*.*");
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.bmp").c_str()));
+    Mosaic().SetCurrent(0);
+    bool shown = false;
+    ScopedDialogScript script([&](HWND dialog) {
+        shown = true;
+        EXPECT_EQ(GetDialogWindowText(dialog), "Export selected File(s) ...");
+        EXPECT_TRUE(IsDialogWindowVisible(GetDlgItem(dialog, kPathExportButton)));
+        EXPECT_EQ(GetDialogWindowText(GetDlgItem(dialog, kPathExportButton)), "Export");
+        EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.bmp"); // not "*.*"
+        EXPECT_EQ(ListIndexOf(dialog, kFileTypeBox, "*.ico", true), -1);
+        const int jpg = ListIndexOf(dialog, kFileTypeBox, "*.jpg", true);
+        ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, jpg));
+        EXPECT_EQ(App().strings.exportType.View(), "*.jpg");
+        EXPECT_EQ(App().settings.currExportPath.View(), pics);
+        EXPECT_EQ(Mosaic().GetCount(), 2); // the mosaic is not reloaded
+        ClickDlgItem(dialog, kPathExportButton);
+    });
+    ChooseExport(main);
+    EXPECT_TRUE(shown);
+
+    // Without a current item there is nothing to export.
+    Mosaic().Clear();
+    shown = false;
+    ChooseExport(main);
+    EXPECT_FALSE(shown);
+}
+
+TEST(SizeDialog, TheHeightIsThreeQuartersOfTheWidthAsTheDialogComputesIt)
+{
+    struct Case {
+        int width;
+        int height;
+    };
+    constexpr Case kCases[] = {{120, 89}, {100, 74}, {80, 59}, {50, 37}, {3, 2}, {1, 0}, {512, 383}};
+    for (auto [width, height] : kCases)
+        EXPECT_EQ(HeightForWidth(width), height) << "width " << width;
+    struct Field {
+        const char* text;
+        int value;
+    };
+    for (auto [text, value] : {Field{"120", 120}, Field{"1234", 123}, Field{"12a", 12}, Field{"x9", 0}, Field{"", 0}})
+        EXPECT_EQ(ReadSizeField(text), value) << text;
+}
+
+class SizeDialogTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Picture("a.bmp", 300, 200);
+        WriteIni("CurrPath=" + pics + "\nWildcardSpec=*.bmp\n");
+        ASSERT_NE(Start(), nullptr);
+        SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.bmp").c_str()));
+    }
+    // Opens the dialog, types the width, leaves the field, and ends with the button.
+    int Run(const std::string& width, bool refresh, int button, std::string* proposed = nullptr)
+    {
+        ScopedDialogScript script([&](HWND dialog) {
+            EXPECT_EQ(GetDlgItemText(dialog, kSizeWidthField), std::to_string(Mosaic().boxCx));
+            EXPECT_EQ(GetDlgItemText(dialog, kSizeHeightField), std::to_string(Mosaic().boxCy));
+            EXPECT_EQ(GetDlgCtrlID(GetDialogFocus(dialog)), kSizeWidthField);
+            TypeDlgItemText(dialog, kSizeWidthField, width);
+            FocusDlgItem(dialog, kSizeHeightField);
+            if (proposed)
+                *proposed = GetDlgItemText(dialog, kSizeHeightField);
+            if (refresh)
+                ClickDlgItem(dialog, kSizeRefreshBox);
+            ClickDlgItem(dialog, button);
+        });
+        return ThumbnailSizeDialog(main);
+    }
+};
+
+TEST_F(SizeDialogTest, OkChangesTheBoxAndWithRefreshTheStoredThumbnails)
+{
+    std::string proposed;
+    EXPECT_EQ(Run("120", false, IDOK, &proposed), 1);
+    EXPECT_EQ(proposed, "89");
+    EXPECT_EQ(Mosaic().boxCx, 120);
+    EXPECT_EQ(Mosaic().boxCy, 89);
+    EXPECT_EQ(App().settings.tmbCx, 120);
+    EXPECT_EQ(Mosaic().storedCx, 80); // the cached thumbnails stay, shown scaled
+    EXPECT_EQ(App().settings.tmbDiscCx, 80);
+
+    EXPECT_EQ(Run("100", true, IDOK, &proposed), 1);
+    EXPECT_EQ(proposed, "74");
+    EXPECT_EQ(Mosaic().storedCx, 100);
+    EXPECT_EQ(Mosaic().storedCy, 74);
+    EXPECT_EQ(App().settings.tmbDiscCy, 74);
+    EXPECT_EQ(Mosaic().GetCount(), 1); // reloaded
+}
+
+TEST_F(SizeDialogTest, CancelAndSizesOutOfRangeChangeNothing)
+{
+    EXPECT_EQ(Run("120", true, IDCANCEL), 0);
+    EXPECT_EQ(Mosaic().boxCx, 80);
+    for (const char* width : {"0", "5", "999"}) {
+        EXPECT_EQ(Run(width, true, IDOK), 1) << width;
+        EXPECT_EQ(Mosaic().boxCx, 80) << width;
+        EXPECT_EQ(Mosaic().boxCy, 60) << width;
+        EXPECT_EQ(App().settings.tmbDiscCx, 80) << width;
+    }
+}
+
+class PictureCommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+            Picture(name, 30 + static_cast<int>(name[0] - 'a') * 10, 20);
+        WriteIni();
+        ASSERT_NE(Start(pics), nullptr);
+        ASSERT_EQ(Mosaic().GetCount(), 3);
+    }
+    std::vector<std::string> Paths()
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < Mosaic().GetCount(); ++i)
+            paths.emplace_back(Mosaic().GetPath(i));
+        return paths;
+    }
+};
+
+TEST_F(PictureCommandsTest, DeleteAsksAndNoKeepsEverything)
+{
+    std::vector<MessageBoxRequest> boxes;
+    int answer = IDNO;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& box) {
+        boxes.push_back(box);
+        return answer;
+    });
+    const std::vector<std::string> before = Paths();
+    Mosaic().SetCurrent(1);
+    HandleCommand(main, kCmdDelete);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Delete selected picturefile(s) on (Hard)disc ?");
+    EXPECT_EQ(boxes[0].caption, "Vellumi");
+    EXPECT_EQ(boxes[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(Paths(), before);
+    EXPECT_TRUE(std::filesystem::exists(before[1]));
+
+    answer = IDYES;
+    HandleCommand(main, kCmdDelete);
+    EXPECT_EQ(Paths(), (std::vector<std::string>{before[0], before[2]}));
+    EXPECT_FALSE(std::filesystem::exists(before[1]));
+    EXPECT_TRUE(std::filesystem::exists(before[0]));
+    EXPECT_EQ(Mosaic().deleteFiles, 0); // the permission was for that command only
+}
+
+TEST_F(PictureCommandsTest, DeleteTakesTheOneMarkedItemNotTheCurrentOne)
+{
+    ScopedMessageBoxHandler handler([](const MessageBoxRequest&) { return IDYES; });
+    const std::vector<std::string> before = Paths();
+    Mosaic().SetCurrent(0);
+    Mosaic().MarkItem(2);
+    ASSERT_EQ(Mosaic().GetMarkedCount(), 1);
+    HandleCommand(main, kCmdDelete);
+    EXPECT_EQ(Paths(), (std::vector<std::string>{before[0], before[1]}));
+    EXPECT_TRUE(std::filesystem::exists(before[0]));
+    EXPECT_FALSE(std::filesystem::exists(before[2]));
+}
+
+TEST_F(PictureCommandsTest, CopyPutsTheBitmapOnTheClipboardAndAFailedCopyLeavesIt)
+{
+    Mosaic().SetCurrent(FindItemByPath(pics + "/a.bmp"));
+    HandleCommand(main, kCmdCopyToClipboard);
+    ASSERT_TRUE(App().clipboardPicture);
+    EXPECT_EQ(App().clipboardPicture->width, 30);
+    EXPECT_EQ(App().clipboardPicture->ddb, nullptr); // the bitmap belongs to the clipboard
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+
+    Mosaic().SetCurrent(FindItemByPath(pics + "/c.bmp"));
+    HandleCommand(main, kCmdCopyToClipboard);
+    ASSERT_TRUE(App().clipboardPicture);
+    EXPECT_EQ(App().clipboardPicture->width, 50); // the second copy replaced the first
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+
+    // The current file goes bad: the copy fails and what the user had stays.
+    dir.Write("pics/a.bmp", "BM broken");
+    Mosaic().SetCurrent(FindItemByPath(pics + "/a.bmp"));
+    HandleCommand(main, kCmdCopyToClipboard);
+    EXPECT_EQ(App().clipboardPicture->width, 50);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+}
+
+TEST_F(PictureCommandsTest, TheTextViewShowsATextFileAndScrolls)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "line " + std::to_string(i) + "\tend\n";
+    dir.Write("pics/notes.txt", text);
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.txt").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    EXPECT_TRUE(IsWindowVisible(App().textWindow));
+    EXPECT_FALSE(IsWindowVisible(Mosaic().GetGridWindow()));
+    EXPECT_EQ(App().text.lineCount, 100);
+    int low = -1, high = -1;
+    GetScrollRange(App().textWindow, SB_VERT, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 100 - App().text.LinesPerPage());
+    SendMessage(App().textWindow, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(App().text.topLine, App().text.LinesPerPage());
+    EXPECT_EQ(GetScrollPos(App().textWindow, SB_VERT), App().text.topLine);
+    // A double click in the text goes back to the mosaic.
+    SendMessage(App().textWindow, WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(App().textWindow));
+    EXPECT_TRUE(IsWindowVisible(Mosaic().GetGridWindow()));
+    // A text file that vanished shows nothing and does not crash.
+    std::filesystem::remove(pics + "/notes.txt");
+    EXPECT_EQ(ShowFullSize(main, 0), 0);
+    SendMessage(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(App().fullSizeView, 0);
+}
+
+TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)
+{
+    // A program of its own: an executable file is its own program.
+    const std::string tool = dir.Write("pics/tool.sh", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.sh").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    std::vector<ShellCommand> started;
+    ScopedShellLauncher launcher([&](const ShellCommand& command) {
+        started.push_back(command);
+        return true;
+    });
+    SendMessage(main, UM_THUMBRDBLCLK, 0, 0);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, tool);
+    EXPECT_EQ(started[0].arguments, std::vector<std::string>{tool});
+    // Nothing for an index without an item.
+    SendMessage(main, UM_THUMBRDBLCLK, 5, 0);
+    EXPECT_EQ(started.size(), 1u);
+}
+
+} // namespace

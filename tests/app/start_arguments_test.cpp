@@ -1,0 +1,39 @@
+#include "app/start_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+TEST(StartArguments, ADirectoryOpensWithEveryFileAndAnythingElseStandsAsItIs)
+{
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "Photos.old"); // a dot in a directory's name
+    std::filesystem::create_directory(dir / "pics");
+    dir.Write("pics/x.jpeg", "not looked at");
+    struct Case {
+        std::string argument;
+        std::string specification;
+        std::string picture;
+    };
+    const Case kCases[] = {
+        {dir / "pics", dir / "pics/*.*  ", ""},
+        {dir / "pics/", dir / "pics/*.*  ", ""},
+        {dir / "Photos.old", dir / "Photos.old/*.*  ", ""},
+        {dir / "pics/*.GIF", dir / "pics/*.GIF", ""},
+        {dir / "pics/?.jpeg", dir / "pics/?.jpeg", ""},
+        // One existing file (what "Open with" passes): its directory, and the file shown.
+        {dir / "pics/x.jpeg", dir / "pics/*.*  ", dir / "pics/x.jpeg"},
+        // A name of nothing is a specification that matches nothing.
+        {dir / "gone", dir / "gone", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : kCases) {
+        const StartRequest request = StartRequestFor(c.argument);
+        EXPECT_EQ(request.specification, c.specification) << c.argument;
+        EXPECT_EQ(request.picture, c.picture) << c.argument;
+    }
+}
+
+} // namespace
