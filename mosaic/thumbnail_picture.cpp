@@ -49,7 +49,7 @@ PictureType PictureTypeOf(std::string_view path)
         return PictureType::kQlb;
     if (HasExtension(path, {".JPG", ".JPEG"}))
         return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF"}))
+    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF", ".PNG", ".WEBP"}))
         return PictureType::kByDispatcher;
     if (HasExtension(path, {".WMF"}))
         return PictureType::kMetafile;
@@ -257,7 +257,7 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
     // A copy shorter than its header promises was cut off while it was written: the loader
     // made up its missing rows, so it is treated as missing.
     FileStatus status;
-    const std::uint64_t needed = std::uint64_t{OffBits()} + RowStride(header->biWidth, header->biHeight, nullptr);
+    const std::uint64_t needed = std::uint64_t{OffBits()} + ImageSizeFor(header->biWidth, header->biHeight, nullptr);
     if (!GetFileStatus(cachePath->View(), status) || status.size < needed)
         return false;
     // A picture changed since its copy was made (an editor saved it) gets a new copy. A

@@ -79,7 +79,7 @@ TEST(BatchExport, BmpTargetsAndUsage)
     // Converting a file onto itself is refused, and so are usage errors.
     const auto same = RunVellumi({"--export", "bmp", QString::fromStdString((dir / "pic.bmp").string())});
     EXPECT_EQ(same.exitCode, 1);
-    for (const QStringList& args : {QStringList{"--export"}, QStringList{"--export", "png", "x.bmp"},
+    for (const QStringList& args : {QStringList{"--export"}, QStringList{"--export", "webp", "x.bmp"},
                                     QStringList{"--export", "jpg", "--quality", "0", "x.bmp"},
                                     QStringList{"--export", "jpg", "--bogus", "x.bmp"}, QStringList{"--export", "jpg"}})
         EXPECT_EQ(RunVellumi(args).exitCode, 2) << args.join(' ').toStdString();

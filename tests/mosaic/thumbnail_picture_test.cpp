@@ -130,6 +130,9 @@ TEST(PictureTypeOf, ComparesExtensionsWithoutRegardToCaseAndKnowsTheLongForms)
         {"a.bMp", PictureType::kBmp},       {"a.txt", PictureType::kOther},
         {"noextension", PictureType::kOther}, {"a.jpe", PictureType::kOther},
         {"a.tif.txt", PictureType::kOther},
+        {"a.png", PictureType::kByDispatcher}, {"a.PNG", PictureType::kByDispatcher},
+        {"a.WebP", PictureType::kByDispatcher}, {"a.webp", PictureType::kByDispatcher},
+        {"a.web", PictureType::kOther},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(PictureTypeOf(c.path), c.type) << c.path;
