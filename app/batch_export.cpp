@@ -22,7 +22,7 @@
 namespace {
 
 // The target formats, as the extension they are written with.
-constexpr std::string_view kFormats[] = {"bmp", "jpg", "gif", "pcx", "tif"};
+constexpr std::string_view kFormats[] = {"bmp", "jpg", "gif", "pcx", "tif", "png"};
 
 struct ExportRequest {
     std::string format;
@@ -41,7 +41,7 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
-                 "  FORMAT        bmp, jpg, gif, pcx or tif: the format and extension written\n"
+                 "  FORMAT        bmp, jpg, gif, pcx, tif or png: the format and extension written\n"
                  "  --into DIR    write into DIR (default: beside each file)\n"
                  "  --quality N   JPEG quality 1 to 100 (default %d)\n"
                  "GIF:   --gif89        GIF89a (default GIF87a)\n"

@@ -6,16 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/tool_process.h"
 #include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/photo_cd.h"
@@ -25,8 +22,6 @@
 #include "dib/dib_header.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/message_box.h"
-
-extern char** environ;
 
 namespace {
 
@@ -76,33 +71,6 @@ void WritePpm(const GlobalBlock& dib, const std::string& path)
         }
     }
     WriteWholeFile(path, out);
-}
-
-// Runs a tool with stdin from a file and stdout to /dev/null; its exit status. The CPU
-// seconds it used (user and system) are added to *cpu when given.
-int RunTool(const std::vector<std::string>& argv, const std::string& input, double* cpu = nullptr)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (cpu)
-        *cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 Fixture& Files()

@@ -3,17 +3,11 @@
 #include "codecs/codec_message.h"
 #include "dib/rle_expand.h"
 
-std::size_t RowStride(std::uint32_t width, unsigned bitCount)
-{
-    return static_cast<std::size_t>(((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4);
-}
-
 GlobalBlock AllocateDib(const BITMAPINFOHEADER& header, std::size_t colorSlots)
 {
     if (header.biWidth < 0 || header.biHeight < 0)
         return {};
-    const std::uint64_t rows = static_cast<std::uint64_t>(RowStride(static_cast<std::uint32_t>(header.biWidth),
-                                                                    header.biBitCount)) *
+    const std::uint64_t rows = DibStride(static_cast<std::uint64_t>(header.biWidth), header.biBitCount) *
                                static_cast<std::uint64_t>(header.biHeight);
     const std::uint64_t size = kBitmapInfoHeaderSize + 4 * std::uint64_t{colorSlots} + rows;
     if (size > GlobalBlock::kMaxSize)

@@ -7,10 +7,8 @@
 
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/global_block.h"
-
-// Bytes of one row of width pixels: rows are padded to 4 bytes (0 for an empty row).
-std::size_t RowStride(std::uint32_t width, unsigned bitCount);
 
 // A new zero-filled packed DIB with the header stored: 40 bytes of header, colorSlots colour
 // entries and stride × height bytes of rows. Empty when it cannot be had.

@@ -210,7 +210,7 @@ GlobalBlock GifReader::Read()
     header_.biPlanes = 1;
     header_.biBitCount = depth;
     header_.biCompression = BI_RGB;
-    stride_ = RowStride(*width, depth);
+    stride_ = DibStride(*width, depth);
     header_.biSizeImage = static_cast<DWORD>(stride_ * *height);
     header_.biXPelsPerMeter = kDibPelsPerMeter;
     header_.biYPelsPerMeter = kDibPelsPerMeter;

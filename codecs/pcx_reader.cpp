@@ -110,7 +110,7 @@ GlobalBlock PcxReader::Read()
     height_ = static_cast<std::size_t>(ymax - ymin + 1);
 
     colours_ = depth_ < 24 ? std::size_t{1} << depth_ : 0;
-    stride_ = RowStride(static_cast<std::uint32_t>(width_), depth_);
+    stride_ = DibStride(static_cast<std::uint32_t>(width_), depth_);
     const auto dibHeader =
         MakeInfoHeader(static_cast<LONG>(width_), static_cast<LONG>(height_), static_cast<WORD>(depth_),
                        static_cast<DWORD>(stride_ * height_), static_cast<DWORD>(colours_));

@@ -60,7 +60,7 @@ public:
     PhotoCdDecoder(std::span<const std::uint8_t> file, const ResolutionInfo& r, bool rotated, GlobalBlock& dib)
         : in_(file), r_(r), rotated_(rotated), dib_(dib),
           dibWidth_(rotated ? r.height : r.width), dibHeight_(rotated ? r.width : r.height),
-          stride_(RowStride(static_cast<std::uint32_t>(dibWidth_), 24))
+          stride_(DibStride(static_cast<std::uint32_t>(dibWidth_), 24))
     {
     }
     bool Decode();
@@ -159,7 +159,7 @@ GlobalBlock DecodePhotoCd(ByteReader& in, std::span<const std::uint8_t> file, in
     const bool rotated = (*attribute & 0x03) != 0;
     const auto width = static_cast<LONG>(rotated ? r.height : r.width);
     const auto height = static_cast<LONG>(rotated ? r.width : r.height);
-    const std::size_t stride = RowStride(static_cast<std::uint32_t>(width), 24);
+    const std::size_t stride = DibStride(static_cast<std::uint32_t>(width), 24);
     GlobalBlock dib = AllocateDib(MakeInfoHeader(width, height, 24, static_cast<DWORD>(stride * height), 0), 0);
     if (!dib)
         return {};

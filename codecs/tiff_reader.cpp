@@ -436,7 +436,7 @@ GlobalBlock TiffReader::Read()
         return {};
 
     colours_ = depth == 24 ? 0 : std::size_t{1} << depth;
-    stride_ = RowStride(t.width, depth);
+    stride_ = DibStride(t.width, depth);
     if (t.width > static_cast<std::uint32_t>(std::numeric_limits<LONG>::max()) ||
         t.length > static_cast<std::uint32_t>(std::numeric_limits<LONG>::max())) {
         CodecMessage("Out of memory!");

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "dib/alpha_over_white.h"
 #include "platform/kernel/endian.h"
 
 BmpChannelMasks DefaultChannelMasks(WORD bitCount)
@@ -65,12 +66,10 @@ void BitfieldsToRgb::ConvertRow(std::span<const std::uint8_t> src, std::span<std
         unsigned g = green_.Extract(pixel, masks_.green);
         unsigned b = blue_.Extract(pixel, masks_.blue);
         if (masks_.alpha != 0) {
-            // Over white: c × a + 255 × (255 − a), divided by 255 and rounded.
             const unsigned a = alpha_.Extract(pixel, masks_.alpha);
-            const unsigned white = 255 * (255 - a);
-            r = (r * a + white + 127) / 255;
-            g = (g * a + white + 127) / 255;
-            b = (b * a + white + 127) / 255;
+            r = ComposeOverWhite(r, a);
+            g = ComposeOverWhite(g, a);
+            b = ComposeOverWhite(b, a);
         }
         d[0] = static_cast<std::uint8_t>(b);
         d[1] = static_cast<std::uint8_t>(g);

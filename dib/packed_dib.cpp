@@ -1,6 +1,7 @@
 #include "dib/packed_dib.h"
 
 #include "dib/dib_header.h"
+#include "platform/kernel/dib_stride.h"
 
 DWORD DibColorCount(const BITMAPINFOHEADER& header)
 {
@@ -56,7 +57,7 @@ std::optional<DWORD> DibRowStride(LONG width, WORD bitCount)
 {
     if (width < 1)
         return std::nullopt;
-    const std::uint64_t stride = (std::uint64_t(width) * bitCount + 31) / 32 * 4;
+    const std::uint64_t stride = DibStride(static_cast<std::uint64_t>(width), bitCount);
     if (stride > UINT32_MAX)
         return std::nullopt;
     return static_cast<DWORD>(stride);

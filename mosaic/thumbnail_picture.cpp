@@ -1,6 +1,5 @@
 #include "mosaic/thumbnail_picture.h"
 
-#include <QImage>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "picture/file.h"
 #include "picture/icon_file.h"
 #include "picture/jpeg_picture.h"
+#include "platform/gdi/gdi_icon.h"
 #include "platform/user/window_paint.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_status.h"
@@ -49,7 +49,7 @@ PictureType PictureTypeOf(std::string_view path)
         return PictureType::kQlb;
     if (HasExtension(path, {".JPG", ".JPEG"}))
         return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF"}))
+    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF", ".PNG", ".WEBP"}))
         return PictureType::kByDispatcher;
     if (HasExtension(path, {".WMF"}))
         return PictureType::kMetafile;
@@ -257,7 +257,7 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
     // A copy shorter than its header promises was cut off while it was written: the loader
     // made up its missing rows, so it is treated as missing.
     FileStatus status;
-    const std::uint64_t needed = std::uint64_t{OffBits()} + RowStride(header->biWidth, header->biHeight, nullptr);
+    const std::uint64_t needed = std::uint64_t{OffBits()} + ImageSizeFor(header->biWidth, header->biHeight, nullptr);
     if (!GetFileStatus(cachePath->View(), status) || status.size < needed)
         return false;
     // A picture changed since its copy was made (an editor saved it) gets a new copy. A
@@ -333,8 +333,8 @@ int ThumbnailPicture::RenderIcon(HICON icon)
         if (icon) {
             // A 32 x 32 icon lands at (cx / 2 - 16, cy / 2 - 16); icons of other sizes are
             // centred the same way.
-            const QImage image = IconImage(icon);
-            DrawIcon(memory, cx / 2 - image.width() / 2, cy / 2 - image.height() / 2, icon);
+            const SIZE size = GetIconSize(icon);
+            DrawIcon(memory, cx / 2 - size.cx / 2, cy / 2 - size.cy / 2, icon);
         }
     }
     const std::size_t headerBytes = static_cast<std::size_t>(bits - info);

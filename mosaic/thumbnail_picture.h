@@ -16,7 +16,7 @@ enum class PictureType : std::int16_t {
     kBmp = 2,
     kQlb = 3,
     kJpeg = 4,
-    kByDispatcher = 5, // PCX, Photo CD, TIFF
+    kByDispatcher = 5, // PCX, Photo CD, TIFF, PNG, WebP
     kMetafile = 6,
     kIcon = 7,
     kOther = 8, // no reader: the program's document icon

@@ -10,6 +10,7 @@
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
 #include "picture/file.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 
 namespace {
@@ -99,13 +100,12 @@ std::span<std::uint8_t> BitmapFile::PixelBytes()
     return {bits, static_cast<std::size_t>(image.data() + image.size() - bits)};
 }
 
-DWORD BitmapFile::RowStride(LONG pixelsWide, LONG pixelsHigh, DWORD* stride) const
+DWORD BitmapFile::ImageSizeFor(LONG pixelsWide, LONG pixelsHigh, DWORD* stride) const
 {
     DWORD rowStride = 0;
     DWORD size = 0;
     if (valid && IsSupportedDepth(bitCount) && pixelsWide > 0 && pixelsHigh > 0) {
-        const std::uint64_t rowBytes = (std::uint64_t(pixelsWide) * std::uint64_t(bitCount) + 7) / 8;
-        const std::uint64_t padded = (rowBytes + 3) & ~std::uint64_t{3};
+        const std::uint64_t padded = DibStride(static_cast<std::uint64_t>(pixelsWide), static_cast<unsigned>(bitCount));
         const std::uint64_t total = padded * std::uint64_t(pixelsHigh);
         if (total <= GlobalBlock::kMaxSize) {
             rowStride = static_cast<DWORD>(padded);
@@ -126,7 +126,7 @@ int BitmapFile::CreateBlank(int newWidth, int newHeight, int newBitCount, bool m
     bitCount = static_cast<std::int16_t>(newBitCount);
     const DWORD tableBytes = ColorTableBytes(newBitCount);
     DWORD stride = 0;
-    const DWORD imageSize = RowStride(newWidth, newHeight, &stride);
+    const DWORD imageSize = ImageSizeFor(newWidth, newHeight, &stride);
     if (imageSize == 0)
         return 0;
     width = static_cast<std::int16_t>(newWidth);
@@ -186,7 +186,7 @@ int BitmapFile::AdoptPackedDib(GlobalBlock dib)
         return 0;
     bitCount = static_cast<std::int16_t>(header->biBitCount);
     valid = 1;
-    const DWORD imageSize = RowStride(header->biWidth, header->biHeight, nullptr);
+    const DWORD imageSize = ImageSizeFor(header->biWidth, header->biHeight, nullptr);
     if (imageSize == 0)
         return 0;
     // The BMP file image is the packed DIB behind a 14-byte file header; the block grows in

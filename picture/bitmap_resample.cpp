@@ -73,13 +73,13 @@ void BitmapFile::ResampleTo(int newWidth, int newHeight)
         return;
     const std::uint32_t headerPart = OffBits();
     DWORD oldStride = 0;
-    const DWORD oldSize = RowStride(header->biWidth, header->biHeight, &oldStride);
+    const DWORD oldSize = ImageSizeFor(header->biWidth, header->biHeight, &oldStride);
     if (oldSize == 0 || headerPart > image.size() || PixelBytes().size() < oldSize)
         return;
 
     // 1. The new block: the header part of the old one and the new rows.
     DWORD newStride = 0;
-    const DWORD newSize = RowStride(newWidth, newHeight, &newStride);
+    const DWORD newSize = ImageSizeFor(newWidth, newHeight, &newStride);
     if (newSize == 0)
         return;
     GlobalBlock fresh = GlobalBlock::Allocate(std::size_t{headerPart} + newSize);

@@ -6,8 +6,10 @@
 #include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/photo_cd.h"
+#include "codecs/png_codec.h"
 #include "codecs/tiff_reader.h"
 #include "codecs/tiff_writer.h"
+#include "codecs/webp_codec.h"
 #include "dib/bmp_file.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
@@ -46,10 +48,19 @@ GlobalBlock ReadTiff(std::string_view path, const CTambFmt2Bmp&)
 {
     return ReadTiffFile(path);
 }
+GlobalBlock ReadPng(std::string_view path, const CTambFmt2Bmp&)
+{
+    return ReadPngFile(path);
+}
+GlobalBlock ReadWebp(std::string_view path, const CTambFmt2Bmp&)
+{
+    return ReadWebpFile(path);
+}
 
 constexpr PackedDibReader kReaders[] = {
     {".BMP", ReadBmp}, {".TMB", ReadBmp},     {".GIF", ReadGif},  {".PCX", ReadPcx},
-    {".PCD", ReadPhotoCd}, {".TIF", ReadTiff}, {".TIFF", ReadTiff},
+    {".PCD", ReadPhotoCd}, {".TIF", ReadTiff}, {".TIFF", ReadTiff}, {".PNG", ReadPng},
+    {".WEBP", ReadWebp},
 };
 
 // Writers that take the packed DIB, by target extension (any case); 1 written, 0 failed.
@@ -60,7 +71,7 @@ struct PackedDibWriter {
 
 constexpr PackedDibWriter kWriters[] = {
     {".GIF", WriteGifFile},   {".PCX", WritePcxFile},   {".PCD", WritePhotoCdFile},
-    {".TIF", WriteTiffFile},  {".TIFF", WriteTiffFile},
+    {".TIF", WriteTiffFile},  {".TIFF", WriteTiffFile}, {".PNG", WritePngFile},
 };
 
 std::string ExtensionOf(std::string_view path)
@@ -189,7 +200,7 @@ int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
     }
     // 5. The rows, as far as the packed DIB holds them.
     const std::size_t pixelOffset = kBitmapInfoHeaderSize + 4 * std::size_t{n};
-    const DWORD imageSize = RowStride(width, height, nullptr);
+    const DWORD imageSize = ImageSizeFor(width, height, nullptr);
     if (pixelOffset < dib.size()) {
         const std::size_t count = std::min<std::size_t>(imageSize, dib.size() - pixelOffset);
         std::copy_n(dib.data() + pixelOffset, count, bits);

@@ -150,7 +150,7 @@ bool CGif2Bmp::Parse(ByteReader& in)
         return false;
     if (!CreateBlank(static_cast<std::uint16_t>(imageWidth), static_cast<std::uint16_t>(imageHeight), depth, false))
         return false;
-    RowStride(width, height, &rowStride);
+    ImageSizeFor(width, height, &rowStride);
     // 9. Colour table.
     if (tableInUse)
         CopyColourTable(*tableInUse, tableColours);

@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_icon.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/file_io.h"
 
 namespace {
@@ -90,7 +91,7 @@ HICON MakeIcon(GlobalBlock& image, HINSTANCE instance)
     const std::size_t entrySize = header->biSize == kBitmapCoreHeaderSize ? 3 : 4;
     // 3. Where the colour and the mask rows begin.
     const std::size_t xorOffset = header->biSize + entrySize * n;
-    const std::size_t xorStride = ((std::size_t(iconWidth) * header->biBitCount + 31) / 32) * 4;
+    const std::size_t xorStride = DibStride(static_cast<std::uint64_t>(iconWidth), header->biBitCount);
     const std::size_t andOffset = xorOffset + xorStride * std::size_t(iconHeight);
     if (xorOffset > image.size())
         return nullptr;
@@ -110,7 +111,7 @@ HICON MakeIcon(GlobalBlock& image, HINSTANCE instance)
         GetBitmapBits(colour, static_cast<LONG>(colourBits.size()), colourBits.data());
         // 6. The mask, top row first with rows padded to 16 bits, from the bottom-up DIB rows
         // that lie completely inside the image; missing rows leave the icon opaque.
-        const std::size_t andStride = ((std::size_t(iconWidth) + 31) / 32) * 4;
+        const std::size_t andStride = DibStride(static_cast<std::uint64_t>(iconWidth), 1);
         const std::size_t maskStride = ((std::size_t(iconWidth) + 15) / 16) * 2;
         std::vector<BYTE> mask(maskStride * std::size_t(iconHeight));
         for (LONG i = 0; i < iconHeight; ++i) {

@@ -224,7 +224,7 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
 
     // 5. Row stride; four-ink files need a row of their own samples.
     DWORD stride = 0;
-    const DWORD imageSize = RowStride(width, height, &stride);
+    const DWORD imageSize = ImageSizeFor(width, height, &stride);
     JSAMPARRAY inks = nullptr;
     if (fourInks)
         inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,

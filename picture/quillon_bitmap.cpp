@@ -106,7 +106,7 @@ bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data)
     }
     if (!CreateBlank(static_cast<std::uint16_t>(*fileWidth), static_cast<std::uint16_t>(*fileHeight), depth, false))
         return false;
-    RowStride(width, height, &rowStride);
+    ImageSizeFor(width, height, &rowStride);
     // 5. Colour table.
     CopyColourTable(*palette, entries);
     // 6. Interlace flag.

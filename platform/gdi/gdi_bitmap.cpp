@@ -6,10 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
-#include "platform/gdi/gdi_device_context.h"
-#include "platform/gdi/gdi_dib.h"
+#include "platform/gdi/qt/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_dib.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 
@@ -259,7 +261,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, std::span<BYTE
         StoreU16LE(info.data() + 12, 1);
         StoreU16LE(info.data() + 14, static_cast<std::uint16_t>(bm->bitsPixel));
         StoreU32LE(info.data() + 16, BI_RGB);
-        const std::size_t stride = ((static_cast<std::size_t>(image.width()) * bm->bitsPixel + 31) / 32) * 4;
+        const std::size_t stride = DibStride(static_cast<std::uint64_t>(image.width()), static_cast<unsigned>(bm->bitsPixel));
         StoreU32LE(info.data() + 20, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(image.height())));
         return image.height();
     }

@@ -1,7 +1,8 @@
-#include "platform/gdi/gdi_dib.h"
+#include "platform/gdi/qt/gdi_dib.h"
 
 #include <cstdlib>
 
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::optional<DibFormat> ParseDibFormat(std::span<const BYTE> info)
     }
     f.width = static_cast<int>(width);
     f.height = static_cast<int>(height);
-    f.stride = ((static_cast<std::size_t>(width) * f.bitCount + 31) / 32) * 4;
+    f.stride = DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(f.bitCount));
     if (f.ColorTableEnd() > info.size())
         return std::nullopt;
     return f;

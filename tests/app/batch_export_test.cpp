@@ -1,12 +1,12 @@
 // The batch export command, run as the program itself.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <filesystem>
 
 #include "platform/kernel/file_io.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST(BatchExport, BmpTargetsAndUsage)
     // Converting a file onto itself is refused, and so are usage errors.
     const auto same = RunVellumi({"--export", "bmp", QString::fromStdString((dir / "pic.bmp").string())});
     EXPECT_EQ(same.exitCode, 1);
-    for (const QStringList& args : {QStringList{"--export"}, QStringList{"--export", "png", "x.bmp"},
+    for (const QStringList& args : {QStringList{"--export"}, QStringList{"--export", "webp", "x.bmp"},
                                     QStringList{"--export", "jpg", "--quality", "0", "x.bmp"},
                                     QStringList{"--export", "jpg", "--bogus", "x.bmp"}, QStringList{"--export", "jpg"}})
         EXPECT_EQ(RunVellumi(args).exitCode, 2) << args.join(' ').toStdString();

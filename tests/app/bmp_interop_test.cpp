@@ -8,59 +8,18 @@
 #include "picture/format_picture.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/message_box.h"
-#include "tests/picture/picture_test_support.h"
-#include "tests/support/external_picture.h"
+#include "tests/app/interop_support.h"
 #include "tests/support/scratch_dir.h"
 
 using external_picture::ImageMagickPicture;
+using interop::Near;
+using interop::PixelsOf;
+using interop::Shrunk;
 using external_picture::Quoted;
 using external_picture::RgbPicture;
 using external_picture::Shell;
 
 namespace {
-
-// The picture's own pixels, through its colour table below 24 bits.
-RgbPicture PixelsOf(const BitmapFile& p)
-{
-    RgbPicture out;
-    out.width = testing_picture::DibWidth(p);
-    out.height = testing_picture::DibHeight(p);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const std::uint32_t v = testing_picture::GetPixel(p, x, y);
-            out.rgb.push_back(p.bitCount == 24 ? v : testing_picture::TableColour(p, static_cast<int>(v)));
-        }
-    return out;
-}
-
-// Equal size, and no colour channel further apart than tolerance.
-::testing::AssertionResult Near(const RgbPicture& a, const RgbPicture& b, int tolerance)
-{
-    if (a.width != b.width || a.height != b.height)
-        return ::testing::AssertionFailure() << a.width << "x" << a.height << " against " << b.width << "x" << b.height;
-    for (std::size_t i = 0; i < a.rgb.size(); ++i)
-        for (int shift : {0, 8, 16}) {
-            const int d = static_cast<int>((a.rgb[i] >> shift) & 255) - static_cast<int>((b.rgb[i] >> shift) & 255);
-            if (d > tolerance || d < -tolerance)
-                return ::testing::AssertionFailure() << "pixel " << i % a.width << "," << i / a.width << ": " << std::hex
-                                                     << a.rgb[i] << " against " << b.rgb[i];
-        }
-    return ::testing::AssertionSuccess();
-}
-
-// The columns and rows the thumbnail keeps of a full picture (rows counted from the bottom).
-RgbPicture Shrunk(const RgbPicture& full, int width, int height)
-{
-    const auto columns = SelectSourceIndices(full.width, width);
-    const auto rows = SelectSourceIndices(full.height, height);
-    RgbPicture out;
-    out.width = width;
-    out.height = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out.rgb.push_back(full.at(columns[x], full.height - 1 - rows[height - 1 - y]));
-    return out;
-}
 
 // A 4-bit RLE file of 40 × 30: runs, absolute runs of odd and even length and a delta.
 std::vector<std::uint8_t> Rle4File()

@@ -1,11 +1,13 @@
 // The Choose Path dialog, the size dialog and the picture commands, driven as a user would.
 #include <gtest/gtest.h>
+#include <fstream>
 #include <set>
 
 #include "app/path_dialog.h"
 #include "app/picture_commands.h"
 #include "app/size_dialog.h"
 #include "app/text_window.h"
+#include "app/window_drawing.h"
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_picture.h"
@@ -22,6 +24,7 @@
 #include "resources/commands.h"
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 
@@ -88,6 +91,24 @@ TEST_F(PathDialogTest, ShowsTheDirectoryLoadsItAtOnceAndClosingReloadsNothing)
     EXPECT_EQ(Mosaic().GetCount(), 2);
     EXPECT_EQ(Mosaic().loaderActive, 1);
     EXPECT_EQ(Mosaic().loadNext, 0);
+}
+
+TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
+{
+    int blue = -1;
+    ScopedDialogScript script([&](HWND dialog) {
+        EXPECT_EQ(ProgressDialog(), dialog); // the loader reports into this dialog
+        DrawProgress(dialog, kPathProgressBar, 50);
+        const QImage* shown = DialogSurface(GetDlgItem(dialog, kPathProgressBar));
+        ASSERT_NE(shown, nullptr);
+        blue = 0;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x)
+                blue += (shown->pixel(x, y) & 0xFFFFFF) == 0x0000FFu;
+        ClickDlgItem(dialog, IDCANCEL);
+    });
+    ChoosePath(main);
+    EXPECT_GT(blue, 20);
 }
 
 TEST_F(PathDialogTest, EnteringADirectoryLoadsItAndIconsShowAtTheirSize)
@@ -362,6 +383,21 @@ TEST_F(PictureCommandsTest, TheTextViewShowsATextFileAndScrolls)
     EXPECT_EQ(ShowFullSize(main, 0), 0);
     SendMessage(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(App().fullSizeView, 0);
+}
+
+TEST_F(PictureCommandsTest, AHugeFileOfNoPictureTypeShowsItsFirst64MegabytesAndSaysSo)
+{
+    const std::string image = pics + "/disk.img";
+    {
+        std::ofstream(image, std::ios::binary) << "head\n";
+    }
+    std::filesystem::resize_file(image, 5ull << 30); // 5 GB, sparse
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.img").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    EXPECT_EQ(App().text.buffer.size(), kTextViewLimit);
+    EXPECT_EQ(App().text.Line(0), "head");
+    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + image + " (first 64 MB of 5120 MB shown)]");
 }
 
 TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)

@@ -1,15 +1,15 @@
 #include "tests/codecs/codec_test_support.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <cctype>
 #include <iterator>
 
 #include "dib/dib_header.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "tests/support/dib_pixels.h"
+#include "tests/support/qt_glue.h"
 
 namespace codec_test {
 
@@ -50,7 +50,7 @@ std::vector<std::string> MessageLog::texts() const
 
 static std::size_t Stride(int width, int bits)
 {
-    return ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+    return DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(bits));
 }
 
 GlobalBlock MakeDib(int width, int height, int bitCount, const std::vector<COLORREF>& palette,

@@ -1,6 +1,5 @@
 #include "mosaic/thumbnail_picture.h"
 
-#include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/qt_glue.h"
 
 using testing_mosaic::FileSize;
 using testing_mosaic::WriteBmp;
@@ -130,6 +130,9 @@ TEST(PictureTypeOf, ComparesExtensionsWithoutRegardToCaseAndKnowsTheLongForms)
         {"a.bMp", PictureType::kBmp},       {"a.txt", PictureType::kOther},
         {"noextension", PictureType::kOther}, {"a.jpe", PictureType::kOther},
         {"a.tif.txt", PictureType::kOther},
+        {"a.png", PictureType::kByDispatcher}, {"a.PNG", PictureType::kByDispatcher},
+        {"a.WebP", PictureType::kByDispatcher}, {"a.webp", PictureType::kByDispatcher},
+        {"a.web", PictureType::kOther},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(PictureTypeOf(c.path), c.type) << c.path;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include <QImage>
 
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_dc.h"
@@ -12,6 +11,7 @@
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(BitmapFile, BlankPicturesAndStrides)
         // Widths below 8 cannot be made, so the narrow 24-bit case measures on an 8-wide picture.
         ASSERT_EQ(blank.CreateBlank(std::max(8, c.width), 3, c.bits, false), 1) << c.bits;
         DWORD stride = 0;
-        EXPECT_EQ(blank.RowStride(c.width, 3, &stride), 3 * c.stride) << c.bits << " bits, width " << c.width;
+        EXPECT_EQ(blank.ImageSizeFor(c.width, 3, &stride), 3 * c.stride) << c.bits << " bits, width " << c.width;
         EXPECT_EQ(stride, c.stride) << c.bits << " bits, width " << c.width;
     }
     BitmapFile eight;
@@ -91,7 +91,7 @@ TEST(BitmapFile, ResizeFitsTheBoxAndScaleReduces)
         EXPECT_EQ(p.height, c.eh) << c.w << "x" << c.h;
         EXPECT_EQ(testing_picture::DibWidth(p), c.ew);
         EXPECT_EQ(testing_picture::DibHeight(p), c.eh);
-        EXPECT_EQ(p.image.size(), p.OffBits() + p.RowStride(c.ew, c.eh, nullptr));
+        EXPECT_EQ(p.image.size(), p.OffBits() + p.ImageSizeFor(c.ew, c.eh, nullptr));
         EXPECT_EQ(LoadU32LE(p.image.data() + 2), p.image.size());
     }
     struct ScaleCase {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "tests/support/dib_pixels.h"
 
@@ -22,7 +23,7 @@ struct BmpSpec {
 
 inline std::uint32_t Stride(int width, int bitCount)
 {
-    return ((static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bitCount) + 31) / 32) * 4;
+    return static_cast<std::uint32_t>(DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(bitCount)));
 }
 
 inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec)

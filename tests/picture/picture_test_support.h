@@ -14,7 +14,7 @@ namespace testing_picture {
 inline DWORD StrideOf(const BitmapFile& p)
 {
     DWORD stride = 0;
-    p.RowStride(LoadI32LE(p.info + 4), LoadI32LE(p.info + 8), &stride);
+    p.ImageSizeFor(LoadI32LE(p.info + 4), LoadI32LE(p.info + 8), &stride);
     return stride;
 }
 

@@ -1,0 +1,161 @@
+// Decoding a 1600 × 1200 picture from PNG and from WebP (lossy and lossless) into a packed
+// DIB, and beside each the library's own command-line decoder on the same file (pngtopnm,
+// dwebp; a separate process per run, so their start-up is included). The ratio tool / ours
+// is printed at the end of the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/tool_process.h"
+#include "codecs/png_codec.h"
+#include "codecs/webp_codec.h"
+#include "dib/dib_header.h"
+#include "platform/kernel/file_io.h"
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
+
+struct Fixture {
+    std::filesystem::path dir;
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+};
+
+// A photo-like picture: smooth gradients with a little noise, as a DIB and as a PPM.
+GlobalBlock MakeRgb()
+{
+    const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
+    GlobalBlock dib = GlobalBlock::Allocate(40 + stride * kHeight);
+    StoreInfoHeader(dib.bytes(), MakeInfoHeader(kWidth, kHeight, 24, static_cast<DWORD>(stride * kHeight), 0));
+    std::uint32_t seed = 1;
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = dib.data() + 40 + y * stride;
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1103515245 + 12345;
+            const int noise = static_cast<int>((seed >> 16) & 7);
+            row[3 * x + 0] = static_cast<std::uint8_t>((x / 6 + noise) & 0xFF);
+            row[3 * x + 1] = static_cast<std::uint8_t>((y / 5 + noise) & 0xFF);
+            row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) / 11 + noise) & 0xFF);
+        }
+    }
+    return dib;
+}
+
+void WritePpm(const GlobalBlock& dib, const std::string& path)
+{
+    const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
+    const std::string head = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    std::vector<std::uint8_t> out(head.begin(), head.end());
+    for (int y = kHeight - 1; y >= 0; --y) {
+        const std::uint8_t* row = dib.data() + 40 + y * stride;
+        for (int x = 0; x < kWidth; ++x)
+            out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+    }
+    WriteWholeFile(path, out);
+}
+
+Fixture& Files()
+{
+    static Fixture f = [] {
+        Fixture fx;
+        fx.dir = std::filesystem::temp_directory_path() / ("vellumi-png-webp-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(fx.dir);
+        const GlobalBlock rgb = MakeRgb();
+        WritePpm(rgb, fx.Path("rgb.ppm"));
+        // The PNG by netpbm, the WebP files by libwebp's encoder: files as other programs write them.
+        RunTool({"sh", "-c", "pnmtopng < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.png") + "'"}, "");
+        RunTool({"cwebp", "-quiet", "-q", "80", fx.Path("rgb.ppm"), "-o", fx.Path("lossy.webp")}, "");
+        RunTool({"cwebp", "-quiet", "-lossless", fx.Path("rgb.ppm"), "-o", fx.Path("lossless.webp")}, "");
+        return fx;
+    }();
+    return f;
+}
+
+template <typename Read>
+void ReadBench(benchmark::State& state, const std::string& file, Read read)
+{
+    const std::string path = Files().Path(file);
+    for (auto _ : state) {
+        GlobalBlock dib = read(path);
+        if (!dib)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(dib.data());
+    }
+}
+
+void ToolBench(benchmark::State& state, std::vector<std::string> argv)
+{
+    for (auto& a : argv)
+        if (a.rfind("@", 0) == 0)
+            a = Files().Path(a.substr(1));
+    for (auto _ : state)
+        if (RunTool(argv, "") != 0)
+            state.SkipWithError("tool failed");
+}
+
+const std::vector<std::pair<std::string, std::string>> kPairs = {
+    {"read/png24", "tool/pngtopnm"},
+    {"read/webp-lossy", "tool/dwebp-lossy"},
+    {"read/webp-lossless", "tool/dwebp-lossless"},
+};
+
+void Register()
+{
+    auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime(); };
+    ms(benchmark::RegisterBenchmark("read/png24", [](benchmark::State& s) { ReadBench(s, "rgb.png", ReadPngFile); }));
+    ms(benchmark::RegisterBenchmark("tool/pngtopnm", ToolBench, std::vector<std::string>{"pngtopnm", "@rgb.png"}));
+    for (const char* kind : {"lossy", "lossless"}) {
+        const std::string file = std::string(kind) + ".webp";
+        ms(benchmark::RegisterBenchmark(("read/webp-" + std::string(kind)).c_str(),
+                                        [file](benchmark::State& s) { ReadBench(s, file, ReadWebpFile); }));
+        ms(benchmark::RegisterBenchmark(("tool/dwebp-" + std::string(kind)).c_str(), ToolBench,
+                                        std::vector<std::string>{"dwebp", "-quiet", "@" + file, "-ppm", "-o", "-"}));
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& r : runs)
+            if (!r.error_occurred)
+                ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const
+    {
+        std::printf("\nms per %d x %d picture, ours and the tool (process start-up included), ratio tool / ours:\n",
+                    kWidth, kHeight);
+        for (const auto& [ours, tool] : kPairs) {
+            const auto a = ms_.find(ours);
+            const auto b = ms_.find(tool);
+            if (a != ms_.end() && b != ms_.end())
+                std::printf("  %-22s %8.2f   %-22s %8.2f   %6.2f\n", ours.c_str(), a->second, tool.c_str(), b->second,
+                            b->second / a->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> ms_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Register();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    std::error_code ec;
+    std::filesystem::remove_all(Files().dir, ec);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+// ReadWebpFile: still pictures are decoded by libwebp straight into the DIB rows (bottom row
+// first), pictures with alpha through a blue-green-red-alpha buffer, and animations through
+// its animation decoder, which composes the first frame on the canvas.
+#include <memory>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include "codecs/dib_access.h"
+#include "codecs/webp_codec.h"
+#include "dib/alpha_over_white.h"
+#include "platform/kernel/file_io.h"
+
+namespace {
+
+// The rows of a 24-bit DIB, bottom row first.
+struct DibRows {
+    std::uint8_t* pixels = nullptr;
+    std::size_t stride = 0;
+    std::size_t size = 0;
+};
+
+// Blue-green-red-alpha rows composed over white into the DIB; `topDown` when the first row
+// of the source is the top of the picture.
+void Compose(const std::uint8_t* bgra, std::size_t sourceStride, bool topDown, const DibRows& out, std::size_t width,
+             std::size_t height)
+{
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = bgra + y * sourceStride;
+        std::uint8_t* row = out.pixels + (topDown ? height - 1 - y : y) * out.stride;
+        for (std::size_t x = 0; x < width; ++x, in += 4, row += 3) {
+            row[0] = ComposeOverWhite(in[0], in[3]);
+            row[1] = ComposeOverWhite(in[1], in[3]);
+            row[2] = ComposeOverWhite(in[2], in[3]);
+        }
+    }
+}
+
+bool DecodeStill(std::span<const std::uint8_t> bytes, bool alpha, const DibRows& out, std::size_t width,
+                 std::size_t height)
+{
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return false;
+    config.options.flip = 1; // bottom row first, as the DIB keeps them
+    config.output.is_external_memory = 1;
+    GlobalBlock buffer;
+    if (alpha) {
+        const std::uint64_t size = std::uint64_t{4} * width * height;
+        if (size > GlobalBlock::kMaxSize)
+            return false;
+        buffer = GlobalBlock::Allocate(static_cast<std::size_t>(size));
+        if (!buffer)
+            return false;
+        config.output.colorspace = MODE_BGRA;
+        config.output.u.RGBA.rgba = buffer.data();
+        config.output.u.RGBA.stride = static_cast<int>(4 * width);
+        config.output.u.RGBA.size = buffer.size();
+    } else {
+        config.output.colorspace = MODE_BGR;
+        config.output.u.RGBA.rgba = out.pixels;
+        config.output.u.RGBA.stride = static_cast<int>(out.stride);
+        config.output.u.RGBA.size = out.size;
+    }
+    const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK)
+        return false;
+    if (alpha)
+        Compose(buffer.data(), 4 * width, false, out, width, height);
+    return true;
+}
+
+struct AnimDecoderDelete {
+    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+bool DecodeFirstFrame(std::span<const std::uint8_t> bytes, const DibRows& out, std::size_t width, std::size_t height)
+{
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options))
+        return false;
+    options.color_mode = MODE_BGRA;
+    options.use_threads = 0;
+    const WebPData data{bytes.data(), bytes.size()};
+    std::unique_ptr<WebPAnimDecoder, AnimDecoderDelete> decoder(WebPAnimDecoderNew(&data, &options));
+    WebPAnimInfo info;
+    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) || info.canvas_width != width ||
+        info.canvas_height != height || !WebPAnimDecoderHasMoreFrames(decoder.get()))
+        return false;
+    std::uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas)
+        return false;
+    Compose(canvas, 4 * width, true, out, width, height);
+    return true;
+}
+
+} // namespace
+
+GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes)
+{
+    WebPBitstreamFeatures features;
+    if (bytes.empty() || WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
+        features.width < 1 || features.height < 1)
+        return {};
+    const auto width = static_cast<std::size_t>(features.width);
+    const auto height = static_cast<std::size_t>(features.height);
+    // Refused above 1 GiB before anything of the picture's size is allocated.
+    const std::size_t stride = DibStride(static_cast<std::uint32_t>(width), 24);
+    if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize)
+        return {};
+    GlobalBlock dib = AllocateDib(
+        MakeInfoHeader(features.width, features.height, 24, static_cast<DWORD>(stride * height), 0), 0);
+    if (!dib)
+        return {};
+    const DibRows rows{dib.data() + kBitmapInfoHeaderSize, stride, stride * height};
+    const bool decoded = features.has_animation ? DecodeFirstFrame(bytes, rows, width, height)
+                                                : DecodeStill(bytes, features.has_alpha != 0, rows, width, height);
+    if (!decoded)
+        return {};
+    return dib;
+}
+
+GlobalBlock ReadWebpFile(std::string_view path)
+{
+    const auto file = ReadWholeFile(path);
+    if (!file)
+        return {};
+    return ReadWebpFromBytes(*file);
+}
