@@ -6,6 +6,7 @@
 #include "codecs/png_codec.h"
 #include "codecs/png_library.h"
 #include "dib/alpha_over_white.h"
+#include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 
 namespace {
@@ -27,6 +28,28 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
         png_error(png, "the file ends early");
     std::memcpy(out, in->bytes.data() + in->at, count);
     in->at += count;
+}
+
+// The chunks the reader has no use for. libpng skips them unread instead of keeping them, so
+// that compressed text or profile chunks can never add up to unbounded memory.
+constexpr png_byte kIgnoredChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kIgnoredChunkCount = 17;
+
+// Every chunk lies inside the file. libpng allocates a chunk's stated length before it
+// reads the chunk, so a file that claims a chunk longer than itself is refused here.
+bool ChunksFitTheFile(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = LoadU32BE(bytes.data() + at);
+        if (length > bytes.size() - at - 12)
+            return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + std::size_t{length};
+    }
+    return true;
 }
 
 // Owns libpng's read structures.
@@ -112,6 +135,8 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
         return false;
     png_set_read_fn(png, &in, ReadFromMemory);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
     png_read_info(png, info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -197,7 +222,7 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
 
 GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0 || !ChunksFitTheFile(bytes))
         return {};
     PngReadHandles handles;
     if (!handles.png || !handles.info)

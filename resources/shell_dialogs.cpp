@@ -17,7 +17,7 @@ constexpr DialogItemTemplate kPathItems[] = {
     {ControlClass::Static, kDriveLabel, "Dri&ves:", kChild | SS_LEFT, 6, 106, 98, 9},
     {ControlClass::ComboBox, kDriveList, "", kButton | WS_VSCROLL | CBS_DROPDOWNLIST, 6, 116, 98, 68},
     {ControlClass::Static, -1, "Processing:", kChild | SS_LEFT, 6, 135, 42, 9},
-    {ControlClass::Static, kPathProgressBar, "", kChild | SS_LEFT, 48, 134, 80, 10},
+    {ControlClass::Static, kPathProgressBar, "", kChild | SS_WHITERECT, 48, 134, 80, 10}, // painted by the loader
     {ControlClass::Button, kPathPauseButton, "...", kButton | BS_PUSHBUTTON, 132, 133, 24, 12},
     {ControlClass::Button, IDCANCEL, "Close", kButton | BS_DEFPUSHBUTTON, 110, 6, 46, 14},
     {ControlClass::Button, kPathExportButton, "Export", kHidden | WS_TABSTOP | BS_PUSHBUTTON, 110, 24, 46, 14},

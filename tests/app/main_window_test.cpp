@@ -19,6 +19,9 @@
 #include "resources/commands.h"
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
+#include "tests/support/window_input.h"
+#include "platform/user/accelerator.h"
+#include "resources/program_resources.h"
 
 namespace {
 
@@ -372,6 +375,42 @@ TEST_F(MainWindowTest, QuitEndsTheMessageLoopAndTheDiashowCommandsDoNoHarm)
     EXPECT_EQ(RunMessageLoop(main, nullptr), 0);
     EXPECT_FALSE(IsWindow(main));
     EXPECT_TRUE(std::filesystem::exists(start + "/VELLUMI.INI"));
+}
+
+} // namespace
+
+namespace {
+
+// The keys of the accelerator table reach their commands, and the menu chooses them, as a
+// user's keys and clicks would.
+TEST_F(MainWindowTest, AcceleratorsAndTheMenuReachTheCommands)
+{
+    for (const char* name : {"a.bmp", "b.bmp"})
+        Picture(name, 200, 150);
+    WriteIni("CurrPath=" + pics + "\nWildcardSpec=*.bmp\n");
+    ASSERT_NE(Start(pics), nullptr);
+    const HACCEL table = LoadAccelerators(ProgramInstance(), kMainAcceleratorsId);
+    {
+        AcceleratorTranslator translator(main, table);
+        SetFocus(Mosaic().GetGridWindow());
+        TapKey(Mosaic().GetGridWindow(), VK_F6); // Refresh All
+        EXPECT_EQ(App().settings.tmbDiscCx, 79);
+        TapKey(Mosaic().GetGridWindow(), 'T', MK_CONTROL); // Always On Top
+        EXPECT_EQ(App().settings.alwaysOnTop, 1);
+        TapKey(Mosaic().GetGridWindow(), VK_RIGHT); // from the mosaic as UM_KEY
+        EXPECT_EQ(Mosaic().GetCurrent(), 1);
+        TapKey(Mosaic().GetGridWindow(), VK_TAB, MK_SHIFT); // back one
+        EXPECT_EQ(Mosaic().GetCurrent(), 0);
+        // Save and Play are greyed while there is no slide show: their keys do nothing.
+        TapKey(Mosaic().GetGridWindow(), 'L', MK_CONTROL);
+        EXPECT_EQ(App().fullSizeView, 0);
+    }
+    DestroyAcceleratorTable(table);
+    EXPECT_TRUE(ChooseMenuCommand(main, kCmdShowFilename));
+    EXPECT_EQ(App().settings.enableFileName, 0);
+    EXPECT_FALSE(ChooseMenuCommand(main, kCmdDiashowPlay)); // greyed
+    EXPECT_TRUE(ChooseMenuCommand(main, kCmdQuit));
+    EXPECT_FALSE(IsWindow(main));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/picture_commands.h"
 #include "app/size_dialog.h"
 #include "app/text_window.h"
+#include "app/window_drawing.h"
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_picture.h"
@@ -88,6 +89,24 @@ TEST_F(PathDialogTest, ShowsTheDirectoryLoadsItAtOnceAndClosingReloadsNothing)
     EXPECT_EQ(Mosaic().GetCount(), 2);
     EXPECT_EQ(Mosaic().loaderActive, 1);
     EXPECT_EQ(Mosaic().loadNext, 0);
+}
+
+TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
+{
+    int blue = -1;
+    ScopedDialogScript script([&](HWND dialog) {
+        EXPECT_EQ(ProgressDialog(), dialog); // the loader reports into this dialog
+        DrawProgress(dialog, kPathProgressBar, 50);
+        const QImage* shown = DialogSurface(GetDlgItem(dialog, kPathProgressBar));
+        ASSERT_NE(shown, nullptr);
+        blue = 0;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x)
+                blue += (shown->pixel(x, y) & 0xFFFFFF) == 0x0000FFu;
+        ClickDlgItem(dialog, IDCANCEL);
+    });
+    ChoosePath(main);
+    EXPECT_GT(blue, 20);
 }
 
 TEST_F(PathDialogTest, EnteringADirectoryLoadsItAndIconsShowAtTheirSize)

@@ -200,6 +200,12 @@ TEST_F(PngCodec, DamagedAndHostileFilesGiveNothing)
         {"20000 x 20000", header(20000, 20000, 2)},
         {"2^31 - 1 wide", header(0x7FFFFFFF, 1, 6)},
         {"palette without PLTE", header(4, 4, 3)},
+        {"a chunk longer than the file", [&] {
+             Bytes b(good.begin(), good.begin() + 33);
+             b.insert(b.end(), {0x75, 0x00, 0x00, 0x06, 's', 'P', 'L', 'T', 0, 0, 0, 0});
+             b.insert(b.end(), good.begin() + 33, good.end());
+             return b;
+         }()},
     };
     for (const auto& [what, bytes] : kCases)
         EXPECT_FALSE(Read(bytes)) << what;
