@@ -15,6 +15,20 @@ class PlatformStateReset : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer: Qt is not built with it, so the thread pool of its raster painter and
+// its wait conditions look racy from outside; the program's own threads never call into Qt.
+// A race is a failure at once.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\n";
+}
+extern "C" const char* __tsan_default_options()
+{
+    return "halt_on_error=1:second_deadlock_stack=1";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
