@@ -118,7 +118,7 @@ int ShowTextFile(HWND mainWindow, std::string_view path)
         std::snprintf(note, sizeof note, " (first %llu MB of %llu MB shown)",
                       static_cast<unsigned long long>(kTextViewLimit >> 20),
                       static_cast<unsigned long long>((text.fileSize + (1u << 20) - 1) >> 20));
-        SetWindowText(mainWindow, GetWindowText(mainWindow) + note);
+        SetTitleWith(mainWindow, std::string(path) + note);
     }
     ShowWindow(app.textWindow, SW_SHOW);
     MoveWindow(app.textWindow, 0, 0, client.right - client.left, client.bottom - client.top, FALSE);
