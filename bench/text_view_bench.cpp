@@ -1,6 +1,5 @@
 // The text view on a long log: indexing the lines of 50 MB of text when it opens, and
 // drawing one window of lines from its middle, as a paint or a scroll step does.
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/user/application.h"
 
 namespace {
 
@@ -74,9 +74,7 @@ BENCHMARK(DrawOnePageAtTheMiddle)->Unit(benchmark::kMillisecond);
 // Text needs the Qt application (fonts); it runs on the offscreen platform.
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

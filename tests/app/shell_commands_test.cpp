@@ -24,6 +24,7 @@
 #include "resources/commands.h"
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 
