@@ -6,7 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/main_window.h"
-#include "picture/file.h"
+#include "foundation/file.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"

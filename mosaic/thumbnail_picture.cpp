@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dib/dib_header.h"
-#include "picture/file.h"
+#include "foundation/file.h"
 #include "picture/icon_file.h"
 #include "picture/jpeg_picture.h"
 #include "platform/gdi/gdi_icon.h"
