@@ -9,7 +9,7 @@ ARGS ?=
 BUILD := build
 
 # The tests that run threads, under ThreadSanitizer (a race fails them).
-THREADED_TESTS := BatchThumbnails|ThreadMessageCapture|ThumbnailWorkers
+THREADED_TESTS := BatchThumbnails|ThreadMessageCapture|Workers
 
 .PHONY: run build test tsan fuzz bench clean
 

@@ -1,16 +1,11 @@
 #include "app/batch_session.h"
 
-#include <QApplication>
-#include <cstdlib>
-
 #include "platform/user/message_box.h"
 
 BatchSession::BatchSession(char* programName) : argv_{programName, nullptr}
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The widget application: a tool may make windows (the contact sheet paints in one).
-    application_ = std::make_unique<QApplication>(argc_, argv_);
+    // A tool may make windows (the contact sheet paints in one); they stay off the screen.
+    application_ = std::make_unique<ApplicationSession>(argc_, argv_, ApplicationSession::Display::Offscreen);
     SetBatchMode(true);
 }
 

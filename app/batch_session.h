@@ -1,8 +1,9 @@
 // The platform of the command-line tools: no display (Qt's offscreen platform draws), and
 // message boxes go to standard error as "caption: text" with their default answer.
 #pragma once
-#include <QGuiApplication>
 #include <memory>
+
+#include "platform/user/application.h"
 
 class BatchSession {
 public:
@@ -14,5 +15,5 @@ public:
 private:
     int argc_ = 1;
     char* argv_[2];
-    std::unique_ptr<QGuiApplication> application_;
+    std::unique_ptr<ApplicationSession> application_;
 };

@@ -22,6 +22,7 @@
 #include "codecs/photo_cd.h"
 #include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
+#include "mosaic/thumbnail_workers.h"
 #include "platform/kernel/dir_search.h"
 #include "platform/user/message_box.h"
 #include "platform/kernel/paths.h"
@@ -184,12 +185,6 @@ PictureResult MakeOnWorker(const std::string& path, const ThumbnailSizes& sizes,
     return result;
 }
 
-int OnlineCores()
-{
-    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return static_cast<int>(std::clamp<long>(cores, 1, kMaxJobs));
-}
-
 // Makes the thumbnail of every picture, on `jobs` threads, and hands each result to `report`
 // on this thread in the order of `pictures`. Workers take the next picture from a shared
 // counter and share nothing else; each writes only its own result slot.
@@ -282,7 +277,7 @@ int RunBatchThumbnails(int argc, char** argv)
     const ThumbnailSizes sizes{settings.cacheDir.GetText(), static_cast<std::int16_t>(storedCx),
                                static_cast<std::int16_t>(storedCy), static_cast<std::int16_t>(settings.tmbCx),
                                static_cast<std::int16_t>(settings.tmbCy)};
-    const int jobs = request->jobs ? request->jobs : OnlineCores();
+    const int jobs = request->jobs ? request->jobs : OnlineCores(kMaxJobs);
     Tally tally;
     int done = 0;
     ForEachThumbnail(pictures, sizes, jobs, [&](const std::string& path, const PictureResult& result) {

@@ -6,7 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/main_window.h"
-#include "picture/file.h"
+#include "foundation/file.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
@@ -59,14 +59,17 @@ void PaintText(HWND hwnd, TextView& text)
     SelectedObject font(dc, GetStockObject(SYSTEM_FIXED_FONT));
     // Only the lines in view; each decoded by itself, so one line that is not UTF-8 does not
     // change how the others show.
+    // TabbedTextOut, not DrawText: with DT_TABSTOP the tab width takes the byte that
+    // DT_NOPREFIX and DT_NOCLIP live in, so a text's "&" would vanish as a mnemonic and the
+    // tabs would come out 11 characters wide.
+    const int tabStop = kTextTabChars * text.margin;
     const int last = std::min(text.lineCount, text.topLine + text.LinesPerPage() + 1);
     for (int line = text.topLine; line <= last; ++line) {
         const std::string_view bytes = text.Line(line);
         if (bytes.empty())
             continue;
         const int top = (line - text.topLine) * text.lineHeight;
-        RECT rect{text.margin, top, std::max(text.clientCx, text.margin), top + text.lineHeight};
-        DrawText(dc, bytes.data(), static_cast<int>(bytes.size()), &rect, kTextFormat | DT_SINGLELINE | DT_NOCLIP);
+        TabbedTextOut(dc, text.margin, top, bytes.data(), static_cast<int>(bytes.size()), 1, &tabStop, text.margin);
     }
 }
 
@@ -118,7 +121,7 @@ int ShowTextFile(HWND mainWindow, std::string_view path)
         std::snprintf(note, sizeof note, " (first %llu MB of %llu MB shown)",
                       static_cast<unsigned long long>(kTextViewLimit >> 20),
                       static_cast<unsigned long long>((text.fileSize + (1u << 20) - 1) >> 20));
-        SetWindowText(mainWindow, GetWindowText(mainWindow) + note);
+        SetTitleWith(mainWindow, std::string(path) + note);
     }
     ShowWindow(app.textWindow, SW_SHOW);
     MoveWindow(app.textWindow, 0, 0, client.right - client.left, client.bottom - client.top, FALSE);

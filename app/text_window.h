@@ -13,5 +13,5 @@ int ShowTextFile(HWND mainWindow, std::string_view path);
 
 LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The text format of the view: tabs expanded every second average character width.
-inline constexpr UINT kTextFormat = DT_EXPANDTABS | DT_TABSTOP | (2u << 8) | DT_NOPREFIX;
+// Tabs in the view stop at every second average character width.
+inline constexpr int kTextTabChars = 2;

@@ -2,7 +2,6 @@
 // StretchBlt to an 80 x 60 thumbnail, for a 24-bit and for an 8-bit DIB; and the text view's
 // DrawText of a long file; and FillRect of the whole picture with a solid, a hatched and a
 // pattern brush.
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/user/application.h"
 
 namespace {
 
@@ -121,9 +121,7 @@ BENCHMARK(StretchBltToThumbnail)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)
 // Text needs the Qt application (fonts); it runs on the offscreen platform.
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,7 +5,6 @@
 // the temporary directory between runs.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
+#include "platform/user/application.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 #include "platform/user/window_paint.h"
@@ -260,8 +260,7 @@ BENCHMARK(BM_PeakMemory)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(b
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
+    const ApplicationSession application(argc, argv, ApplicationSession::Display::Offscreen);
     if (argc == 3 && std::string(argv[1]) == "--peak-memory-run")
         return PeakMemoryRun(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);

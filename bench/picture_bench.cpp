@@ -3,7 +3,6 @@
 // library decode and the distribution's djpeg -bmp on the same file give the floor.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
@@ -17,6 +16,7 @@
 #include "picture/jpeg_library.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
+#include "platform/user/application.h"
 
 extern char** environ;
 
@@ -225,8 +225,7 @@ BENCHMARK(BM_DjpegBmp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
+    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

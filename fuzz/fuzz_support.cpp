@@ -1,12 +1,12 @@
 #include "fuzz/fuzz_support.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
 
+#include "platform/user/application.h"
 #include "platform/user/message_box.h"
 
 namespace fuzz {
@@ -26,7 +26,7 @@ void EnsurePlatform()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     // Made in its own initialiser, so that it goes before the statics Qt makes while it starts.
-    static const auto app = (setenv("QT_QPA_PLATFORM", "offscreen", 1), std::make_unique<QApplication>(argc, argv));
+    static const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
     // Boxes are answered with their default button and not printed.
     static ScopedMessageBoxHandler quiet([](const MessageBoxRequest& r) { return DefaultMessageBoxButton(r.flags); });
 }

@@ -1,6 +1,6 @@
 #include "mosaic/slide_item.h"
 
-#include "picture/file.h"
+#include "foundation/file.h"
 
 SlideItem::SlideItem(const char* caption, std::int16_t show)
 {

@@ -1,13 +1,13 @@
 #include "mosaic/thumbnail_picture.h"
 
-#include <QImage>
 #include <cstdio>
 #include <string>
 
 #include "dib/dib_header.h"
-#include "picture/file.h"
+#include "foundation/file.h"
 #include "picture/icon_file.h"
 #include "picture/jpeg_picture.h"
+#include "platform/gdi/gdi_icon.h"
 #include "platform/user/window_paint.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_status.h"
@@ -333,8 +333,8 @@ int ThumbnailPicture::RenderIcon(HICON icon)
         if (icon) {
             // A 32 x 32 icon lands at (cx / 2 - 16, cy / 2 - 16); icons of other sizes are
             // centred the same way.
-            const QImage image = IconImage(icon);
-            DrawIcon(memory, cx / 2 - image.width() / 2, cy / 2 - image.height() / 2, icon);
+            const SIZE size = GetIconSize(icon);
+            DrawIcon(memory, cx / 2 - size.cx / 2, cy / 2 - size.cy / 2, icon);
         }
     }
     const std::size_t headerBytes = static_cast<std::size_t>(bits - info);

@@ -1,9 +1,16 @@
 #include "mosaic/thumbnail_workers.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 #include "mosaic/thumbnail_picture.h"
 #include "platform/user/message_box.h"
+
+int OnlineCores(int limit)
+{
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return static_cast<int>(std::clamp<long>(cores, 1, std::max(limit, 1)));
+}
 
 void MakeThumbnailCacheFile(const ThumbnailJob& job)
 {

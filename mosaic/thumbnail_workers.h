@@ -24,6 +24,9 @@ struct ThumbnailJob {
     std::int16_t photoCdResolution = 0; // taken on the window thread when the job is queued
 };
 
+// The number of online cores, at least 1 and at most limit: the default number of workers.
+int OnlineCores(int limit);
+
 // Makes the cache file of one job as the loader would (a fresh one is left alone).
 void MakeThumbnailCacheFile(const ThumbnailJob& job);
 

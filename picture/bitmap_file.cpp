@@ -9,7 +9,7 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
-#include "picture/file.h"
+#include "foundation/file.h"
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "picture/file.h"
+#include "foundation/file.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"

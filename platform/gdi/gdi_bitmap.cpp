@@ -8,9 +8,10 @@
 
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
-#include "platform/gdi/gdi_device_context.h"
-#include "platform/gdi/gdi_dib.h"
+#include "platform/gdi/qt/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_dib.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 
 #include "platform/gdi/gdi_types.h"
 
-class QImage;
-
 // bitsPerPixel × planes must be 1 or 24; bits (rows top first, padded to 16 bits) may be
 // empty for a black bitmap and must otherwise hold all rows.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, std::span<const BYTE> bits = {});
@@ -35,8 +33,3 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, std::span<BYTE> bi
 // The bitmap's bits in its own layout (GetObject tells the row size); returns the bytes copied.
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, BYTE* bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const BYTE* bits);
-
-// The seam to the window layer and the clipboard: a bitmap's pixels, and a new bitmap with
-// an image's pixels.
-QImage BitmapImage(HBITMAP bitmap);
-HBITMAP CreateBitmapFromImage(const QImage& image);

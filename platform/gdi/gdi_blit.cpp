@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/gdi/gdi_dib.h"
-#include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/qt/gdi_dib.h"
+#include "platform/gdi/qt/gdi_paint.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/gdi/gdi_dib.h"
+#include "platform/gdi/qt/gdi_dib.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/qt/gdi_paint.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The clip region of a device context.
 #include "platform/gdi/gdi_dc.h"
-#include "platform/gdi/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_device_context.h"
 #include "platform/gdi/gdi_region.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/gdi/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_device_context.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/handle_table.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -5,15 +5,6 @@
 #pragma once
 #include "platform/gdi/gdi_types.h"
 
-class QImage;
-class QRegion;
-
-// A context that draws into image, the backing surface of a window (QImage::Format_RGB32,
-// kept by the window and outliving the context). When visible is given, nothing outside it
-// is drawn (the update region of a paint); the clip region of the context comes on top.
-// Freed with DeleteDC.
-HDC CreateSurfaceDC(QImage* image, const QRegion* visible = nullptr);
-
 HDC CreateCompatibleDC(HDC dc);
 // Only the driver "DISPLAY" is known. A display context draws nowhere (the layer has no
 // screen to draw on); it serves, like an information context, for creating bitmaps and for

@@ -1,4 +1,4 @@
-#include "platform/gdi/gdi_dib.h"
+#include "platform/gdi/qt/gdi_dib.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/qt/gdi_paint.h"
 
 namespace {
 

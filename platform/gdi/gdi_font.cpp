@@ -6,9 +6,10 @@
 #include <cmath>
 #include <map>
 
-#include "platform/gdi/gdi_font.h"
+#include "platform/gdi/qt/gdi_font.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

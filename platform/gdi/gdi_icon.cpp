@@ -1,9 +1,10 @@
 #include "platform/gdi/gdi_icon.h"
 
 #include "platform/gdi/gdi_bitmap.h"
-#include "platform/gdi/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_device_context.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ BOOL DestroyIcon(HICON icon)
         return FALSE;
     GdiUnregister(icon);
     return TRUE;
+}
+
+SIZE GetIconSize(HICON icon)
+{
+    const auto found = GdiFindAs<IconData>(icon);
+    return found ? SIZE{found->colour.width(), found->colour.height()} : SIZE{};
 }
 
 QImage IconImage(HICON icon)

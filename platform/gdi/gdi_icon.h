@@ -6,8 +6,6 @@
 
 #include "platform/gdi/gdi_types.h"
 
-class QImage;
-
 // andBits: the mask, one bit per pixel, rows top first padded to 16 bits. xorBits: the colour
 // pixels in the layout of a bitmap of planes × bitsPerPixel (1 or 24; see GetBitmapBits).
 // Fails (0) when either holds too few bytes.
@@ -16,8 +14,5 @@ HICON CreateIcon(HINSTANCE instance, int width, int height, BYTE planes, BYTE bi
 // At natural size, its top left corner at (x, y).
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
-
-// The seam to the window layer: an icon as an image with alpha (masked pixels transparent),
-// and an icon from an image with alpha (pixels below half opacity masked).
-QImage IconImage(HICON icon);
-HICON CreateIconFromImage(const QImage& image);
+// The icon's width and height; {0, 0} for a handle that is not a live icon.
+SIZE GetIconSize(HICON icon);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi_dc.h"
-#include "platform/gdi/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_device_context.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/gdi_live_objects.h"
-#include "platform/gdi/gdi_object_data.h"
+#include "platform/gdi/qt/gdi_object_data.h"
 #include "platform/kernel/handle_table.h"
 
 namespace {

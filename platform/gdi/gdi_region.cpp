@@ -1,6 +1,7 @@
 #include "platform/gdi/gdi_region.h"
 
-#include "platform/gdi/gdi_object_data.h"
+#include "platform/gdi/qt/gdi_object_data.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

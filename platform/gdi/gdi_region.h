@@ -1,6 +1,5 @@
 // Regions: unions of rectangles in device coordinates, for invalidation and clipping.
 #pragma once
-#include <QRegion>
 
 #include "platform/gdi/gdi_types.h"
 
@@ -15,11 +14,3 @@ int OffsetRgn(HRGN region, int dx, int dy);
 BOOL PtInRegion(HRGN region, int x, int y);
 BOOL RectInRegion(HRGN region, const RECT* rect);
 BOOL EqualRgn(HRGN a, HRGN b);
-
-// The seam to the window layer: a region's content as a QRegion (empty for a bad handle),
-// and a new region object holding a QRegion.
-QRegion RegionOf(HRGN region);
-HRGN CreateRegion(const QRegion& region);
-
-// The region type of a QRegion.
-int RegionType(const QRegion& region);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gdi/gdi_font.h"
-#include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/qt/gdi_font.h"
+#include "platform/gdi/qt/gdi_paint.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 
 #include "platform/gdi/gdi_types.h"
 
-class QFont;
-
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 // The size of a string: width in the low word, height in the high word.
 DWORD GetTextExtent(HDC dc, const char* text, int count);
@@ -42,6 +40,3 @@ DWORD GetTabbedTextExtent(HDC dc, const char* text, int count, int tabCount, con
 // to its terminating zero. Returns the height of the text, or with DT_VCENTER or DT_BOTTOM
 // the distance from the top of the rectangle to the bottom of the text.
 int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format);
-
-// The Qt font a logical font becomes at a device height (pixels, the sign as in lfHeight).
-QFont FontForLogFont(const LOGFONT& font, int deviceHeight);

@@ -9,7 +9,7 @@
 #include "platform/gdi/gdi_blit.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
-#include "platform/gdi/gdi_object_data.h"
+#include "platform/gdi/qt/gdi_object_data.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_region.h"
 #include "platform/gdi/gdi_text.h"

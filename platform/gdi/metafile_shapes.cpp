@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/gdi/gdi_paint.h"
+#include "platform/gdi/qt/gdi_paint.h"
 
 namespace {
 

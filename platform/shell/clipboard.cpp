@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "platform/user/message_box.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 
 DesktopDrag DragFilesToDesktop(HWND source, std::span<const std::string> paths)
 {

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
+#include "platform/shell/qt/shell_qt.h"
 
 GlobalBlock NewDropFilesBlock(POINT screenPoint)
 {

@@ -13,8 +13,6 @@
 #include "platform/kernel/global_block.h"
 #include "platform/kernel/win_types.h"
 
-class QMimeData;
-
 inline constexpr std::size_t kDropFilesListOffset = 8;
 
 // A block with the drop point and an empty list (9 bytes); empty when memory is short.
@@ -41,9 +39,6 @@ std::optional<DropFilesContent> ReadDropFilesBlock(std::span<const std::uint8_t>
 // drop point in screen coordinates, like the blocks the program posts itself. The window
 // releases the block with DragFinish. FALSE stops accepting.
 void DragAcceptFiles(HWND window, BOOL accept);
-
-// The block for a drop of file URLs: local files only; empty when the data names none.
-GlobalBlock DropFilesBlockFromMimeData(const QMimeData& data, POINT screenPoint);
 
 // Handles of blocks on their way to a window: the platform holds each block from the moment
 // it is handed over until DragFinish releases it.

@@ -8,7 +8,8 @@
 #include "platform/shell/drop_files.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window_messages.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
+#include "platform/shell/qt/shell_qt.h"
 
 namespace {
 

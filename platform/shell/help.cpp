@@ -8,6 +8,7 @@
 
 #include "platform/user/message_box.h"
 #include "platform/kernel/windows_dir.h"
+#include "platform/shell/qt/shell_qt.h"
 
 namespace {
 

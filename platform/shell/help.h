@@ -7,8 +7,6 @@
 
 #include "platform/kernel/win_types.h"
 
-class QTextBrowser;
-
 inline constexpr UINT HELP_CONTEXT = 0x0001;
 inline constexpr UINT HELP_QUIT = 0x0002;
 inline constexpr UINT HELP_INDEX = 0x0003;
@@ -21,9 +19,6 @@ BOOL WinHelp(HWND owner, const char* helpFile, UINT command, DWORD data);
 
 // The HTML file that WinHelp shows for a help file name.
 std::string HelpDocumentPath(std::string_view helpFile);
-
-// The open help window, or nullptr; for tests and for closing at exit.
-QTextBrowser* HelpWindow();
 
 // Where relative help file names are found; the Windows directory when unset.
 void SetHelpDirectory(std::string directory);

@@ -9,7 +9,8 @@
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
-#include "platform/user/window_object.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/user_qt.h"
 
 struct AcceleratorObject {
     AcceleratorTemplate entries;

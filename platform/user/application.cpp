@@ -1,6 +1,7 @@
 #include "platform/user/application.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 class ApplicationSession::Impl {
 public:
@@ -8,8 +9,10 @@ public:
     QApplication app;
 };
 
-ApplicationSession::ApplicationSession(int& argc, char** argv)
+ApplicationSession::ApplicationSession(int& argc, char** argv, Display display)
 {
+    if (display == Display::Offscreen && std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (QApplication::instance() == nullptr)
         impl_ = std::make_unique<Impl>(argc, argv);
 }

@@ -1,11 +1,17 @@
 // The program's application session: the windowing system's connection for the life of
-// the program. The program makes one before its first window.
+// the program. The program makes one before its first window (so do the command-line tools,
+// the benchmarks and the fuzz targets). Offscreen runs without a display: windows, painting
+// and dialogs still work, off the screen; a QT_QPA_PLATFORM already set in the environment
+// is kept.
 #pragma once
 #include <memory>
 
 class ApplicationSession {
 public:
-    ApplicationSession(int& argc, char** argv);
+    enum class Display { Screen, Offscreen };
+
+    // argc and argv must outlive the session.
+    ApplicationSession(int& argc, char** argv, Display display = Display::Screen);
     ~ApplicationSession();
     ApplicationSession(const ApplicationSession&) = delete;
     ApplicationSession& operator=(const ApplicationSession&) = delete;

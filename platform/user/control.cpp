@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/user/dialog_font.h"
-#include "platform/user/dialog_window.h"
+#include "platform/user/qt/dialog_font.h"
+#include "platform/user/qt/dialog_window.h"
 #include "platform/gdi/gdi_objects.h"
 
 namespace {

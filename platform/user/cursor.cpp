@@ -1,5 +1,5 @@
 #include "platform/user/cursor.h"
-#include "platform/user/window_object.h"
+#include "platform/user/qt/window_object.h"
 
 #include <QBitmap>
 #include <QCursor>

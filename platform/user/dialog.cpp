@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/user/dialog_window.h"
+#include "platform/user/qt/dialog_window.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 #include "platform/user/window.h"
+#include "platform/gdi/qt/gdi_qt.h"
+#include "platform/user/qt/user_qt.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Modal dialogs from templates, run by a dialog procedure, and the services that dialog
 // procedures call on their controls.
 #pragma once
-#include <QImage>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -69,10 +68,9 @@ BOOL MapDialogRect(HWND dialog, RECT* rect);
 BOOL IsDialogHandle(HWND window);
 // The template id of a dialog; 0 for other windows.
 int DialogTemplateId(HWND dialog);
-// The surfaces that a dialog procedure paints on: the dialog's own (during WM_PAINT, under
-// its controls) and those of static rectangles and frames, which keep what is drawn.
-QImage* DialogSurface(HWND window);
-// A device context on that surface, for painting it; freed with DeleteDC. What is drawn on a
+// A device context on the surface that a dialog procedure paints on: the dialog's own
+// (during WM_PAINT, under its controls) or that of a static rectangle or frame, which keeps
+// what is drawn. For painting it; freed with DeleteDC. What is drawn on a
 // static stays; what is drawn on the dialog outside WM_PAINT goes with its next paint.
 HDC GetDialogDC(HWND window);
 // The dialog that holds a control (the dialog itself for a dialog); nullptr otherwise.

@@ -1,4 +1,4 @@
-#include "platform/user/dialog_font.h"
+#include "platform/user/qt/dialog_font.h"
 
 #include <QFontMetrics>
 #include <QString>

@@ -11,7 +11,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "platform/user/dialog_window.h"
+#include "platform/user/qt/dialog_window.h"
+#include "platform/user/qt/user_qt.h"
 
 namespace {
 

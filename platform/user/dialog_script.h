@@ -1,7 +1,6 @@
 // Scripting open dialogs: a test (or a batch tool) acts on a dialog while it runs, the way a
 // user would, and reads what the dialog did. Nothing waits for a person.
 #pragma once
-#include <QImage>
 #include <functional>
 #include <string_view>
 
@@ -42,5 +41,3 @@ bool DialogEnded(HWND dialog);
 void PressDialogMnemonic(HWND dialog, char letter);
 // Runs the event loop for up to milliseconds (timers and painting go on meanwhile).
 void PumpDialogEvents(int milliseconds);
-// The dialog as it is shown, painted now.
-QImage GrabDialog(HWND window);

@@ -1,4 +1,4 @@
-#include "platform/user/dialog_window.h"
+#include "platform/user/qt/dialog_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <set>
 
-#include "platform/user/dialog_font.h"
+#include "platform/user/qt/dialog_font.h"
 #include "platform/user/message_box.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 #include "platform/user/window_messages.h"
-#include "platform/user/window_object.h"
-#include "platform/user/window_widgets.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/window_widgets.h"
+#include "platform/user/qt/user_qt.h"
 
 namespace {
 

@@ -3,10 +3,6 @@
 #pragma once
 #include "platform/kernel/win_types.h"
 
-class QKeyEvent;
-class QMouseEvent;
-class QWheelEvent;
-
 inline constexpr UINT VK_LBUTTON = 0x01;
 inline constexpr UINT VK_RBUTTON = 0x02;
 inline constexpr UINT VK_CANCEL = 0x03;
@@ -63,14 +59,3 @@ std::int16_t GetKeyState(int virtualKey);
 
 // The pointer's position in screen coordinates.
 BOOL GetCursorPos(POINT* point);
-
-// The virtual key of a Qt key event; 0 for a key without one.
-UINT VirtualKeyFromQt(const QKeyEvent& event);
-
-// Turns Qt input on a window's widgets into its messages: WM_KEYDOWN/WM_KEYUP (with
-// WM_CHAR for keys that type a character) to the focus window, the mouse messages with their key-state flags
-// and client coordinates (to the capturing window while one has the capture), and the
-// wheel as WM_VSCROLL lines of a window that shows its vertical scroll bar.
-void DeliverKeyEvent(HWND hwnd, const QKeyEvent& event, bool down);
-void DeliverMouseEvent(HWND hwnd, const QMouseEvent& event);
-void DeliverWheelEvent(HWND hwnd, const QWheelEvent& event);

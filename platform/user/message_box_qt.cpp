@@ -1,11 +1,11 @@
-#include "platform/user/message_box_qt.h"
+#include "platform/user/qt/message_box_qt.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
 
-#include "platform/user/window_object.h"
+#include "platform/user/qt/window_object.h"
 
 namespace {
 

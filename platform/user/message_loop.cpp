@@ -18,7 +18,7 @@
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/user/window_messages.h"
-#include "platform/user/window_object.h"
+#include "platform/user/qt/window_object.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/user/dialog_messages.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window_messages.h"
-#include "platform/user/window_object.h"
-#include "platform/user/window_widgets.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/window_widgets.h"
 
 namespace {
 

@@ -12,17 +12,18 @@
 
 #include "platform/kernel/handle_table.h"
 #include "platform/user/dialog.h"
-#include "platform/user/dialog_window.h"
-#include "platform/gdi/gdi_font.h"
+#include "platform/user/qt/dialog_window.h"
+#include "platform/gdi/qt/gdi_font.h"
 #include "platform/gdi/gdi_icon.h"
 #include "platform/user/message_box.h"
-#include "platform/user/message_box_qt.h"
+#include "platform/user/qt/message_box_qt.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"
 #include "platform/user/user_state.h"
 #include "platform/user/window_metrics.h"
-#include "platform/user/window_object.h"
-#include "platform/user/window_widgets.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/window_widgets.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_region.h"
 #include "platform/user/message_loop.h"
-#include "platform/user/window_object.h"
-#include "platform/user/window_widgets.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/window_widgets.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/user/window_widgets.h"
+#include "platform/user/qt/window_widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,7 +12,8 @@
 #include "platform/user/input.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"
-#include "platform/user/window_object.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/user_qt.h"
 
 WindowFrame::WindowFrame(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd)
 {

@@ -1,12 +1,12 @@
 // The batch export command, run as the program itself.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <filesystem>
 
 #include "platform/kernel/file_io.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 

@@ -2,14 +2,13 @@
 // sources, checked with netpbm's decoders.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/kernel/file_io.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 // gives, compares the whole window with a committed reference, walks Right, Enter, Esc,
 // quits with Ctrl+Q and reads the settings it wrote. Without an X server it skips, unless
 // VELLUMI_REQUIRE_X is set (as in CI), where it fails.
-#include <QImage>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "platform/kernel/dir_search.h"
 #include "platform/kernel/profile.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/qt_glue.h"
 #include "tests/support/x_session.h"
 
 namespace {

@@ -162,7 +162,7 @@ TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     ScratchDir home;
-    const std::string launch = "XDG_DATA_HOME=" + ShellQuoted(home.path()) + " " +
+    const std::string launch = "XDG_STATE_HOME=" + ShellQuoted(home.path()) + " " +
                                ShellQuoted(Under("bin/vellumi")) + " --help 2>/dev/null";
     const ShellRun first = Shell(launch);
     EXPECT_EQ(first.status, 0);
@@ -181,7 +181,7 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     ScratchDir home, work;
     fs::create_directories(work / "pictures");
     fs::copy_file(Under("share/vellumi/lighthouse.jpg"), work / "pictures/lighthouse.jpg");
-    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_DATA_HOME=" + ShellQuoted(home.path()) +
+    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_STATE_HOME=" + ShellQuoted(home.path()) +
                                  " " + ShellQuoted(Under("bin/vellumi"));
     // Relative paths are the caller's.
     const ShellRun exported = Shell(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");

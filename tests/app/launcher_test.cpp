@@ -1,4 +1,4 @@
-// The launcher starts the program in the user's data directory, with its argument made
+// The launcher starts the program in the user's state directory, with its argument made
 // absolute first (the program's dry run says where it started and ends).
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@ const std::string kLauncher = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi";
 
 } // namespace
 
-TEST(Launcher, StartsInTheDataDirectoryWithAnAbsoluteArgument)
+TEST(Launcher, StartsInTheUsersStateDirectoryWithAnAbsoluteArgument)
 {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "pictures/holiday");
     const std::string output =
-        Output("cd '" + dir.path() + "/pictures' && VELLUMI_DRY_RUN=1 XDG_DATA_HOME='" + dir.path() + "/data' '" + kLauncher +
+        Output("cd '" + dir.path() + "/pictures' && VELLUMI_DRY_RUN=1 XDG_STATE_HOME='" + dir.path() + "/data' '" + kLauncher +
                "' holiday 2>&1");
     const std::string data = std::filesystem::canonical(dir.path()).string() + "/data/vellumi";
     EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
@@ -32,8 +32,8 @@ TEST(Launcher, FallsBackToTheHomeDirectory)
 {
     ScratchDir dir;
     const std::string output =
-        Output("cd / && unset XDG_DATA_HOME && VELLUMI_DRY_RUN=1 HOME='" + dir.path() + "' '" + kLauncher + "' /abs/path 2>&1");
-    const std::string data = std::filesystem::canonical(dir.path()).string() + "/.local/share/vellumi";
+        Output("cd / && unset XDG_STATE_HOME && VELLUMI_DRY_RUN=1 HOME='" + dir.path() + "' '" + kLauncher + "' /abs/path 2>&1");
+    const std::string data = std::filesystem::canonical(dir.path()).string() + "/.local/state/vellumi";
     EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
     EXPECT_NE(output.find("argument:        /abs/path\n"), std::string::npos) << output;
 }

@@ -1,5 +1,6 @@
 // The Choose Path dialog, the size dialog and the picture commands, driven as a user would.
 #include <gtest/gtest.h>
+#include <fstream>
 #include <set>
 
 #include "app/path_dialog.h"
@@ -23,6 +24,7 @@
 #include "resources/commands.h"
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 
@@ -371,6 +373,21 @@ TEST_F(PictureCommandsTest, TheTextViewShowsATextFileAndScrolls)
     EXPECT_EQ(ShowFullSize(main, 0), 0);
     SendMessage(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(App().fullSizeView, 0);
+}
+
+TEST_F(PictureCommandsTest, AHugeFileOfNoPictureTypeShowsItsFirst64MegabytesAndSaysSo)
+{
+    const std::string image = pics + "/disk.img";
+    {
+        std::ofstream(image, std::ios::binary) << "head\n";
+    }
+    std::filesystem::resize_file(image, 5ull << 30); // 5 GB, sparse
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.img").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    EXPECT_EQ(App().text.buffer.size(), kTextViewLimit);
+    EXPECT_EQ(App().text.Line(0), "head");
+    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + image + " (first 64 MB of 5120 MB shown)]");
 }
 
 TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)

@@ -1,7 +1,5 @@
 #include "tests/codecs/codec_test_support.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <cctype>
@@ -11,6 +9,7 @@
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "tests/support/dib_pixels.h"
+#include "tests/support/qt_glue.h"
 
 namespace codec_test {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
 
 #include "platform/kernel/global_block.h"
 #include "platform/user/message_box.h"
 #include "platform/kernel/win_types.h"
+#include "tests/support/qt_glue.h"
 
 namespace codec_test {
 

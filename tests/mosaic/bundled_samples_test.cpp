@@ -30,7 +30,7 @@ struct Sample {
 
 // Sizes at full size: Photo CD at its largest resolution. A metafile has no size of its own:
 // it is drawn into the client area of its window.
-constexpr std::array<Sample, 9> kPictures = {{
+constexpr std::array<Sample, 11> kPictures = {{
     {"mountain-lake.pcd", PictureType::kByDispatcher, 768, 512},
     {"lighthouse.jpg", PictureType::kJpeg, 240, 360},
     {"night-street.gif", PictureType::kGif, 320, 240},
@@ -40,6 +40,8 @@ constexpr std::array<Sample, 9> kPictures = {{
     {"bicycle.wmf", PictureType::kMetafile, 0, 0},
     {"ladybird.qlb", PictureType::kQlb, 48, 36},
     {"flower.ico", PictureType::kIcon, 32, 32},
+    {"balloons.png", PictureType::kByDispatcher, 240, 180},
+    {"desert.webp", PictureType::kByDispatcher, 320, 240},
 }};
 constexpr const char* kTextSample = "about-the-samples.txt";
 

@@ -157,3 +157,33 @@ TEST_F(MosaicTest, ScrollBarIsLeftAloneWhenEverythingFits)
     GetScrollRange(mosaic->GetGridWindow(), SB_VERT, &minPos, &maxPos);
     EXPECT_EQ(maxPos, 5);
 }
+
+TEST_F(MosaicTest, ScrolledPixelsAreThoseOfAFreshPaint)
+{
+    WritePictures(40, 40, 30);
+    mosaic->SetGridOrigin(5, 5); // the rows below the moved area need painting too
+    Place(2 + 5 * kCellCx + 10, 263);
+    mosaic->ShowFiles(Spec(), true);
+    RunLoader();
+    Repaint();
+    const HWND grid = mosaic->GetGridWindow();
+    RECT client;
+    GetClientRect(grid, &client);
+    // Inside the one-pixel border, which a scroll draws anew over a cell that reaches it.
+    const auto snapshot = [&] {
+        std::vector<COLORREF> pixels;
+        WindowDc dc(grid);
+        for (int y = 1; y < client.bottom - 1; ++y)
+            for (int x = 1; x < client.right - 1; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        return pixels;
+    };
+    for (WORD code : {SB_LINEDOWN, SB_PAGEDOWN, SB_LINEUP}) {
+        SendMessage(grid, WM_VSCROLL, code, 0);
+        RunLoader();
+        UpdateWindow(grid);
+        const auto scrolled = snapshot();
+        Repaint();
+        EXPECT_TRUE(scrolled == snapshot()) << "scroll code " << code << " to row " << mosaic->topRow;
+    }
+}

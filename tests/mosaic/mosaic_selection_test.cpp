@@ -220,3 +220,48 @@ TEST_F(MosaicTest, FocusReportCarriesIndexesBeyondSixteenBits)
     ASSERT_EQ(focus.size(), 1u);
     EXPECT_EQ(UnpackIndexPair(focus[0].lParam), std::make_pair(70000, 131072));
 }
+
+TEST_F(MosaicTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheReports)
+{
+    // 70,000 entries (the files need not exist for the lists), in name order; the loader
+    // stays paused, as it would remove entries without a file.
+    constexpr int kItems = 70'000;
+    mosaic->SetStop(1);
+    const auto path = [this](int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%06d.bmp", i);
+        return scratch / name;
+    };
+    for (int i = 0; i < kItems; ++i) {
+        const std::string p = path(i);
+        ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, *mosaic->scanList), nullptr);
+    }
+    mosaic->RebuildDisplay(*mosaic->scanList);
+    Place(2 + 5 * 96 + 10, 226);
+    EXPECT_EQ(mosaic->masterList->Count(), kItems);
+    EXPECT_EQ(mosaic->masterList->GetHighest(), kItems - 1);
+    ASSERT_EQ(mosaic->GetCount(), kItems);
+    for (int i : {0, 32767, 32768, 65535, 65536, kItems - 1})
+        EXPECT_STREQ(mosaic->GetPath(i), path(i).c_str()) << i;
+
+    // The last row: a click there reports both indexes whole.
+    mosaic->SetCurrent(40'000);
+    mosaic->SetCurrent(kItems - 1);
+    EXPECT_GE(mosaic->firstVisible, 65536);
+    notifications.clear();
+    const int clicked = mosaic->firstVisible + 1;
+    const RECT box = mosaic->PictureBoxRect(clicked);
+    ClickAt(mosaic->GetGridWindow(), POINT{box.left + 5, box.top + 5});
+    EXPECT_EQ(mosaic->GetCurrent(), clicked);
+    const auto focus = Received(UM_FOCUSCHANGED);
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(UnpackIndexPair(focus[0].lParam), std::make_pair(kItems - 1, clicked));
+    ASSERT_EQ(Received(UM_THUMBCLICKED).size(), 1u);
+    EXPECT_EQ(Received(UM_THUMBCLICKED)[0].wParam, static_cast<WPARAM>(clicked));
+
+    // Removing far down keeps the lists in step.
+    EXPECT_EQ(mosaic->RemoveEntry(66'000), 1);
+    EXPECT_EQ(mosaic->GetCount(), kItems - 1);
+    EXPECT_STREQ(mosaic->GetPath(66'000), path(66'001).c_str());
+    EXPECT_EQ(mosaic->indexList->GetHighest(), kItems - 2);
+}

@@ -1,6 +1,5 @@
 #include "mosaic/thumbnail_picture.h"
 
-#include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/qt_glue.h"
 
 using testing_mosaic::FileSize;
 using testing_mosaic::WriteBmp;

@@ -58,7 +58,7 @@ TEST(BackgroundDecodingOrder, VisibleCellsFirstThenTheRangeThenTheKeptPartAboveN
             << c.first << ".." << c.last << " visible " << c.firstVisible << ".." << c.lastVisible;
 }
 
-TEST_F(MosaicTest, BackgroundDecodersTakeTheVisibleCellsFirstAndFollowTheScrolling)
+TEST_F(MosaicTest, WorkersTakeTheVisibleCellsFirstAndFollowTheScrolling)
 {
     WritePictures(300, 32, 24);
     mosaic->SetStoredSize(16, 12);
@@ -95,7 +95,7 @@ TEST_F(MosaicTest, BackgroundDecodersTakeTheVisibleCellsFirstAndFollowTheScrolli
     EXPECT_EQ(recorder.paths[20], mosaic->GetPath(0));
 }
 
-TEST_F(MosaicTest, ADirectoryChangeCancelsTheOldDirectorysWorkAndStopPausesIt)
+TEST_F(MosaicTest, WorkersDropTheOldDirectorysWorkAndPauseWithTheLoader)
 {
     WritePictures(30, 100, 75, "old");
     std::filesystem::create_directories(scratch / "new");

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include <QImage>
 
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_dc.h"
@@ -12,6 +11,7 @@
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 

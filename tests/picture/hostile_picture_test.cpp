@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "picture/bitmap_file.h"
-#include "picture/file.h"
+#include "foundation/file.h"
 #include "picture/format_picture.h"
 #include "picture/gif_picture.h"
 #include "picture/jpeg_picture.h"

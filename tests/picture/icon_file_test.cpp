@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/gdi/gdi_icon.h"
 #include "tests/picture/jpeg_test_support.h"
+#include "tests/support/qt_glue.h"
 
 namespace {
 

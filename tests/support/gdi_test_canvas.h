@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 class TestCanvas {
 public:

@@ -12,7 +12,7 @@
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 #include "platform/user/window_messages.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 
 namespace {
 

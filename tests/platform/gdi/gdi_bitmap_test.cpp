@@ -8,6 +8,7 @@
 
 #include "platform/kernel/endian.h"
 #include "tests/support/gdi_test_canvas.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi_owners.h"
 #include "platform/kernel/endian.h"
 #include "tests/support/gdi_test_canvas.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gdi_test_canvas.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_region.h"
+#include "platform/gdi/qt/gdi_qt.h"
 
 #include <gtest/gtest.h>
 

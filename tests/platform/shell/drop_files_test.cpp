@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/shell/drop_files.h"
+#include "platform/shell/qt/shell_qt.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "platform/shell/drop_files.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 #include "tests/support/window_test_support.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/shell/help.h"
 #include "platform/user/message_box.h"
+#include "platform/shell/qt/shell_qt.h"
 
 namespace {
 

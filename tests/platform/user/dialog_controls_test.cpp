@@ -8,6 +8,7 @@
 #include "platform/user/message_box.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window_paint.h"
+#include "platform/user/qt/user_qt.h"
 
 namespace {
 

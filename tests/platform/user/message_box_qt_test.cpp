@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/message_box.h"
-#include "platform/user/message_box_qt.h"
+#include "platform/user/qt/message_box_qt.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_paint.h"
 #include "tests/support/window_test_support.h"

@@ -4,6 +4,8 @@
 
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_script.h"
 #include "platform/user/menu.h"
 #include "tests/support/platform_state.h"
 #include "tests/support/window_input.h"
@@ -95,4 +97,36 @@ TEST(PlatformState, ResetDestroysWindowsAndForgetsClassesAndCountsGoBackToZero)
     WNDCLASS info;
     EXPECT_FALSE(GetClassInfo(nullptr, "ResetProbe", &info));
     EXPECT_NE(RegisterClass(wc), 0); // the name is free again
+}
+
+TEST(PlatformState, DialogsWindowsAndGdiObjectsLeaveNothingAliveBehind)
+{
+    const int gdiBefore = LiveGdiObjectCount();
+    const int dcBefore = LiveDeviceContextCount();
+    static constexpr DialogItemTemplate kItems[] = {
+        {ControlClass::Edit, 101, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 60, 12},
+        {ControlClass::Button, IDOK, "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 5, 30, 40, 14},
+    };
+    static const DialogTemplate kDialog = {950, "Counted", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 100, 60, kItems, nullptr};
+    int aliveWhileOpen = 0;
+    {
+        ScopedDialogScript script([&](HWND dialog) {
+            aliveWhileOpen = LiveWindowCount();
+            HDC dc = GetDialogDC(dialog);
+            HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+            DeleteObject(pen);
+            DeleteDC(dc);
+            ClickDlgItem(dialog, IDOK);
+        });
+        EXPECT_EQ(DialogBox(kDialog, nullptr, [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+                      if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+                          return EndDialog(dialog, IDOK);
+                      return FALSE;
+                  }),
+                  IDOK);
+    }
+    EXPECT_EQ(aliveWhileOpen, 3); // the dialog and its two controls
+    EXPECT_EQ(LiveWindowCount(), 0);
+    EXPECT_EQ(LiveGdiObjectCount(), gdiBefore); // the dialog's font went with it
+    EXPECT_EQ(LiveDeviceContextCount(), dcBefore);
 }

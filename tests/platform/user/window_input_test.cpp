@@ -9,7 +9,7 @@
 #include "platform/user/input.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window_metrics.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 #include "window_key_events.h"
 #include "tests/support/window_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 
 inline void PressKey(HWND hwnd, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
 {

@@ -6,7 +6,7 @@
 #include "platform/user/message_box.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 #include "tests/support/window_test_support.h"
 
 using WindowMessages = WindowTest;

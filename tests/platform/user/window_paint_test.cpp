@@ -5,7 +5,7 @@
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/user/window_paint.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 #include "tests/support/window_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "picture/file.h"
+#include "foundation/file.h"
 
 #include "platform/kernel/dir_search.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gdi/gdi_object_data.h"
+#include "platform/gdi/qt/gdi_object_data.h"
 
 // Device coordinates stay within ±2^28, so that sums and differences of two of them never
 // overflow, whatever coordinates a caller (or a damaged metafile) passes.

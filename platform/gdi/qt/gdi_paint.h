@@ -3,7 +3,7 @@
 #pragma once
 #include <QPainter>
 
-#include "platform/gdi/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_device_context.h"
 #include "platform/gdi/gdi_rop.h"
 
 // A brush as the fill loops see it in one device context: a single pixel for a solid brush,

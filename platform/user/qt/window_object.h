@@ -13,7 +13,7 @@
 
 #include "platform/user/window.h"
 #include "platform/user/window_paint.h"
-#include "platform/user/window_qt.h"
+#include "platform/user/qt/window_qt.h"
 
 class QMenuBar;
 class QScrollBar;

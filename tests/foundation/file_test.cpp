@@ -1,4 +1,4 @@
-#include "picture/file.h"
+#include "foundation/file.h"
 
 #include <csignal>
 #include <fstream>

@@ -1,4 +1,5 @@
-// The file access object of the picture classes: opens a file by path when constructed,
+// The file access object of the foundation classes (MStorable stores into it) and of the
+// pictures: opens a file by path when constructed,
 // reads and writes blocks of any size, seeks, knows the file's size, and records the outcome
 // of every step in a status code, so that a caller can run a sequence of steps and look at
 // the status once at the end. A step on a File whose status shows an error does nothing and

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/gdi/gdi_object_data.h"
+#include "platform/gdi/qt/gdi_object_data.h"
 
 // What a DIB header says about its rows: size, depth, row stride, order and colour table.
 struct DibFormat {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <string_view>
 
-#include "platform/gdi/gdi_device_context.h"
+#include "platform/gdi/qt/gdi_device_context.h"
 
 // The selected font at the context's scale, with its metrics in device pixels.
 struct DeviceFont {
