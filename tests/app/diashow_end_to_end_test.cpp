@@ -3,7 +3,6 @@
 // the .dia file read back; then a thumbnail dragged out to another program's window.
 #include <gtest/gtest.h>
 
-#include <QUrl>
 #include <filesystem>
 #include <string>
 
