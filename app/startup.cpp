@@ -75,6 +75,13 @@ void OpenStartDirectory(HWND mainWindow, const StartRequest& request)
     {
         WaitCursor wait;
         if (!request.specification.empty()) {
+            // Its directory is the one shown: the sort and refresh commands, the path dialog
+            // and the settings written at the end take it.
+            const std::size_t slash = request.specification.rfind('/');
+            if (slash != std::string::npos) {
+                App().settings.currPath.Assign(slash == 0 ? std::string("/") : request.specification.substr(0, slash));
+                App().strings.lastLoadedSpec.Assign(request.specification);
+            }
             SetTitleWith(mainWindow, request.specification);
             mosaic->LoadFiles(request.specification, mosaic->GetCount(), 1, 1);
             mosaic->Refresh();

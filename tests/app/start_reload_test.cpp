@@ -1,0 +1,34 @@
+// A directory opened from the command line stays the one shown: the commands that reload
+// the directory reload it, not the directory of the last session.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "resources/commands.h"
+#include "tests/app/main_window_support.h"
+
+namespace {
+
+TEST_F(MainWindowTest, ReloadingAfterAStartArgumentKeepsItsDirectoryAndPattern)
+{
+    Picture("a.bmp");
+    dir.Write("pics/notes.txt", "some text\n");
+    std::filesystem::create_directory(dir / "other");
+    const std::string other = std::filesystem::canonical(dir / "other").string();
+    testing_mosaic::WriteBmp(other + "/x.bmp", 40, 30);
+    // The last session browsed another directory; its type shows only BMP pictures.
+    WriteIni("CurrPath=" + other + "\nWildcardSpec=*.bmp\n");
+    ASSERT_NE(Start(pics), nullptr);
+    ASSERT_EQ(Mosaic().GetCount(), 2);
+    for (const int command : {kCmdSortName, kCmdSortDate, kCmdRefreshAll}) {
+        HandleCommand(main, command);
+        PumpMessages();
+        ASSERT_EQ(Mosaic().GetCount(), 2) << command;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(std::filesystem::path(Mosaic().GetPath(i)).parent_path().string(), pics) << command;
+    }
+    EXPECT_EQ(App().settings.currPath.View(), pics);
+}
+
+} // namespace
