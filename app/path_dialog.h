@@ -6,8 +6,8 @@
 #include "platform/kernel/win_types.h"
 
 inline constexpr const char* kChoosePathFilters =
-    "*.gif|*.gif|*.ico|*.ico|*.jpg|*.jpg|*.pcx|*.pcx|*.pcd|*.pcd|*.tif|*.tif|*.wmf|*.wmf|*.txt|*.txt|*.*|*.*|";
-inline constexpr const char* kExportFilters = "*.gif|*.gif|*.jpg|*.jpg|*.pcx|*.pcx|*.tif|*.tif|";
+    "*.gif|*.gif|*.ico|*.ico|*.jpg|*.jpg|*.pcx|*.pcx|*.pcd|*.pcd|*.png|*.png|*.tif|*.tif|*.webp|*.webp|*.wmf|*.wmf|*.txt|*.txt|*.*|*.*|";
+inline constexpr const char* kExportFilters = "*.gif|*.gif|*.jpg|*.jpg|*.pcx|*.pcx|*.png|*.png|*.tif|*.tif|";
 inline constexpr const char* kCustomFilter = "*.bmp|*.bmp|";
 inline constexpr const char* kExportTitle = "Export selected File(s) ...";
 
