@@ -3,6 +3,7 @@
 // the .dia file read back; then a thumbnail dragged out to another program's window.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
