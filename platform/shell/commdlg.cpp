@@ -192,6 +192,8 @@ private:
             SendDlgItemMessage(dialog_, kDriveList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.c_str()));
         SendDlgItemMessage(dialog_, kFileNameEdit, EM_LIMITTEXT, request_.nMaxFile > 1 ? request_.nMaxFile - 1 : 0, 0);
         SetDlgItemText(dialog_, kFileNameEdit, given.empty() ? pattern_ : given);
+        // The name field starts selected, so what the user types replaces the pattern.
+        SendDlgItemMessage(dialog_, kFileNameEdit, EM_SETSEL, 0, -1);
         if (!changeDirectory(start))
             changeDirectory("/");
     }

@@ -459,6 +459,19 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
             field->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(wParam, 32767)));
         return TRUE;
     }
+    case EM_GETSEL: {
+        // The selection (or the caret twice) as MAKELPARAM(start, end), also stored through the
+        // DWORD pointers in wParam and lParam when they are given.
+        if (!edit)
+            return 0;
+        const int start = edit->hasSelectedText() ? static_cast<int>(edit->selectionStart()) : edit->cursorPosition();
+        const int end = edit->hasSelectedText() ? start + static_cast<int>(edit->selectedText().size()) : start;
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(start), static_cast<WORD>(end)));
+    }
     case EM_SETSEL: {
         if (!edit)
             return 0;

@@ -311,6 +311,23 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndAddsDefaultExtension)
     EXPECT_EQ(std::string(plain.title), "show.dia");
 }
 
+TEST_F(FileDialogTest, TheNameFieldStartsSelectedSoTypingReplacesThePattern)
+{
+    PlainRequest plain(root + "/a", 0);
+    DWORD start = 99;
+    DWORD end = 99;
+    std::string text;
+    ScopedDialogScript script([&](HWND dialog) {
+        text = GetDlgItemText(dialog, kFileNameEdit);
+        SendDlgItemMessage(dialog, kFileNameEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        PressDialogKey(dialog, DialogKey::Escape);
+    });
+    GetSaveFileName(&plain.request);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, static_cast<DWORD>(text.size()));
+}
+
 TEST_F(FileDialogTest, ResultThatDoesNotFitIsAnError)
 {
     PlainRequest plain(root + "/a", 0);
