@@ -229,7 +229,7 @@ int OpenDiashow(HWND mainWindow)
         EnableDiashowMenu(mainWindow, 0);
         return 0;
     }
-    // 5. Every line is a file specification; missing files are skipped, duplicates dropped.
+    // 5. Every line is a file pattern; missing files are skipped, duplicates dropped.
     MosaicWnd& diashow = *app.diashow;
     const int n = content->count;
     for (std::size_t i = 0; i < content->specs.size(); ++i)

@@ -100,6 +100,6 @@ void CloseFullSize()
     ShowMosaics();
     InvalidateRect(app.mainWindow, nullptr, TRUE);
     UpdateWindow(app.mainWindow);
-    // 4.
+    // 4. The full-size view is over.
     app.fullSizeView = 0;
 }

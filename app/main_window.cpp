@@ -132,7 +132,7 @@ void OnLoading(HWND hwnd, WPARAM started)
     DrawMenuBar(hwnd);
 }
 
-// Loads a file specification into the main mosaic.
+// Loads a file pattern into the main mosaic.
 void OnLoadFiles(WPARAM afresh, const char* spec)
 {
     MosaicWnd* mosaic = App().mainMosaic.get();

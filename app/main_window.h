@@ -10,7 +10,7 @@ class MosaicWnd;
 
 inline constexpr const char* kMainWindowClass = "VELLUMI";
 
-// The file specification that UM_LOADFILES carries (lParam a pointer to it); wParam 1 loads
+// The file pattern that UM_LOADFILES carries (lParam a pointer to it); wParam 1 loads
 // afresh, 0 appends.
 inline constexpr UINT UM_LOADFILES = WM_USER + 420;
 

@@ -213,7 +213,7 @@ void LoadChosenDirectory(HWND dialog, int clear)
     if (GetCurrentDrive() == settings.startDrive.View())
         settings.homeDir.Assign(directory);
     settings.currPath.Assign(directory);
-    // 3. The specification.
+    // 3. The file pattern: the directory and the type.
     const std::string spec = WithTrailingSeparator(directory) + std::string(settings.wildcardSpec.View());
     // 4. Icons show at their own size and cannot be exported.
     MosaicWnd* mosaic = app.mainMosaic.get();
@@ -227,7 +227,7 @@ void LoadChosenDirectory(HWND dialog, int clear)
             mosaic->SetPictureBox(settings.tmbCx, settings.tmbCy);
         EnableMenuItem(menu, kCmdExport, MF_BYCOMMAND | MF_ENABLED);
     }
-    // 5. A new specification loads.
+    // 5. A pattern other than the one loaded last loads.
     if (spec != app.strings.lastLoadedSpec.View()) {
         DrawProgress(dialog, kPathProgressBar, 0);
         SendMessage(app.mainWindow, UM_LOADFILES, static_cast<WPARAM>(clear), reinterpret_cast<LPARAM>(spec.c_str()));

@@ -17,5 +17,5 @@ void ChoosePath(HWND mainWindow);
 // active mosaic's loading restarts at 0.
 void ChooseExport(HWND mainWindow);
 // Loads the directory the dialog shows (with WildcardSpec) into the main mosaic, unless it
-// is the specification loaded last.
+// is the pattern loaded last.
 void LoadChosenDirectory(HWND dialog, int clear);

@@ -18,14 +18,14 @@ StartRequest StartRequestFor(std::string_view argument)
     FileStatus status;
     const bool exists = !HasWildcard(argument) && GetFileStatus(argument, status);
     if (exists && status.directory) {
-        request.specification = WithTrailingSeparator(argument) + std::string(kEveryFilePattern);
+        request.pattern = WithTrailingSeparator(argument) + std::string(kEveryFilePattern);
     } else if (exists && status.regular) {
         const std::size_t slash = argument.rfind(kPathSeparator);
         const std::string_view directory = slash == std::string_view::npos ? std::string_view(".") : argument.substr(0, slash + 1);
-        request.specification = WithTrailingSeparator(directory) + std::string(kEveryFilePattern);
+        request.pattern = WithTrailingSeparator(directory) + std::string(kEveryFilePattern);
         request.picture = std::string(argument);
     } else {
-        request.specification = std::string(argument);
+        request.pattern = std::string(argument);
     }
     return request;
 }

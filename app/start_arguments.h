@@ -8,8 +8,8 @@
 inline constexpr std::string_view kEveryFilePattern = "*.*  ";
 
 struct StartRequest {
-    // The file specification to load into the main mosaic; empty without an argument.
-    std::string specification;
+    // The file pattern to load into the main mosaic; empty without an argument.
+    std::string pattern;
     // Set when the argument names one existing file (what a desktop's "Open with" passes):
     // that file is made current and shown at full size once its directory is loaded.
     std::string picture;
@@ -17,5 +17,5 @@ struct StartRequest {
 
 // An argument that names an existing directory opens it with kEveryFilePattern; one that
 // names an existing file opens its directory the same way with that file as the picture;
-// anything else is taken as a file specification as it stands.
+// anything else is taken as a file pattern as it stands.
 StartRequest StartRequestFor(std::string_view argument);

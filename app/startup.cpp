@@ -74,16 +74,16 @@ void OpenStartDirectory(HWND mainWindow, const StartRequest& request)
         return;
     {
         WaitCursor wait;
-        if (!request.specification.empty()) {
+        if (!request.pattern.empty()) {
             // Its directory is the one shown: the sort and refresh commands, the path dialog
             // and the settings written at the end take it.
-            const std::size_t slash = request.specification.rfind('/');
+            const std::size_t slash = request.pattern.rfind('/');
             if (slash != std::string::npos) {
-                App().settings.currPath.Assign(slash == 0 ? std::string("/") : request.specification.substr(0, slash));
-                App().strings.lastLoadedSpec.Assign(request.specification);
+                App().settings.currPath.Assign(slash == 0 ? std::string("/") : request.pattern.substr(0, slash));
+                App().strings.lastLoadedSpec.Assign(request.pattern);
             }
-            SetTitleWith(mainWindow, request.specification);
-            mosaic->LoadFiles(request.specification, mosaic->GetCount(), 1, 1);
+            SetTitleWith(mainWindow, request.pattern);
+            mosaic->LoadFiles(request.pattern, mosaic->GetCount(), 1, 1);
             mosaic->Refresh();
         } else {
             const std::vector<MString> list = ReadThumbnailList(App().settings);

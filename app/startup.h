@@ -18,7 +18,7 @@ HWND StartVellumi(std::string_view argument);
 // be made. RunVellumi does this first.
 HWND StartMainWindow();
 
-// Opens what the argument asks for (a directory, a file specification or one picture), or
+// Opens what the argument asks for (a directory, a file pattern or one picture), or
 // without one the pictures listed in the section "Thumbnails".
 void OpenStartDirectory(HWND mainWindow, const StartRequest& request);
 

@@ -1,5 +1,5 @@
 // The mosaic on a directory of small pictures with a warm thumbnail cache: the time from
-// loading the file specification to the first screen painted (every visible cell with its
+// loading the file pattern to the first screen painted (every visible cell with its
 // thumbnail), for 100, 1,000 and 10,000 pictures, and the peak memory of a whole loading
 // run at each size (the cache window must bound it). The pictures and their cache stay in
 // the temporary directory between runs.

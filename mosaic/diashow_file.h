@@ -1,6 +1,6 @@
 // Diashow files (.dia): text with the number of pictures on the first line and then one
 // full path per line, every line ending in CR LF. Each line after the first is read whole
-// as one file specification (so a path may hold blanks, and wildcards still match), with
+// as one file pattern (so a path may hold blanks, and wildcards still match), with
 // only its line end removed; empty lines are skipped.
 #pragma once
 #include <cstdint>

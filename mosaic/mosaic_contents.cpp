@@ -1,4 +1,4 @@
-// The items of a mosaic: adding the files of a file specification, the display order,
+// The items of a mosaic: adding the files of a file pattern, the display order,
 // removing items (and, with the permission, their files), and the main window's commands.
 #include <algorithm>
 

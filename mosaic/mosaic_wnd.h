@@ -179,7 +179,7 @@ public:
     void StopLoading();
 
     // The main window's commands on this mosaic.
-    // Loads a file specification: afresh (clearing the mosaic first) or appended.
+    // Loads a file pattern: afresh (clearing the mosaic first) or appended.
     void ShowFiles(std::string_view spec, bool afresh);
     // Delete: the marked items (or the current one); deleteFiles grants the permission for
     // this command only. 1 when anything was removed.

@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, StartArgumentsFollowTheirRules)
     };
     const Case kCases[] = {
         {pics + "/Photos.old", 1},  // a directory with a dot in its name
-        {pics + "/*.GIF", 1},       // a specification stands as it is
+        {pics + "/*.GIF", 1},       // a pattern stands as it is
         {pics + "/nothing", 0},     // names nothing: an empty mosaic
         {"", 0},                    // no argument and no list of pictures
     };

@@ -14,7 +14,7 @@ TEST(StartArguments, ADirectoryOpensWithEveryFileAndAnythingElseStandsAsItIs)
     dir.Write("pics/x.jpeg", "not looked at");
     struct Case {
         std::string argument;
-        std::string specification;
+        std::string pattern;
         std::string picture;
     };
     const Case kCases[] = {
@@ -25,13 +25,13 @@ TEST(StartArguments, ADirectoryOpensWithEveryFileAndAnythingElseStandsAsItIs)
         {dir / "pics/?.jpeg", dir / "pics/?.jpeg", ""},
         // One existing file (what "Open with" passes): its directory, and the file shown.
         {dir / "pics/x.jpeg", dir / "pics/*.*  ", dir / "pics/x.jpeg"},
-        // A name of nothing is a specification that matches nothing.
+        // A name of nothing is a pattern that matches nothing.
         {dir / "gone", dir / "gone", ""},
         {"", "", ""},
     };
     for (const Case& c : kCases) {
         const StartRequest request = StartRequestFor(c.argument);
-        EXPECT_EQ(request.specification, c.specification) << c.argument;
+        EXPECT_EQ(request.pattern, c.pattern) << c.argument;
         EXPECT_EQ(request.picture, c.picture) << c.argument;
     }
 }

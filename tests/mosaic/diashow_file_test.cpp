@@ -1,4 +1,4 @@
-// Diashow files: one specification per line, read back as written.
+// Diashow files: one pattern per line, read back as written.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,7 +17,7 @@ using Specs = std::vector<std::string>;
 
 } // namespace
 
-TEST(DiashowFile, LinesAreSpecificationsWithOnlyTheirLineEndRemoved)
+TEST(DiashowFile, LinesArePatternsWithOnlyTheirLineEndRemoved)
 {
     struct Case {
         const char* text;

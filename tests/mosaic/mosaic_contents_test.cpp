@@ -1,4 +1,4 @@
-// The items of a mosaic: adding by file specification, duplicates, the display orders,
+// The items of a mosaic: adding by file pattern, duplicates, the display orders,
 // removing items and deleting their files only with the permission.
 #include "tests/mosaic/mosaic_fixture.h"
 
@@ -95,7 +95,7 @@ TEST_F(MosaicTest, LoadingAfreshReplacesAndOtherwiseAppends)
     mosaic->ShowFiles(Spec("two*.bmp"), true);
     EXPECT_EQ(mosaic->GetCount(), 2);
     mosaic->ShowFiles(Spec("none*.bmp"), false);
-    EXPECT_EQ(mosaic->GetCount(), 2) << "a specification that matches nothing adds nothing";
+    EXPECT_EQ(mosaic->GetCount(), 2) << "a pattern that matches nothing adds nothing";
     mosaic->ShowFiles(Spec("none*.bmp"), true);
     EXPECT_EQ(mosaic->GetCount(), 0) << "loading afresh clears first";
 }
