@@ -8,11 +8,11 @@
 
 #include "app/batch_arguments.h"
 #include "app/batch_session.h"
+#include "app/batch_start.h"
 #include "app/settings.h"
 #include "mosaic/contact_sheet.h"
 #include "picture/bitmap_file.h"
 #include "platform/kernel/file_status.h"
-#include "platform/kernel/working_dir.h"
 
 namespace {
 
@@ -108,18 +108,13 @@ int RunBatchContactSheet(int argc, char** argv)
         std::fprintf(stderr, "Vellumi: %s is not a directory\n", directory.c_str());
         return 2;
     }
-    if (arguments->startDir && !ChangeDirectory(*arguments->startDir)) {
-        std::fprintf(stderr, "Vellumi: cannot enter the start directory %s\n", arguments->startDir->c_str());
+    if (!EnterStartDirectory(arguments->startDir))
         return 2;
-    }
     const BatchSession session(argv[0]);
 
     Settings settings;
-    ReadSettings(settings);
-    if (!PrepareCacheDirectory(settings)) {
-        std::fprintf(stderr, "Vellumi: cannot prepare the cache directory %s\n", settings.cacheDir.GetText());
+    if (!ReadSettingsWithCache(settings))
         return 2;
-    }
     ContactSheetRequest request;
     request.directory = directory;
     request.cacheRoot = settings.cacheDir.View();

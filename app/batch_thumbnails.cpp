@@ -2,6 +2,7 @@
 
 #include "app/batch_arguments.h"
 #include "app/batch_session.h"
+#include "app/batch_start.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +27,6 @@
 #include "platform/kernel/dir_search.h"
 #include "platform/user/message_box.h"
 #include "platform/kernel/paths.h"
-#include "platform/kernel/working_dir.h"
 
 namespace {
 
@@ -257,18 +257,13 @@ int RunBatchThumbnails(int argc, char** argv)
                      unreadable.message().c_str());
         return 1;
     }
-    if (request->startDir && !ChangeDirectory(*request->startDir)) {
-        std::fprintf(stderr, "Vellumi: cannot enter the start directory %s\n", request->startDir->c_str());
+    if (!EnterStartDirectory(request->startDir))
         return 2;
-    }
     const BatchSession session(argv[0]);
 
     Settings settings;
-    ReadSettings(settings);
-    if (!PrepareCacheDirectory(settings)) {
-        std::fprintf(stderr, "Vellumi: cannot prepare the cache directory %s\n", settings.cacheDir.GetText());
+    if (!ReadSettingsWithCache(settings))
         return 2;
-    }
     const int storedCx = request->boxCx ? request->boxCx : settings.tmbDiscCx;
     const int storedCy = request->boxCy ? request->boxCy : settings.tmbDiscCy;
 

@@ -48,12 +48,10 @@ void SetScrollRange(HWND hwnd, TextView& text)
     SetScrollPos(hwnd, SB_VERT, text.topLine, TRUE);
 }
 
-void PaintText(HWND hwnd, TextView& text)
+} // namespace
+
+void DrawTextLines(HDC dc, const TextView& text)
 {
-    SetScrollRange(hwnd, text);
-    PaintDc dc(hwnd);
-    if (dc == nullptr)
-        return;
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkMode(dc, TRANSPARENT);
     SelectedObject font(dc, GetStockObject(SYSTEM_FIXED_FONT));
@@ -71,6 +69,17 @@ void PaintText(HWND hwnd, TextView& text)
         const int top = (line - text.topLine) * text.lineHeight;
         TabbedTextOut(dc, text.margin, top, bytes.data(), static_cast<int>(bytes.size()), 1, &tabStop, text.margin);
     }
+}
+
+namespace {
+
+void PaintText(HWND hwnd, TextView& text)
+{
+    SetScrollRange(hwnd, text);
+    PaintDc dc(hwnd);
+    if (dc == nullptr)
+        return;
+    DrawTextLines(dc, text);
 }
 
 // Scroll positions travel in 16 bits; a text of more lines takes the position nearest to

@@ -2,7 +2,10 @@
 #pragma once
 #include <string_view>
 
+#include "platform/gdi/gdi_types.h"
 #include "platform/user/window.h"
+
+struct TextView;
 
 inline constexpr const char* kTextWindowClass = "TextWindow";
 
@@ -10,6 +13,9 @@ inline constexpr const char* kTextWindowClass = "TextWindow";
 // 1 shown, 0 when the file is missing, empty or unreadable (the mosaics stay hidden; a
 // double click or Esc brings them back).
 int ShowTextFile(HWND mainWindow, std::string_view path);
+
+// Draws the lines of the text that are in view, from the top of the device context.
+void DrawTextLines(HDC dc, const TextView& text);
 
 LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_pictures.h"
 #include "bench/tool_process.h"
 #include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
@@ -35,54 +36,16 @@ struct Fixture {
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 };
 
-// A photo-like picture: smooth gradients with a little noise.
-GlobalBlock MakeRgb()
-{
-    const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
-    GlobalBlock dib = GlobalBlock::Allocate(40 + stride * kHeight);
-    StoreInfoHeader(dib.bytes(), MakeInfoHeader(kWidth, kHeight, 24, static_cast<DWORD>(stride * kHeight), 0));
-    std::uint32_t seed = 1;
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = dib.data() + 40 + y * stride;
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1103515245 + 12345;
-            const int noise = static_cast<int>((seed >> 16) & 7);
-            row[3 * x + 0] = static_cast<std::uint8_t>((x / 4 + noise) & 0xFF);
-            row[3 * x + 1] = static_cast<std::uint8_t>((y / 3 + noise) & 0xFF);
-            row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) / 7 + noise) & 0xFF);
-        }
-    }
-    return dib;
-}
-
-void WritePpm(const GlobalBlock& dib, const std::string& path)
-{
-    const auto header = *LoadInfoHeader(dib.bytes());
-    const unsigned bits = header.biBitCount;
-    const std::size_t colours = bits == 8 ? 256 : 0;
-    const std::size_t stride = (header.biWidth * bits / 8 + 3) / 4 * 4;
-    std::string text = "P6\n" + std::to_string(header.biWidth) + " " + std::to_string(header.biHeight) + "\n255\n";
-    std::vector<std::uint8_t> out(text.begin(), text.end());
-    for (int y = header.biHeight - 1; y >= 0; --y) {
-        const std::uint8_t* row = dib.data() + 40 + 4 * colours + y * stride;
-        for (int x = 0; x < header.biWidth; ++x) {
-            const std::uint8_t* bgr = bits == 8 ? dib.data() + 40 + 4 * row[x] : row + 3 * x;
-            out.insert(out.end(), {bgr[2], bgr[1], bgr[0]});
-        }
-    }
-    WriteWholeFile(path, out);
-}
-
 Fixture& Files()
 {
     static Fixture f = [] {
         Fixture fx;
         fx.dir = std::filesystem::temp_directory_path() / ("vellumi-codecs-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(fx.dir);
-        fx.rgb = MakeRgb();
+        fx.rgb = MakePhotoLikeDib(kWidth, kHeight, 4, 3, 7);
         fx.indexed = QuantizeDib(fx.rgb);
-        WritePpm(fx.rgb, fx.Path("rgb.ppm"));
-        WritePpm(fx.indexed, fx.Path("indexed.ppm"));
+        WriteDibAsPpm(fx.rgb, fx.Path("rgb.ppm"));
+        WriteDibAsPpm(fx.indexed, fx.Path("indexed.ppm"));
         ResetGifExportOptions();
         WriteGifFile(fx.Path("indexed.gif"), fx.indexed);
         ResetPcxExportOptions();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_pictures.h"
 #include "bench/tool_process.h"
 #include "codecs/png_codec.h"
 #include "codecs/webp_codec.h"
@@ -27,47 +28,14 @@ struct Fixture {
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 };
 
-// A photo-like picture: smooth gradients with a little noise, as a DIB and as a PPM.
-GlobalBlock MakeRgb()
-{
-    const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
-    GlobalBlock dib = GlobalBlock::Allocate(40 + stride * kHeight);
-    StoreInfoHeader(dib.bytes(), MakeInfoHeader(kWidth, kHeight, 24, static_cast<DWORD>(stride * kHeight), 0));
-    std::uint32_t seed = 1;
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = dib.data() + 40 + y * stride;
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1103515245 + 12345;
-            const int noise = static_cast<int>((seed >> 16) & 7);
-            row[3 * x + 0] = static_cast<std::uint8_t>((x / 6 + noise) & 0xFF);
-            row[3 * x + 1] = static_cast<std::uint8_t>((y / 5 + noise) & 0xFF);
-            row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) / 11 + noise) & 0xFF);
-        }
-    }
-    return dib;
-}
-
-void WritePpm(const GlobalBlock& dib, const std::string& path)
-{
-    const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
-    const std::string head = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
-    std::vector<std::uint8_t> out(head.begin(), head.end());
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const std::uint8_t* row = dib.data() + 40 + y * stride;
-        for (int x = 0; x < kWidth; ++x)
-            out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-    }
-    WriteWholeFile(path, out);
-}
-
 Fixture& Files()
 {
     static Fixture f = [] {
         Fixture fx;
         fx.dir = std::filesystem::temp_directory_path() / ("vellumi-png-webp-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(fx.dir);
-        const GlobalBlock rgb = MakeRgb();
-        WritePpm(rgb, fx.Path("rgb.ppm"));
+        const GlobalBlock rgb = MakePhotoLikeDib(kWidth, kHeight, 6, 5, 11);
+        WriteDibAsPpm(rgb, fx.Path("rgb.ppm"));
         // The PNG by netpbm, the WebP files by libwebp's encoder: files as other programs write them.
         RunTool({"sh", "-c", "pnmtopng < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.png") + "'"}, "");
         RunTool({"cwebp", "-quiet", "-q", "80", fx.Path("rgb.ppm"), "-o", fx.Path("lossy.webp")}, "");

@@ -56,14 +56,9 @@ void DrawOnePageAtTheMiddle(benchmark::State& state)
     view.clientCy = 310;
     view.UpdateScrollRange();
     view.topLine = view.lineCount / 2;
-    for (auto _ : state) {
-        const int last = view.topLine + view.LinesPerPage();
-        for (int line = view.topLine; line <= last; ++line) {
-            const std::string_view bytes = view.Line(line);
-            RECT rect{tm.tmAveCharWidth, (line - view.topLine) * view.lineHeight, 630, (line - view.topLine + 1) * view.lineHeight};
-            DrawText(dc, bytes.data(), static_cast<int>(bytes.size()), &rect, kTextFormat | DT_SINGLELINE | DT_NOCLIP);
-        }
-    }
+    view.margin = tm.tmAveCharWidth;
+    for (auto _ : state)
+        DrawTextLines(dc, view);
 }
 
 } // namespace
