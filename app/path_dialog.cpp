@@ -14,6 +14,7 @@
 #include "platform/shell/commdlg.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_loop.h"
+#include "platform/user/window_paint.h"
 #include "resources/commands.h"
 #include "resources/dialogs.h"
 
@@ -94,9 +95,9 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
                        run.exportMode ? app.strings.exportType.View() : app.settings.wildcardSpec.View());
         SendDlgItemMessage(dialog, kCurrentDirectoryText, WM_SETFONT, reinterpret_cast<WPARAM>(app.dialogFont.get()), 0);
         if (run.exportMode) {
-            ShowDialogWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
+            ShowWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
             SetDlgItemText(dialog, kPathExportButton, "Export");
-            SetDialogWindowText(dialog, kExportTitle);
+            SetWindowText(dialog, kExportTitle);
         }
         return 1;
     }
@@ -111,9 +112,9 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     if (message == run.selectionChanged && run.selectionChanged != 0) {
         const int id = static_cast<int>(wParam);
-        if (!IsDialogWindowVisible(dialog) || (id != kDirectoryList && id != kFileTypeBox && id != kDriveList))
+        if (!IsWindowVisible(dialog) || (id != kDirectoryList && id != kFileTypeBox && id != kDriveList))
             return 0;
-        UpdateDialogWindow(GetDlgItem(dialog, id));
+        UpdateWindow(GetDlgItem(dialog, id));
         const int picked = id == kFileTypeBox ? static_cast<std::int16_t>(LOWORD(lParam)) : -1;
         if (run.exportMode) {
             TakeExportTarget(dialog, picked);
