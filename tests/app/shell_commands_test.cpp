@@ -83,7 +83,10 @@ TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
 {
     int blue = -1;
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(ProgressDialog(), dialog); // the loader reports into this dialog
+        // The loader reports into this dialog once it is shown (WM_SHOWWINDOW comes before
+        // the dialog is visible, so the first report is that of the loader's first tick).
+        PumpMessagesUntil([&] { return ProgressDialog() == dialog; });
+        EXPECT_EQ(ProgressDialog(), dialog);
         DrawProgress(dialog, kPathProgressBar, 50);
         const QImage* shown = DialogSurface(GetDlgItem(dialog, kPathProgressBar));
         ASSERT_NE(shown, nullptr);
