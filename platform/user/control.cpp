@@ -304,6 +304,12 @@ LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
     }
     if (IsGroupBox(hwnd) && w->frame)
         w->frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // WS_VSCROLL asks for the list's own scroll bar, which its widget shows when needed, not
+    // for a scroll bar of the window.
+    if (w->vertical.shown) {
+        w->vertical.shown = false;
+        LayoutWindow(hwnd);
+    }
     if (made == nullptr) {
         PaintStaticFace(hwnd);
         return 0;
@@ -711,4 +717,14 @@ void NotifyScroll(HWND bar, WORD code, int position)
 {
     const WPARAM wParam = MAKEWPARAM(code, static_cast<WORD>(position));
     SendMessage(GetParent(bar), (StyleOf(bar) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(bar));
+}
+
+void SelectAllText(HWND control)
+{
+    WindowObject* w = FindWindowObject(control);
+    QLineEdit* field = w != nullptr ? qobject_cast<QLineEdit*>(w->native.data()) : nullptr;
+    if (auto* combo = w != nullptr ? qobject_cast<QComboBox*>(w->native.data()) : nullptr)
+        field = combo->lineEdit();
+    if (field != nullptr)
+        field->selectAll();
 }

@@ -34,7 +34,7 @@ void NextTabStop(HWND dialog, bool backwards)
     const auto it = std::find(stops.begin(), stops.end(), FocusIn(dialog));
     std::size_t at = it == stops.end() ? (backwards ? 0 : stops.size() - 1) : static_cast<std::size_t>(it - stops.begin());
     at = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
-    SetFocus(stops[at]);
+    SetDialogFocus(stops[at]);
 }
 
 // Enter: the focused push button, else the default button when it is there and usable.
@@ -68,7 +68,7 @@ bool PressMnemonic(HWND dialog, QChar letter)
         }
         const auto next = std::find_if(std::next(it), controls.end(), ControlTakesFocus);
         if (next != controls.end())
-            SetFocus(*next);
+            SetDialogFocus(*next);
         return true;
     }
     return false;
@@ -141,6 +141,13 @@ std::vector<HWND> GroupOf(HWND member)
     while (last != siblings.end() && !isGroupStart(*last))
         ++last;
     return std::vector<HWND>(first, last);
+}
+
+void SetDialogFocus(HWND control)
+{
+    SetFocus(control);
+    if (GetFocus() == control)
+        SelectAllText(control);
 }
 
 void CheckInGroup(HWND radio)

@@ -69,6 +69,11 @@ QChar ControlMnemonic(HWND control);
 void ClickButton(HWND button);
 // The user moved the scroll bar control: WM_HSCROLL or WM_VSCROLL to its parent.
 void NotifyScroll(HWND bar, WORD code, int position);
+// Selects the whole text of an edit control or of a combo box's edit field (the dialog
+// manager does so when it gives such a control the focus, so that typing replaces the text).
+void SelectAllText(HWND control);
+// The dialog manager moves the focus to a control: an edit field's text is selected.
+void SetDialogFocus(HWND control);
 // The controls of the member's group: from the WS_GROUP control at or before it up to the next.
 std::vector<HWND> GroupOf(HWND member);
 // Checks the automatic radio button and clears the others of its group.
