@@ -104,10 +104,6 @@ std::shared_ptr<State> ClassStateOf(HWND hwnd)
     return w != nullptr ? std::dynamic_pointer_cast<State>(w->classState) : nullptr;
 }
 
-// The widget that takes Qt's keyboard focus for the window: its control's widget, or its
-// client area.
-QWidget* FocusWidget(HWND hwnd);
-
 // Registers the classes of the window layer (the dialog class and the controls) when the
 // program has not got them, as after a reset of the platform.
 void EnsureSystemClasses();
