@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/help_location.h"
 #include "app/path_dialog.h"
 #include "app/picture_commands.h"
 #include "app/size_dialog.h"
@@ -484,3 +485,18 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)
 }
 
 } // namespace
+
+TEST(HelpLocation, TheHelpLivesBesideTheDataDirectoryUnlessTheDataDirectoryHoldsItsOwn)
+{
+    const std::string built = std::string(VELLUMI_BINARY_DIR) + "/share";
+    EXPECT_EQ(HelpDirectoryFor(built + "/vellumi"), built + "/doc/vellumi");
+    ASSERT_TRUE(std::filesystem::is_regular_file(built + "/doc/vellumi/vellumi.html"));
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "data");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "doc/vellumi"); // where it ships; missing here
+    scratch.Write("data/vellumi.html", "<title>Own help</title>");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "data");
+    std::filesystem::create_directories(scratch / "doc/vellumi");
+    scratch.Write("doc/vellumi/vellumi.html", "<title>Shipped help</title>");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "doc/vellumi");
+}
