@@ -34,7 +34,7 @@ void NextTabStop(HWND dialog, bool backwards)
     const auto it = std::find(stops.begin(), stops.end(), FocusIn(dialog));
     std::size_t at = it == stops.end() ? (backwards ? 0 : stops.size() - 1) : static_cast<std::size_t>(it - stops.begin());
     at = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
-    SetDialogFocus(stops[at]);
+    GiveDialogFocus(stops[at]);
 }
 
 // Enter: the focused push button, else the default button when it is there and usable.
@@ -68,7 +68,7 @@ bool PressMnemonic(HWND dialog, QChar letter)
         }
         const auto next = std::find_if(std::next(it), controls.end(), ControlTakesFocus);
         if (next != controls.end())
-            SetDialogFocus(*next);
+            GiveDialogFocus(*next);
         return true;
     }
     return false;
@@ -143,7 +143,7 @@ std::vector<HWND> GroupOf(HWND member)
     return std::vector<HWND>(first, last);
 }
 
-void SetDialogFocus(HWND control)
+void GiveDialogFocus(HWND control)
 {
     SetFocus(control);
     if (GetFocus() == control)

@@ -101,7 +101,7 @@ void InitialiseDialog(HWND dialog, DialogState& state, LPARAM param)
     state.initialised = true;
     const LRESULT focusFirst = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (focusFirst != 0 && first != nullptr && IsWindow(first) && !FocusInside(dialog))
-        SetDialogFocus(first);
+        GiveDialogFocus(first);
 }
 
 // Centred over the owner (or the screen), unless the procedure has placed it.

@@ -111,6 +111,25 @@ TEST_F(DiashowTest, NewShowIsAStripTwoCellsHighAndTheMenuFollows)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(DiashowTest, AtTheDefaultWindowSizeTheStripLeavesTheMainMosaicOneWholeRow)
+{
+    Command(kCmdDiashowNew);
+    ASSERT_NE(Strip(), nullptr);
+    MoveWindow(main, 0, 0, 630, 310, TRUE); // the size of a first start
+    PumpMessages();
+    RECT client{}, strip{}, mosaic{};
+    GetClientRect(main, &client);
+    GetWindowRect(Strip()->GetGridWindow(), &strip);
+    GetWindowRect(Mosaic().GetGridWindow(), &mosaic);
+    const int mosaicHeight = mosaic.bottom - mosaic.top;
+    const int stripHeight = strip.bottom - strip.top;
+    EXPECT_GE(mosaicHeight, Mosaic().cellCy + 2 * Mosaic().gridTop); // a whole row of thumbnails
+    EXPECT_GE(stripHeight, Strip()->cellCy + 6);                     // and a whole row of the show
+    EXPECT_LT(stripHeight, 2 * Strip()->cellCy + 6);
+    EXPECT_EQ(mosaicHeight + stripHeight, client.bottom);
+    EXPECT_EQ(strip.top, mosaic.bottom);
+}
+
 TEST_F(DiashowTest, NewThenSaveAsksForANameAndThenSaveDoesNot)
 {
     Command(kCmdDiashowNew);

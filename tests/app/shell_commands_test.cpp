@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/help_location.h"
 #include "app/path_dialog.h"
 #include "app/picture_commands.h"
 #include "app/size_dialog.h"
@@ -136,6 +137,78 @@ TEST_F(PathDialogTest, EnteringADirectoryLoadsItAndIconsShowAtTheirSize)
     });
     ChoosePath(main);
     EXPECT_EQ(App().settings.wildcardSpec.View(), "*.bmp");
+}
+
+TEST_F(PathDialogTest, EnterInTheTypeBoxTakesATypedPathOrPatternAndKeepsTheDialogOpen)
+{
+    const std::string sub = pics + "/sub";
+    const std::string up = "../" + std::filesystem::path(pics).filename().string();
+    struct Case {
+        std::string typed;
+        std::string directory; // shown afterwards
+        std::string type;      // WildcardSpec afterwards, and what the type box shows
+        int count;
+    };
+    const Case cases[] = {
+        {"*.ico", pics, "*.ico", 1},
+        {"sub/*.bmp", sub, "*.bmp", 1},
+        {sub + "/*.*", sub, "*.*", 1},
+        {"sub", sub, "*.bmp", 1},
+        {" sub/ ", sub, "*.bmp", 1},
+        {up + "/*.ico", pics, "*.ico", 1},
+        {"*.abcdefghij", pics, "*.bmp", 2},     // 12 characters: refused, never cut
+        {"sub/*.abcdefghij", pics, "*.bmp", 2}, // the same after a directory
+        {"/no/such/dir/*.bmp", pics, "*.bmp", 2},
+        {"   ", pics, "*.bmp", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        App().settings.currPath.Assign(pics);
+        App().settings.wildcardSpec.Assign("*.bmp");
+        bool open = false;
+        ScopedDialogScript script([&](HWND dialog) {
+            ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, c.typed));
+            PressDialogKey(dialog, DialogKey::Enter);
+            open = !DialogEnded(dialog);
+            EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), c.directory);
+            EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), c.type);
+            EXPECT_EQ(Mosaic().GetCount(), c.count);
+            if (open)
+                ClickDlgItem(dialog, IDCANCEL);
+        });
+        ChoosePath(main);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(App().settings.wildcardSpec.View(), c.type);
+        EXPECT_EQ(App().settings.currPath.View(), c.directory);
+    }
+}
+
+TEST_F(PathDialogTest, ATypedPathTakesEffectWhenTheTypeBoxIsLeftOrTheDialogClosed)
+{
+    ScopedDialogScript script([&](HWND dialog) {
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "sub/*.*"));
+        ASSERT_TRUE(FocusDlgItem(dialog, kDirectoryList));
+        EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), pics + "/sub");
+        EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.*");
+        EXPECT_EQ(Mosaic().GetCount(), 1);
+        // Typed and closed at once: back up with the icons.
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, pics + "/*.ico"));
+        ASSERT_TRUE(ClickDlgItem(dialog, IDCANCEL));
+        EXPECT_TRUE(DialogEnded(dialog));
+    });
+    ChoosePath(main);
+    EXPECT_EQ(App().settings.currPath.View(), pics);
+    EXPECT_EQ(App().settings.wildcardSpec.View(), "*.ico");
+    EXPECT_EQ(Mosaic().GetCount(), 1);
+    // Enter with nothing typed closes the dialog, as the Close button does.
+    bool ended = false;
+    ScopedDialogScript again([&](HWND dialog) {
+        ASSERT_TRUE(FocusDlgItem(dialog, kFileTypeBox));
+        PressDialogKey(dialog, DialogKey::Enter);
+        ended = DialogEnded(dialog);
+    });
+    ChoosePath(main);
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(PathDialogTest, TheHomeDirectoryFollowsOnlyOnTheStartDrive)
@@ -415,3 +488,18 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)
 }
 
 } // namespace
+
+TEST(HelpLocation, TheHelpLivesBesideTheDataDirectoryUnlessTheDataDirectoryHoldsItsOwn)
+{
+    const std::string built = std::string(VELLUMI_BINARY_DIR) + "/share";
+    EXPECT_EQ(HelpDirectoryFor(built + "/vellumi"), built + "/doc/vellumi");
+    ASSERT_TRUE(std::filesystem::is_regular_file(built + "/doc/vellumi/vellumi.html"));
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "data");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "doc/vellumi"); // where it ships; missing here
+    scratch.Write("data/vellumi.html", "<title>Own help</title>");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "data");
+    std::filesystem::create_directories(scratch / "doc/vellumi");
+    scratch.Write("doc/vellumi/vellumi.html", "<title>Shipped help</title>");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "doc/vellumi");
+}

@@ -73,7 +73,7 @@ void NotifyScroll(HWND bar, WORD code, int position);
 // manager does so when it gives such a control the focus, so that typing replaces the text).
 void SelectAllText(HWND control);
 // The dialog manager moves the focus to a control: an edit field's text is selected.
-void SetDialogFocus(HWND control);
+void GiveDialogFocus(HWND control);
 // The controls of the member's group: from the WS_GROUP control at or before it up to the next.
 std::vector<HWND> GroupOf(HWND member);
 // Checks the automatic radio button and clears the others of its group.
