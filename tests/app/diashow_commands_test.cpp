@@ -5,10 +5,12 @@
 
 #include "app/diashow_commands.h"
 #include "mosaic/diashow_file.h"
+#include "mosaic/thumbnail_picture.h"
 #include "platform/shell/commdlg.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_script.h"
+#include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/timer.h"
 #include "resources/commands.h"
@@ -319,4 +321,46 @@ TEST_F(DiashowTest, PlayShowsEachPictureForItsSecondsFromTheCurrentOne)
     EXPECT_EQ(App().fullSizeView, 1);
     EXPECT_NE(App().fullSizePicture, nullptr);
     EXPECT_FALSE(KillTimer(main, kSlideShowTimer)); // it had stopped
+}
+
+TEST_F(DiashowTest, KeysDuringThePlayShowTheChosenPictureAtOnceAndTheTimerGoesOn)
+{
+    Command(kCmdDiashowNew);
+    Drop({"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+    Strip()->SetCurrent(1);
+    ScopedDialogScript script([&](HWND dialog) {
+        ASSERT_TRUE(TypeDlgItemText(dialog, kPlaySecondsEdit, "5"));
+        ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
+    });
+    Command(kCmdDiashowPlay);
+    const auto tick = [&](DWORD milliseconds) {
+        now += milliseconds;
+        SendMessage(main, WM_TIMER, kSlideShowTimer, 0);
+    };
+    const auto shown = [&] {
+        return App().fullSizePicture ? std::filesystem::path(App().fullSizePicture->fileName.View()).filename().string()
+                                     : std::string("nothing");
+    };
+    ASSERT_EQ(shown(), "b.bmp");
+    tick(3000);
+    SendMessage(main, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(Strip()->GetCurrent(), 2);
+    EXPECT_EQ(shown(), "c.bmp"); // at once, not at the next step of the show
+    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + pics + "/c.bmp]");
+    // The show counts from its own last step: two seconds later it moves on.
+    tick(2000);
+    EXPECT_EQ(Strip()->GetCurrent(), 3);
+    EXPECT_EQ(shown(), "d.bmp");
+    SendMessage(main, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(shown(), "a.bmp");
+    SendMessage(main, WM_KEYDOWN, VK_RETURN, 0); // ignored at full size
+    EXPECT_EQ(App().fullSizeView, 1);
+    EXPECT_EQ(shown(), "a.bmp");
+    // Esc ends the show: the mosaics come back and the timer is gone.
+    SendMessage(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(App().fullSizeView, 0);
+    EXPECT_EQ(App().fullSizePicture, nullptr);
+    EXPECT_TRUE(IsWindowVisible(Strip()->GetGridWindow()));
+    EXPECT_FALSE(KillTimer(main, kSlideShowTimer));
+    EXPECT_EQ(Strip()->GetCurrent(), 0);
 }
