@@ -15,6 +15,7 @@
 #include "platform/shell/commdlg.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_loop.h"
+#include "platform/user/window_paint.h"
 #include "resources/commands.h"
 #include "resources/dialogs.h"
 
@@ -83,7 +84,7 @@ std::string TypeInEffect(const PathDialogRun& run)
 void EnterDirectory(PathDialogRun& run, HWND dialog, const std::string& directory)
 {
     run.enteringDirectory = true;
-    const HWND focus = GetDialogFocus(dialog);
+    const HWND focus = GetFocus();
     SetFocus(GetDlgItem(dialog, kDriveList));
     SetDlgItemText(dialog, kFileNameEdit, directory);
     SendMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -118,7 +119,7 @@ void TakeTypedType(PathDialogRun& run, HWND dialog, bool asWildcard)
 bool TypedTextPending(const PathDialogRun& run, HWND dialog)
 {
     const std::string text = GetDlgItemText(dialog, kFileTypeBox);
-    return GetDialogFocus(dialog) == GetDlgItem(dialog, kFileTypeBox) && text != TypeInEffect(run);
+    return GetFocus() == GetDlgItem(dialog, kFileTypeBox) && text != TypeInEffect(run);
 }
 
 void TogglePause(HWND mainWindow)
@@ -152,9 +153,9 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
                        run.exportMode ? app.strings.exportType.View() : app.settings.wildcardSpec.View());
         SendDlgItemMessage(dialog, kCurrentDirectoryText, WM_SETFONT, reinterpret_cast<WPARAM>(app.dialogFont.get()), 0);
         if (run.exportMode) {
-            ShowDialogWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
+            ShowWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
             SetDlgItemText(dialog, kPathExportButton, "Export");
-            SetDialogWindowText(dialog, kExportTitle);
+            SetWindowText(dialog, kExportTitle);
         }
         return 1;
     }
@@ -169,9 +170,9 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     if (message == run.selectionChanged && run.selectionChanged != 0) {
         const int id = static_cast<int>(wParam);
-        if (!IsDialogWindowVisible(dialog) || (id != kDirectoryList && id != kFileTypeBox && id != kDriveList))
+        if (!IsWindowVisible(dialog) || (id != kDirectoryList && id != kFileTypeBox && id != kDriveList))
             return 0;
-        UpdateDialogWindow(GetDlgItem(dialog, id));
+        UpdateWindow(GetDlgItem(dialog, id));
         if (id == kFileTypeBox && !run.picking) {
             TakeTypedType(run, dialog, false);
             return 0;

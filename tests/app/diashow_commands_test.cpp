@@ -65,7 +65,7 @@ protected:
     {
         ScopedDialogScript script([&](HWND dialog) {
             ++dialogs;
-            EXPECT_EQ(GetDialogWindowText(dialog), "Save DiaShow");
+            EXPECT_EQ(GetWindowText(dialog), "Save DiaShow");
             ASSERT_TRUE(TypeDlgItemText(dialog, kFileNameEdit, typed));
             ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
         });
@@ -173,7 +173,7 @@ TEST_F(DiashowTest, OpenLoadsEveryLineAndDropsDuplicates)
                                                            Pic("f.bmp") + "\r\n");
     {
         ScopedDialogScript script([&](HWND dialog) {
-            EXPECT_EQ(GetDialogWindowText(dialog), "Open DiaShow");
+            EXPECT_EQ(GetWindowText(dialog), "Open DiaShow");
             ASSERT_TRUE(TypeDlgItemText(dialog, kFileNameEdit, show));
             ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
         });

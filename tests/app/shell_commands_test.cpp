@@ -48,11 +48,11 @@ TEST_F(PathDialogTest, ShowsTheDirectoryLoadsItAtOnceAndClosingReloadsNothing)
 {
     int loadsWhileOpen = -1;
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(GetDialogWindowText(dialog), "Choose Path");
+        EXPECT_EQ(GetWindowText(dialog), "Choose Path");
         EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.bmp");
         EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), pics);
-        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kPathExportButton)));
-        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kFileList)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kPathExportButton)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kFileList)));
         loadsWhileOpen = Mosaic().GetCount();
         // A single click on a directory changes nothing.
         const int sub = ListIndexOf(dialog, kDirectoryList, "sub", false);
@@ -84,7 +84,10 @@ TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
 {
     int blue = -1;
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(ProgressDialog(), dialog); // the loader reports into this dialog
+        // The loader reports into this dialog once it is shown (WM_SHOWWINDOW comes before
+        // the dialog is visible, so the first report is that of the loader's first tick).
+        PumpMessagesUntil([&] { return ProgressDialog() == dialog; });
+        EXPECT_EQ(ProgressDialog(), dialog);
         DrawProgress(dialog, kPathProgressBar, 50);
         const QImage* shown = DialogSurface(GetDlgItem(dialog, kPathProgressBar));
         ASSERT_NE(shown, nullptr);
@@ -232,14 +235,14 @@ TEST_F(PathDialogTest, ExportModeStartsWithTheExportTypeAndNeedsACurrentItem)
     Mosaic().SetCurrent(0);
     bool shown = false;
     ScopedDialogScript script([&](HWND dialog) {
-        if (GetDialogWindowText(dialog) == "JPEG-export") {
+        if (GetWindowText(dialog) == "JPEG-export") {
             ClickDlgItem(dialog, IDCANCEL); // the options of the export: nothing is exported
             return;
         }
         shown = true;
-        EXPECT_EQ(GetDialogWindowText(dialog), "Export selected File(s) ...");
-        EXPECT_TRUE(IsDialogWindowVisible(GetDlgItem(dialog, kPathExportButton)));
-        EXPECT_EQ(GetDialogWindowText(GetDlgItem(dialog, kPathExportButton)), "Export");
+        EXPECT_EQ(GetWindowText(dialog), "Export selected File(s) ...");
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kPathExportButton)));
+        EXPECT_EQ(GetWindowText(GetDlgItem(dialog, kPathExportButton)), "Export");
         EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.bmp"); // not "*.*"
         EXPECT_EQ(ListIndexOf(dialog, kFileTypeBox, "*.ico", true), -1);
         const int jpg = ListIndexOf(dialog, kFileTypeBox, "*.jpg", true);
@@ -302,7 +305,7 @@ protected:
         ScopedDialogScript script([&](HWND dialog) {
             EXPECT_EQ(GetDlgItemText(dialog, kSizeWidthField), std::to_string(Mosaic().boxCx));
             EXPECT_EQ(GetDlgItemText(dialog, kSizeHeightField), std::to_string(Mosaic().boxCy));
-            EXPECT_EQ(GetDlgCtrlID(GetDialogFocus(dialog)), kSizeWidthField);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), kSizeWidthField);
             TypeDlgItemText(dialog, kSizeWidthField, width);
             FocusDlgItem(dialog, kSizeHeightField);
             if (proposed)
