@@ -250,6 +250,16 @@ TEST_F(PathDialogTest, ExportModeStartsWithTheExportTypeAndNeedsACurrentItem)
         EXPECT_EQ(App().strings.exportType.View(), "*.jpg");
         EXPECT_EQ(App().settings.currExportPath.View(), pics);
         EXPECT_EQ(Mosaic().GetCount(), 2); // the mosaic is not reloaded
+        // A typed path picks the target directory and type alike.
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "sub/*.pcx"));
+        PressDialogKey(dialog, DialogKey::Enter);
+        EXPECT_FALSE(DialogEnded(dialog));
+        EXPECT_EQ(App().strings.exportType.View(), "*.pcx");
+        EXPECT_EQ(App().settings.currExportPath.View(), pics + "/sub");
+        EXPECT_EQ(Mosaic().GetCount(), 2);
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "*.jpg"));
+        PressDialogKey(dialog, DialogKey::Enter);
+        EXPECT_EQ(App().strings.exportType.View(), "*.jpg");
         ClickDlgItem(dialog, kPathExportButton);
     });
     ChooseExport(main);
