@@ -141,7 +141,7 @@ TEST_F(ExportMarkedTest, APhotoCdSourceAsksForItsResolutionAndIsWrittenAtTheChos
     SetPhotoCdResolution(0); // the question starts at Base whatever was set
     std::vector<std::string> asked;
     ScopedDialogScript script([&](HWND dialog) {
-        asked.push_back(GetDialogWindowText(dialog));
+        asked.push_back(GetWindowText(dialog));
         EXPECT_EQ(IsDlgButtonChecked(dialog, kPhotoCdBaseRadio), BST_CHECKED);
         ASSERT_TRUE(ClickDlgItem(dialog, kPhotoCdBase4Radio));
         ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
