@@ -22,7 +22,8 @@ void PaintAbout(HWND dialog)
     OwnedDc dc(GetDialogDC(dialog));
     if (!dc)
         return;
-    RECT client = GetDialogClientRect(dialog);
+    RECT client{};
+    GetClientRect(dialog, &client);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
 
     const int saved = SaveDC(dc);

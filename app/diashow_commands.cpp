@@ -2,6 +2,7 @@
 // playing it picture by picture at full size on timer 1 of the main window.
 #include "app/diashow_commands.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,10 +315,16 @@ void DiashowTimerTick(HWND mainWindow)
     state.showStart = Clock()();
 }
 
-int DiashowStripHeight()
+int DiashowStripHeight(int clientHeight)
 {
     const AppState& app = App();
-    return app.diashow ? 2 * app.diashow->cellCy + 6 : 0;
+    if (!app.diashow)
+        return 0;
+    const int full = 2 * app.diashow->cellCy + 6;
+    const int least = app.diashow->cellCy + 6;
+    const int mainRow = app.mainMosaic ? app.mainMosaic->cellCy + 2 * app.mainMosaic->gridTop : 0;
+    const int strip = clientHeight - full >= mainRow ? full : std::max(least, clientHeight - mainRow);
+    return std::min(std::max(clientHeight, 0), strip);
 }
 
 void DropFilesOnMainWindow(HWND, WPARAM drop) { DragFinish(DropFromWParam(drop)); }

@@ -40,7 +40,9 @@ void EnableDiashowMenu(HWND mainWindow, int flag);
 
 // Timer 1 of the main window while a show plays.
 void DiashowTimerTick(HWND mainWindow);
-// The height of the diashow strip at the bottom of the main window; 0 without a diashow.
-int DiashowStripHeight();
+// The height of the diashow strip at the bottom of a main window client area clientHeight
+// high; 0 without a diashow. Two diashow rows and 6 pixels, unless that leaves the main
+// mosaic less than one whole row: then the strip gives way, down to one diashow row.
+int DiashowStripHeight(int clientHeight);
 // WM_DROPFILES of the main window; releases the block.
 void DropFilesOnMainWindow(HWND mainWindow, WPARAM drop);

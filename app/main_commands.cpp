@@ -2,6 +2,7 @@
 #include "app/about_notice_dialogs.h"
 #include "app/app_state.h"
 #include "app/diashow_commands.h"
+#include "app/help_location.h"
 #include "app/main_window.h"
 #include "app/path_dialog.h"
 #include "app/picture_commands.h"
@@ -9,6 +10,7 @@
 #include "app/view_commands.h"
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/mosaic_wnd.h"
+#include "platform/kernel/windows_dir.h"
 #include "platform/shell/help.h"
 #include "platform/user/input.h"
 #include "platform/user/message_loop.h"
@@ -77,7 +79,8 @@ void HandleCommand(HWND mainWindow, int id)
         ThumbnailSizeDialog(mainWindow);
         break;
     case kCmdHelp:
-        WinHelp(mainWindow, "vellumi.hlp", HELP_INDEX, 0);
+        SetHelpDirectory(HelpDirectoryFor(GetWindowsDirectory()));
+        WinHelp(mainWindow, kHelpFileName, HELP_INDEX, 0);
         break;
     case kCmdAbout:
         ShowAbout(mainWindow);

@@ -53,7 +53,7 @@ void LayoutMainWindow()
     GetClientRect(app.mainWindow, &client);
     const int w = client.right - client.left;
     const int h = client.bottom - client.top;
-    const int strip = std::min(h, DiashowStripHeight());
+    const int strip = DiashowStripHeight(h);
     if (app.diashow) {
         app.diashow->Move(0, h - strip, w, strip);
         app.diashow->Refresh();

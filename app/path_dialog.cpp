@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/export_command.h"
 #include "app/main_window.h"
+#include "app/typed_type.h"
 #include "app/window_drawing.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/kernel/drives.h"
@@ -14,19 +15,23 @@
 #include "platform/shell/commdlg.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_loop.h"
+#include "platform/user/window_paint.h"
 #include "resources/commands.h"
 #include "resources/dialogs.h"
 
 namespace {
 
-constexpr int kWildcardLength = 11;
 constexpr int kTypeEditLimit = 12;
 constexpr std::string_view kIconPattern = "*.ico";
 
-// One run of the dialog: its mode and the registered selection-change message.
+// One run of the dialog: its mode, the registered selection-change message, whether the
+// type box's selection change under way is a pick from its list, and whether the hook is
+// having the dialog enter a typed directory.
 struct PathDialogRun {
     int exportMode = 0;
     UINT selectionChanged = 0;
+    bool picking = false;
+    bool enteringDirectory = false;
 };
 
 std::string Cut(std::string text, std::size_t length)
@@ -65,6 +70,58 @@ void TakeExportTarget(HWND dialog, int pickedIndex)
     app.settings.currExportPath.Assign(directory);
 }
 
+// The type the dialog works with: the export type in export mode, else WildcardSpec.
+std::string TypeInEffect(const PathDialogRun& run)
+{
+    const AppState& app = App();
+    return std::string(run.exportMode ? app.strings.exportType.View() : app.settings.wildcardSpec.View());
+}
+
+// Has the dialog enter directory, as it does for a directory typed into its name field
+// confirmed with OK. The dialog looks at the focus first (OK on its lists enters or picks
+// there), so the focus rests on the drive list meanwhile; the hook leaves every message of
+// this to the dialog.
+void EnterDirectory(PathDialogRun& run, HWND dialog, const std::string& directory)
+{
+    run.enteringDirectory = true;
+    const HWND focus = GetFocus();
+    SetFocus(GetDlgItem(dialog, kDriveList));
+    SetDlgItemText(dialog, kFileNameEdit, directory);
+    SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    if (focus != nullptr)
+        SetFocus(focus);
+    run.enteringDirectory = false;
+}
+
+// Takes what the user typed into the type box: a directory part enters that directory, the
+// pattern becomes the type (WildcardSpec with the directory loaded, or in export mode the
+// export target unless asWildcard). What cannot be taken (a directory that does not exist, a
+// pattern too long for the settings, an empty box) changes nothing, and the box shows the
+// type in effect again.
+void TakeTypedType(PathDialogRun& run, HWND dialog, bool asWildcard)
+{
+    const TypedType typed = ReadTypedType(GetDlgItemText(dialog, kFileTypeBox), ShownDirectory(dialog));
+    const std::string pattern = typed.usable && !typed.pattern.empty() ? typed.pattern : TypeInEffect(run);
+    SetDlgItemText(dialog, kFileTypeBox, pattern);
+    if (!typed.usable)
+        return;
+    if (!typed.directory.empty())
+        EnterDirectory(run, dialog, typed.directory);
+    if (run.exportMode && !asWildcard) {
+        TakeExportTarget(dialog, -1);
+    } else {
+        App().settings.wildcardSpec.Assign(pattern);
+        LoadChosenDirectory(dialog, 1);
+    }
+}
+
+// Whether the type box holds a text the user typed and has not confirmed.
+bool TypedTextPending(const PathDialogRun& run, HWND dialog)
+{
+    const std::string text = GetDlgItemText(dialog, kFileTypeBox);
+    return GetFocus() == GetDlgItem(dialog, kFileTypeBox) && text != TypeInEffect(run);
+}
+
 void TogglePause(HWND mainWindow)
 {
     MosaicWnd* active = ActiveMosaic();
@@ -84,6 +141,8 @@ void TogglePause(HWND mainWindow)
 UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     AppState& app = App();
+    if (run.enteringDirectory)
+        return 0;
     if (message == WM_INITDIALOG) {
         run.selectionChanged = RegisterWindowMessage(LBSELCHSTRING);
         run.exportMode = static_cast<int>(reinterpret_cast<const OPENFILENAME*>(lParam)->lCustData);
@@ -94,9 +153,9 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
                        run.exportMode ? app.strings.exportType.View() : app.settings.wildcardSpec.View());
         SendDlgItemMessage(dialog, kCurrentDirectoryText, WM_SETFONT, reinterpret_cast<WPARAM>(app.dialogFont.get()), 0);
         if (run.exportMode) {
-            ShowDialogWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
+            ShowWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
             SetDlgItemText(dialog, kPathExportButton, "Export");
-            SetDialogWindowText(dialog, kExportTitle);
+            SetWindowText(dialog, kExportTitle);
         }
         return 1;
     }
@@ -111,10 +170,15 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
     if (message == run.selectionChanged && run.selectionChanged != 0) {
         const int id = static_cast<int>(wParam);
-        if (!IsDialogWindowVisible(dialog) || (id != kDirectoryList && id != kFileTypeBox && id != kDriveList))
+        if (!IsWindowVisible(dialog) || (id != kDirectoryList && id != kFileTypeBox && id != kDriveList))
             return 0;
-        UpdateDialogWindow(GetDlgItem(dialog, id));
+        UpdateWindow(GetDlgItem(dialog, id));
+        if (id == kFileTypeBox && !run.picking) {
+            TakeTypedType(run, dialog, false);
+            return 0;
+        }
         const int picked = id == kFileTypeBox ? static_cast<std::int16_t>(LOWORD(lParam)) : -1;
+        run.picking = false;
         if (run.exportMode) {
             TakeExportTarget(dialog, picked);
         } else {
@@ -129,22 +193,36 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
     switch (id) {
     case IDOK:
     case IDCANCEL:
-        app.settings.wildcardSpec.Assign(TypeText(dialog, -1));
-        LoadChosenDirectory(dialog, 1);
+        // Enter in the type box (Close is the default button) confirms what was typed there;
+        // the dialog stays open.
+        if (id == IDCANCEL && TypedTextPending(run, dialog)) {
+            TakeTypedType(run, dialog, !run.exportMode);
+            return 1;
+        }
+        TakeTypedType(run, dialog, true);
         return 0; // the dialog handles the button itself
+    case kFileTypeBox:
+        // A pick from the list (the dialog reports it by the selection-change message next).
+        run.picking = HIWORD(wParam) == CBN_SELCHANGE;
+        return 0;
     case kPathPauseButton:
         if (HIWORD(wParam) == BN_CLICKED)
             TogglePause(app.mainWindow);
         return 1;
     case kPathExportButton:
         if (run.exportMode && HIWORD(wParam) == BN_CLICKED) {
+            TakeTypedType(run, dialog, false);
             TakeExportTarget(dialog, -1);
             ExportFromPathDialog(dialog);
         }
         return 1;
     case kPathTypeEdit:
         if (HIWORD(wParam) == EN_KILLFOCUS) {
-            app.settings.wildcardSpec.Assign(Cut(GetDlgItemText(dialog, kPathTypeEdit), kWildcardLength));
+            // Only a pattern that fits the settings whole is taken.
+            const std::string text = GetDlgItemText(dialog, kPathTypeEdit);
+            if (text.empty() || text.size() > kWildcardLength || text.find('/') != std::string::npos)
+                return 1;
+            app.settings.wildcardSpec.Assign(text);
             LoadChosenDirectory(dialog, 1);
             return 1;
         }

@@ -73,7 +73,7 @@ int ThumbnailSizeDialog(HWND mainWindow)
                              SetDlgItemText(dialog, kSizeWidthField, std::to_string(boxCx));
                              SetDlgItemText(dialog, kSizeHeightField, std::to_string(boxCy));
                              const HWND width = GetDlgItem(dialog, kSizeWidthField);
-                             SetDialogFocus(width);
+                             SetFocus(width);
                              SendDlgItemMessage(dialog, kSizeWidthField, EM_SETSEL, 0, -1);
                              return FALSE; // the focus is set
                          }

@@ -18,7 +18,7 @@ int GifExportDialog()
             CheckDlgButton(dialog, kGifInterlacedBox, options.interlaced ? BST_CHECKED : BST_UNCHECKED);
             CheckDlgButton(dialog, kGifGrayscaleBox, options.grayscale ? BST_CHECKED : BST_UNCHECKED);
             CheckRadioButton(dialog, kGif87aRadio, kGif89aRadio, options.version == 89 ? kGif89aRadio : kGif87aRadio);
-            SetDialogFocus(GetDlgItem(dialog, IDOK));
+            SetFocus(GetDlgItem(dialog, IDOK));
             return FALSE; // the focus is set
         case WM_COMMAND: {
             const int id = LOWORD(wParam);

@@ -16,7 +16,7 @@ int PcxExportDialog()
         case WM_INITDIALOG:
             SetDlgItemInt(dialog, kPcxDepthText, static_cast<UINT>(options.depth), FALSE);
             CheckRadioButton(dialog, kPcxRleRadio, kPcxRawRadio, kPcxRleRadio);
-            SetDialogFocus(GetDlgItem(dialog, IDOK));
+            SetFocus(GetDlgItem(dialog, IDOK));
             return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {

@@ -16,7 +16,7 @@ void PhotoCdSizeDialog()
         switch (message) {
         case WM_INITDIALOG: {
             const std::string base = std::filesystem::path(PhotoCdFileName).stem().string();
-            SetDialogWindowText(dialog, "Photo-CD Size of <" + base + ".pcd>");
+            SetWindowText(dialog, "Photo-CD Size of <" + base + ".pcd>");
             CheckRadioButton(dialog, kPhotoCdBaseRadio, kPhotoCdBase16Radio, kPhotoCdBaseRadio);
             return TRUE;
         }

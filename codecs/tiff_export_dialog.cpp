@@ -46,10 +46,10 @@ int TiffExportDialog()
                 SetDlgItemInt(dialog, kTiffDepthText, static_cast<UINT>(copy.depth), FALSE);
                 SetDlgItemText(dialog, kTiffClassText, TiffClass(copy.depth));
                 CheckRadioButton(dialog, kTiffNoneRadio, kTiffLzwRadio, CompressionRadio(copy.compression));
-                EnableDialogWindow(GetDlgItem(dialog, kTiffCcittRadio),
+                EnableWindow(GetDlgItem(dialog, kTiffCcittRadio),
                                    copy.depth == 4 || copy.depth == 8 || copy.depth == 24 ? FALSE : TRUE);
                 SetDlgItemInt(dialog, kTiffStripSizeEdit, static_cast<UINT>(copy.stripSize), FALSE);
-                SetDialogFocus(GetDlgItem(dialog, IDOK));
+                SetFocus(GetDlgItem(dialog, IDOK));
                 return FALSE;
             case WM_COMMAND:
                 switch (LOWORD(wParam)) {

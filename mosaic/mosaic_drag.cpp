@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/marray.h"
+#include "mosaic/drag_regions.h"
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
@@ -73,8 +74,8 @@ void MosaicWnd::RepaintUncovered(const RECT& oldRect, const RECT& newRect)
     const OwnedRegion newRegion(CreateRectRgnIndirect(&newRect));
     const OwnedRegion both(CreateRectRgn(0, 0, 0, 0));
     const OwnedRegion uncovered(CreateRectRgn(0, 0, 0, 0));
-    if (CombineRgn(both, oldRegion, newRegion, RGN_AND) == ERROR ||
-        CombineRgn(uncovered, oldRegion, both, RGN_XOR) == ERROR) {
+    if (CombineDragRegions(both, oldRegion, newRegion, RGN_AND) == ERROR ||
+        CombineDragRegions(uncovered, oldRegion, both, RGN_XOR) == ERROR) {
         MessageBox(nullptr, "CombineRgn(...) Error !!", "", MB_OK | MB_ICONERROR);
         return;
     }

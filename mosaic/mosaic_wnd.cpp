@@ -10,9 +10,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_text.h"
-#include "platform/kernel/file_status.h"
 #include "platform/kernel/windows_dir.h"
-#include "platform/kernel/working_dir.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/scroll_bar.h"
@@ -88,16 +86,16 @@ void RegisterMosaicClasses(HINSTANCE instance)
     RegisterClass(drag);
 }
 
-// The default cache root: TEMP in the Windows directory, made when it is missing.
+// The default cache root: TEMP in the Windows directory. It is not made here: the Windows
+// directory holds the shipped samples, which a directory of ours would litter (the program
+// gives its mosaics the cache of the start directory), and writing a cache file makes the
+// directories it needs.
 std::string DefaultCacheRoot()
 {
     std::string root = GetWindowsDirectory();
     if (root.empty() || root.back() != '/')
         root += '/';
     root += "TEMP";
-    FileStatus status;
-    if (!GetFileStatus(root, status) || !status.directory)
-        MakeDirectory(root);
     return root;
 }
 

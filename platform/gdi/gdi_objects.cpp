@@ -1,8 +1,11 @@
 #include "platform/gdi/gdi_objects.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 
 #include "platform/gdi/gdi_live_objects.h"
 #include "platform/gdi/qt/gdi_object_data.h"
@@ -285,6 +288,32 @@ HGDIOBJ GetStockObject(int index)
     if (stock[index] == nullptr)
         stock[index] = MakeStockObject(index);
     return stock[index];
+}
+
+COLORREF GetSysColor(int index)
+{
+    // The desktop's colour scheme, as Qt's palette has it.
+    const QPalette palette = QGuiApplication::instance() != nullptr ? QGuiApplication::palette() : QPalette();
+    QColor colour;
+    switch (index) {
+    case COLOR_WINDOW: colour = palette.color(QPalette::Base); break;
+    case COLOR_WINDOWTEXT: colour = palette.color(QPalette::WindowText); break;
+    case COLOR_BTNFACE: colour = palette.color(QPalette::Window); break;
+    case COLOR_BTNTEXT: colour = palette.color(QPalette::ButtonText); break;
+    default: return 0;
+    }
+    return RGB(colour.red(), colour.green(), colour.blue());
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    static std::map<int, HBRUSH> brushes;
+    if (index != COLOR_WINDOW && index != COLOR_WINDOWTEXT && index != COLOR_BTNFACE && index != COLOR_BTNTEXT)
+        return nullptr;
+    HBRUSH& brush = brushes[index];
+    if (brush == nullptr)
+        brush = Stock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, GetSysColor(index), 0}));
+    return brush;
 }
 
 int GetObject(HPEN pen, int size, LOGPEN* out)

@@ -44,6 +44,15 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
 
+// The colours of the desktop's scheme (Qt's palette) and solid brushes of them, which are stock
+// objects: never deleted, not counted as live.
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNTEXT = 18;
+COLORREF GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
+
 // The description of an object; the result is the number of bytes written (0 for a wrong
 // handle or a buffer that is too small). For a palette it is the entry count (one WORD).
 int GetObject(HPEN pen, int size, LOGPEN* out);

@@ -144,11 +144,11 @@ private:
     void initialise()
     {
         if (request_.lpstrTitle != nullptr)
-            SetDialogWindowText(dialog_, request_.lpstrTitle);
+            SetWindowText(dialog_, request_.lpstrTitle);
         if (request_.Flags & OFN_HIDEREADONLY)
-            ShowDialogWindow(GetDlgItem(dialog_, kReadOnlyBox), SW_HIDE);
+            ShowWindow(GetDlgItem(dialog_, kReadOnlyBox), SW_HIDE);
         if (!(request_.Flags & OFN_SHOWHELP))
-            ShowDialogWindow(GetDlgItem(dialog_, kHelpButton), SW_HIDE);
+            ShowWindow(GetDlgItem(dialog_, kHelpButton), SW_HIDE);
         CheckDlgButton(dialog_, kReadOnlyBox, (request_.Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
 
         // The types: the custom filter first when there is one, then the filters.
@@ -267,14 +267,14 @@ private:
 
     int ask(const std::string& text, UINT flags)
     {
-        return MessageBox(dialog_, text, GetDialogWindowText(dialog_), flags);
+        return MessageBox(dialog_, text, GetWindowText(dialog_), flags);
     }
 
     // OK: enter the directory of the list that has the focus, take a typed pattern, enter a
     // typed directory, or check and return the chosen file.
     void accept()
     {
-        const int focus = GetDlgCtrlID(GetDialogFocus(dialog_));
+        const int focus = GetDlgCtrlID(GetFocus());
         if (focus == kDirectoryList) {
             enterDirectory(static_cast<int>(SendDlgItemMessage(dialog_, kDirectoryList, LB_GETCURSEL, 0, 0)));
             return;

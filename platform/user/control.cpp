@@ -1,8 +1,12 @@
-// The standard controls: Qt widgets that answer the control messages of their class and
-// report the user's actions to their dialog as notifications.
+// The standard controls: child windows of the classes "BUTTON", "EDIT", "STATIC", "LISTBOX",
+// "COMBOBOX" and "SCROLLBAR". Each shows a Qt widget in its client area (a static rectangle or
+// frame paints its surface instead), answers the messages of its class and reports the user's
+// actions to its parent as notifications.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +18,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/window_paint.h"
 #include "platform/user/qt/dialog_font.h"
 #include "platform/user/qt/dialog_window.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/window_widgets.h"
 
 namespace {
 
@@ -43,9 +52,8 @@ std::string StringArg(LPARAM lParam)
 LRESULT CopyOut(const QString& text, LPARAM buffer)
 {
     std::string bytes = text.toStdString();
-    if (buffer != 0) {
+    if (buffer != 0)
         std::memcpy(reinterpret_cast<char*>(buffer), bytes.c_str(), bytes.size() + 1);
-    }
     return static_cast<LRESULT>(bytes.size());
 }
 
@@ -71,386 +79,347 @@ int FindPrefix(const QStringList& entries, int start, const QString& prefix)
     return -1;
 }
 
-// A static that draws a rectangle or frame, or that the program paints itself: it shows a
-// surface that keeps whatever was drawn into it.
-class SurfaceStatic : public QWidget {
-public:
-    SurfaceStatic(QWidget* parent, DWORD type) : QWidget(parent), type_(type) {}
-    QImage& surface()
-    {
-        if (surface_.size() != size())
-            reset();
-        return surface_;
-    }
+DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, surface());
-    }
+bool IsRectOrFrameStatic(DWORD style)
+{
+    const DWORD type = style & SS_TYPEMASK;
+    return type >= SS_BLACKRECT && type <= SS_WHITEFRAME;
+}
 
-private:
-    void reset()
-    {
-        surface_ = QImage(size(), QImage::Format_RGB32);
-        surface_.fill(palette().color(QPalette::Window));
-        QPainter painter(&surface_);
-        const QColor colours[] = {Qt::black, Qt::gray, Qt::white};
-        if (type_ >= SS_BLACKRECT && type_ <= SS_WHITERECT) {
-            surface_.fill(colours[type_ - SS_BLACKRECT]);
-        } else if (type_ >= SS_BLACKFRAME && type_ <= SS_WHITEFRAME) {
-            painter.setPen(colours[type_ - SS_BLACKFRAME]);
-            painter.drawRect(0, 0, width() - 1, height() - 1);
-        }
-    }
-    DWORD type_;
-    QImage surface_;
-};
+void Notify(HWND control, WORD code)
+{
+    SendMessage(GetParent(control), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+                reinterpret_cast<LPARAM>(control));
+}
+
+// The control's own text changed by the user: the window's text follows.
+void KeepText(HWND hwnd, const QString& text)
+{
+    if (WindowObject* w = FindWindowObject(hwnd))
+        w->text = text.toStdString();
+}
 
 // Watches a control's widget for the focus and for the release of a scroll bar.
 class ControlWatcher : public QObject {
 public:
-    ControlWatcher(Control& control, QObject* parent) : QObject(parent), control_(control) {}
+    ControlWatcher(HWND control, QObject* parent) : QObject(parent), control_(control) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn)
-            control_.dialog()->setFocus(&control_);
-        if (event->type() == QEvent::MouseButtonRelease && control_.kind() == ControlClass::ScrollBar) {
-            auto* bar = static_cast<QScrollBar*>(watched);
-            if (bar->isSliderDown())
-                control_.scrolled(SB_THUMBPOSITION, bar->sliderPosition());
-            control_.scrolled(SB_ENDSCROLL, 0);
+        if (!IsWindow(control_))
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            FocusChangedByQt(control_);
+        } else if (event->type() == QEvent::FocusOut) {
+            // A menu or another program taking the keys leaves the focus window as it is.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && GetFocus() == control_ &&
+                WindowFromWidget(QApplication::focusWidget()) == nullptr)
+                FocusChangedByQt(nullptr);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            if (auto* bar = qobject_cast<QScrollBar*>(watched)) {
+                if (bar->isSliderDown())
+                    NotifyScroll(control_, SB_THUMBPOSITION, bar->sliderPosition());
+                NotifyScroll(control_, SB_ENDSCROLL, 0);
+            }
         }
         return false;
     }
 
 private:
-    Control& control_;
+    HWND control_;
 };
 
-} // namespace
+// While one lives, changes of the control's widget are the program's and send no notifications.
+class ProgramChange {
+public:
+    explicit ProgramChange(ControlState& state) : state_(state), old_(state.programChange) { state_.programChange = true; }
+    ~ProgramChange() { state_.programChange = old_; }
+    ProgramChange(const ProgramChange&) = delete;
+    ProgramChange& operator=(const ProgramChange&) = delete;
 
-Control::Control(DialogWindow& dialog, const DialogItemTemplate& item)
-    : dialog_(dialog), id_(item.id), kind_(item.kind), style_(item.style), text_(item.text)
+private:
+    ControlState& state_;
+    bool old_;
+};
+
+bool MadeByProgram(HWND hwnd)
 {
-    build(item);
+    const auto state = ControlStateOf(hwnd);
+    return state == nullptr || state->programChange;
 }
 
-Control::~Control() { delete widget_.data(); }
-
-bool Control::isAutoRadio() const
+QWidget* MakeButton(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
 {
-    return kind_ == ControlClass::Button && (style_ & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    const DWORD type = style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) {
+        auto* box = new QGroupBox(WithoutMnemonics(text), parent);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
+    QAbstractButton* button = nullptr;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
+        button = new QCheckBox(ToQt(text), parent);
+    } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+        auto* radio = new QRadioButton(ToQt(text), parent);
+        radio->setAutoExclusive(false);
+        button = radio;
+    } else {
+        auto* push = new QPushButton(ToQt(text), parent);
+        push->setAutoDefault(false);
+        push->setDefault(type == BS_DEFPUSHBUTTON);
+        button = push;
+    }
+    QObject::connect(button, &QAbstractButton::clicked, [hwnd] {
+        if (IsWindow(hwnd))
+            ClickButton(hwnd);
+    });
+    return button;
 }
 
-bool Control::isPushButton() const
+QWidget* MakeStatic(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
 {
-    DWORD type = style_ & BS_TYPEMASK;
-    return kind_ == ControlClass::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    const DWORD type = style & SS_TYPEMASK;
+    if (IsRectOrFrameStatic(style))
+        return nullptr; // painted on the window's surface
+    auto* label = new QLabel(parent);
+    if (type == SS_ICON) {
+        const auto dialog = DialogStateOf(GetParent(hwnd));
+        if (dialog != nullptr && dialog->icons != nullptr) {
+            const auto bytes = dialog->icons(std::atoi(text.c_str()));
+            QPixmap icon;
+            icon.loadFromData(bytes.data(), static_cast<uint>(bytes.size()), "ICO");
+            label->setPixmap(icon);
+        }
+        return label;
+    }
+    label->setTextFormat(Qt::PlainText);
+    label->setText((style & SS_NOPREFIX) ? ToQt(text) : WithoutMnemonics(text));
+    label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+    const Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(align | Qt::AlignTop);
+    return label;
 }
 
-bool Control::takesFocus() const
+QWidget* MakeEdit(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
 {
-    return widget_ && !widget_->isHidden() && widget_->isEnabled() && takesFocusByKind();
+    auto* edit = new QLineEdit(ToQt(text), parent);
+    if (style & ES_RIGHT)
+        edit->setAlignment(Qt::AlignRight);
+    else if (style & ES_CENTER)
+        edit->setAlignment(Qt::AlignHCenter);
+    if (style & ES_PASSWORD)
+        edit->setEchoMode(QLineEdit::Password);
+    QObject::connect(edit, &QLineEdit::textChanged, [hwnd](const QString& now) {
+        KeepText(hwnd, now);
+        if (IsWindow(hwnd))
+            Notify(hwnd, EN_CHANGE);
+    });
+    return edit;
 }
 
-void Control::build(const DialogItemTemplate& item)
+QWidget* MakeListBox(HWND hwnd, DWORD style, QWidget* parent)
 {
-    QWidget* parent = dialog_.widget();
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, [hwnd, style] {
+        if (!MadeByProgram(hwnd) && (style & LBS_NOTIFY))
+            Notify(hwnd, LBN_SELCHANGE);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, [hwnd, style] {
+        if (IsWindow(hwnd) && (style & LBS_NOTIFY))
+            Notify(hwnd, LBN_DBLCLK);
+    });
+    return list;
+}
+
+QWidget* MakeComboBox(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    if ((style & CBS_TYPEMASK) != CBS_DROPDOWNLIST) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setEditText(ToQt(text));
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, [hwnd] {
+            if (IsWindow(hwnd))
+                Notify(hwnd, CBN_EDITCHANGE);
+        });
+    }
+    QObject::connect(combo, &QComboBox::currentTextChanged, [hwnd](const QString& now) { KeepText(hwnd, now); });
+    QObject::connect(combo, qOverload<int>(&QComboBox::activated), [hwnd] {
+        if (!MadeByProgram(hwnd))
+            Notify(hwnd, CBN_SELCHANGE);
+    });
+    return combo;
+}
+
+QWidget* MakeScrollBar(HWND hwnd, DWORD style, QWidget* parent)
+{
+    auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+    bar->setRange(0, 100);
+    bar->setPageStep(1);
+    QObject::connect(bar, &QScrollBar::actionTriggered, [hwnd, bar](int action) {
+        if (MadeByProgram(hwnd))
+            return;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: NotifyScroll(hwnd, SB_LINEDOWN, 0); break;
+        case QAbstractSlider::SliderSingleStepSub: NotifyScroll(hwnd, SB_LINEUP, 0); break;
+        case QAbstractSlider::SliderPageStepAdd: NotifyScroll(hwnd, SB_PAGEDOWN, 0); break;
+        case QAbstractSlider::SliderPageStepSub: NotifyScroll(hwnd, SB_PAGEUP, 0); break;
+        case QAbstractSlider::SliderToMinimum: NotifyScroll(hwnd, SB_TOP, 0); break;
+        case QAbstractSlider::SliderToMaximum: NotifyScroll(hwnd, SB_BOTTOM, 0); break;
+        case QAbstractSlider::SliderMove: NotifyScroll(hwnd, SB_THUMBTRACK, bar->sliderPosition()); return;
+        default: return;
+        }
+        // The bar moves only where the program puts it.
+        if (const auto state = ControlStateOf(hwnd))
+            bar->setSliderPosition(state->scrollPos);
+    });
+    return bar;
+}
+
+void PaintStaticFace(HWND hwnd);
+
+// WM_CREATE: the control's state and its widget.
+LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
+{
+    WindowObject* w = FindWindowObject(hwnd);
+    if (w == nullptr || !w->client)
+        return -1;
+    auto state = std::make_shared<ControlState>();
+    state->kind = kind;
+    w->classState = state;
+    const DWORD style = static_cast<DWORD>(create.style);
+    QWidget* parent = w->client.data();
     QWidget* made = nullptr;
-    switch (kind_) {
-    case ControlClass::Button: {
-        const DWORD type = style_ & BS_TYPEMASK;
-        if (type == BS_GROUPBOX) {
-            auto* box = new QGroupBox(WithoutMnemonics(text_), parent);
-            box->setAttribute(Qt::WA_TransparentForMouseEvents);
-            made = box;
-        } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
-            auto* box = new QCheckBox(ToQt(text_), parent);
-            QObject::connect(box, &QCheckBox::clicked, [this] { clicked(); });
-            made = box;
-        } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
-            auto* radio = new QRadioButton(ToQt(text_), parent);
-            radio->setAutoExclusive(false);
-            QObject::connect(radio, &QRadioButton::clicked, [this] { clicked(); });
-            made = radio;
-        } else {
-            auto* button = new QPushButton(ToQt(text_), parent);
-            button->setAutoDefault(false);
-            button->setDefault(type == BS_DEFPUSHBUTTON);
-            QObject::connect(button, &QPushButton::clicked, [this] { clicked(); });
-            made = button;
-        }
-        break;
+    switch (kind) {
+    case ControlKind::Button: made = MakeButton(hwnd, create.lpszName, style, parent); break;
+    case ControlKind::Static: made = MakeStatic(hwnd, create.lpszName, style, parent); break;
+    case ControlKind::Edit: made = MakeEdit(hwnd, create.lpszName, style, parent); break;
+    case ControlKind::ListBox: made = MakeListBox(hwnd, style, parent); break;
+    case ControlKind::ComboBox: made = MakeComboBox(hwnd, create.lpszName, style, parent); break;
+    case ControlKind::ScrollBar: made = MakeScrollBar(hwnd, style, parent); break;
     }
-    case ControlClass::Static: {
-        const DWORD type = style_ & SS_TYPEMASK;
-        if (type == SS_ICON) {
-            auto* label = new QLabel(parent);
-            if (dialog_.dialogTemplate().icons != nullptr) {
-                auto bytes = dialog_.dialogTemplate().icons(std::atoi(text_.c_str()));
-                QPixmap icon;
-                icon.loadFromData(bytes.data(), static_cast<uint>(bytes.size()), "ICO");
-                label->setPixmap(icon);
-            }
-            made = label;
-        } else if (type >= SS_BLACKRECT && type <= SS_WHITEFRAME) {
-            made = new SurfaceStatic(parent, type);
-        } else {
-            auto* label = new QLabel(parent);
-            label->setTextFormat(Qt::PlainText);
-            label->setText((style_ & SS_NOPREFIX) ? ToQt(text_) : WithoutMnemonics(text_));
-            label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
-            Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
-            label->setAlignment(align | Qt::AlignTop);
-            made = label;
-        }
-        break;
+    if (IsGroupBox(hwnd) && w->frame)
+        w->frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // WS_VSCROLL asks for the list's own scroll bar, which its widget shows when needed, not
+    // for a scroll bar of the window.
+    if (w->vertical.shown) {
+        w->vertical.shown = false;
+        LayoutWindow(hwnd);
     }
-    case ControlClass::Edit: {
-        auto* edit = new QLineEdit(ToQt(text_), parent);
-        if (style_ & ES_RIGHT)
-            edit->setAlignment(Qt::AlignRight);
-        else if (style_ & ES_CENTER)
-            edit->setAlignment(Qt::AlignHCenter);
-        if (style_ & ES_PASSWORD)
-            edit->setEchoMode(QLineEdit::Password);
-        QObject::connect(edit, &QLineEdit::textChanged, [this] { notify(EN_CHANGE); });
-        made = edit;
-        break;
+    if (made == nullptr) {
+        PaintStaticFace(hwnd);
+        return 0;
     }
-    case ControlClass::ListBox: {
-        auto* list = new QListWidget(parent);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        QObject::connect(list, &QListWidget::itemSelectionChanged, [this] {
-            if (!programChange_ && (style_ & LBS_NOTIFY))
-                notify(LBN_SELCHANGE);
-        });
-        QObject::connect(list, &QListWidget::itemDoubleClicked, [this] {
-            if (style_ & LBS_NOTIFY)
-                notify(LBN_DBLCLK);
-        });
-        made = list;
-        break;
-    }
-    case ControlClass::ComboBox: {
-        auto* combo = new QComboBox(parent);
-        const DWORD type = style_ & CBS_TYPEMASK;
-        if (type != CBS_DROPDOWNLIST) {
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            combo->setEditText(ToQt(text_));
-            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, [this] { notify(CBN_EDITCHANGE); });
-        }
-        QObject::connect(combo, qOverload<int>(&QComboBox::activated), [this] {
-            if (!programChange_)
-                notify(CBN_SELCHANGE);
-        });
-        made = combo;
-        break;
-    }
-    case ControlClass::ScrollBar: {
-        auto* bar = new QScrollBar((style_ & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
-        bar->setRange(scrollMin_, scrollMax_);
-        bar->setPageStep(1);
-        QObject::connect(bar, &QScrollBar::actionTriggered, [this, bar](int action) {
-            if (programChange_)
-                return;
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: scrolled(SB_LINEDOWN, 0); break;
-            case QAbstractSlider::SliderSingleStepSub: scrolled(SB_LINEUP, 0); break;
-            case QAbstractSlider::SliderPageStepAdd: scrolled(SB_PAGEDOWN, 0); break;
-            case QAbstractSlider::SliderPageStepSub: scrolled(SB_PAGEUP, 0); break;
-            case QAbstractSlider::SliderToMinimum: scrolled(SB_TOP, 0); break;
-            case QAbstractSlider::SliderToMaximum: scrolled(SB_BOTTOM, 0); break;
-            case QAbstractSlider::SliderMove: scrolled(SB_THUMBTRACK, bar->sliderPosition()); return;
-            default: return;
-            }
-            // The bar moves only where the program puts it.
-            bar->setSliderPosition(scrollPos_);
-        });
-        made = bar;
-        break;
-    }
-    }
-    widget_ = made;
-    auto* watcher = new ControlWatcher(*this, made);
+    w->native = made;
+    made->setGeometry(w->client->rect());
+    auto* watcher = new ControlWatcher(hwnd, made);
     made->installEventFilter(watcher);
     if (auto* combo = qobject_cast<QComboBox*>(made); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(watcher);
-    made->installEventFilter(dialog_.keyFilter());
-    if (auto* combo = qobject_cast<QComboBox*>(made); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(dialog_.keyFilter());
-
-    int height = dialog_.unitY(item.cy);
-    if (kind_ == ControlClass::ComboBox) // the height of a combo box includes its list
-        height = std::min(height, made->sizeHint().height());
-    made->setGeometry(dialog_.unitX(item.x), dialog_.unitY(item.y), dialog_.unitX(item.cx), height);
-    made->setEnabled(!(style_ & WS_DISABLED));
-    made->setVisible((style_ & WS_VISIBLE) != 0);
-    if (!takesFocusByKind())
+    if (!ControlTakesFocus(hwnd))
         made->setFocusPolicy(Qt::NoFocus);
+    made->show();
+    // The height of a combo box includes its list; the box itself is as high as its face.
+    if (kind == ControlKind::ComboBox && made->sizeHint().height() < create.cy)
+        SetWindowPos(hwnd, nullptr, 0, 0, create.cx, made->sizeHint().height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    return 0;
 }
 
-bool Control::takesFocusByKind() const
+// A static rectangle or frame paints its face on its surface when it is made and when its size
+// changes; what the program draws on it stays otherwise.
+void PaintStaticFace(HWND hwnd)
 {
-    if (kind_ == ControlClass::Static)
-        return false;
-    return !(kind_ == ControlClass::Button && (style_ & BS_TYPEMASK) == BS_GROUPBOX);
-}
-
-QChar Control::mnemonic() const
-{
-    if (kind_ != ControlClass::Button && !(kind_ == ControlClass::Static && !(style_ & SS_NOPREFIX)))
-        return {};
-    for (std::size_t i = 0; i + 1 < text_.size(); ++i) {
-        if (text_[i] != '&')
-            continue;
-        if (text_[i + 1] != '&')
-            return QChar(text_[i + 1]).toLower();
-        ++i; // "&&" is an ampersand
+    const DWORD style = StyleOf(hwnd);
+    if (!IsRectOrFrameStatic(style))
+        return;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (const auto state = ControlStateOf(hwnd))
+        state->facePainted = QSize(client.right, client.bottom);
+    const DWORD type = style & SS_TYPEMASK;
+    static constexpr COLORREF kColours[] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255)};
+    HDC dc = GetDialogDC(hwnd);
+    if (dc == nullptr)
+        return;
+    if (type >= SS_BLACKRECT && type <= SS_WHITERECT) {
+        HBRUSH brush = CreateSolidBrush(kColours[type - SS_BLACKRECT]);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+    } else {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        HBRUSH brush = CreateSolidBrush(kColours[type - SS_BLACKFRAME]);
+        FrameRect(dc, &client, brush);
+        DeleteObject(brush);
     }
-    return {};
+    DeleteDC(dc);
 }
 
-std::string Control::text() const
+QStringList ListEntries(QListWidget* list, QComboBox* combo)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(widget_.data()))
-        return edit->text().toStdString();
-    if (auto* combo = qobject_cast<QComboBox*>(widget_.data()))
-        return combo->currentText().toStdString();
-    return text_;
+    QStringList entries;
+    if (list)
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->item(i)->text();
+    if (combo)
+        for (int i = 0; i < combo->count(); ++i)
+            entries << combo->itemText(i);
+    return entries;
 }
 
-void Control::setText(std::string_view text)
+// The messages of the control classes.
+LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    text_ = std::string(text);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget_.data()))
-        edit->setText(ToQt(text));
-    else if (auto* combo = qobject_cast<QComboBox*>(widget_.data()); combo && combo->isEditable())
-        combo->setEditText(ToQt(text));
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget_.data()))
-        button->setText(ToQt(text));
-    else if (auto* box = qobject_cast<QGroupBox*>(widget_.data()))
-        box->setTitle(WithoutMnemonics(text));
-    else if (auto* label = qobject_cast<QLabel*>(widget_.data()); label && label->pixmap().isNull())
-        label->setText((style_ & SS_NOPREFIX) ? ToQt(text) : WithoutMnemonics(text));
-}
-
-QImage* Control::surface()
-{
-    auto* painted = dynamic_cast<SurfaceStatic*>(widget_.data());
-    return painted != nullptr ? &painted->surface() : nullptr;
-}
-
-void Control::notify(WORD code) { dialog_.command(id_, code, handle()); }
-
-void Control::focusGained()
-{
-    if (kind_ == ControlClass::Edit)
-        notify(EN_SETFOCUS);
-    else if (kind_ == ControlClass::ComboBox)
-        notify(CBN_SETFOCUS);
-    else if (kind_ == ControlClass::ListBox && (style_ & LBS_NOTIFY))
-        notify(LBN_SETFOCUS);
-}
-
-void Control::focusLost()
-{
-    if (kind_ == ControlClass::Edit)
-        notify(EN_KILLFOCUS);
-    else if (kind_ == ControlClass::ComboBox)
-        notify(CBN_KILLFOCUS);
-    else if (kind_ == ControlClass::ListBox && (style_ & LBS_NOTIFY))
-        notify(LBN_KILLFOCUS);
-}
-
-void Control::setChecked(bool checked)
-{
-    checked_ = checked;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget_.data())) {
-        QSignalBlocker quiet(button);
-        button->setChecked(checked);
-    }
-}
-
-void Control::clicked()
-{
-    const DWORD type = style_ & BS_TYPEMASK;
-    if (type == BS_AUTOCHECKBOX)
-        setChecked(!checked_);
-    else if (type == BS_AUTORADIOBUTTON)
-        dialog_.checkInGroup(*this);
-    else
-        setChecked(checked_); // buttons that are not automatic keep their state
-    notify(BN_CLICKED);
-}
-
-void Control::scrolled(WORD code, int position)
-{
-    const WPARAM wParam = MAKEWPARAM(code, static_cast<WORD>(position));
-    dialog_.call((style_ & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(handle()));
-}
-
-LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* list = qobject_cast<QListWidget*>(widget_.data());
-    auto* combo = qobject_cast<QComboBox*>(widget_.data());
-    auto* edit = qobject_cast<QLineEdit*>(widget_.data());
-    auto* bar = qobject_cast<QScrollBar*>(widget_.data());
-    auto listEntries = [&] {
-        QStringList entries;
-        if (list)
-            for (int i = 0; i < list->count(); ++i)
-                entries << list->item(i)->text();
-        if (combo)
-            for (int i = 0; i < combo->count(); ++i)
-                entries << combo->itemText(i);
-        return entries;
-    };
-    struct ProgramChange {
-        bool& flag;
-        bool old;
-        explicit ProgramChange(bool& f) : flag(f), old(f) { flag = true; }
-        ~ProgramChange() { flag = old; }
-    } quiet(programChange_);
+    WindowObject* w = FindWindowObject(hwnd);
+    QWidget* widget = w->native.data();
+    auto* list = qobject_cast<QListWidget*>(widget);
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    auto* bar = qobject_cast<QScrollBar*>(widget);
+    const DWORD style = StyleOf(hwnd);
+    const ProgramChange quiet(state);
 
     switch (message) {
-    case WM_SETTEXT:
-        setText(StringArg(lParam));
+    case WM_SETTEXT: {
+        DefWindowProc(hwnd, message, wParam, lParam);
+        const std::string text = StringArg(lParam);
+        if (edit)
+            edit->setText(ToQt(text));
+        else if (combo && combo->isEditable())
+            combo->setEditText(ToQt(text));
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            button->setText(ToQt(text));
+        else if (auto* box = qobject_cast<QGroupBox*>(widget))
+            box->setTitle(WithoutMnemonics(text));
+        else if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull())
+            label->setText((style & SS_NOPREFIX) ? ToQt(text) : WithoutMnemonics(text));
         return TRUE;
-    case WM_GETTEXT: {
-        std::string value = text();
-        if (wParam == 0 || lParam == 0)
-            return 0;
-        std::size_t n = std::min<std::size_t>(value.size(), wParam - 1);
-        std::memcpy(reinterpret_cast<char*>(lParam), value.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = '\0';
-        return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(text().size());
     case WM_SETFONT: {
         // The control takes the face and height of the font; the handle stays the caller's.
-        font_ = wParam;
+        state.font = wParam;
         LOGFONT logical;
-        if (widget_ && wParam != 0 && GetObject(reinterpret_cast<HFONT>(wParam), sizeof logical, &logical) > 0) {
+        if (widget && wParam != 0 && GetObject(reinterpret_cast<HFONT>(wParam), sizeof logical, &logical) > 0) {
             QFont font = DialogFontOfHeight(logical.lfFaceName, logical.lfHeight < 0 ? -logical.lfHeight : logical.lfHeight);
             font.setBold(logical.lfWeight >= 600);
             font.setItalic(logical.lfItalic != 0);
-            widget_->setFont(font);
+            widget->setFont(font);
         }
         return 0;
     }
     case WM_GETFONT:
-        return font_ != 0 ? static_cast<LRESULT>(font_) : reinterpret_cast<LRESULT>(dialog_.font());
+        return state.font != 0 ? static_cast<LRESULT>(state.font) : SendMessage(GetParent(hwnd), WM_GETFONT, 0, 0);
     case BM_GETCHECK:
-        return checked_ ? BST_CHECKED : BST_UNCHECKED;
+        return state.checked ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
-        setChecked(wParam != BST_UNCHECKED);
+        state.checked = wParam != BST_UNCHECKED;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            QSignalBlocker silent(button);
+            button->setChecked(state.checked);
+        }
         return 0;
     case EM_LIMITTEXT:
     case CB_LIMITTEXT: {
@@ -489,40 +458,42 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case SBM_SETRANGE:
-        scrollMin_ = static_cast<int>(wParam);
-        scrollMax_ = static_cast<int>(lParam);
+        state.scrollMin = static_cast<int>(wParam);
+        state.scrollMax = static_cast<int>(lParam);
         if (bar)
-            bar->setRange(scrollMin_, scrollMax_);
-        scrollPos_ = std::clamp(scrollPos_, std::min(scrollMin_, scrollMax_), std::max(scrollMin_, scrollMax_));
+            bar->setRange(state.scrollMin, state.scrollMax);
+        state.scrollPos = std::clamp(state.scrollPos, std::min(state.scrollMin, state.scrollMax),
+                                     std::max(state.scrollMin, state.scrollMax));
         return 0;
     case SBM_GETRANGE:
         if (wParam != 0)
-            *reinterpret_cast<int*>(wParam) = scrollMin_;
+            *reinterpret_cast<int*>(wParam) = state.scrollMin;
         if (lParam != 0)
-            *reinterpret_cast<int*>(lParam) = scrollMax_;
+            *reinterpret_cast<int*>(lParam) = state.scrollMax;
         return 0;
     case SBM_SETPOS: {
-        const int old = scrollPos_;
-        scrollPos_ = std::clamp(static_cast<int>(wParam), std::min(scrollMin_, scrollMax_), std::max(scrollMin_, scrollMax_));
+        const int old = state.scrollPos;
+        state.scrollPos = std::clamp(static_cast<int>(wParam), std::min(state.scrollMin, state.scrollMax),
+                                     std::max(state.scrollMin, state.scrollMax));
         if (bar)
-            bar->setSliderPosition(scrollPos_);
+            bar->setSliderPosition(state.scrollPos);
         return old;
     }
     case SBM_GETPOS:
-        return scrollPos_;
+        return state.scrollPos;
     case LB_ADDSTRING:
     case CB_ADDSTRING:
     case LB_INSERTSTRING:
     case CB_INSERTSTRING: {
         const QString text = QString::fromStdString(StringArg(lParam));
-        const bool sorted = list ? (style_ & LBS_SORT) : (style_ & CBS_SORT);
-        int position = static_cast<int>(listEntries().size());
+        const bool sorted = list ? (style & LBS_SORT) : (style & CBS_SORT);
+        int position = static_cast<int>(ListEntries(list, combo).size());
         if (message == LB_INSERTSTRING || message == CB_INSERTSTRING) {
             const int at = static_cast<int>(static_cast<std::intptr_t>(wParam));
             if (at >= 0 && at < position)
                 position = at;
         } else if (sorted) {
-            position = SortedPosition(listEntries(), text);
+            position = SortedPosition(ListEntries(list, combo), text);
         }
         if (list)
             list->insertItem(position, text);
@@ -535,7 +506,7 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
     case LB_DELETESTRING:
     case CB_DELETESTRING: {
         const int at = static_cast<int>(wParam);
-        const int count = static_cast<int>(listEntries().size());
+        const int count = static_cast<int>(ListEntries(list, combo).size());
         if (at < 0 || at >= count)
             return LB_ERR;
         if (list)
@@ -557,7 +528,7 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case LB_GETCOUNT:
     case CB_GETCOUNT:
-        return static_cast<LRESULT>(listEntries().size());
+        return static_cast<LRESULT>(ListEntries(list, combo).size());
     case LB_GETCURSEL:
         return list ? (list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : LB_ERR) : LB_ERR;
     case CB_GETCURSEL:
@@ -565,7 +536,7 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
     case LB_SETCURSEL:
     case CB_SETCURSEL: {
         const int at = static_cast<int>(static_cast<std::intptr_t>(wParam));
-        const int count = static_cast<int>(listEntries().size());
+        const int count = static_cast<int>(ListEntries(list, combo).size());
         if (list) {
             if (at < 0 || at >= count) {
                 list->setCurrentRow(-1);
@@ -590,7 +561,7 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_GETLBTEXT:
     case LB_GETTEXTLEN:
     case CB_GETLBTEXTLEN: {
-        const QStringList entries = listEntries();
+        const QStringList entries = ListEntries(list, combo);
         const int at = static_cast<int>(wParam);
         if (at < 0 || at >= entries.size())
             return LB_ERR;
@@ -600,7 +571,7 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_FINDSTRING:
     case LB_SELECTSTRING:
     case CB_SELECTSTRING: {
-        const QStringList entries = listEntries();
+        const QStringList entries = ListEntries(list, combo);
         if (entries.isEmpty())
             return LB_ERR;
         const int found = FindPrefix(entries, static_cast<int>(static_cast<std::intptr_t>(wParam)),
@@ -608,10 +579,152 @@ LRESULT Control::message(UINT message, WPARAM wParam, LPARAM lParam)
         if (found < 0)
             return LB_ERR;
         if (message == LB_SELECTSTRING || message == CB_SELECTSTRING)
-            this->message(list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+            ControlMessage(hwnd, state, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(found), 0);
         return found;
     }
     default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT ControlProc(ControlKind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE)
+        return CreateControl(hwnd, kind, *reinterpret_cast<const CREATESTRUCT*>(lParam));
+    const auto state = ControlStateOf(hwnd);
+    if (state == nullptr)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    const DWORD style = StyleOf(hwnd);
+    switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        const bool gained = message == WM_SETFOCUS;
+        if (kind == ControlKind::Edit)
+            Notify(hwnd, gained ? EN_SETFOCUS : EN_KILLFOCUS);
+        else if (kind == ControlKind::ComboBox)
+            Notify(hwnd, gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
+        else if (kind == ControlKind::ListBox && (style & LBS_NOTIFY))
+            Notify(hwnd, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     }
+    case WM_ERASEBKGND:
+        return 1; // the widget or the face covers the whole client area
+    case WM_SIZE:
+        if (kind == ControlKind::Static && QSize(LOWORD(lParam), HIWORD(lParam)) != state->facePainted)
+            PaintStaticFace(hwnd);
+        return 0;
+    default:
+        return ControlMessage(hwnd, *state, message, wParam, lParam);
+    }
+}
+
+template <ControlKind kind>
+LRESULT ControlClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ControlProc(kind, hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+void RegisterControlClasses()
+{
+    struct Standard {
+        ControlClass name;
+        WNDPROC proc;
+    };
+    static constexpr Standard kStandard[] = {
+        {ControlClass::Button, ControlClassProc<ControlKind::Button>},
+        {ControlClass::Edit, ControlClassProc<ControlKind::Edit>},
+        {ControlClass::Static, ControlClassProc<ControlKind::Static>},
+        {ControlClass::ListBox, ControlClassProc<ControlKind::ListBox>},
+        {ControlClass::ComboBox, ControlClassProc<ControlKind::ComboBox>},
+        {ControlClass::ScrollBar, ControlClassProc<ControlKind::ScrollBar>},
+    };
+    for (const Standard& standard : kStandard) {
+        WNDCLASS wc;
+        wc.style = CS_GLOBALCLASS;
+        wc.lpfnWndProc = standard.proc;
+        wc.lpszClassName = std::string(DialogItemClass::StandardName(standard.name));
+        RegisterClass(wc);
+    }
+}
+
+bool ControlTakesFocus(HWND control)
+{
+    if (!IsWindow(control) || (StyleOf(control) & WS_VISIBLE) == 0 || !IsWindowEnabled(control))
+        return false;
+    const auto state = ControlStateOf(control);
+    if (state == nullptr)
+        return true; // a window of the program's own class
+    return state->kind != ControlKind::Static && !IsGroupBox(control);
+}
+
+bool IsPushButton(HWND control)
+{
+    const auto state = ControlStateOf(control);
+    const DWORD type = StyleOf(control) & BS_TYPEMASK;
+    return state != nullptr && state->kind == ControlKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+bool IsAutoRadioButton(HWND control)
+{
+    const auto state = ControlStateOf(control);
+    return state != nullptr && state->kind == ControlKind::Button && (StyleOf(control) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
+
+bool IsGroupBox(HWND control)
+{
+    const auto state = ControlStateOf(control);
+    return state != nullptr && state->kind == ControlKind::Button && (StyleOf(control) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+QChar ControlMnemonic(HWND control)
+{
+    const auto state = ControlStateOf(control);
+    if (state == nullptr)
+        return {};
+    const bool marks = state->kind == ControlKind::Button ||
+                       (state->kind == ControlKind::Static && (StyleOf(control) & SS_NOPREFIX) == 0);
+    if (!marks)
+        return {};
+    const std::string text = GetWindowText(control);
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return QChar(text[i + 1]).toLower();
+        ++i; // "&&" is an ampersand
+    }
+    return {};
+}
+
+void ClickButton(HWND button)
+{
+    const auto state = ControlStateOf(button);
+    if (state == nullptr)
+        return;
+    const DWORD type = StyleOf(button) & BS_TYPEMASK;
+    if (type == BS_AUTOCHECKBOX)
+        SendMessage(button, BM_SETCHECK, state->checked ? BST_UNCHECKED : BST_CHECKED, 0);
+    else if (type == BS_AUTORADIOBUTTON)
+        CheckInGroup(button);
+    else // buttons that are not automatic keep their state
+        SendMessage(button, BM_SETCHECK, state->checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    Notify(button, BN_CLICKED);
+}
+
+void NotifyScroll(HWND bar, WORD code, int position)
+{
+    const WPARAM wParam = MAKEWPARAM(code, static_cast<WORD>(position));
+    SendMessage(GetParent(bar), (StyleOf(bar) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(bar));
+}
+
+void SelectAllText(HWND control)
+{
+    WindowObject* w = FindWindowObject(control);
+    QLineEdit* field = w != nullptr ? qobject_cast<QLineEdit*>(w->native.data()) : nullptr;
+    if (auto* combo = w != nullptr ? qobject_cast<QComboBox*>(w->native.data()) : nullptr)
+        field = combo->lineEdit();
+    if (field != nullptr)
+        field->selectAll();
 }

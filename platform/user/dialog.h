@@ -1,5 +1,8 @@
-// Modal dialogs from templates, run by a dialog procedure, and the services that dialog
-// procedures call on their controls.
+// Dialogs from templates. A dialog is a window of the dialog class, whose window procedure is
+// the dialog manager (DefDlgProc); it calls the dialog procedure and does for the dialog
+// what the procedure leaves to it. Its controls are child windows of their classes
+// ("BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX", "SCROLLBAR", or one the program has
+// registered), so every window function works on dialogs and controls alike.
 #pragma once
 #include <functional>
 #include <string>
@@ -7,24 +10,47 @@
 
 #include "platform/user/dialog_messages.h"
 #include "platform/user/message_box.h" // IDOK, IDCANCEL
+#include "platform/user/message_loop.h"
 #include "platform/user/dialog_template.h"
 #include "platform/gdi/gdi_types.h"
+
+// The name of the dialog class.
+inline constexpr std::string_view kDialogClassName = "#32770";
 
 // The dialog procedure: TRUE when it handled the message. For WM_INITDIALOG, TRUE asks the
 // dialog to put the focus on its first control that takes it.
 using DLGPROC = std::function<BOOL(HWND, UINT, WPARAM, LPARAM)>;
 
 // Runs the dialog modally and returns the result given to EndDialog; -1 when it cannot be made.
-// WM_INITDIALOG carries param as its lParam.
+// WM_INITDIALOG carries param as its lParam. While it runs, the dialog handles its keys (Tab,
+// Enter, Esc, arrows in a group, Alt and a mnemonic) through IsDialogMessage.
 int DialogBox(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedure);
 int DialogBoxParam(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedure, LPARAM param);
+
+// Makes a modeless dialog and returns it after WM_INITDIALOG (shown when the template's style
+// has WS_VISIBLE); null when it cannot be made. The program's loop hands the dialog's keys to
+// IsDialogMessage, and DestroyWindow ends the dialog.
+HWND CreateDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedure);
+HWND CreateDialogParam(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC procedure, LPARAM param);
+
+// The keyboard of a dialog: when the message is a key for the dialog or one of its controls that
+// the dialog handles (Tab and Shift+Tab to the next or previous control with WS_TABSTOP, Enter
+// to the focused push button or the default button, Esc as Cancel, an arrow key on an automatic
+// radio button to the next of its group, Alt and the letter that '&' marks in a control's text),
+// it handles it and returns TRUE; the message must then not go to its window. FALSE for
+// everything else.
+BOOL IsDialogMessage(HWND dialog, MSG* message);
+
+// Ends a modal dialog with the result once its procedure returns; a modeless dialog is hidden.
 BOOL EndDialog(HWND dialog, int result);
 
+// The window procedure of the dialog class.
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The child window with the id (of a dialog or any other window).
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-// A message to a dialog or one of its controls (the dialog's procedure, or the control).
-LRESULT SendDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The text of a control cut to size - 1 characters and zero-terminated; returns its length.
 UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size);
@@ -40,38 +66,14 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 // Checks the radio button check and clears the others with ids from first to last.
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 
-// Window services on dialogs and their controls.
-BOOL EnableDialogWindow(HWND window, BOOL enable);
-BOOL IsDialogWindowEnabled(HWND window);
-BOOL ShowDialogWindow(HWND window, int showCommand); // SW_HIDE hides, anything else shows
-BOOL IsDialogWindowVisible(HWND window);
-BOOL SetDialogWindowText(HWND window, std::string_view text);
-std::string GetDialogWindowText(HWND window);
-// Repaints later (as after InvalidateRect), or now (as UpdateWindow does).
-BOOL InvalidateDialogWindow(HWND window);
-BOOL UpdateDialogWindow(HWND window);
-HWND SetDialogFocus(HWND control); // returns the control that had the focus
-HWND GetDialogFocus(HWND dialog);
-RECT GetDialogClientRect(HWND window);
-// A dialog's rectangle on the screen without the window manager's frame; a control's on the
-// screen too.
-RECT GetDialogWindowRect(HWND window);
-BOOL DialogClientToScreen(HWND window, POINT* point);
-BOOL DialogScreenToClient(HWND window, POINT* point);
-// Moves and sizes a dialog (in screen coordinates) or a control (in its dialog's client area)
-// as SetWindowPos does.
-BOOL SetDialogWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
-// The dialog or control under a point of the screen; nullptr when no dialog is there.
-HWND DialogWindowFromPoint(POINT screenPoint);
 // Converts a rectangle in dialog units to pixels of the dialog's font.
 BOOL MapDialogRect(HWND dialog, RECT* rect);
-BOOL IsDialogHandle(HWND window);
 // The template id of a dialog; 0 for other windows.
 int DialogTemplateId(HWND dialog);
-// A device context on the surface that a dialog procedure paints on: the dialog's own
-// (during WM_PAINT, under its controls) or that of a static rectangle or frame, which keeps
-// what is drawn. For painting it; freed with DeleteDC. What is drawn on a
-// static stays; what is drawn on the dialog outside WM_PAINT goes with its next paint.
+// A device context on a window's surface outside its paint cycle, shown once the caller is
+// done; freed with DeleteDC. A dialog procedure paints its face with it during WM_PAINT; what
+// is drawn on a static rectangle or frame stays (the static paints its own face only when its
+// size changes).
 HDC GetDialogDC(HWND window);
-// The dialog that holds a control (the dialog itself for a dialog); nullptr otherwise.
+// The dialog that holds a control (the dialog itself for a dialog); null otherwise.
 HWND DialogOf(HWND window);

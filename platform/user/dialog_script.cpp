@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "platform/user/qt/dialog_window.h"
+#include "platform/user/qt/window_object.h"
+#include "platform/user/qt/window_widgets.h"
 #include "platform/user/qt/user_qt.h"
 
 namespace {
@@ -22,13 +24,20 @@ ScopedDialogScript::Script& CurrentScript()
     return script;
 }
 
-Control* UsableItem(HWND dialog, int id)
+// The control with the id when the user could act on it: shown and enabled.
+HWND UsableItem(HWND dialog, int id)
 {
-    DialogObject* object = DialogObject::FromHandle(dialog);
-    Control* control = object != nullptr ? object->dialog()->control(id) : nullptr;
-    if (control == nullptr || !control->widget() || control->widget()->isHidden() || !control->widget()->isEnabled())
+    const HWND control = GetDlgItem(dialog, id);
+    if (control == nullptr || (GetWindowLongPtr(control, GWL_STYLE) & WS_VISIBLE) == 0 || !IsWindowEnabled(control))
         return nullptr;
     return control;
+}
+
+template <typename Widget>
+Widget* UsableWidget(HWND dialog, int id)
+{
+    WindowObject* w = FindWindowObject(UsableItem(dialog, id));
+    return w != nullptr ? qobject_cast<Widget*>(w->native.data()) : nullptr;
 }
 
 } // namespace
@@ -44,49 +53,53 @@ bool HasDialogScript() { return static_cast<bool>(CurrentScript()); }
 
 void RunDialogScript(HWND dialog)
 {
-    if (!CurrentScript())
+    WindowObject* w = FindWindowObject(dialog);
+    if (!CurrentScript() || w == nullptr)
         return;
     ScopedDialogScript::Script script = CurrentScript();
-    auto* window = static_cast<DialogWindow*>(DialogObject::FromHandle(dialog));
-    QTimer::singleShot(0, window->widget(), [script, dialog] {
+    QTimer::singleShot(0, w->frame.data(), [script, dialog] {
+        if (!IsWindow(dialog))
+            return;
         script(dialog);
-        // The script may have ended (and so destroyed) the dialog.
-        if (auto* object = DialogObject::FromHandle(dialog); object && !object->dialog()->ended())
-            object->dialog()->end(IDCANCEL);
+        // The script may have ended (and so destroyed) the dialog; a modal dialog still open
+        // is cancelled, a modeless one destroyed.
+        const auto state = DialogStateOf(dialog);
+        if (state == nullptr || state->ended)
+            return;
+        if (state->modal)
+            EndDialog(dialog, IDCANCEL);
+        else
+            DestroyWindow(dialog);
     });
 }
 
 bool ClickDlgItem(HWND dialog, int id)
 {
-    Control* control = UsableItem(dialog, id);
-    auto* button = control ? qobject_cast<QAbstractButton*>(control->widget()) : nullptr;
+    auto* button = UsableWidget<QAbstractButton>(dialog, id);
     if (button == nullptr)
         return false;
-    control->dialog()->setFocus(control);
+    SetFocus(GetDlgItem(dialog, id));
     button->click();
     return true;
 }
 
 bool FocusDlgItem(HWND dialog, int id)
 {
-    Control* control = UsableItem(dialog, id);
-    if (control == nullptr || !control->takesFocus())
+    const HWND control = UsableItem(dialog, id);
+    if (control == nullptr || !ControlTakesFocus(control))
         return false;
-    control->dialog()->setFocus(control);
+    SetFocus(control);
     return true;
 }
 
 bool TypeDlgItemText(HWND dialog, int id, std::string_view text)
 {
-    Control* control = UsableItem(dialog, id);
-    if (control == nullptr)
-        return false;
-    QLineEdit* field = qobject_cast<QLineEdit*>(control->widget());
-    if (auto* combo = qobject_cast<QComboBox*>(control->widget()))
+    QLineEdit* field = UsableWidget<QLineEdit>(dialog, id);
+    if (auto* combo = UsableWidget<QComboBox>(dialog, id))
         field = combo->lineEdit();
     if (field == nullptr)
         return false;
-    control->dialog()->setFocus(control);
+    SetFocus(GetDlgItem(dialog, id));
     field->selectAll();
     field->insert(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))); // as typed: textEdited
     return true;
@@ -94,17 +107,16 @@ bool TypeDlgItemText(HWND dialog, int id, std::string_view text)
 
 bool SelectDlgListItem(HWND dialog, int id, int index)
 {
-    Control* control = UsableItem(dialog, id);
-    if (control == nullptr)
+    if (UsableItem(dialog, id) == nullptr)
         return false;
-    control->dialog()->setFocus(control);
-    if (auto* list = qobject_cast<QListWidget*>(control->widget())) {
+    SetFocus(GetDlgItem(dialog, id));
+    if (auto* list = UsableWidget<QListWidget>(dialog, id)) {
         if (index < 0 || index >= list->count())
             return false;
         list->setCurrentRow(index);
         return true;
     }
-    if (auto* combo = qobject_cast<QComboBox*>(control->widget())) {
+    if (auto* combo = UsableWidget<QComboBox>(dialog, id)) {
         if (index < 0 || index >= combo->count())
             return false;
         combo->setCurrentIndex(index);
@@ -118,7 +130,7 @@ bool DoubleClickDlgListItem(HWND dialog, int id, int index)
 {
     if (!SelectDlgListItem(dialog, id, index))
         return false;
-    auto* list = qobject_cast<QListWidget*>(UsableItem(dialog, id)->widget());
+    auto* list = UsableWidget<QListWidget>(dialog, id);
     if (list == nullptr)
         return false;
     emit list->itemDoubleClicked(list->item(index));
@@ -127,10 +139,10 @@ bool DoubleClickDlgListItem(HWND dialog, int id, int index)
 
 bool ScrollDlgItem(HWND dialog, int id, WORD code, int position)
 {
-    Control* control = UsableItem(dialog, id);
-    auto* bar = control ? qobject_cast<QScrollBar*>(control->widget()) : nullptr;
+    auto* bar = UsableWidget<QScrollBar>(dialog, id);
     if (bar == nullptr)
         return false;
+    const HWND control = GetDlgItem(dialog, id);
     QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
     switch (code) {
     case SB_LINEUP: action = QAbstractSlider::SliderSingleStepSub; break;
@@ -143,15 +155,15 @@ bool ScrollDlgItem(HWND dialog, int id, WORD code, int position)
     case SB_THUMBPOSITION:
         bar->setSliderDown(true);
         bar->setSliderPosition(position); // a drag: SliderMove, sent as SB_THUMBTRACK
-        control->scrolled(SB_THUMBPOSITION, bar->sliderPosition());
+        NotifyScroll(control, SB_THUMBPOSITION, bar->sliderPosition());
         bar->setSliderDown(false);
-        control->scrolled(SB_ENDSCROLL, 0);
-        control->message(SBM_SETPOS, static_cast<WPARAM>(control->message(SBM_GETPOS, 0, 0)), 0);
+        NotifyScroll(control, SB_ENDSCROLL, 0);
+        SendMessage(control, SBM_SETPOS, static_cast<WPARAM>(SendMessage(control, SBM_GETPOS, 0, 0)), 0);
         return true;
     default: return false;
     }
     bar->triggerAction(action);
-    control->scrolled(SB_ENDSCROLL, 0); // the mouse button goes up
+    NotifyScroll(control, SB_ENDSCROLL, 0); // the mouse button goes up
     return true;
 }
 
@@ -160,11 +172,10 @@ namespace {
 // The widget that gets the keys: the focused control's, else the dialog's.
 QWidget* KeyTarget(HWND dialog)
 {
-    DialogObject* object = DialogObject::FromHandle(dialog);
-    if (object == nullptr)
+    if (!IsWindow(dialog))
         return nullptr;
-    DialogWindow* window = object->dialog();
-    QWidget* target = window->focus() && window->focus()->widget() ? window->focus()->widget() : window->widget();
+    const HWND focus = GetFocus();
+    QWidget* target = FocusWidget(focus != nullptr && IsChild(dialog, focus) ? focus : dialog);
     if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->lineEdit())
         target = combo->lineEdit();
     return target;
@@ -201,14 +212,16 @@ void PumpDialogEvents(int milliseconds)
 
 QImage GrabDialog(HWND window)
 {
-    DialogObject* object = DialogObject::FromHandle(window);
-    if (object == nullptr)
+    WindowObject* w = FindWindowObject(window);
+    if (w == nullptr || !w->frame)
         return {};
-    return object->widget()->grab().toImage();
+    // A dialog as its client area shows it; a control as it lies in its dialog.
+    QWidget* shown = (w->style & WS_CHILD) != 0 ? static_cast<QWidget*>(w->frame.data()) : w->client.data();
+    return shown->grab().toImage();
 }
 
 bool DialogEnded(HWND dialog)
 {
-    DialogObject* object = DialogObject::FromHandle(dialog);
-    return object == nullptr || object->dialog()->ended();
+    const auto state = DialogStateOf(dialog);
+    return state == nullptr || state->ended;
 }

@@ -66,11 +66,33 @@ inline constexpr DWORD SBS_VERT = 0x1;
 // Dialog styles.
 inline constexpr DWORD DS_MODALFRAME = 0x80;
 
-// The kind of window a template item creates.
+// The standard control classes, as a short way to name them in a template.
 enum class ControlClass : std::uint8_t { Button, Edit, Static, ListBox, ComboBox, ScrollBar };
 
+// The window class of a template item: a standard control or any class registered by name.
+struct DialogItemClass {
+    constexpr DialogItemClass(ControlClass control) : name(StandardName(control)) {}
+    constexpr DialogItemClass(const char* className) : name(className) {}
+    constexpr DialogItemClass(std::string_view className) : name(className) {}
+
+    static constexpr std::string_view StandardName(ControlClass control)
+    {
+        switch (control) {
+        case ControlClass::Button: return "BUTTON";
+        case ControlClass::Edit: return "EDIT";
+        case ControlClass::Static: return "STATIC";
+        case ControlClass::ListBox: return "LISTBOX";
+        case ControlClass::ComboBox: return "COMBOBOX";
+        case ControlClass::ScrollBar: return "SCROLLBAR";
+        }
+        return "STATIC";
+    }
+
+    std::string_view name;
+};
+
 struct DialogItemTemplate {
-    ControlClass kind = ControlClass::Static;
+    DialogItemClass windowClass = ControlClass::Static;
     int id = -1;
     std::string_view text; // for an icon static: the icon's resource id in decimal
     DWORD style = 0;       // window style (WS_...) together with the class's own style bits

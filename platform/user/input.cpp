@@ -6,9 +6,11 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <optional>
 #include <set>
 
 #include "platform/user/message_loop.h"
+#include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/user/window_messages.h"
 #include "platform/user/qt/window_object.h"
@@ -19,6 +21,8 @@ namespace {
 
 std::set<UINT> keysDown;
 int wheelRemainder = 0;
+// The modifiers of the key event that a loop is looking at (see KeyStateOfEvent).
+std::optional<Qt::KeyboardModifiers> modifiersOfEvent;
 
 WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -106,12 +110,32 @@ UINT VirtualKeyFromQt(const QKeyEvent& event)
     }
 }
 
+MSG KeyMessageFromQt(HWND hwnd, const QKeyEvent& event)
+{
+    const UINT key = VirtualKeyFromQt(event);
+    if (key == 0)
+        return MSG{};
+    const bool alt = (event.modifiers() & Qt::AltModifier) != 0 && key != VK_MENU;
+    const QPoint cursor = QCursor::pos();
+    return MSG{hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1, GetTickCount(), POINT{cursor.x(), cursor.y()}};
+}
+
+KeyStateOfEvent::KeyStateOfEvent(const QKeyEvent& event) : previous_(modifiersOfEvent)
+{
+    Qt::KeyboardModifiers held = event.modifiers();
+    if (event.key() == Qt::Key_Backtab)
+        held |= Qt::ShiftModifier;
+    modifiersOfEvent = held;
+}
+
+KeyStateOfEvent::~KeyStateOfEvent() { modifiersOfEvent = previous_; }
+
 std::int16_t GetKeyState(int virtualKey)
 {
     constexpr std::int16_t kDown = static_cast<std::int16_t>(0x8000);
     const auto key = static_cast<UINT>(virtualKey);
     if (QGuiApplication::instance() != nullptr) {
-        const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+        const Qt::KeyboardModifiers modifiers = modifiersOfEvent ? *modifiersOfEvent : QGuiApplication::queryKeyboardModifiers();
         const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
         switch (key) {
         case VK_SHIFT: return (modifiers & Qt::ShiftModifier) != 0 ? kDown : 0;

@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -14,11 +16,11 @@
 #include <string>
 
 #include "platform/user/accelerator.h"
-#include "platform/user/dialog.h"
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/user/window_messages.h"
 #include "platform/user/qt/window_object.h"
+#include "platform/user/qt/user_qt.h"
 
 namespace {
 
@@ -90,6 +92,35 @@ void DeliverPostedMessages()
         ScheduleDelivery();
 }
 
+// Hands the key presses of the program's windows to the program's filter while its loop runs.
+class InputMessageFilter : public QObject {
+public:
+    explicit InputMessageFilter(MessageFilter filter) : filter_(std::move(filter))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget() != nullptr ||
+            QApplication::activePopupWidget() != nullptr)
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        const HWND hwnd = widget != nullptr ? WindowFromWidget(widget) : nullptr;
+        if (hwnd == nullptr)
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        MSG msg = KeyMessageFromQt(hwnd, key);
+        if (msg.message == 0)
+            return false;
+        const KeyStateOfEvent held(key);
+        return filter_(msg) != FALSE;
+    }
+
+private:
+    MessageFilter filter_;
+};
+
 std::string LowerCase(std::string_view name)
 {
     std::string lower(name);
@@ -103,7 +134,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || w->proc == nullptr)
-        return IsDialogHandle(hwnd) ? SendDialogMessage(hwnd, message, wParam, lParam) : 0;
+        return 0;
     return w->proc(hwnd, message, wParam, lParam);
 }
 
@@ -137,7 +168,7 @@ UINT RegisterWindowMessage(std::string_view name)
     return number;
 }
 
-int RunMessageLoop(HWND accelWindow, HACCEL accelerators)
+int RunMessageLoop(HWND accelWindow, HACCEL accelerators, MessageFilter filter)
 {
     if (pendingQuit) {
         const int code = *pendingQuit;
@@ -149,6 +180,10 @@ int RunMessageLoop(HWND accelWindow, HACCEL accelerators)
     std::optional<AcceleratorTranslator> translator;
     if (accelerators != nullptr)
         translator.emplace(accelWindow, accelerators);
+    // Installed after the translator, so Qt asks it first.
+    std::optional<InputMessageFilter> inputFilter;
+    if (filter)
+        inputFilter.emplace(std::move(filter));
     QEventLoop loop;
     runningLoops.push_back(&loop);
     const int code = loop.exec();

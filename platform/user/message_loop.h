@@ -36,9 +36,16 @@ void PostQuitMessage(int exitCode);
 // empty name.
 UINT RegisterWindowMessage(std::string_view name);
 
+// Looks at an input message (a key press) before its window gets it; TRUE when it has handled
+// the message, which then goes no further. A program's loop hands such messages to
+// IsDialogMessage for its modeless dialogs.
+using MessageFilter = std::function<BOOL(MSG& message)>;
+
 // The program's message loop: delivers messages until WM_QUIT and returns its exit code.
-// Keys that the accelerator table knows become WM_COMMAND to accelWindow first.
-int RunMessageLoop(HWND accelWindow = nullptr, HACCEL accelerators = nullptr);
+// Every key press in the program's windows goes to the filter first, then keys that the
+// accelerator table knows become WM_COMMAND to accelWindow (not while a modal dialog or box
+// runs its own loop).
+int RunMessageLoop(HWND accelWindow = nullptr, HACCEL accelerators = nullptr, MessageFilter filter = {});
 
 // The exit code of a WM_QUIT that has been delivered while no message loop ran; the next
 // RunMessageLoop returns it at once.

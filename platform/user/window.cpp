@@ -11,8 +11,6 @@
 #include <cctype>
 
 #include "platform/kernel/handle_table.h"
-#include "platform/user/dialog.h"
-#include "platform/user/qt/dialog_window.h"
 #include "platform/gdi/qt/gdi_font.h"
 #include "platform/gdi/gdi_icon.h"
 #include "platform/user/message_box.h"
@@ -143,11 +141,16 @@ void ChangeFocus(HWND hwnd, bool moveQtFocus)
         return;
     focusWindow = hwnd;
     if (moveQtFocus && hwnd == nullptr)
-        if (WindowObject* w = FindWindowObject(old); w != nullptr && w->client)
-            w->client->clearFocus();
+        if (QWidget* widget = FocusWidget(old))
+            widget->clearFocus();
     if (moveQtFocus)
-        if (WindowObject* w = FindWindowObject(hwnd); w != nullptr && w->client)
-            w->client->setFocus(Qt::OtherFocusReason);
+        if (QWidget* widget = FocusWidget(hwnd))
+            widget->setFocus(Qt::OtherFocusReason);
+    // Every ancestor remembers which of its children had the focus, so that a dialog
+    // activated again can give it back.
+    for (WindowObject* w = FindWindowObject(hwnd); w != nullptr && (w->style & WS_CHILD) != 0; w = FindWindowObject(w->parent))
+        if (WindowObject* parent = FindWindowObject(w->parent))
+            parent->lastFocusedChild = hwnd;
     if (FindWindowObject(old) != nullptr)
         SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (focusWindow == hwnd && FindWindowObject(hwnd) != nullptr)
@@ -196,6 +199,14 @@ QWidget* ClientWidget(HWND hwnd)
     return w != nullptr ? w->client.data() : nullptr;
 }
 
+QWidget* FocusWidget(HWND hwnd)
+{
+    WindowObject* w = FindWindowObject(hwnd);
+    if (w == nullptr)
+        return nullptr;
+    return w->native ? w->native.data() : w->client.data();
+}
+
 void LayoutWindow(HWND hwnd)
 {
     WindowObject* w = FindWindowObject(hwnd);
@@ -219,6 +230,8 @@ void LayoutWindow(HWND hwnd)
     }
     w->client->setGeometry(0, top, std::max(0, width - barWidth), std::max(0, height - top));
     const QSize size = w->client->size();
+    if (w->native)
+        w->native->setGeometry(QRect(QPoint(0, 0), size));
     if (size != w->surface.size())
         ResizeSurface(hwnd, size);
     if (w->clientSize.width() >= 0 && size != w->clientSize) {
@@ -229,6 +242,7 @@ void LayoutWindow(HWND hwnd)
 
 ATOM RegisterClass(const WNDCLASS& wc)
 {
+    EnsureSystemClasses();
     if (wc.lpszClassName.empty() || wc.lpfnWndProc == nullptr || FindClass(wc.lpszClassName) != nullptr)
         return 0;
     // Message boxes show on the screen once the program has windows; on the offscreen
@@ -265,6 +279,7 @@ BOOL UnregisterClass(std::string_view className, HINSTANCE)
 
 BOOL GetClassInfo(HINSTANCE, std::string_view className, WNDCLASS* out)
 {
+    EnsureSystemClasses();
     const auto c = FindClass(className);
     if (c == nullptr || out == nullptr)
         return FALSE;
@@ -275,10 +290,18 @@ BOOL GetClassInfo(HINSTANCE, std::string_view className, WNDCLASS* out)
 HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view title, DWORD style, int x, int y,
                     int width, int height, HWND parent, MenuOrId menuOrId, HINSTANCE instance, void* param)
 {
+    if (QApplication::instance() == nullptr)
+        return nullptr;
+    EnsureSystemClasses();
     const auto windowClass = FindClass(className);
-    if (windowClass == nullptr || QApplication::instance() == nullptr)
+    if (windowClass == nullptr)
         return nullptr;
     const bool child = (style & WS_CHILD) != 0;
+    // The owner of a top-level window is a top-level window: a child given as owner stands
+    // for its top-level ancestor.
+    if (!child)
+        while (FindWindowObject(parent) != nullptr && (FindWindowObject(parent)->style & WS_CHILD) != 0)
+            parent = FindWindowObject(parent)->parent;
     WindowObject* parentObject = FindWindowObject(parent);
     if (child && (parentObject == nullptr || !parentObject->client))
         return nullptr;
@@ -311,16 +334,22 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view 
     if (child) {
         w.frame = new WindowFrame(hwnd, parentObject->client, Qt::Widget);
     } else {
+        // A pop-up with a caption (a dialog) has the window manager's dialog frame; other
+        // pop-ups are frameless tool windows.
         Qt::WindowFlags flags = Qt::Window;
-        if ((style & WS_POPUP) != 0)
+        if ((style & WS_POPUP) != 0 && (style & WS_CAPTION) == WS_CAPTION)
+            flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+        else if ((style & WS_POPUP) != 0)
             flags = Qt::Tool | Qt::FramelessWindowHint;
         QWidget* ownerWidget = parentObject != nullptr && parentObject->frame ? parentObject->frame->window() : nullptr;
         w.frame = new WindowFrame(hwnd, ownerWidget, flags);
-        if ((style & WS_POPUP) != 0)
+        if (flags.testFlag(Qt::Tool))
             w.frame->setAttribute(Qt::WA_ShowWithoutActivating);
         w.frame->setWindowTitle(DecodeText(w.text));
     }
     w.client = new WindowClient(hwnd, w.frame);
+    if ((style & WS_DISABLED) != 0)
+        w.frame->setEnabled(false);
     ShowClassLook(w);
     w.frame->setGeometry(x, y, std::max(0, width), std::max(0, height));
 
@@ -420,7 +449,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ValidateAll(hwnd);
         return 0;
     case WM_SETTEXT:
-        SetWindowText(hwnd, lParam != 0 ? std::string_view(reinterpret_cast<const char*>(lParam)) : std::string_view());
+        w->text = lParam != 0 ? std::string(reinterpret_cast<const char*>(lParam)) : std::string();
+        if (w->frame && IsTopLevel(*w))
+            w->frame->setWindowTitle(DecodeText(w->text)); // file names in UTF-8, others in the ANSI code page
         return TRUE;
     case WM_GETTEXT:
         return GetWindowText(hwnd, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
@@ -436,12 +467,10 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
     return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-BOOL IsWindow(HWND hwnd) { return FindWindowObject(hwnd) != nullptr || IsDialogHandle(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) { return FindWindowObject(hwnd) != nullptr ? TRUE : FALSE; }
 
 BOOL IsWindowVisible(HWND hwnd)
 {
-    if (IsDialogHandle(hwnd))
-        return IsDialogWindowVisible(hwnd);
     for (WindowObject* w = FindWindowObject(hwnd); w != nullptr; w = FindWindowObject(w->parent))
         if ((w->style & WS_VISIBLE) == 0)
             return FALSE;
@@ -450,16 +479,12 @@ BOOL IsWindowVisible(HWND hwnd)
 
 BOOL IsWindowEnabled(HWND hwnd)
 {
-    if (IsDialogHandle(hwnd))
-        return IsDialogWindowEnabled(hwnd);
     const WindowObject* w = FindWindowObject(hwnd);
     return w != nullptr && (w->style & WS_DISABLED) == 0 ? TRUE : FALSE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
-    if (IsDialogHandle(hwnd))
-        return EnableDialogWindow(hwnd, enable);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return FALSE;
@@ -485,8 +510,6 @@ BOOL IsChild(HWND parent, HWND hwnd)
 
 HWND GetParent(HWND hwnd)
 {
-    if (IsDialogHandle(hwnd))
-        return DialogOf(hwnd) != hwnd ? DialogOf(hwnd) : nullptr;
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return nullptr;
@@ -511,8 +534,6 @@ int ChildWindowId(HWND hwnd)
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
-    if (IsDialogHandle(hwnd))
-        return ShowDialogWindow(hwnd, command);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !w->frame)
         return FALSE;
@@ -554,8 +575,6 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    if (IsDialogHandle(hwnd))
-        return SetDialogWindowPos(hwnd, insertAfter, x, y, width, height, flags);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !w->frame)
         return FALSE;
@@ -565,6 +584,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         placed.moveTo(x, y);
     if ((flags & SWP_NOSIZE) == 0)
         placed.setSize(QSize(std::max(0, width), std::max(0, height)));
+    // A window of fixed size (a dialog) takes the new size as its fixed size.
+    if (placed.size() != old.size() && w->frame->minimumSize() == w->frame->maximumSize())
+        w->frame->setFixedSize(placed.size());
     w->frame->setGeometry(placed);
     LayoutWindow(hwnd);
     if (FindWindowObject(hwnd) == nullptr)
@@ -598,22 +620,13 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 
 void SetWindowText(HWND hwnd, std::string_view text)
 {
-    if (IsDialogHandle(hwnd)) {
-        SetDialogWindowText(hwnd, text);
-        return;
-    }
-    WindowObject* w = FindWindowObject(hwnd);
-    if (w == nullptr)
-        return;
-    w->text = std::string(text);
-    if (w->frame && IsTopLevel(*w))
-        w->frame->setWindowTitle(DecodeText(text)); // file names in UTF-8, others in the ANSI code page
+    // Through the window's procedure, so that a control shows its new text.
+    const std::string terminated(text);
+    SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
 }
 
 std::string GetWindowText(HWND hwnd)
 {
-    if (IsDialogHandle(hwnd))
-        return GetDialogWindowText(hwnd);
     const WindowObject* w = FindWindowObject(hwnd);
     return w != nullptr ? w->text : std::string();
 }
@@ -633,10 +646,6 @@ int GetWindowTextLength(HWND hwnd) { return static_cast<int>(GetWindowText(hwnd)
 
 BOOL GetClientRect(HWND hwnd, RECT* rect)
 {
-    if (IsDialogHandle(hwnd) && rect != nullptr) {
-        *rect = GetDialogClientRect(hwnd);
-        return TRUE;
-    }
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || rect == nullptr || !w->client)
         return FALSE;
@@ -646,10 +655,6 @@ BOOL GetClientRect(HWND hwnd, RECT* rect)
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect)
 {
-    if (IsDialogHandle(hwnd) && rect != nullptr) {
-        *rect = GetDialogWindowRect(hwnd);
-        return TRUE;
-    }
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || rect == nullptr || !w->frame)
         return FALSE;
@@ -660,8 +665,6 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
 
 BOOL ClientToScreen(HWND hwnd, POINT* point)
 {
-    if (IsDialogHandle(hwnd))
-        return DialogClientToScreen(hwnd, point);
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || point == nullptr || !w->client)
         return FALSE;
@@ -672,8 +675,6 @@ BOOL ClientToScreen(HWND hwnd, POINT* point)
 
 BOOL ScreenToClient(HWND hwnd, POINT* point)
 {
-    if (IsDialogHandle(hwnd))
-        return DialogScreenToClient(hwnd, point);
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || point == nullptr || !w->client)
         return FALSE;
@@ -684,16 +685,19 @@ BOOL ScreenToClient(HWND hwnd, POINT* point)
 
 HWND WindowFromPoint(POINT screenPoint)
 {
-    // Modal dialogs lie above the windows they belong to.
-    if (HWND dialog = DialogWindowFromPoint(screenPoint); dialog != nullptr)
-        return dialog;
     const QPoint p(screenPoint.x, screenPoint.y);
-    // Topmost windows first, then the others from the most recently raised.
+    // Topmost windows first, then the others from the most recently raised. A window
+    // owned by a topmost window (a dialog over it) stays above it.
+    const auto topmost = [](HWND h) {
+        for (const WindowObject* w = FindWindowObject(h); w != nullptr; w = FindWindowObject(w->owner))
+            if ((w->exStyle & WS_EX_TOPMOST) != 0)
+                return true;
+        return false;
+    };
     for (const bool topmostPass : {true, false}) {
         for (auto it = windowOrder.rbegin(); it != windowOrder.rend(); ++it) {
             const WindowObject* w = FindWindowObject(*it);
-            if (w == nullptr || !IsTopLevel(*w) || !w->frame || !IsWindowVisible(*it) ||
-                ((w->exStyle & WS_EX_TOPMOST) != 0) != topmostPass)
+            if (w == nullptr || !IsTopLevel(*w) || !w->frame || !IsWindowVisible(*it) || topmost(*it) != topmostPass)
                 continue;
             if (!ScreenRectOfFrame(*w).contains(p))
                 continue;
@@ -707,8 +711,6 @@ HWND WindowFromPoint(POINT screenPoint)
 
 HWND SetFocus(HWND hwnd)
 {
-    if (IsDialogHandle(hwnd))
-        return SetDialogFocus(hwnd);
     HWND old = focusWindow;
     if (hwnd != nullptr && FindWindowObject(hwnd) == nullptr)
         return nullptr;
@@ -836,7 +838,7 @@ HBRUSH SetClassBackground(HWND hwnd, HBRUSH brush)
     return reinterpret_cast<HBRUSH>(SetClassLongPtr(hwnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush)));
 }
 
-int LiveWindowCount() { return static_cast<int>(liveWindows.size()) + LiveDialogObjectCount(); }
+int LiveWindowCount() { return static_cast<int>(liveWindows.size()); }
 
 void ResetUserState()
 {
@@ -854,6 +856,7 @@ void ResetUserState()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     destroyedWindows.clear();
     classes.clear();
+    ForgetSystemClasses();
     focusWindow = nullptr;
     captureWindow = nullptr;
     ResetMessageQueue();

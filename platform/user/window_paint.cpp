@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <map>
 
-#include "platform/user/dialog.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_objects.h"
@@ -176,8 +175,6 @@ void ReleaseWindowDCs(HWND hwnd)
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
 {
-    if (IsDialogHandle(hwnd))
-        return InvalidateDialogWindow(hwnd);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return FALSE;
@@ -228,8 +225,6 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
 
 BOOL UpdateWindow(HWND hwnd)
 {
-    if (IsDialogHandle(hwnd))
-        return UpdateDialogWindow(hwnd);
     if (!IsWindow(hwnd))
         return FALSE;
     PaintNow(hwnd);
@@ -263,11 +258,6 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
 {
-    if (IsDialogHandle(hwnd) && paint != nullptr) {
-        // Dialogs and their controls keep surfaces of their own.
-        *paint = PAINTSTRUCT{GetDialogDC(hwnd), FALSE, GetDialogClientRect(hwnd)};
-        return paint->hdc;
-    }
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || paint == nullptr)
         return nullptr;
@@ -294,8 +284,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 {
-    if (IsDialogHandle(hwnd))
-        return paint != nullptr && DeleteDC(paint->hdc) ? TRUE : FALSE;
     if (paint != nullptr && paint->hdc != nullptr)
         CloseDC(hwnd, paint->hdc);
     WindowObject* w = FindWindowObject(hwnd);
@@ -311,14 +299,12 @@ HDC GetDC(HWND hwnd)
 {
     if (hwnd == nullptr)
         return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    if (IsDialogHandle(hwnd))
-        return GetDialogDC(hwnd);
     return OpenDC(hwnd, nullptr);
 }
 
 int ReleaseDC(HWND hwnd, HDC dc)
 {
-    if (hwnd == nullptr || IsDialogHandle(hwnd))
+    if (hwnd == nullptr)
         return DeleteDC(dc);
     const auto [first, last] = windowDCs.equal_range(hwnd);
     const bool open = std::any_of(first, last, [dc](const auto& entry) { return entry.second == dc; });

@@ -21,9 +21,9 @@ TEST(NoticeDialog, ResultFollowsTheBox)
         bool shown = false;
         ScopedDialogScript script([&](HWND dialog) {
             shown = true;
-            EXPECT_EQ(GetDialogWindowText(dialog), "Vellumi      IMPORTANT MESSAGE");
+            EXPECT_EQ(GetWindowText(dialog), "Vellumi      IMPORTANT MESSAGE");
             EXPECT_EQ(IsDlgButtonChecked(dialog, kNoticeShowAlwaysBox), BST_CHECKED);
-            EXPECT_EQ(GetDialogWindowText(GetDlgItem(dialog, kNoticeShowAlwaysBox)), "Show this message always");
+            EXPECT_EQ(GetWindowText(GetDlgItem(dialog, kNoticeShowAlwaysBox)), "Show this message always");
             for (int i = 0; i < c.clicks; ++i)
                 ASSERT_TRUE(ClickDlgItem(dialog, kNoticeShowAlwaysBox));
             PressDialogKey(dialog, c.end);
@@ -60,8 +60,8 @@ TEST(AboutDialog, EndsWithClose)
 {
     bool closed = false;
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(GetDialogWindowText(dialog), "About Vellumi");
-        EXPECT_EQ(GetDialogWindowText(GetDlgItem(dialog, IDOK)), "Close");
+        EXPECT_EQ(GetWindowText(dialog), "About Vellumi");
+        EXPECT_EQ(GetWindowText(GetDlgItem(dialog, IDOK)), "Close");
         EXPECT_FALSE(DialogEnded(dialog));
         ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
         closed = DialogEnded(dialog);

@@ -5,10 +5,12 @@
 
 #include "app/diashow_commands.h"
 #include "mosaic/diashow_file.h"
+#include "mosaic/thumbnail_picture.h"
 #include "platform/shell/commdlg.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_script.h"
+#include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/timer.h"
 #include "resources/commands.h"
@@ -63,7 +65,7 @@ protected:
     {
         ScopedDialogScript script([&](HWND dialog) {
             ++dialogs;
-            EXPECT_EQ(GetDialogWindowText(dialog), "Save DiaShow");
+            EXPECT_EQ(GetWindowText(dialog), "Save DiaShow");
             ASSERT_TRUE(TypeDlgItemText(dialog, kFileNameEdit, typed));
             ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
         });
@@ -111,6 +113,25 @@ TEST_F(DiashowTest, NewShowIsAStripTwoCellsHighAndTheMenuFollows)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(DiashowTest, AtTheDefaultWindowSizeTheStripLeavesTheMainMosaicOneWholeRow)
+{
+    Command(kCmdDiashowNew);
+    ASSERT_NE(Strip(), nullptr);
+    MoveWindow(main, 0, 0, 630, 310, TRUE); // the size of a first start
+    PumpMessages();
+    RECT client{}, strip{}, mosaic{};
+    GetClientRect(main, &client);
+    GetWindowRect(Strip()->GetGridWindow(), &strip);
+    GetWindowRect(Mosaic().GetGridWindow(), &mosaic);
+    const int mosaicHeight = mosaic.bottom - mosaic.top;
+    const int stripHeight = strip.bottom - strip.top;
+    EXPECT_GE(mosaicHeight, Mosaic().cellCy + 2 * Mosaic().gridTop); // a whole row of thumbnails
+    EXPECT_GE(stripHeight, Strip()->cellCy + 6);                     // and a whole row of the show
+    EXPECT_LT(stripHeight, 2 * Strip()->cellCy + 6);
+    EXPECT_EQ(mosaicHeight + stripHeight, client.bottom);
+    EXPECT_EQ(strip.top, mosaic.bottom);
+}
+
 TEST_F(DiashowTest, NewThenSaveAsksForANameAndThenSaveDoesNot)
 {
     Command(kCmdDiashowNew);
@@ -152,7 +173,7 @@ TEST_F(DiashowTest, OpenLoadsEveryLineAndDropsDuplicates)
                                                            Pic("f.bmp") + "\r\n");
     {
         ScopedDialogScript script([&](HWND dialog) {
-            EXPECT_EQ(GetDialogWindowText(dialog), "Open DiaShow");
+            EXPECT_EQ(GetWindowText(dialog), "Open DiaShow");
             ASSERT_TRUE(TypeDlgItemText(dialog, kFileNameEdit, show));
             ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
         });
@@ -300,4 +321,46 @@ TEST_F(DiashowTest, PlayShowsEachPictureForItsSecondsFromTheCurrentOne)
     EXPECT_EQ(App().fullSizeView, 1);
     EXPECT_NE(App().fullSizePicture, nullptr);
     EXPECT_FALSE(KillTimer(main, kSlideShowTimer)); // it had stopped
+}
+
+TEST_F(DiashowTest, KeysDuringThePlayShowTheChosenPictureAtOnceAndTheTimerGoesOn)
+{
+    Command(kCmdDiashowNew);
+    Drop({"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+    Strip()->SetCurrent(1);
+    ScopedDialogScript script([&](HWND dialog) {
+        ASSERT_TRUE(TypeDlgItemText(dialog, kPlaySecondsEdit, "5"));
+        ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
+    });
+    Command(kCmdDiashowPlay);
+    const auto tick = [&](DWORD milliseconds) {
+        now += milliseconds;
+        SendMessage(main, WM_TIMER, kSlideShowTimer, 0);
+    };
+    const auto shown = [&] {
+        return App().fullSizePicture ? std::filesystem::path(App().fullSizePicture->fileName.View()).filename().string()
+                                     : std::string("nothing");
+    };
+    ASSERT_EQ(shown(), "b.bmp");
+    tick(3000);
+    SendMessage(main, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(Strip()->GetCurrent(), 2);
+    EXPECT_EQ(shown(), "c.bmp"); // at once, not at the next step of the show
+    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + pics + "/c.bmp]");
+    // The show counts from its own last step: two seconds later it moves on.
+    tick(2000);
+    EXPECT_EQ(Strip()->GetCurrent(), 3);
+    EXPECT_EQ(shown(), "d.bmp");
+    SendMessage(main, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(shown(), "a.bmp");
+    SendMessage(main, WM_KEYDOWN, VK_RETURN, 0); // ignored at full size
+    EXPECT_EQ(App().fullSizeView, 1);
+    EXPECT_EQ(shown(), "a.bmp");
+    // Esc ends the show: the mosaics come back and the timer is gone.
+    SendMessage(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(App().fullSizeView, 0);
+    EXPECT_EQ(App().fullSizePicture, nullptr);
+    EXPECT_TRUE(IsWindowVisible(Strip()->GetGridWindow()));
+    EXPECT_FALSE(KillTimer(main, kSlideShowTimer));
+    EXPECT_EQ(Strip()->GetCurrent(), 0);
 }

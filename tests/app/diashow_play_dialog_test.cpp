@@ -26,7 +26,7 @@ TEST(PlayDiashowDialog, OkTakesTheFieldAndCancelKeepsTheValue)
     std::int16_t seconds = 5;
     {
         ScopedDialogScript script([](HWND dialog) {
-            EXPECT_EQ(GetDialogWindowText(dialog), "Play Diashow");
+            EXPECT_EQ(GetWindowText(dialog), "Play Diashow");
             EXPECT_EQ(GetDlgItemText(dialog, kPlaySecondsEdit), "5");
             // The loop box is there but hidden.
             EXPECT_NE(GetDlgItem(dialog, kPlayLoopBox), nullptr);

@@ -37,7 +37,7 @@ protected:
     void Export(const std::string& type, int optionsAnswer, std::vector<std::string>& dialogs)
     {
         ScopedDialogScript script([&](HWND dialog) {
-            const std::string caption = GetDialogWindowText(dialog);
+            const std::string caption = GetWindowText(dialog);
             dialogs.push_back(caption);
             if (caption != "Export selected File(s) ...") {
                 ClickDlgItem(dialog, optionsAnswer);

@@ -84,12 +84,13 @@ TEST_F(Install, PutsTheProgramItsDataTheDesktopEntryAndTheIconsUnderThePrefix)
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     EXPECT_TRUE(IsExecutable(Under("bin/vellumi"))) << "the launcher";
     EXPECT_TRUE(IsExecutable(Under("bin/vellumi-bin"))) << "the program";
-    EXPECT_TRUE(fs::is_regular_file(Under("share/vellumi/vellumi.html")));
+    EXPECT_TRUE(fs::is_regular_file(Under("share/doc/vellumi/vellumi.html")));
+    EXPECT_FALSE(fs::exists(Under("share/vellumi/vellumi.html"))) << "the data directory holds only the samples";
     EXPECT_TRUE(fs::is_regular_file(Under("share/applications/vellumi.desktop")));
     for (const char* size : {"16x16", "32x32", "48x48"})
         EXPECT_TRUE(fs::is_regular_file(Under("share/icons/hicolor/" + std::string(size) + "/apps/vellumi.png")))
             << size;
-    // The data directory holds what the build tree's holds: the samples and the help.
+    // The data directory holds what the build tree's holds: the samples.
     const auto filesOf = [](const std::string& directory) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(directory))

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/help_location.h"
 #include "app/path_dialog.h"
 #include "app/picture_commands.h"
 #include "app/size_dialog.h"
@@ -47,11 +48,11 @@ TEST_F(PathDialogTest, ShowsTheDirectoryLoadsItAtOnceAndClosingReloadsNothing)
 {
     int loadsWhileOpen = -1;
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(GetDialogWindowText(dialog), "Choose Path");
+        EXPECT_EQ(GetWindowText(dialog), "Choose Path");
         EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.bmp");
         EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), pics);
-        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kPathExportButton)));
-        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kFileList)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kPathExportButton)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kFileList)));
         loadsWhileOpen = Mosaic().GetCount();
         // A single click on a directory changes nothing.
         const int sub = ListIndexOf(dialog, kDirectoryList, "sub", false);
@@ -83,7 +84,10 @@ TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
 {
     int blue = -1;
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(ProgressDialog(), dialog); // the loader reports into this dialog
+        // The loader reports into this dialog once it is shown (WM_SHOWWINDOW comes before
+        // the dialog is visible, so the first report is that of the loader's first tick).
+        PumpMessagesUntil([&] { return ProgressDialog() == dialog; });
+        EXPECT_EQ(ProgressDialog(), dialog);
         DrawProgress(dialog, kPathProgressBar, 50);
         const QImage* shown = DialogSurface(GetDlgItem(dialog, kPathProgressBar));
         ASSERT_NE(shown, nullptr);
@@ -135,6 +139,78 @@ TEST_F(PathDialogTest, EnteringADirectoryLoadsItAndIconsShowAtTheirSize)
     EXPECT_EQ(App().settings.wildcardSpec.View(), "*.bmp");
 }
 
+TEST_F(PathDialogTest, EnterInTheTypeBoxTakesATypedPathOrPatternAndKeepsTheDialogOpen)
+{
+    const std::string sub = pics + "/sub";
+    const std::string up = "../" + std::filesystem::path(pics).filename().string();
+    struct Case {
+        std::string typed;
+        std::string directory; // shown afterwards
+        std::string type;      // WildcardSpec afterwards, and what the type box shows
+        int count;
+    };
+    const Case cases[] = {
+        {"*.ico", pics, "*.ico", 1},
+        {"sub/*.bmp", sub, "*.bmp", 1},
+        {sub + "/*.*", sub, "*.*", 1},
+        {"sub", sub, "*.bmp", 1},
+        {" sub/ ", sub, "*.bmp", 1},
+        {up + "/*.ico", pics, "*.ico", 1},
+        {"*.abcdefghij", pics, "*.bmp", 2},     // 12 characters: refused, never cut
+        {"sub/*.abcdefghij", pics, "*.bmp", 2}, // the same after a directory
+        {"/no/such/dir/*.bmp", pics, "*.bmp", 2},
+        {"   ", pics, "*.bmp", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        App().settings.currPath.Assign(pics);
+        App().settings.wildcardSpec.Assign("*.bmp");
+        bool open = false;
+        ScopedDialogScript script([&](HWND dialog) {
+            ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, c.typed));
+            PressDialogKey(dialog, DialogKey::Enter);
+            open = !DialogEnded(dialog);
+            EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), c.directory);
+            EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), c.type);
+            EXPECT_EQ(Mosaic().GetCount(), c.count);
+            if (open)
+                ClickDlgItem(dialog, IDCANCEL);
+        });
+        ChoosePath(main);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(App().settings.wildcardSpec.View(), c.type);
+        EXPECT_EQ(App().settings.currPath.View(), c.directory);
+    }
+}
+
+TEST_F(PathDialogTest, ATypedPathTakesEffectWhenTheTypeBoxIsLeftOrTheDialogClosed)
+{
+    ScopedDialogScript script([&](HWND dialog) {
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "sub/*.*"));
+        ASSERT_TRUE(FocusDlgItem(dialog, kDirectoryList));
+        EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), pics + "/sub");
+        EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.*");
+        EXPECT_EQ(Mosaic().GetCount(), 1);
+        // Typed and closed at once: back up with the icons.
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, pics + "/*.ico"));
+        ASSERT_TRUE(ClickDlgItem(dialog, IDCANCEL));
+        EXPECT_TRUE(DialogEnded(dialog));
+    });
+    ChoosePath(main);
+    EXPECT_EQ(App().settings.currPath.View(), pics);
+    EXPECT_EQ(App().settings.wildcardSpec.View(), "*.ico");
+    EXPECT_EQ(Mosaic().GetCount(), 1);
+    // Enter with nothing typed closes the dialog, as the Close button does.
+    bool ended = false;
+    ScopedDialogScript again([&](HWND dialog) {
+        ASSERT_TRUE(FocusDlgItem(dialog, kFileTypeBox));
+        PressDialogKey(dialog, DialogKey::Enter);
+        ended = DialogEnded(dialog);
+    });
+    ChoosePath(main);
+    EXPECT_TRUE(ended);
+}
+
 TEST_F(PathDialogTest, TheHomeDirectoryFollowsOnlyOnTheStartDrive)
 {
     const std::string otherDrive = "/proc";
@@ -159,14 +235,14 @@ TEST_F(PathDialogTest, ExportModeStartsWithTheExportTypeAndNeedsACurrentItem)
     Mosaic().SetCurrent(0);
     bool shown = false;
     ScopedDialogScript script([&](HWND dialog) {
-        if (GetDialogWindowText(dialog) == "JPEG-export") {
+        if (GetWindowText(dialog) == "JPEG-export") {
             ClickDlgItem(dialog, IDCANCEL); // the options of the export: nothing is exported
             return;
         }
         shown = true;
-        EXPECT_EQ(GetDialogWindowText(dialog), "Export selected File(s) ...");
-        EXPECT_TRUE(IsDialogWindowVisible(GetDlgItem(dialog, kPathExportButton)));
-        EXPECT_EQ(GetDialogWindowText(GetDlgItem(dialog, kPathExportButton)), "Export");
+        EXPECT_EQ(GetWindowText(dialog), "Export selected File(s) ...");
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kPathExportButton)));
+        EXPECT_EQ(GetWindowText(GetDlgItem(dialog, kPathExportButton)), "Export");
         EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.bmp"); // not "*.*"
         EXPECT_EQ(ListIndexOf(dialog, kFileTypeBox, "*.ico", true), -1);
         const int jpg = ListIndexOf(dialog, kFileTypeBox, "*.jpg", true);
@@ -174,6 +250,16 @@ TEST_F(PathDialogTest, ExportModeStartsWithTheExportTypeAndNeedsACurrentItem)
         EXPECT_EQ(App().strings.exportType.View(), "*.jpg");
         EXPECT_EQ(App().settings.currExportPath.View(), pics);
         EXPECT_EQ(Mosaic().GetCount(), 2); // the mosaic is not reloaded
+        // A typed path picks the target directory and type alike.
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "sub/*.pcx"));
+        PressDialogKey(dialog, DialogKey::Enter);
+        EXPECT_FALSE(DialogEnded(dialog));
+        EXPECT_EQ(App().strings.exportType.View(), "*.pcx");
+        EXPECT_EQ(App().settings.currExportPath.View(), pics + "/sub");
+        EXPECT_EQ(Mosaic().GetCount(), 2);
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "*.jpg"));
+        PressDialogKey(dialog, DialogKey::Enter);
+        EXPECT_EQ(App().strings.exportType.View(), "*.jpg");
         ClickDlgItem(dialog, kPathExportButton);
     });
     ChooseExport(main);
@@ -219,7 +305,7 @@ protected:
         ScopedDialogScript script([&](HWND dialog) {
             EXPECT_EQ(GetDlgItemText(dialog, kSizeWidthField), std::to_string(Mosaic().boxCx));
             EXPECT_EQ(GetDlgItemText(dialog, kSizeHeightField), std::to_string(Mosaic().boxCy));
-            EXPECT_EQ(GetDlgCtrlID(GetDialogFocus(dialog)), kSizeWidthField);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), kSizeWidthField);
             TypeDlgItemText(dialog, kSizeWidthField, width);
             FocusDlgItem(dialog, kSizeHeightField);
             if (proposed)
@@ -412,3 +498,18 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)
 }
 
 } // namespace
+
+TEST(HelpLocation, TheHelpLivesBesideTheDataDirectoryUnlessTheDataDirectoryHoldsItsOwn)
+{
+    const std::string built = std::string(VELLUMI_BINARY_DIR) + "/share";
+    EXPECT_EQ(HelpDirectoryFor(built + "/vellumi"), built + "/doc/vellumi");
+    ASSERT_TRUE(std::filesystem::is_regular_file(built + "/doc/vellumi/vellumi.html"));
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch / "data");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "doc/vellumi"); // where it ships; missing here
+    scratch.Write("data/vellumi.html", "<title>Own help</title>");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "data");
+    std::filesystem::create_directories(scratch / "doc/vellumi");
+    scratch.Write("doc/vellumi/vellumi.html", "<title>Shipped help</title>");
+    EXPECT_EQ(HelpDirectoryFor(scratch / "data"), scratch / "doc/vellumi");
+}

@@ -28,7 +28,7 @@ TEST(GifExportDialog, OpensWithTheDefaultsWhateverWasChosenBefore)
         opened[2] = Checked(dialog, kGifGlobalTableBox);
         opened[3] = !Checked(dialog, kGifInterlacedBox);
         opened[4] = Checked(dialog, kGifGrayscaleBox);
-        focus = GetDialogFocus(dialog);
+        focus = GetFocus();
         ok = GetDlgItem(dialog, IDOK);
         ClickDlgItem(dialog, IDOK);
     });
@@ -126,7 +126,7 @@ TEST(TiffExportDialog, WorksOnACopyThatOkCopiesBack)
             tiffClass = GetDlgItemText(dialog, kTiffClassText);
             strip = GetDlgItemText(dialog, kTiffStripSizeEdit);
             packBits = Checked(dialog, kTiffPackBitsRadio);
-            ccitt = IsDialogWindowEnabled(GetDlgItem(dialog, kTiffCcittRadio)) != FALSE;
+            ccitt = IsWindowEnabled(GetDlgItem(dialog, kTiffCcittRadio)) != FALSE;
             if (c.click)
                 ClickDlgItem(dialog, c.click);
             TypeDlgItemText(dialog, kTiffStripSizeEdit, c.stripText);

@@ -192,7 +192,7 @@ TEST(PhotoCd, SizeDialogSetsTheResolutionAsItIsClicked)
         std::string caption;
         bool baseChecked = false;
         ScopedDialogScript script([&](HWND dialog) {
-            caption = GetDialogWindowText(dialog);
+            caption = GetWindowText(dialog);
             baseChecked = IsDlgButtonChecked(dialog, kPhotoCdBaseRadio) == BST_CHECKED;
             if (c.click)
                 ClickDlgItem(dialog, c.click);

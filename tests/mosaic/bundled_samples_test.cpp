@@ -135,10 +135,12 @@ TEST(BundledSamples, OneFileOfEveryFormatAndNothingElse)
     }
     expected.push_back(kTextSample);
     std::vector<std::string> shipped;
+    // The data directory is what a first start shows: the samples and nothing else (no help
+    // file, no directory).
     for (const auto& entry : std::filesystem::directory_iterator(kDataDir)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name != "vellumi.html")
-            shipped.push_back(name);
+        EXPECT_TRUE(entry.is_regular_file()) << name;
+        shipped.push_back(name);
     }
     std::sort(expected.begin(), expected.end());
     std::sort(shipped.begin(), shipped.end());

@@ -1,9 +1,16 @@
 // The export of the marked pictures and the current one of a mosaic.
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "codecs/photo_cd.h"
 #include "mosaic/export_marked.h"
 #include "platform/user/cursor.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_script.h"
 #include "platform/user/message_box.h"
+#include "resources/codec_dialogs.h"
 #include "tests/mosaic/mosaic_fixture.h"
 
 using testing_mosaic::MosaicTest;
@@ -106,4 +113,61 @@ TEST_F(ExportMarkedTest, UnreadablePicturesAreNamedOnceAtTheEnd)
     EXPECT_EQ(boxes[0].caption, "Export Message");
     EXPECT_EQ(boxes[0].text, "4 pictures could not be read and were not exported:\n<" + (scratch / "a.bmp") + ">\n<" +
                                  (scratch / "c.bmp") + ">\n<" + (scratch / "d.bmp") + ">\nand 1 more.");
+}
+
+namespace {
+
+// The width and height a BMP file's header gives.
+std::pair<std::int32_t, std::int32_t> BmpSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 26> header{};
+    file.read(header.data(), header.size());
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&width, header.data() + 18, 4);
+    std::memcpy(&height, header.data() + 22, 4);
+    return {width, height};
+}
+
+const std::string kShipped = std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/";
+
+} // namespace
+
+TEST_F(ExportMarkedTest, APhotoCdSourceAsksForItsResolutionAndIsWrittenAtTheChosenOne)
+{
+    std::filesystem::copy_file(kShipped + "mountain-lake.pcd", scratch / "mountain-lake.pcd");
+    Fill({"mountain-lake.pcd"});
+    mosaic->SetCurrent(0);
+    SetPhotoCdResolution(0); // the question starts at Base whatever was set
+    std::vector<std::string> asked;
+    ScopedDialogScript script([&](HWND dialog) {
+        asked.push_back(GetWindowText(dialog));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, kPhotoCdBaseRadio), BST_CHECKED);
+        ASSERT_TRUE(ClickDlgItem(dialog, kPhotoCdBase4Radio));
+        ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".bmp", record), 1);
+    EXPECT_EQ(asked, std::vector<std::string>{"Photo-CD Size of <mountain-lake.pcd>"});
+    const auto [width, height] = BmpSize(out + "/mountain-lake.bmp");
+    EXPECT_EQ(std::max(width, height), 384); // Base/4, not the 768 of Base
+    EXPECT_EQ(std::min(width, height), 256);
+}
+
+TEST_F(ExportMarkedTest, AnIconSourceAlwaysFailsAndYesGoesOnWithTheNextPicture)
+{
+    std::filesystem::copy_file(kShipped + "flower.ico", scratch / "flower.ico");
+    Fill({"a.bmp", "flower.ico", "c.bmp"});
+    for (int i = 0; i < 3; ++i)
+        mosaic->MarkItem(i);
+    std::vector<MessageBoxRequest> boxes;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDYES;
+    });
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Export Message");
+    EXPECT_EQ(boxes[0].text, "An Error has occured. Can't export\n<" + (scratch / "flower.ico") + ">\nContinue Export ?");
+    EXPECT_EQ(Written(), (std::set<std::string>{"a.pcx", "c.pcx"})); // nothing left of the icon's target
+    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100}));
 }

@@ -2,6 +2,7 @@
 // removing items and deleting their files only with the permission.
 #include "tests/mosaic/mosaic_fixture.h"
 
+#include <optional>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -221,4 +222,23 @@ TEST_F(MosaicRemovalTest, RefreshMakesTheCurrentThumbnailAgain)
     mosaic->SetCurrent(1);
     mosaic->RecreateCurrentThumbnail();
     EXPECT_TRUE(std::filesystem::exists(CacheOf(1)));
+}
+
+TEST(MosaicDefaultCacheRoot, IsTempInTheWindowsDirectoryWhichConstructionLeavesAsItWas)
+{
+    ScratchDir windows;
+    const char* old = std::getenv("VELLUMI_WINDIR");
+    const std::optional<std::string> previous = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("VELLUMI_WINDIR", windows.path().c_str(), 1);
+    {
+        const MosaicWnd mosaic;
+        ASSERT_NE(mosaic.cacheRoot, nullptr);
+        EXPECT_EQ(mosaic.cacheRoot->View(), windows / "TEMP");
+    }
+    if (previous)
+        ::setenv("VELLUMI_WINDIR", previous->c_str(), 1);
+    else
+        ::unsetenv("VELLUMI_WINDIR");
+    // The samples' directory shows no directory of ours.
+    EXPECT_TRUE(std::filesystem::is_empty(windows.path()));
 }

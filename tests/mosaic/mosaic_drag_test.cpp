@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "foundation/mints.h"
+#include "mosaic/drag_regions.h"
 #include "mosaic/mosaic_messages.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/cursor.h"
@@ -113,6 +114,37 @@ TEST_F(MosaicDragTest, UnsortedMosaicMovesTheItemAndTheCurrentIndexFollows)
     for (int i = 0; i < mosaic->GetCount(); ++i)
         EXPECT_EQ(mosaic->GetItem(i), dynamic_cast<SlideFile*>(mosaic->masterList->At(
                                           dynamic_cast<MInts*>(mosaic->indexList->At(i))->value)));
+}
+
+TEST_F(MosaicDragTest, RegionsThatCannotBeCombinedShowTheErrorBoxAndTheDragGoesOn)
+{
+    Fill(5);
+    const HWND grid = mosaic->GetGridWindow();
+    std::vector<MessageBoxRequest> boxes;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDOK;
+    });
+    // Combined as usual: no box.
+    DragFromTo(grid, Middle(*mosaic, 4), Middle(*mosaic, 3));
+    PumpMessages();
+    EXPECT_TRUE(boxes.empty());
+    {
+        ScopedRegionCombiner failing([](HRGN, HRGN, HRGN, int) { return ERROR; });
+        DragFromTo(grid, Middle(*mosaic, 0), Middle(*mosaic, 3));
+        PumpMessages();
+    }
+    ASSERT_FALSE(boxes.empty()); // one for every move that repainted the uncovered part
+    for (const MessageBoxRequest& box : boxes) {
+        EXPECT_EQ(box.text, "CombineRgn(...) Error !!");
+        EXPECT_EQ(box.caption, "");
+        EXPECT_EQ(box.owner, nullptr);
+        EXPECT_EQ(box.flags & MB_ICONMASK, MB_ICONERROR);
+    }
+    // The drag went on to its drop.
+    EXPECT_EQ(Names(*mosaic), (List{"pic001.bmp", "pic002.bmp", "pic004.bmp", "pic000.bmp", "pic003.bmp"}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(mosaic->dragItem, nullptr);
 }
 
 TEST_F(MosaicDragTest, SortedMosaicAndOwnCellPutTheThumbnailBack)

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/help.h"
 #include "platform/user/input.h"
 #include "resources/commands.h"
 #include "resources/program_resources.h"
@@ -24,7 +23,7 @@ std::string ReadFile(const std::string& path)
 
 std::string ShippedHelp()
 {
-    return ReadFile(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/vellumi.html");
+    return ReadFile(std::string(VELLUMI_BINARY_DIR) + "/share/doc/vellumi/vellumi.html");
 }
 
 // A command item as the menu shows it: the name without its mnemonic mark, and the keys
@@ -80,12 +79,11 @@ std::string KeyName(const ACCEL& accel)
 
 } // namespace
 
-TEST(HelpFile, ShipsInTheDataDirectoryWhereTheHelpWindowLooks)
+TEST(HelpFile, ShipsInTheDocumentationDirectoryBesideTheData)
 {
-    const std::string path = HelpDocumentPath("vellumi.hlp");
-    EXPECT_EQ(std::filesystem::path(path).lexically_normal(),
-              std::filesystem::path(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/vellumi.html").lexically_normal());
+    const std::string path = std::string(VELLUMI_BINARY_DIR) + "/share/doc/vellumi/vellumi.html";
     ASSERT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_FALSE(std::filesystem::exists(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/vellumi.html"));
     EXPECT_EQ(ReadFile(path), ReadFile(std::string(VELLUMI_SOURCE_DIR) + "/resources/vellumi.html"));
     EXPECT_NE(ReadFile(path).find("<title>Vellumi Help</title>"), std::string::npos);
 }

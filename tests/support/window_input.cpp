@@ -50,10 +50,11 @@ Qt::MouseButtons QtButtons(UINT flags)
     return buttons;
 }
 
-// Sends one mouse event to the window's client widget, as Qt delivers it.
+// Sends one mouse event to the window's client widget (a control's own widget), as Qt
+// delivers it.
 void SendMouse(HWND hwnd, QEvent::Type type, POINT at, Qt::MouseButton button, Qt::MouseButtons buttons, UINT keys)
 {
-    QWidget* client = ClientWidget(hwnd);
+    QWidget* client = FocusWidget(hwnd);
     if (client == nullptr)
         return;
     const QPointF local(at.x, at.y);
@@ -118,7 +119,7 @@ QString TypedText(UINT vk, UINT keys)
 
 void SendKey(HWND hwnd, UINT vk, UINT keys, bool down)
 {
-    QWidget* client = ClientWidget(hwnd);
+    QWidget* client = FocusWidget(hwnd);
     const std::optional<int> key = QtKey(vk);
     if (client == nullptr || !key)
         return;

@@ -3,8 +3,10 @@
 // platform layer (and the tests through tests/support) include this header.
 #pragma once
 #include <QImage>
+#include <optional>
 
 #include "platform/kernel/win_types.h"
+#include "platform/user/message_loop.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -12,6 +14,24 @@ class QWheelEvent;
 
 // The virtual key of a Qt key event; 0 for a key without one.
 UINT VirtualKeyFromQt(const QKeyEvent& event);
+
+// A key press as the message it becomes for the window: WM_KEYDOWN, or WM_SYSKEYDOWN with
+// Alt held; message 0 for a key without a virtual key. For the loops that look at a key
+// before its window gets it.
+MSG KeyMessageFromQt(HWND hwnd, const QKeyEvent& event);
+
+// While one lives, GetKeyState answers for Shift, Ctrl and Alt as they were held for the key
+// event (a key sent by a test leaves Qt's own state of the keyboard as it was).
+class KeyStateOfEvent {
+public:
+    explicit KeyStateOfEvent(const QKeyEvent& event);
+    ~KeyStateOfEvent();
+    KeyStateOfEvent(const KeyStateOfEvent&) = delete;
+    KeyStateOfEvent& operator=(const KeyStateOfEvent&) = delete;
+
+private:
+    std::optional<Qt::KeyboardModifiers> previous_;
+};
 
 // Turns Qt input on a window's widgets into its messages: WM_KEYDOWN/WM_KEYUP (with WM_CHAR
 // for keys that type a character) to the focus window, the mouse messages with their
@@ -21,8 +41,7 @@ void DeliverKeyEvent(HWND hwnd, const QKeyEvent& event, bool down);
 void DeliverMouseEvent(HWND hwnd, const QMouseEvent& event);
 void DeliverWheelEvent(HWND hwnd, const QWheelEvent& event);
 
-// The surfaces that a dialog procedure paints on: the dialog's own (during WM_PAINT, under
-// its controls) and those of static rectangles and frames, which keep what is drawn.
+// The surface of a window, a dialog or a control: what its painting has drawn.
 QImage* DialogSurface(HWND window);
 
 // The dialog as it is shown, painted now.

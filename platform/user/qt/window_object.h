@@ -33,6 +33,15 @@ struct WindowClass {
     ResourceId menuName;
 };
 
+// What the procedure of a class of the window layer (the dialog manager, a control) keeps
+// for one window; it lives as long as the window object.
+struct WindowClassState {
+    WindowClassState() = default;
+    WindowClassState(const WindowClassState&) = delete;
+    WindowClassState& operator=(const WindowClassState&) = delete;
+    virtual ~WindowClassState() = default;
+};
+
 struct ScrollBarState {
     int min = 0;
     int max = 100;
@@ -61,6 +70,7 @@ struct WindowObject {
     QPointer<WindowClient> client;
     QPointer<QScrollBar> verticalBar;
     QPointer<QMenuBar> menuBar;
+    QPointer<QWidget> native; // the Qt widget of a standard control, filling the client area
     QSize clientSize{-1, -1}; // as last reported by WM_SIZE
 
     // Painting: the surface shown in the client area and what still needs painting.
@@ -72,6 +82,9 @@ struct WindowObject {
 
     ScrollBarState vertical;
     std::map<UINT, int> timers; // window timer id -> Qt timer id of the client widget
+
+    HWND lastFocusedChild = nullptr; // the child that had the focus last (a dialog gives it back)
+    std::shared_ptr<WindowClassState> classState;
 };
 
 // The live window behind a handle, or null for a destroyed or unknown handle.
@@ -82,6 +95,19 @@ HWND WindowFromWidget(const QWidget* widget);
 
 // Live windows whose parent or owner is the given window, oldest first.
 std::vector<HWND> WindowChildren(HWND hwnd);
+
+// The state that a class procedure keeps for the window, when it is of that type.
+template <typename State>
+std::shared_ptr<State> ClassStateOf(HWND hwnd)
+{
+    WindowObject* w = FindWindowObject(hwnd);
+    return w != nullptr ? std::dynamic_pointer_cast<State>(w->classState) : nullptr;
+}
+
+// Registers the classes of the window layer (the dialog class and the controls) when the
+// program has not got them, as after a reset of the platform.
+void EnsureSystemClasses();
+void ForgetSystemClasses();
 
 // Places the menu bar, the scroll bar and the client area inside the frame; sends WM_SIZE
 // when the client size changed and resizes the surface.

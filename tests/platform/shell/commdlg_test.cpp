@@ -131,7 +131,7 @@ TEST_F(FileDialogTest, CustomTemplateWithHook)
     };
 
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(GetDialogWindowText(dialog), "Choose Path");
+        EXPECT_EQ(GetWindowText(dialog), "Choose Path");
         EXPECT_EQ(GetDlgItemText(dialog, kCurrentDirectoryText), initial);
         const auto types = ListTexts(dialog, kFileTypeBox, true);
         EXPECT_EQ(types, (std::vector<std::string>{"*.bmp", "*.gif", "*.ico", "*.jpg", "*.*"}));
@@ -186,9 +186,9 @@ TEST_F(FileDialogTest, CustomTemplateWithHook)
         EXPECT_EQ(GetDlgItemText(dialog, kFileTypeBox), "*.tif");
 
         for (int hidden : {IDOK, kFileList, kFileNameEdit})
-            EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, hidden))) << hidden;
-        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kHelpButton)));
-        EXPECT_TRUE(IsDialogWindowVisible(GetDlgItem(dialog, kReadOnlyBox)));
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, hidden))) << hidden;
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kHelpButton)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kReadOnlyBox)));
         ClickDlgItem(dialog, IDCANCEL);
     });
     EXPECT_EQ(GetOpenFileName(&request), FALSE);
@@ -201,12 +201,12 @@ TEST_F(FileDialogTest, OpenChoosesAFileByTypeAndList)
 {
     PlainRequest plain(root + "/a", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_SHOWHELP);
     ScopedDialogScript script([&](HWND dialog) {
-        EXPECT_EQ(GetDialogWindowText(dialog), "Open DiaShow");
+        EXPECT_EQ(GetWindowText(dialog), "Open DiaShow");
         EXPECT_EQ(GetDlgItemText(dialog, kFileNameEdit), "*.gif");
         // Patterns match without regard to case, as on the volumes the program was made for.
         EXPECT_EQ(ListTexts(dialog, kFileList, false), (std::vector<std::string>{"x.gif", "Z.GIF"}));
-        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, kReadOnlyBox)));
-        EXPECT_TRUE(IsDialogWindowVisible(GetDlgItem(dialog, kHelpButton)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kReadOnlyBox)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kHelpButton)));
         ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, 1));
         EXPECT_EQ(ListTexts(dialog, kFileList, false), (std::vector<std::string>{"y.bmp"}));
         EXPECT_EQ(GetDlgItemText(dialog, kFileNameEdit), "*.bmp");

@@ -45,14 +45,14 @@ TEST(WinHelp, IndexShowsTheDocumentAndQuitClosesIt)
     SetHelpDirectory({});
 }
 
-TEST(WinHelp, ShippedHelpFileOpensFromTheWindowsDirectory)
+TEST(WinHelp, ShippedHelpFileOpensFromItsDirectory)
 {
-    qputenv("VELLUMI_WINDIR", VELLUMI_BINARY_DIR "/share/vellumi");
+    SetHelpDirectory(VELLUMI_BINARY_DIR "/share/doc/vellumi");
     ASSERT_EQ(WinHelp(nullptr, "vellumi.hlp", HELP_INDEX, 0), TRUE);
     ASSERT_NE(HelpWindow(), nullptr);
     EXPECT_TRUE(HelpWindow()->toPlainText().contains("Vellumi"));
     WinHelp(nullptr, nullptr, HELP_QUIT, 0);
-    qunsetenv("VELLUMI_WINDIR");
+    SetHelpDirectory({});
 }
 
 TEST(WinHelp, MissingFileIsReportedAndOpensNothing)

@@ -96,14 +96,14 @@ TEST_F(DialogSession, InitParamAndEndDialogResult)
     int result = Run([&](HWND dialog) {
         seen = dialog;
         EXPECT_EQ(DialogTemplateId(dialog), 900);
-        EXPECT_EQ(GetDialogWindowText(dialog), "Controls");
+        EXPECT_EQ(GetWindowText(dialog), "Controls");
         // WM_INITDIALOG answered TRUE: the focus is on the first control that takes it.
-        EXPECT_EQ(GetDlgCtrlID(GetDialogFocus(dialog)), 101);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
         EndDialog(dialog, 7);
     }, 1234);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(initParam, 1234);
-    EXPECT_FALSE(IsDialogHandle(seen)); // the dialog is gone after DialogBox
+    EXPECT_FALSE(IsWindow(seen)); // the dialog is gone after DialogBox
 }
 
 TEST_F(DialogSession, EditLosingFocusSendsKillFocusWithItsText)
@@ -133,10 +133,10 @@ TEST_F(DialogSession, TabMovesFocusAlongTabStops)
     Run([&](HWND dialog) {
         for (int i = 0; i < 4; ++i) {
             PressDialogKey(dialog, DialogKey::Tab);
-            focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+            focus.push_back(GetDlgCtrlID(GetFocus()));
         }
         PressDialogKey(dialog, DialogKey::BackTab);
-        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        focus.push_back(GetDlgCtrlID(GetFocus()));
         EndDialog(dialog, 0);
     });
     EXPECT_EQ(focus, (std::vector<int>{102, 103, 104, 107, 104}));
@@ -222,7 +222,7 @@ TEST_F(DialogSession, ArrowsMoveWithinARadioGroup)
             states.push_back({IsDlgButtonChecked(dialog, 104), IsDlgButtonChecked(dialog, 105),
                               IsDlgButtonChecked(dialog, 106), IsDlgButtonChecked(dialog, 112)});
         }
-        EXPECT_EQ(GetDlgCtrlID(GetDialogFocus(dialog)), 106);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 106);
         EndDialog(dialog, 0);
     });
     // Round the group of three and back; the next group stays as it was.
@@ -333,11 +333,11 @@ TEST_F(DialogSession, AltAndMarkedLetterActsOnItsControl)
     Run([&](HWND dialog) {
         PressDialogMnemonic(dialog, 'c'); // "&Check": the box toggles
         checks.push_back(IsDlgButtonChecked(dialog, 103));
-        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        focus.push_back(GetDlgCtrlID(GetFocus()));
         PressDialogMnemonic(dialog, 'l'); // "&Label": the focus goes to the control after it
-        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        focus.push_back(GetDlgCtrlID(GetFocus()));
         PressDialogMnemonic(dialog, 'q'); // marked nowhere: nothing
-        focus.push_back(GetDlgCtrlID(GetDialogFocus(dialog)));
+        focus.push_back(GetDlgCtrlID(GetFocus()));
         checks.push_back(IsDlgButtonChecked(dialog, 103));
         EXPECT_EQ(GetDlgItemText(dialog, 111), "&Label");
         EndDialog(dialog, 0);
@@ -371,15 +371,15 @@ TEST_F(DialogSession, BatchModeCancelsADialogThatNoScriptAnswers)
 TEST_F(DialogSession, HiddenAndDisabledControlsTakeNoAction)
 {
     Run([](HWND dialog) {
-        ShowDialogWindow(GetDlgItem(dialog, 103), SW_HIDE);
-        EnableDialogWindow(GetDlgItem(dialog, 105), FALSE);
-        EXPECT_FALSE(IsDialogWindowVisible(GetDlgItem(dialog, 103)));
+        ShowWindow(GetDlgItem(dialog, 103), SW_HIDE);
+        EnableWindow(GetDlgItem(dialog, 105), FALSE);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 103)));
         EXPECT_FALSE(ClickDlgItem(dialog, 103));
         EXPECT_FALSE(ClickDlgItem(dialog, 105));
         EXPECT_EQ(IsDlgButtonChecked(dialog, 103), 0u);
-        EnableDialogWindow(GetDlgItem(dialog, 1), FALSE);
+        EnableWindow(GetDlgItem(dialog, 1), FALSE);
         PressDialogKey(dialog, DialogKey::Enter); // the default button is disabled: nothing
-        EXPECT_TRUE(IsDialogHandle(dialog));
+        EXPECT_TRUE(IsWindow(dialog));
         EndDialog(dialog, 0);
     });
     EXPECT_TRUE(Of(1).empty());
@@ -394,7 +394,8 @@ TEST_F(DialogSession, ProgramPaintsAStaticItself)
         // On each paint of the dialog, fill the left half of the frame static inside its frame,
         // as a progress bar at 50 %.
         HWND bar = GetDlgItem(dialog, 110);
-        RECT client = GetDialogClientRect(bar);
+        RECT client{};
+        GetClientRect(bar, &client);
         OwnedDc dc(GetDialogDC(bar));
         OwnedBrush red(CreateSolidBrush(RGB(255, 0, 0)));
         RECT half{1, 1, client.right / 2, client.bottom - 1};
@@ -439,7 +440,7 @@ TEST_F(DialogSession, UpdateWindowPaintsTheDialogAtOnce)
 TEST_F(DialogSession, FontsOfDialogAndControls)
 {
     Run([](HWND dialog) {
-        HFONT dialogFont = reinterpret_cast<HFONT>(SendDialogMessage(dialog, WM_GETFONT, 0, 0));
+        HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
         LOGFONT logical;
         ASSERT_GT(GetObject(dialogFont, sizeof logical, &logical), 0);
         EXPECT_STREQ(logical.lfFaceName, "MS Sans Serif");
@@ -483,7 +484,7 @@ TEST_F(DialogSession, NestedDialogRunsInsideAndEachGetsTheScript)
             return;
         }
         ASSERT_TRUE(ClickDlgItem(dialog, 103)); // runs the inner dialog to its end
-        EXPECT_TRUE(IsDialogHandle(dialog));
+        EXPECT_TRUE(IsWindow(dialog));
         PressDialogKey(dialog, DialogKey::Enter);
     });
     EXPECT_EQ(opened, (std::vector<int>{900, 901}));
