@@ -314,7 +314,10 @@ LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
         PaintStaticFace(hwnd);
         return 0;
     }
+    // The widget draws the control; around it the dialog shows through, as under a control
+    // that paints no background of its own.
     w->native = made;
+    w->client->setAttribute(Qt::WA_OpaquePaintEvent, false);
     made->setGeometry(w->client->rect());
     auto* watcher = new ControlWatcher(hwnd, made);
     made->installEventFilter(watcher);

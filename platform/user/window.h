@@ -1,7 +1,9 @@
 // Windows: classes registered by name, window procedures, creation and destruction, and the
-// state of a window (visibility, place, text, focus, capture, extra data). A window is a
-// QWidget of the platform layer; HWND is a non-owning handle that stays safe to test with
-// IsWindow after the window is gone.
+// state of a window (visibility, place, text, focus, capture, extra data). Dialogs and their
+// controls are windows too, of the dialog class and the control classes (dialog.h), so every
+// function here works on them. HWND is a non-owning handle (a slot of the window table with
+// its generation): a handle of a destroyed window is refused, also once a newer window has
+// taken its slot.
 #pragma once
 #include <cstdint>
 #include <string>

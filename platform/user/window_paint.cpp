@@ -159,7 +159,7 @@ void ShowSurface(HWND hwnd, QWidget& client, const QRegion& region)
 {
     PaintNow(hwnd);
     WindowObject* w = FindWindowObject(hwnd);
-    if (w == nullptr)
+    if (w == nullptr || w->native) // a control's own widget shows it
         return;
     QPainter painter(&client);
     for (const QRect& r : region)

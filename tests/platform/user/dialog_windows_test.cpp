@@ -272,3 +272,24 @@ TEST(DialogWindows, HandlesOfAGoneDialogAndItsControlsNameNoNewerWindow)
     EXPECT_EQ(GetDlgItemText(dialog, 101), "first");
     DestroyWindow(dialog);
 }
+
+TEST(DialogWindows, AScriptActsOnAModelessDialogAndDestroysItIfLeftOpen)
+{
+    std::vector<HWND> scripted;
+    int commands = 0;
+    ScopedDialogScript script([&](HWND dialog) {
+        scripted.push_back(dialog);
+        EXPECT_TRUE(TypeDlgItemText(dialog, 102, "typed"));
+        EXPECT_TRUE(ClickDlgItem(dialog, IDCANCEL));
+    });
+    const HWND dialog = CreateDialog(kModelessFields, nullptr, [&](HWND, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        commands += message == WM_COMMAND && LOWORD(wParam) == IDCANCEL;
+        return FALSE; // Cancel does not end it: the script's end does
+    });
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(scripted.empty()); // the script runs once the program's loop runs
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(scripted, std::vector<HWND>{dialog});
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(LiveWindowCount(), 0);
+}
