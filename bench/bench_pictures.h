@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dib/dib_header.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/global_block.h"
 
@@ -13,7 +14,7 @@
 // along y and along the diagonal.
 inline GlobalBlock MakePhotoLikeDib(int width, int height, int xStep, int yStep, int diagonalStep)
 {
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    const std::size_t stride = DibStride(static_cast<std::size_t>(width), 24);
     GlobalBlock dib = GlobalBlock::Allocate(40 + stride * height);
     StoreInfoHeader(dib.bytes(), MakeInfoHeader(width, height, 24, static_cast<DWORD>(stride * height), 0));
     std::uint32_t seed = 1;
@@ -36,7 +37,7 @@ inline void WriteDibAsPpm(const GlobalBlock& dib, const std::string& path)
     const auto header = *LoadInfoHeader(dib.bytes());
     const unsigned bits = header.biBitCount;
     const std::size_t colours = bits == 8 ? 256 : 0;
-    const std::size_t stride = (header.biWidth * bits / 8 + 3) / 4 * 4;
+    const std::size_t stride = DibStride(static_cast<std::size_t>(header.biWidth), bits);
     std::string text = "P6\n" + std::to_string(header.biWidth) + " " + std::to_string(header.biHeight) + "\n255\n";
     std::vector<std::uint8_t> out(text.begin(), text.end());
     for (int y = header.biHeight - 1; y >= 0; --y) {

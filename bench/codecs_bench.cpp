@@ -3,6 +3,7 @@
 // tools' start-up is included). The ratio tool / ours is printed at the end of the run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,14 @@
 #include "bench/bench_pictures.h"
 #include "bench/tool_process.h"
 #include "codecs/gif_codec.h"
+#include "codecs/gif_lzw_encoder.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/photo_cd.h"
 #include "codecs/tiff_reader.h"
 #include "codecs/tiff_writer.h"
 #include "dib/color_reduction.h"
 #include "dib/dib_header.h"
+#include "dib/packed_dib.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/message_box.h"
 
@@ -117,6 +120,29 @@ void GifWrite(benchmark::State& s)
     ResetGifExportOptions();
     WriteBench(s, Files().indexed, "out.gif", WriteGifFile);
 }
+// The GIF writer's LZW coder alone on 1024 × 768 indices: the photo-like picture's, and
+// noise, whose codes each get many extensions.
+void GifLzwEncode(benchmark::State& state, bool noise)
+{
+    std::vector<std::uint8_t> indices(kWidth * kHeight);
+    if (noise) {
+        std::uint32_t seed = 7;
+        for (auto& v : indices) {
+            seed = seed * 1664525 + 1013904223;
+            v = static_cast<std::uint8_t>(seed >> 24);
+        }
+    } else {
+        const auto pixels = DibPixelData(Files().indexed.bytes());
+        std::copy_n(pixels.begin(), indices.size(), indices.begin());
+    }
+    std::vector<std::uint8_t> data;
+    for (auto _ : state) {
+        data.clear();
+        EncodeGifImageData(8, indices, data);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.counters["bytes"] = static_cast<double>(data.size());
+}
 void PcxRead(benchmark::State& s) { ReadBench(s, "rgb.pcx", ReadPcxFile); }
 void PcxWrite(benchmark::State& s)
 {
@@ -158,6 +184,8 @@ void Register()
     ms(benchmark::RegisterBenchmark("read/gif8", GifRead));
     ms(benchmark::RegisterBenchmark("tool/giftopnm", ToolBench, std::vector<std::string>{"giftopnm", "@indexed.gif"}, ""));
     ms(benchmark::RegisterBenchmark("write/gif8", GifWrite));
+    ms(benchmark::RegisterBenchmark("encode/gif8-lzw", GifLzwEncode, false));
+    ms(benchmark::RegisterBenchmark("encode/gif8-lzw-noise", GifLzwEncode, true));
     ms(benchmark::RegisterBenchmark("tool/pamtogif", ToolBench, std::vector<std::string>{"pamtogif"}, "indexed.ppm"));
     ms(benchmark::RegisterBenchmark("read/pcx24-rle", PcxRead));
     ms(benchmark::RegisterBenchmark("tool/pcxtoppm", ToolBench, std::vector<std::string>{"pcxtoppm", "@rgb.pcx"}, ""));

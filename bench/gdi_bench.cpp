@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_blit.h"
@@ -35,7 +36,7 @@ struct Dib {
         StoreU16LE(info.data() + 14, static_cast<std::uint16_t>(bitCount));
         for (std::size_t i = 0; i < colors; ++i)
             info[40 + 4 * i] = info[41 + 4 * i] = info[42 + 4 * i] = static_cast<BYTE>(i);
-        const std::size_t stride = ((static_cast<std::size_t>(kWidth) * bitCount + 31) / 32) * 4;
+        const std::size_t stride = DibStride(static_cast<std::size_t>(kWidth), static_cast<unsigned>(bitCount));
         bits.resize(stride * kHeight);
         for (std::size_t i = 0; i < bits.size(); ++i)
             bits[i] = static_cast<BYTE>((i * 7) ^ (i >> 9));

@@ -17,6 +17,7 @@
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/application.h"
@@ -46,7 +47,7 @@ std::string CacheRoot() { return Root() + "/TEMP"; }
 // A 24-bit BMP of 100 x 75 with a pattern of its own per index.
 std::vector<std::uint8_t> Picture(int index)
 {
-    const std::size_t stride = (kPictureCx * 3 + 3) / 4 * 4;
+    const std::size_t stride = DibStride(kPictureCx, 24);
     const std::size_t pixels = stride * kPictureCy;
     std::vector<std::uint8_t> bmp(54 + pixels);
     bmp[0] = 'B';

@@ -14,6 +14,7 @@
 #include "picture/format_picture.h"
 #include "picture/gif_picture.h"
 #include "picture/jpeg_library.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/application.h"
@@ -79,7 +80,7 @@ void WriteJpeg(const std::string& path, const std::vector<std::uint8_t>& rgb)
 // A packed DIB of the picture at 24 bits, or at 8 bits with a 6 × 6 × 6 colour cube.
 GlobalBlock PackedDib(const std::vector<std::uint8_t>& rgb, int bits)
 {
-    const std::size_t stride = ((std::size_t{kWidth} * static_cast<std::size_t>(bits) + 31) / 32) * 4;
+    const std::size_t stride = DibStride(std::size_t{kWidth}, static_cast<unsigned>(bits));
     const std::size_t colours = bits == 8 ? 256 : 0;
     GlobalBlock dib = GlobalBlock::Allocate(40 + 4 * colours + stride * kHeight);
     std::uint8_t* d = dib.data();

@@ -1,8 +1,21 @@
+# The folders from the bottom up, as the include-order check has them: a library links only
+# the libraries of folders beneath its own.
+set(VELLUMI_FOLDER_ORDER platform resources foundation dib codecs picture mosaic app)
+
 # vellumi_library(<folder> [DEPENDS <folder>...] [LIBS <target>...])
 # One static library per folder, named vellumi_<folder>, from every .cpp in the folder
-# (main.cpp excepted). DEPENDS names the lower folders it may use.
+# (main.cpp excepted). DEPENDS names the lower folders it may use; a folder that does not lie
+# beneath this one stops the configuration.
 function(vellumi_library folder)
     cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+    list(FIND VELLUMI_FOLDER_ORDER ${folder} own)
+    foreach(dep ${ARG_DEPENDS})
+        list(FIND VELLUMI_FOLDER_ORDER ${dep} rank)
+        if(own EQUAL -1 OR rank EQUAL -1 OR NOT rank LESS own)
+            message(FATAL_ERROR "vellumi_${folder} may not link vellumi_${dep}: ${dep} does not lie beneath ${folder} "
+                                "(${VELLUMI_FOLDER_ORDER})")
+        endif()
+    endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     set(target vellumi_${folder})

@@ -10,8 +10,8 @@
 int GifExportDialog()
 {
     ResetGifExportOptions();
-    auto& options = GifExportOptions;
-    return DialogBox(kGifExportDialog, GetFocus(), [&options](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+    return DialogBox(kGifExportDialog, GetFocus(), [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        auto& options = GifExportOptions;
         switch (message) {
         case WM_INITDIALOG:
             CheckDlgButton(dialog, kGifGlobalTableBox, options.globalColourTable ? BST_CHECKED : BST_UNCHECKED);

@@ -1,7 +1,6 @@
 // The string tables shared by the LZW coders of GIF and TIFF. A decoder keeps one set for
 // the whole operation; nothing is allocated per code.
 #pragma once
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,44 +39,56 @@ private:
 std::uint8_t LzwUnwind(LzwStringTable& table, LzwStack& stack, std::uint16_t code, std::uint16_t previous,
                        std::uint8_t firstByte, std::uint16_t clearCode, std::uint16_t& next);
 
-// The encoders' child table: for each code, up to 12 codes that extend it by one byte, so
-// that most string look-ups take at most 12 probes. Extensions of codes whose 12 slots are
-// taken are kept in a hashed overflow, which finds the same entry the table search would.
-class LzwChildTable {
+// The encoders' string table: the code of each string of the table, looked up by the code of
+// the string without its last byte (the prefix) and that byte, in an open-addressed hash of
+// 16384 slots for at most 4096 strings, so that a look-up takes one or two probes. Clear
+// resets only the slots filled since the last clear, so that one table serves many images
+// or strips without being allocated again.
+class LzwStringHash {
 public:
-    static constexpr int kSlots = 12;
+    // The outcome of a look-up: the string's code, or kNoCode and the slot where Add enters it.
+    struct Probe {
+        std::uint32_t code;
+        std::uint32_t key;
+        std::uint32_t slot;
+    };
 
-    LzwChildTable() : slots_(std::size_t{kLzwTableSize} * kSlots, kNoCode), overflow_(kOverflowSize) { Clear(); }
+    LzwStringHash() : slots_(kSlots, kEmptySlot) { used_.reserve(kLzwTableSize); }
+
+    Probe Find(std::uint32_t prefix, std::uint8_t byte) const
+    {
+        const std::uint32_t key = prefix << 8 | byte;
+        std::uint32_t slot = (key * 2654435761u) >> (32 - kHashBits);
+        for (;;) {
+            const std::uint32_t entry = slots_[slot];
+            if (entry == kEmptySlot)
+                return {kNoCode, key, slot};
+            if (entry >> 12 == key)
+                return {entry & 0xFFF, key, slot};
+            slot = (slot + 1) & (kSlots - 1);
+        }
+    }
+    // Enters the string of a failed look-up under code (below 4096); nothing may be added in
+    // between, since that could take the slot.
+    void Add(const Probe& probe, std::uint16_t code)
+    {
+        slots_[probe.slot] = probe.key << 12 | code;
+        used_.push_back(static_cast<std::uint16_t>(probe.slot));
+    }
     void Clear()
     {
-        std::fill(slots_.begin(), slots_.end(), kNoCode);
-        std::fill(overflow_.begin(), overflow_.end(), Overflow{});
+        for (std::uint16_t slot : used_)
+            slots_[slot] = kEmptySlot;
+        used_.clear();
     }
-    std::uint16_t* SlotsOf(std::uint16_t code) { return slots_.data() + std::size_t{code} * kSlots; }
-
-    // The code of `current` followed by `byte` among the overflow, kNoCode when not there.
-    std::uint16_t FindOverflow(std::uint16_t current, std::uint8_t byte) const;
-    void AddOverflow(std::uint16_t current, std::uint8_t byte, std::uint16_t code);
 
 private:
-    static constexpr std::size_t kOverflowSize = 8192; // twice the table: probes stay short
-    struct Overflow {
-        std::uint32_t key = kNoKey;
-        std::uint16_t code = kNoCode;
-    };
-    static constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
+    static constexpr unsigned kHashBits = 14;
+    static constexpr std::uint32_t kSlots = 1u << kHashBits;
+    // A slot holds (prefix << 8 | byte) << 12 | code. All ones is no entry: it would be the
+    // code 4095 for a string of prefix 4095, and a code is always above its prefix.
+    static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF;
 
-    std::vector<std::uint16_t> slots_;
-    std::vector<Overflow> overflow_;
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint16_t> used_; // the slots filled since the last clear
 };
-
-// Finds the code for the string `current` followed by `byte`: first among the child slots
-// of `current`, then, when all of them are taken, among the extensions beyond them (the
-// entries the table search from the first free code on would find). kNoCode when the string
-// is not in the table.
-std::uint16_t LzwFindString(const LzwStringTable& table, LzwChildTable& children, std::uint16_t current,
-                            std::uint8_t byte);
-
-// Enters `code` (the string `current` followed by `byte`) as an extension of `current`: in
-// the first empty child slot, or in the overflow when all 12 are taken.
-void LzwAddChild(LzwChildTable& children, std::uint16_t current, std::uint8_t byte, std::uint16_t code);

@@ -10,8 +10,8 @@
 int PcxExportDialog()
 {
     ResetPcxExportOptions();
-    auto& options = PcxExportOptions;
-    return DialogBox(kPcxExportDialog, GetFocus(), [&options](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+    return DialogBox(kPcxExportDialog, GetFocus(), [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+        auto& options = PcxExportOptions;
         switch (message) {
         case WM_INITDIALOG:
             SetDlgItemInt(dialog, kPcxDepthText, static_cast<UINT>(options.depth), FALSE);

@@ -8,16 +8,6 @@ namespace {
 constexpr std::uint16_t kTableLimit = 4094; // the table is cleared before code 4094 is used
 constexpr int kMaxGroup = 128;
 
-// 16384 slots for at most 3836 strings: probe sequences stay at one or two slots.
-constexpr unsigned kHashBits = 14;
-constexpr std::uint32_t kHashSize = 1u << kHashBits;
-constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF; // no key reaches prefix 4095, byte 255
-
-std::uint32_t SlotOf(std::uint32_t key)
-{
-    return (key * 2654435761u) >> (32 - kHashBits);
-}
-
 unsigned WidthFor(std::uint32_t next)
 {
     if (next & 0x800)
@@ -31,21 +21,11 @@ unsigned WidthFor(std::uint32_t next)
 
 } // namespace
 
-TiffLzwEncoder::TiffLzwEncoder() : slots_(kHashSize, kEmptySlot)
-{
-    used_.reserve(kLzwTableSize);
-}
-
-void TiffLzwEncoder::ClearTable()
-{
-    for (std::uint16_t slot : used_)
-        slots_[slot] = kEmptySlot;
-    used_.clear();
-}
+TiffLzwEncoder::TiffLzwEncoder() = default;
 
 std::size_t TiffLzwEncoder::Encode(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out)
 {
-    ClearTable();
+    strings_.Clear();
     const std::size_t start = out.size();
     // Every byte adds at most one code of at most 12 bits, and each clear one more code after
     // at least 3836 codes: the room needed is bounded before coding starts.
@@ -63,7 +43,6 @@ std::size_t TiffLzwEncoder::Encode(std::span<const std::uint8_t> in, std::vector
             *put++ = static_cast<std::uint8_t>(accumulator >> held);
         }
     };
-    std::uint32_t* const slots = slots_.data();
     unsigned width = 9;
     std::uint32_t next = tiff::kLzwFirstFree;
     putCode(tiff::kLzwClear, width);
@@ -71,24 +50,19 @@ std::size_t TiffLzwEncoder::Encode(std::span<const std::uint8_t> in, std::vector
         std::uint32_t current = in[0];
         for (std::size_t i = 1; i < in.size(); ++i) {
             const std::uint8_t a = in[i];
-            const std::uint32_t key = current << 8 | a;
-            std::uint32_t slot = SlotOf(key);
-            std::uint32_t entry;
-            while ((entry = slots[slot]) != kEmptySlot && entry >> 12 != key)
-                slot = (slot + 1) & (kHashSize - 1);
-            if (entry != kEmptySlot) {
-                current = entry & 0xFFF;
+            const LzwStringHash::Probe probe = strings_.Find(current, a);
+            if (probe.code != kNoCode) {
+                current = probe.code;
                 continue;
             }
             putCode(current, width);
             if (next == kTableLimit) {
                 putCode(tiff::kLzwClear, width);
-                ClearTable();
+                strings_.Clear();
                 next = tiff::kLzwFirstFree;
                 width = 9;
             } else {
-                slots[slot] = key << 12 | next;
-                used_.push_back(static_cast<std::uint16_t>(slot));
+                strings_.Add(probe, static_cast<std::uint16_t>(next));
                 ++next;
                 width = WidthFor(next);
             }

@@ -4,10 +4,12 @@
 #include <span>
 #include <vector>
 
+#include "codecs/lzw_tables.h"
+
 // TIFF LZW: a clear code first, codes most significant bit first, the width growing one code
 // earlier than in GIF, a clear code when the table reaches 4094, the end-of-information code
-// last. The strings are found in an open-addressed hash of (prefix code, byte); a writer
-// keeps one encoder for all strips of a file, so the table is allocated once and cleared by
+// last. The strings are found in the LZW string hash the GIF writer uses too; a writer keeps
+// one encoder for all strips of a file, so the table is allocated once and cleared by
 // resetting only the slots the last table used.
 class TiffLzwEncoder {
 public:
@@ -16,11 +18,7 @@ public:
     std::size_t Encode(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
 
 private:
-    void ClearTable();
-
-    // (prefix << 8 | byte) << 12 | code, or kEmptySlot.
-    std::vector<std::uint32_t> slots_;
-    std::vector<std::uint16_t> used_; // the slots filled since the last clear
+    LzwStringHash strings_;
 };
 
 // One strip with an encoder of its own.

@@ -154,8 +154,11 @@ GlobalBlock ExpandRleDib(const GlobalBlock& source)
     const auto header = LoadInfoHeader(src);
     if (!header || header->biSize != kBitmapInfoHeaderSize || header->biCompression == BI_RGB)
         return {};
+    // RLE8 codes 8-bit pixels and RLE4 4-bit ones; any other pairing is a damaged header.
     const WORD bits = header->biBitCount;
-    if (bits != 4 && bits != 8)
+    const bool rle8 = header->biCompression == BI_RLE8 && bits == 8;
+    const bool rle4 = header->biCompression == BI_RLE4 && bits == 4;
+    if (!rle8 && !rle4)
         return {};
     const DWORD colors = DibColorCount(*header);
     const std::size_t fullTable = std::size_t{1} << bits;
@@ -180,7 +183,7 @@ GlobalBlock ExpandRleDib(const GlobalBlock& source)
     const std::size_t stride = *DibRowStride(header->biWidth, bits);
     const auto width = static_cast<std::size_t>(header->biWidth);
     const auto height = static_cast<std::size_t>(header->biHeight);
-    if (bits == 8) {
+    if (rle8) {
         RleWriter<8> out(pixels, stride, width, height);
         DecodeRle(ByteReader(data), out);
     } else {

@@ -3,7 +3,8 @@
 #include "platform/kernel/global_block.h"
 
 // A new uncompressed DIB of the same picture, or an empty block for an empty source, a header
-// that is not 40 bytes, an uncompressed source, a depth other than 4 or 8, a colour table
+// that is not 40 bytes, an uncompressed source, a compression other than RLE8 at 8 bits or
+// RLE4 at 4 bits (a header that names RLE4 at 8 bits is damaged), a colour table
 // larger than the depth allows or outside the block, or a picture above the size limit.
 // Damaged run data never writes outside the new block: runs and deltas past the row or the
 // picture are cut off, and decoding stops at the end of the data; pixels that the data does

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_blit.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (WORD depth : {WORD{1}, WORD{8}, WORD{24}}) {
         auto header = HeaderOfDepth(bm.bmWidth, bm.bmHeight, depth, depth <= 8 ? std::size_t{1} << depth : 0);
-        const std::size_t stride = ((static_cast<std::size_t>(bm.bmWidth) * depth + 31) / 32) * 4;
+        const std::size_t stride = DibStride(static_cast<std::size_t>(bm.bmWidth), depth);
         std::vector<BYTE> out(stride * static_cast<std::size_t>(bm.bmHeight), 0);
         const int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(bm.bmHeight), out, header, DIB_RGB_COLORS);
         if (lines != bm.bmHeight)

@@ -1,7 +1,10 @@
 // vellumi --contact-sheet end to end: the program paints the sheet without a display,
 // reports what it did, and refuses what it cannot do with its exit status.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "tests/support/external_picture.h"
@@ -70,4 +73,24 @@ TEST(BatchContactSheet, ExitStatusForNoPicturesAndForWrongArguments)
         EXPECT_EQ(ContactSheet(line).status, 2) << arguments;
     }
     EXPECT_EQ(ContactSheet(Quoted(dir / "missing") + " out.bmp").status, 2) << "not a directory";
+}
+
+TEST(BatchContactSheet, AnExistingSheetStaysWhenTheWriteFailsPartWay)
+{
+    // The file size limit lets the thumbnails be cached but cuts the sheet off part-way
+    // (the limit's signal ignored, so the write fails and the program goes on to report it).
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "start");
+    dir.Write("sheet.bmp", "the sheet made yesterday");
+    const ShellRun run = Shell("trap '' XFSZ; ulimit -f 64; " + Quoted(kProgram) + " --contact-sheet " +
+                               Quoted(kPictures) + " " + Quoted(dir / "sheet.bmp") + " --columns 3 --start-dir " +
+                               Quoted(dir / "start") + " 2>/dev/null");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(dir.Read("sheet.bmp") == "the sheet made yesterday") << "the old sheet is intact";
+    // Nothing of the failed write is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"sheet.bmp", "start"}));
 }

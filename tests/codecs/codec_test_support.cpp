@@ -32,6 +32,31 @@ Bytes ReadBytes(const std::string& path)
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+Bytes NoiseBytes(std::size_t n, std::uint32_t seed, unsigned bits)
+{
+    Bytes b(n);
+    for (auto& v : b) {
+        seed = seed * 1664525 + 1013904223;
+        v = static_cast<std::uint8_t>(seed >> (32 - bits));
+    }
+    return b;
+}
+
+Bytes PhotoLikeRows(int width, int rows)
+{
+    Bytes b;
+    std::uint32_t seed = 1;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245 + 12345;
+            const int noise = static_cast<int>((seed >> 16) & 7);
+            b.push_back(static_cast<std::uint8_t>(((x + y) / 7 + noise) & 0xFF));
+            b.push_back(static_cast<std::uint8_t>((y / 3 + noise) & 0xFF));
+            b.push_back(static_cast<std::uint8_t>((x / 4 + noise) & 0xFF));
+        }
+    return b;
+}
+
 MessageLog::MessageLog(int answer)
     : handler_([this, answer](const MessageBoxRequest& r) {
           boxes_.push_back(r);

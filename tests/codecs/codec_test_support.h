@@ -30,6 +30,11 @@ private:
 
 Bytes ReadBytes(const std::string& path);
 
+// n bytes from a linear congruential generator, each the top `bits` bits of a step.
+Bytes NoiseBytes(std::size_t n, std::uint32_t seed, unsigned bits);
+// Rows of a photo-like 24-bit picture: gradients with a little noise, red-green-blue.
+Bytes PhotoLikeRows(int width, int rows);
+
 // Records every message box and answers it (OK unless told otherwise).
 class MessageLog {
 public:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/gif_codec.h"
+#include "platform/kernel/dib_stride.h"
 #include "tests/codecs/codec_test_support.h"
 #include "tests/codecs/gif_test_support.h"
 
@@ -102,7 +103,7 @@ TEST(GifReader, GlobalTableSizeChoosesTheDepth)
         EXPECT_EQ(info.header.biBitCount, c.bits) << int(c.packed);
         EXPECT_EQ(info.header.biClrUsed, 1u << c.bits);
         EXPECT_EQ(info.header.biClrImportant, c.clrImportant);
-        EXPECT_EQ(info.header.biSizeImage, ((3u * c.bits + 31) / 32) * 4 * 2);
+        EXPECT_EQ(info.header.biSizeImage, DibStride(3, c.bits) * 2);
         EXPECT_EQ(info.header.biXPelsPerMeter, 2953);
         EXPECT_EQ(r.dib.size(), info.header.biSizeImage + 1064);
         for (std::size_t i = 0; i < info.colours.size(); ++i) {

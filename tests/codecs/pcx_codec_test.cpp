@@ -471,6 +471,9 @@ TEST_F(PcxWriter, RefusalsAndTheirMessages)
     StoreU32LE(mono.data() + 16, 1); // no run-length form exists at 1 bit
     Write(mono, 0);
     EXPECT_EQ(messages, (std::vector<std::string>{"Error in RLE-Bitmap!"}));
+    StoreU32LE(rle.data() + 16, 2); // RLE4 named at 8 bits: a damaged header
+    Write(rle, 0);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Error in RLE-Bitmap!"}));
 
     GlobalBlock deep = MakeDib(2, 2, 32, {}, [](int, int) { return 0u; });
     Write(deep, 0);

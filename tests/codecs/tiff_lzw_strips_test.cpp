@@ -73,32 +73,6 @@ struct Case {
     Bytes data;
 };
 
-Bytes Noise(std::size_t n, std::uint32_t seed, unsigned shift)
-{
-    Bytes b(n);
-    for (auto& v : b) {
-        seed = seed * 1664525 + 1013904223;
-        v = static_cast<std::uint8_t>(seed >> shift);
-    }
-    return b;
-}
-
-// Rows of a photo-like 24-bit picture: gradients with a little noise, red-green-blue.
-Bytes PhotoRows(int width, int rows)
-{
-    Bytes b;
-    std::uint32_t seed = 1;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245 + 12345;
-            const int noise = static_cast<int>((seed >> 16) & 7);
-            b.push_back(static_cast<std::uint8_t>(((x + y) / 7 + noise) & 0xFF));
-            b.push_back(static_cast<std::uint8_t>((y / 3 + noise) & 0xFF));
-            b.push_back(static_cast<std::uint8_t>((x / 4 + noise) & 0xFF));
-        }
-    return b;
-}
-
 std::vector<Case> Pictures()
 {
     std::vector<Case> cases;
@@ -114,17 +88,17 @@ std::vector<Case> Pictures()
     // One long run: strings grow by one byte per code, chains far longer than any slot list.
     cases.push_back({"zeros", Bytes(300000, 0)});
     // Many extensions of the same few codes: more than twelve children per code.
-    cases.push_back({"four-bit noise", Noise(60000, 3, 28)});
+    cases.push_back({"four-bit noise", NoiseBytes(60000, 3, 4)});
     // The table fills and is cleared again and again.
-    cases.push_back({"byte noise", Noise(90000, 99, 24)});
+    cases.push_back({"byte noise", NoiseBytes(90000, 99, 8)});
     cases.push_back({"short repeated pattern", [] {
                          Bytes b;
                          for (int i = 0; i < 50000; ++i)
                              b.push_back(static_cast<std::uint8_t>("abcabcabd"[i % 9]));
                          return b;
                      }()});
-    cases.push_back({"photo strip", PhotoRows(1024, 3)});
-    cases.push_back({"photo, many rows", PhotoRows(640, 120)});
+    cases.push_back({"photo strip", PhotoLikeRows(1024, 3)});
+    cases.push_back({"photo, many rows", PhotoLikeRows(640, 120)});
     cases.push_back({"1-bit-like", [] {
                          Bytes b;
                          for (int i = 0; i < 40000; ++i)

@@ -4,6 +4,7 @@
 #include "dib/bmp_bitfields.h"
 #include "dib/bmp_file.h"
 #include "dib_fixtures.h"
+#include "platform/kernel/dib_stride.h"
 
 using namespace dibtest;
 
@@ -102,7 +103,7 @@ TEST(ReadBmpDeep, SixteenAndThirtyTwoBitPixelsBecomeTwentyFourBits)
                 AppendU32(extra, c.masks.alpha);
         }
         Bytes pixels = c.pixels;
-        pixels.resize(((2u * c.bits + 31) / 32) * 4, 0);
+        pixels.resize(DibStride(2, c.bits), 0);
         GlobalBlock dib =
             ReadBmpFromBytes(LongHeaderFile(c.headerSize, Header(2, 1, c.bits, 0, c.compression), c.masks, extra, {}, pixels));
         ASSERT_TRUE(dib) << c.what;

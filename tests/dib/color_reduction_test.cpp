@@ -4,6 +4,7 @@
 
 #include "dib/packed_dib.h"
 #include "dib_fixtures.h"
+#include "platform/kernel/dib_stride.h"
 
 using namespace dibtest;
 
@@ -42,7 +43,7 @@ Bytes Indices(const GlobalBlock& dib)
 void ExpectResultHeader(const GlobalBlock& dib, LONG width, LONG height)
 {
     const auto h = *LoadInfoHeader(dib.bytes());
-    const DWORD sizeImage = DWORD((width + 3) / 4 * 4 * height);
+    const DWORD sizeImage = DWORD(DibStride(static_cast<std::uint64_t>(width), 8) * static_cast<std::uint64_t>(height));
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, width);
     EXPECT_EQ(h.biHeight, height);

@@ -12,6 +12,7 @@
 
 #include "codecs/photo_cd.h"
 #include "mosaic/thumbnail_picture.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/user/message_box.h"
 #include "tests/support/dib_pixels.h"
@@ -66,7 +67,7 @@ void ForEachPixel(ThumbnailPicture& picture, Visit visit)
 {
     const int bitCount = LoadU16LE(picture.info + 14);
     const std::uint8_t* table = picture.info + kBitmapInfoHeaderSize;
-    const std::size_t stride = ((static_cast<std::size_t>(picture.width) * bitCount + 31) / 32) * 4;
+    const std::size_t stride = DibStride(static_cast<std::size_t>(picture.width), static_cast<unsigned>(bitCount));
     const std::uint8_t* pixels = picture.PixelBytes().data();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(picture.height - 1 - y) * stride;

@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
+#include "platform/kernel/dib_stride.h"
 #include "tests/mosaic/mosaic_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -27,7 +28,7 @@ constexpr COLORREF kSilver = RGB(192, 192, 192);
 
 COLORREF SheetPixel(BitmapFile& sheet, int x, int y)
 {
-    const std::size_t stride = (static_cast<std::size_t>(sheet.width) * 3 + 3) / 4 * 4;
+    const std::size_t stride = DibStride(static_cast<std::size_t>(sheet.width), 24);
     const std::uint8_t* p = sheet.PixelBytes().data() + stride * static_cast<std::size_t>(sheet.height - 1 - y) + 3 * x;
     return RGB(p[2], p[1], p[0]);
 }

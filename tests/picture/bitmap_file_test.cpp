@@ -243,6 +243,7 @@ TEST(BitmapFile, RefusedAndMendedFiles)
         {"longer header", edit([](auto& b) { StoreU32LE(&b[14], 108); }), 1},
         {"16 bits", edit([](auto& b) { StoreU16LE(&b[28], 16); }), 1},
         {"RLE", edit([](auto& b) { StoreU32LE(&b[30], 1); }), 1},
+        {"RLE4 at 8 bits", edit([](auto& b) { StoreU32LE(&b[30], 2); }), 0},
         {"top-down", edit([](auto& b) { StoreI32LE(&b[22], -8); }), 1},
         {"header of 100 bytes", edit([](auto& b) { StoreU32LE(&b[14], 100); }), 0},
         {"embedded JPEG", edit([](auto& b) { StoreU32LE(&b[30], 4); }), 0},

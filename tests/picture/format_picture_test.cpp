@@ -157,6 +157,11 @@ TEST(FormatPicture, PackedDibsOfOtherDepthsAndDamagedOnes)
     StoreU16LE(dib.data() + 14, 8);
     StoreU32LE(dib.data() + 32, 70000);
     EXPECT_EQ(picture.BuildFromPackedDib(dib), 1);
+    // Run-length rows whose coding does not fit the depth give no picture.
+    StoreU16LE(dib.data() + 14, 4);
+    StoreU32LE(dib.data() + 32, 0);
+    StoreU32LE(dib.data() + 16, BI_RLE8);
+    EXPECT_EQ(picture.BuildFromPackedDib(dib), 0);
     GlobalBlock empty;
     EXPECT_EQ(picture.BuildFromPackedDib(empty), 0);
 }

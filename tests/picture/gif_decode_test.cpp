@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "platform/kernel/dib_stride.h"
 #include "tests/picture/lzw_encoder.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct Decoded {
 
 Decoded DecodeToValues(std::span<const std::uint8_t> data, int width, int height, int depth, bool interlaced)
 {
-    const std::uint32_t stride = ((static_cast<std::uint32_t>(width) * depth + 31) / 32) * 4;
+    const auto stride = static_cast<std::uint32_t>(DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(depth)));
     std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(height), 0xEE);
     CGifDecode decoder(data, rows, width, height, stride, interlaced, depth);
     Decoded out{decoder.Decode(), {}};

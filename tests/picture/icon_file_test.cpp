@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/gdi/gdi_icon.h"
@@ -16,8 +17,8 @@ namespace {
 // from a table where entry i is (16 i, 0, 255 - 16 i).
 std::vector<std::uint8_t> IconImage4(int size)
 {
-    const std::size_t xorStride = ((static_cast<std::size_t>(size) * 4 + 31) / 32) * 4;
-    const std::size_t andStride = ((static_cast<std::size_t>(size) + 31) / 32) * 4;
+    const std::size_t xorStride = DibStride(static_cast<std::size_t>(size), 4);
+    const std::size_t andStride = DibStride(static_cast<std::size_t>(size), 1);
     std::vector<std::uint8_t> image(40 + 64 + (xorStride + andStride) * static_cast<std::size_t>(size));
     StoreU32LE(&image[0], 40);
     StoreI32LE(&image[4], size);

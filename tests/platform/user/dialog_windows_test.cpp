@@ -293,3 +293,27 @@ TEST(DialogWindows, AScriptActsOnAModelessDialogAndDestroysItIfLeftOpen)
     EXPECT_EQ(commands, 1);
     EXPECT_EQ(LiveWindowCount(), 0);
 }
+
+TEST(DialogWindows, AroundTheirTextLabelsAndCheckBoxesShowTheDialogsFace)
+{
+    static constexpr DialogItemTemplate kItems[] = {
+        {ControlClass::Static, 201, "x", kChild | SS_LEFT, 5, 5, 100, 10},
+        {ControlClass::Button, 202, "y", kChild | BS_AUTOCHECKBOX, 5, 20, 100, 10},
+    };
+    static const DialogTemplate kDialog = {964, "Face", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120, 40, kItems, nullptr};
+    std::vector<QColor> shown;
+    ScopedDialogScript script([&](HWND dialog) {
+        for (int id : {201, 202}) {
+            const HWND control = GetDlgItem(dialog, id);
+            RECT client{};
+            GetClientRect(control, &client);
+            shown.push_back(ShownColourAt(dialog, control, POINT{client.right - 3, client.bottom / 2}));
+        }
+        shown.push_back(GrabDialog(dialog).pixelColor(1, 1));
+        EndDialog(dialog, IDOK);
+    });
+    DialogBox(kDialog, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; });
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const QColor faceColour(GetRValue(face), GetGValue(face), GetBValue(face));
+    EXPECT_EQ(shown, std::vector<QColor>(3, faceColour));
+}
