@@ -9,6 +9,7 @@
 
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_script.h"
+#include "platform/user/message_box.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
@@ -170,6 +171,56 @@ TEST_F(DialogManager, TheKeysGoBackToTheWindowThatHadThemWhenAModalDialogEnds)
     EXPECT_EQ(paneFocus, (std::vector<UINT>{WM_KILLFOCUS, WM_SETFOCUS}));
     TapKey(main, 'A');
     EXPECT_EQ(heard.keys, std::vector<HWND>{pane});
+}
+
+TEST_F(DialogManager, WhileADialogRunsTheKeysAreInsideIt)
+{
+    struct Case {
+        const char* name;
+        BOOL initAnswer;
+        int focusedByProcedure; // 0: the procedure sets no focus
+        bool batch;
+        int expected; // the control with the keys; 0: the dialog or any of its controls
+    };
+    const Case cases[] = {
+        {"WM_INITDIALOG asks for the first tab stop", TRUE, 0, false, 101},
+        {"the procedure chose a field", FALSE, 102, false, 102},
+        {"nobody chose", FALSE, 0, false, 0},
+        {"nobody chose, batch mode", FALSE, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard = {};
+        const HWND main = MakeMain();
+        const HWND pane = MakeChild(main, "Plain", "", 0, RECT{10, 10, 200, 200}, 1);
+        SetFocus(pane);
+        SetBatchMode(c.batch);
+        HWND focusInScript = nullptr;
+        bool paneLostIt = false;
+        ScopedDialogScript script([&](HWND dialog) {
+            focusInScript = GetFocus(); // at once, before the window system has said anything
+            EXPECT_TRUE(focusInScript == dialog || IsChild(dialog, focusInScript));
+            if (c.expected != 0) {
+                EXPECT_EQ(GetDlgCtrlID(focusInScript), c.expected);
+            }
+            paneLostIt = !heard.focus.empty() && heard.focus.back() == std::make_pair(pane, static_cast<UINT>(WM_KILLFOCUS));
+            EndDialog(dialog, IDOK);
+        });
+        CommandLog log;
+        const DLGPROC procedure = log.Procedure();
+        DialogBox(kDialog, main, [&](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (message != WM_INITDIALOG)
+                return procedure(dialog, message, wParam, lParam);
+            if (c.focusedByProcedure != 0)
+                SetFocus(GetDlgItem(dialog, c.focusedByProcedure));
+            return c.initAnswer;
+        });
+        EXPECT_NE(focusInScript, nullptr);
+        EXPECT_TRUE(paneLostIt);
+        EXPECT_EQ(GetFocus(), pane);
+        SetBatchMode(false);
+        DestroyWindow(main);
+    }
 }
 
 TEST_F(DialogManager, AModelessDialogActivatedAgainGivesTheFocusBackToItsControl)
