@@ -9,6 +9,7 @@
 
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_script.h"
+#include "platform/user/input.h"
 #include "platform/user/message_box.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"
@@ -287,6 +288,28 @@ TEST_F(DialogManager, TabFromAControlWithoutTabStopGoesOnFromWhereTheFocusIs)
     CommandLog log;
     DialogBox(kDialog, nullptr, log.Procedure());
     EXPECT_EQ(focus, (std::vector<int>{103, 101}));
+}
+
+TEST_F(DialogManager, ScriptedKeysLeaveNoShiftOrAltHeld)
+{
+    std::vector<int> focus;
+    ScopedDialogScript script([&](HWND dialog) {
+        PressDialogKey(dialog, DialogKey::BackTab); // Shift+Tab: from 101 back round to 105
+        focus.push_back(IdOfFocus());
+        EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+        PressDialogKey(dialog, DialogKey::Tab); // so Tab goes forwards again
+        focus.push_back(IdOfFocus());
+        PressDialogMnemonic(dialog, 'a'); // Alt+A: the Apply button
+        EXPECT_GE(GetKeyState(VK_MENU), 0);
+        PressDialogKey(dialog, DialogKey::Tab);
+        focus.push_back(IdOfFocus());
+        EndDialog(dialog, IDOK);
+    });
+    CommandLog log;
+    DialogBox(kDialog, nullptr, log.Procedure());
+    EXPECT_EQ(focus, (std::vector<int>{105, 101, 101}));
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
 TEST_F(DialogManager, TheCloseBoxAndEscAreCancelUnlessCancelIsDisabled)
