@@ -496,6 +496,36 @@ TEST_F(DialogManager, ControlsInAnOrdinaryWindowShowAnswerAndNotifyIt)
     EXPECT_TRUE(dark);
 }
 
+TEST_F(DialogManager, AControlInAWindowWithAMenuLiesInItsClientArea)
+{
+    const HWND main = MakeMain();
+    const HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "&File");
+    ASSERT_TRUE(SetMenu(main, bar));
+    const HWND button = MakeChild(main, "BUTTON", "Go", BS_PUSHBUTTON, RECT{10, 12, 90, 36}, 11);
+    ASSERT_NE(button, nullptr);
+    POINT corner{10, 12};
+    ASSERT_TRUE(ClientToScreen(main, &corner));
+    RECT placed{};
+    ASSERT_TRUE(GetWindowRect(button, &placed));
+    EXPECT_EQ(placed.left, corner.x);
+    EXPECT_EQ(placed.top, corner.y);
+    EXPECT_EQ(placed.right - placed.left, 80);
+    POINT inside{0, 0};
+    ASSERT_TRUE(ClientToScreen(button, &inside));
+    EXPECT_EQ(inside.x, placed.left);
+    EXPECT_EQ(inside.y, placed.top);
+    EXPECT_EQ(WindowFromPoint(POINT{placed.left + 5, placed.top + 5}), button);
+    // Moved inside its parent, in the parent's client coordinates.
+    ASSERT_TRUE(SetWindowPos(button, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    POINT moved{30, 40};
+    ClientToScreen(main, &moved);
+    ASSERT_TRUE(GetWindowRect(button, &placed));
+    EXPECT_EQ(placed.left, moved.x);
+    EXPECT_EQ(placed.top, moved.y);
+    EXPECT_EQ(placed.right - placed.left, 80);
+}
+
 TEST_F(DialogManager, IsDialogMessageGivesAnOrdinaryWindowWithControlsTheDialogKeys)
 {
     const HWND main = MakeMain();
