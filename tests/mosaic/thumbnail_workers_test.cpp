@@ -300,7 +300,7 @@ TEST_F(MosaicTest, TheLoaderTakesThePicturesItMakesFromTheWorkersQueue)
     EXPECT_EQ(recorder.paths, (std::vector<std::string>{mosaic->GetPath(1), mosaic->GetPath(2), mosaic->GetPath(3)}));
 }
 
-TEST_F(MosaicTest, TheLoaderWaitsForAWorkerMakingItsPictureAndNoPictureIsDecodedTwice)
+TEST_F(MosaicTest, TheLoaderWaitsForThePictureTheWorkersAreMakingAndNoPictureIsDecodedTwice)
 {
     WritePictures(6, 150, 110);
     Place(600, 300);
