@@ -1,5 +1,6 @@
 #include "codecs/gif_lzw_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -71,6 +72,7 @@ void EncodeGifImageData(unsigned minCodeSize, std::span<const std::uint8_t> pixe
     std::uint32_t next = firstFree;
     unsigned width = firstWidth;
     sink.Emit(clearCode, width);
+    // The current string grows by each pixel while the table holds the longer string.
     if (!pixels.empty()) {
         std::uint32_t current = pixels[0];
         for (std::size_t i = 1; i < pixels.size(); ++i) {
@@ -80,24 +82,28 @@ void EncodeGifImageData(unsigned minCodeSize, std::span<const std::uint8_t> pixe
                 current = probe.code;
                 continue;
             }
-            sink.Emit(current, width);
             if (next == kLzwTableSize) {
-                // The table is full: a clear code (still at 12 bits), and a new table.
-                sink.Emit(clearCode, width);
+                // The table is full: the current code, then a clear code (still at 12 bits)
+                // and a new table.
+                sink.Emit(current, width);
                 strings.Clear();
-                next = firstFree;
+                sink.Emit(clearCode, width);
                 width = firstWidth;
+                next = firstFree;
             } else {
+                // A new string at the next free code; the current code goes out, and the
+                // width becomes that of the code just entered (at least 3 bits): the decoder
+                // enters each string one code later.
                 strings.Add(probe, static_cast<std::uint16_t>(next));
-                // The decoder enters this string one code later, so the width it reads the
-                // next code at is that of the code just entered.
-                width = static_cast<unsigned>(std::bit_width(next));
+                sink.Emit(current, width);
+                width = std::max(3u, static_cast<unsigned>(std::bit_width(next)));
                 ++next;
             }
             current = a;
         }
         sink.Emit(current, width);
     }
+    // The end code, the last partly filled byte and block, the block terminator.
     sink.Emit(endCode, width);
     sink.Finish();
 }
