@@ -124,11 +124,15 @@ void PlaceDialog(HWND dialog, const DialogState& state)
         w->frame->move(area.center() - w->frame->rect().center());
 }
 
-// Shows the dialog with the keys on its focus control.
+// Shows the dialog with the keys on its focus control. Shown, it is the active window, so the
+// keys are in it at once (when WM_INITDIALOG put them nowhere, where the dialog's WM_SETFOCUS
+// puts them), not only once the window system has activated it (which batch mode never does).
 void ShowDialog(HWND dialog, const DialogState& state)
 {
     PlaceDialog(dialog, state);
     ShowWindow(dialog, SW_SHOW);
+    if (IsWindow(dialog) && !FocusInside(dialog) && GetFocus() != dialog)
+        SetFocus(dialog);
     if (FocusInside(dialog))
         if (QWidget* widget = FocusWidget(GetFocus()))
             widget->setFocus(Qt::ActiveWindowFocusReason);

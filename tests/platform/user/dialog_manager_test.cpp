@@ -9,6 +9,8 @@
 
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_script.h"
+#include "platform/user/input.h"
+#include "platform/user/message_box.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
@@ -172,6 +174,56 @@ TEST_F(DialogManager, TheKeysGoBackToTheWindowThatHadThemWhenAModalDialogEnds)
     EXPECT_EQ(heard.keys, std::vector<HWND>{pane});
 }
 
+TEST_F(DialogManager, WhileADialogRunsTheKeysAreInsideIt)
+{
+    struct Case {
+        const char* name;
+        BOOL initAnswer;
+        int focusedByProcedure; // 0: the procedure sets no focus
+        bool batch;
+        int expected; // the control with the keys; 0: the dialog or any of its controls
+    };
+    const Case cases[] = {
+        {"WM_INITDIALOG asks for the first tab stop", TRUE, 0, false, 101},
+        {"the procedure chose a field", FALSE, 102, false, 102},
+        {"nobody chose", FALSE, 0, false, 0},
+        {"nobody chose, batch mode", FALSE, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard = {};
+        const HWND main = MakeMain();
+        const HWND pane = MakeChild(main, "Plain", "", 0, RECT{10, 10, 200, 200}, 1);
+        SetFocus(pane);
+        SetBatchMode(c.batch);
+        HWND focusInScript = nullptr;
+        bool paneLostIt = false;
+        ScopedDialogScript script([&](HWND dialog) {
+            focusInScript = GetFocus(); // at once, before the window system has said anything
+            EXPECT_TRUE(focusInScript == dialog || IsChild(dialog, focusInScript));
+            if (c.expected != 0) {
+                EXPECT_EQ(GetDlgCtrlID(focusInScript), c.expected);
+            }
+            paneLostIt = !heard.focus.empty() && heard.focus.back() == std::make_pair(pane, static_cast<UINT>(WM_KILLFOCUS));
+            EndDialog(dialog, IDOK);
+        });
+        CommandLog log;
+        const DLGPROC procedure = log.Procedure();
+        DialogBox(kDialog, main, [&](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (message != WM_INITDIALOG)
+                return procedure(dialog, message, wParam, lParam);
+            if (c.focusedByProcedure != 0)
+                SetFocus(GetDlgItem(dialog, c.focusedByProcedure));
+            return c.initAnswer;
+        });
+        EXPECT_NE(focusInScript, nullptr);
+        EXPECT_TRUE(paneLostIt);
+        EXPECT_EQ(GetFocus(), pane);
+        SetBatchMode(false);
+        DestroyWindow(main);
+    }
+}
+
 TEST_F(DialogManager, AModelessDialogActivatedAgainGivesTheFocusBackToItsControl)
 {
     const HWND main = MakeMain();
@@ -236,6 +288,28 @@ TEST_F(DialogManager, TabFromAControlWithoutTabStopGoesOnFromWhereTheFocusIs)
     CommandLog log;
     DialogBox(kDialog, nullptr, log.Procedure());
     EXPECT_EQ(focus, (std::vector<int>{103, 101}));
+}
+
+TEST_F(DialogManager, ScriptedKeysLeaveNoShiftOrAltHeld)
+{
+    std::vector<int> focus;
+    ScopedDialogScript script([&](HWND dialog) {
+        PressDialogKey(dialog, DialogKey::BackTab); // Shift+Tab: from 101 back round to 105
+        focus.push_back(IdOfFocus());
+        EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+        PressDialogKey(dialog, DialogKey::Tab); // so Tab goes forwards again
+        focus.push_back(IdOfFocus());
+        PressDialogMnemonic(dialog, 'a'); // Alt+A: the Apply button
+        EXPECT_GE(GetKeyState(VK_MENU), 0);
+        PressDialogKey(dialog, DialogKey::Tab);
+        focus.push_back(IdOfFocus());
+        EndDialog(dialog, IDOK);
+    });
+    CommandLog log;
+    DialogBox(kDialog, nullptr, log.Procedure());
+    EXPECT_EQ(focus, (std::vector<int>{105, 101, 101}));
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
 TEST_F(DialogManager, TheCloseBoxAndEscAreCancelUnlessCancelIsDisabled)
@@ -420,6 +494,36 @@ TEST_F(DialogManager, ControlsInAnOrdinaryWindowShowAnswerAndNotifyIt)
         for (int x = 160; x < 200; ++x)
             dark = dark || shown.pixelColor(x, y).lightness() < 100;
     EXPECT_TRUE(dark);
+}
+
+TEST_F(DialogManager, AControlInAWindowWithAMenuLiesInItsClientArea)
+{
+    const HWND main = MakeMain();
+    const HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "&File");
+    ASSERT_TRUE(SetMenu(main, bar));
+    const HWND button = MakeChild(main, "BUTTON", "Go", BS_PUSHBUTTON, RECT{10, 12, 90, 36}, 11);
+    ASSERT_NE(button, nullptr);
+    POINT corner{10, 12};
+    ASSERT_TRUE(ClientToScreen(main, &corner));
+    RECT placed{};
+    ASSERT_TRUE(GetWindowRect(button, &placed));
+    EXPECT_EQ(placed.left, corner.x);
+    EXPECT_EQ(placed.top, corner.y);
+    EXPECT_EQ(placed.right - placed.left, 80);
+    POINT inside{0, 0};
+    ASSERT_TRUE(ClientToScreen(button, &inside));
+    EXPECT_EQ(inside.x, placed.left);
+    EXPECT_EQ(inside.y, placed.top);
+    EXPECT_EQ(WindowFromPoint(POINT{placed.left + 5, placed.top + 5}), button);
+    // Moved inside its parent, in the parent's client coordinates.
+    ASSERT_TRUE(SetWindowPos(button, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    POINT moved{30, 40};
+    ClientToScreen(main, &moved);
+    ASSERT_TRUE(GetWindowRect(button, &placed));
+    EXPECT_EQ(placed.left, moved.x);
+    EXPECT_EQ(placed.top, moved.y);
+    EXPECT_EQ(placed.right - placed.left, 80);
 }
 
 TEST_F(DialogManager, IsDialogMessageGivesAnOrdinaryWindowWithControlsTheDialogKeys)
