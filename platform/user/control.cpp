@@ -682,6 +682,12 @@ bool IsPushButton(HWND control)
     return state != nullptr && state->kind == ControlKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
+bool IsButton(HWND control)
+{
+    const auto state = ControlStateOf(control);
+    return state != nullptr && state->kind == ControlKind::Button && !IsGroupBox(control);
+}
+
 bool IsAutoRadioButton(HWND control)
 {
     const auto state = ControlStateOf(control);

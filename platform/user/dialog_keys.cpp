@@ -91,22 +91,28 @@ bool PressMnemonic(HWND dialog, QChar letter)
     return false;
 }
 
-// An arrow key on an automatic radio button moves to the next (or previous) one of its group
-// and checks it. False when the focus is on no such button.
+// An arrow key on a button moves to the next (or previous) control of its group that takes the
+// focus; an automatic radio button moves to the next radio button of its group and checks it.
+// False when the focus is on no button (other controls have their own use for the arrows).
 bool PressArrowInGroup(HWND dialog, bool backwards)
 {
     const HWND focus = FocusIn(dialog);
-    if (focus == nullptr || !IsAutoRadioButton(focus))
+    if (focus == nullptr || !IsButton(focus))
         return false;
-    std::vector<HWND> radios;
+    const bool radio = IsAutoRadioButton(focus);
+    std::vector<HWND> stops;
     for (HWND c : GroupOf(focus))
-        if (IsAutoRadioButton(c) && (c == focus || ControlTakesFocus(c)))
-            radios.push_back(c);
-    const auto at = std::find(radios.begin(), radios.end(), focus) - radios.begin();
-    const auto count = static_cast<std::ptrdiff_t>(radios.size());
-    const HWND next = radios[static_cast<std::size_t>((at + (backwards ? count - 1 : 1)) % count)];
-    SetFocus(next);
-    ClickButton(next);
+        if (c == focus || (ControlTakesFocus(c) && (!radio || IsAutoRadioButton(c))))
+            stops.push_back(c);
+    const auto at = std::find(stops.begin(), stops.end(), focus) - stops.begin();
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const HWND next = stops[static_cast<std::size_t>((at + (backwards ? count - 1 : 1)) % count)];
+    if (radio) {
+        SetFocus(next);
+        ClickButton(next);
+    } else {
+        GiveDialogFocus(next);
+    }
     return true;
 }
 

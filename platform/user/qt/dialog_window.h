@@ -59,6 +59,7 @@ std::vector<HWND> DialogControls(HWND dialog);
 // Shown, enabled and of a kind that takes the focus (statics and group boxes do not).
 bool ControlTakesFocus(HWND control);
 bool IsPushButton(HWND control);
+bool IsButton(HWND control); // a push button, check box or radio button (not a group box)
 bool IsAutoRadioButton(HWND control);
 bool IsGroupBox(HWND control);
 // The letter that '&' marks in a control's text, lower case; null when none (or for a control

@@ -347,6 +347,37 @@ TEST_F(DialogManager, TabComesBackIntoARadioGroupOnItsCheckedButton)
     EXPECT_EQ(focus, (std::vector<int>{201, 202, 204, 202, 203}));
 }
 
+TEST_F(DialogManager, ArrowKeysMoveAmongTheButtonsOfAGroup)
+{
+    static constexpr DialogItemTemplate kButtons[] = {
+        {ControlClass::Edit, 301, "", kChild | WS_GROUP | WS_TABSTOP, 5, 5, 50, 12},
+        {ControlClass::Button, 302, "Box", kChild | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 20, 50, 10},
+        {ControlClass::Button, IDOK, "OK", kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 40, 14},
+        {ControlClass::Button, IDCANCEL, "Cancel", kChild | BS_PUSHBUTTON, 50, 40, 40, 14},
+        {ControlClass::Button, 303, "Help", kChild | BS_PUSHBUTTON, 95, 40, 40, 14},
+    };
+    static const DialogTemplate kRow = {974, "Buttons", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 140, 60, kButtons, nullptr};
+    std::vector<int> focus;
+    CommandLog log;
+    ScopedDialogScript script([&](HWND dialog) {
+        ASSERT_TRUE(FocusDlgItem(dialog, IDOK));
+        for (const DialogKey key : {DialogKey::Down, DialogKey::Down, DialogKey::Down, DialogKey::Up}) {
+            PressDialogKey(dialog, key); // round the buttons of OK's group
+            focus.push_back(IdOfFocus());
+        }
+        ASSERT_TRUE(FocusDlgItem(dialog, 302)); // a check box alone in its group stays
+        PressDialogKey(dialog, DialogKey::Down);
+        focus.push_back(IdOfFocus());
+        ASSERT_TRUE(FocusDlgItem(dialog, 301)); // an edit field keeps its arrows
+        PressDialogKey(dialog, DialogKey::Down);
+        focus.push_back(IdOfFocus());
+        EXPECT_TRUE(log.Clicks().empty()); // moving presses nothing
+        EndDialog(dialog, IDOK);
+    });
+    DialogBox(kRow, nullptr, log.Procedure());
+    EXPECT_EQ(focus, (std::vector<int>{IDCANCEL, 303, IDOK, 303, 302, 301}));
+}
+
 TEST_F(DialogManager, TheCloseBoxAndEscAreCancelUnlessCancelIsDisabled)
 {
     struct Case {
