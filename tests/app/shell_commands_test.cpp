@@ -26,6 +26,7 @@
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
 #include "tests/support/qt_glue.h"
+#include "tests/support/xdg_desktop.h"
 
 namespace {
 
@@ -495,6 +496,33 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)
     // Nothing for an index without an item.
     SendMessage(main, UM_THUMBRDBLCLK, 5, 0);
     EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(PictureCommandsTest, RunAssociatedStartsTheDesktopEntrysWholeCommandWithThePathAsOneArgument)
+{
+    // The default application runs through env with arguments of its own; the names of the
+    // pictures hold what a shell would act on.
+    XdgDesktop desktop;
+    const std::string env = desktop.Program("env");
+    desktop.Program("viewer");
+    desktop.Entry("viewer.desktop", "Exec=env FOO=1 viewer --new-window %f\n");
+    desktop.Default("image/bmp", "viewer.desktop");
+    Picture(";rm -rf ~;.bmp");
+    Picture("-x $(y).bmp");
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.bmp").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 5);
+    std::vector<ShellCommand> started;
+    ScopedShellLauncher launcher([&](const ShellCommand& command) {
+        started.push_back(command);
+        return true;
+    });
+    for (int i = 0; i < Mosaic().GetCount(); ++i) {
+        const std::string path = Mosaic().GetPath(i);
+        started.clear();
+        SendMessage(main, UM_THUMBRDBLCLK, static_cast<WPARAM>(i), 0);
+        ASSERT_EQ(started.size(), 1u) << path;
+        EXPECT_EQ(started[0], (ShellCommand{env, {"FOO=1", "viewer", "--new-window", path}, ""})) << path;
+    }
 }
 
 } // namespace
