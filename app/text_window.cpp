@@ -12,6 +12,8 @@
 #include "platform/gdi/gdi_text.h"
 #include "platform/kernel/file_status.h"
 #include "platform/user/cursor.h"
+#include "platform/user/input.h"
+#include "platform/user/message_loop.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window_paint.h"
 
@@ -107,6 +109,22 @@ void ScrollText(HWND hwnd, TextView& text, WORD code, WORD thumb)
 }
 
 } // namespace
+
+bool ScrollTextByKey(HWND textWindow, UINT virtualKey)
+{
+    WORD code = 0;
+    switch (virtualKey) {
+    case VK_UP: code = SB_LINEUP; break;
+    case VK_DOWN: code = SB_LINEDOWN; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_END: code = SB_BOTTOM; break;
+    default: return false;
+    }
+    SendMessage(textWindow, WM_VSCROLL, code, 0);
+    return true;
+}
 
 int ShowTextFile(HWND mainWindow, std::string_view path)
 {
