@@ -84,22 +84,10 @@ void PaintText(HWND hwnd, TextView& text)
     DrawTextLines(dc, text);
 }
 
-// Scroll positions travel in 16 bits; a text of more lines takes the position nearest to
-// the top line that has those low 16 bits (the thumb moves on from where it was).
-int FullThumbPosition(WORD low, int topLine)
-{
-    const int base = topLine & ~0xFFFF;
-    int position = base | low;
-    if (position - topLine > 0x8000)
-        position -= 0x10000;
-    else if (topLine - position > 0x8000)
-        position += 0x10000;
-    return std::max(0, position);
-}
-
 void ScrollText(HWND hwnd, TextView& text, WORD code, WORD thumb)
 {
-    const int step = text.ScrollStep(code, FullThumbPosition(thumb, text.topLine));
+    // The thumb's position whole: a text may have more than 65535 lines.
+    const int step = text.ScrollStep(code, ThumbTrackPosition(hwnd, thumb));
     if (step == 0)
         return;
     text.topLine += step;

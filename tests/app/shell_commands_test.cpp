@@ -463,6 +463,25 @@ TEST_F(PictureCommandsTest, TheTextViewShowsATextFileAndScrolls)
     EXPECT_EQ(App().fullSizeView, 0);
 }
 
+TEST_F(PictureCommandsTest, DraggingTheTextsThumbReachesLinesBeyondSixteenBits)
+{
+    std::string text;
+    for (int i = 0; i < 200'000; ++i)
+        text += std::to_string(i) + "\n";
+    dir.Write("pics/long.log", text);
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.log").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    const TextView& view = App().text;
+    ASSERT_GT(view.scrollMax, 190'000);
+    for (int line : {150'000, 3, 131'072 + 3, view.scrollMax, 65'535}) {
+        ASSERT_TRUE(DragScrollThumb(App().textWindow, {line}));
+        EXPECT_EQ(view.topLine, line);
+        EXPECT_EQ(GetScrollPos(App().textWindow, SB_VERT), line);
+        EXPECT_EQ(view.Line(view.topLine), std::to_string(line));
+    }
+}
+
 TEST_F(PictureCommandsTest, KeysScrollTheShownTextTheOthersStepThroughTheItemsAndEscGoesBack)
 {
     std::string text;
