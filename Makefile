@@ -8,6 +8,10 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 BUILD := build
 
+# The tests on a real X server: they wait for the program as a user would, so they run one at
+# a time after the rest, on a machine that is not busy with other tests.
+X_TESTS := ^(EndToEnd|DiashowEndToEnd|DragOut)\.
+
 # The tests that run threads, under ThreadSanitizer (a race fails them).
 THREADED_TESTS := BatchThumbnails|ThreadMessageCapture|Workers
 
@@ -30,7 +34,8 @@ test:
 	scripts/bootstrap run test
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVELLUMI_SANITIZE=ON
 	cmake --build $(BUILD)/asan -j $(JOBS)
-	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '$(X_TESTS)'
+	cd $(BUILD)/asan && ctest --output-on-failure --timeout 600 -R '$(X_TESTS)'
 
 tsan:
 	scripts/bootstrap run test

@@ -282,6 +282,18 @@ QWidget* MakeScrollBar(HWND hwnd, DWORD style, QWidget* parent)
 
 void PaintStaticFace(HWND hwnd);
 
+// The height given to a combo box (when it is made or moved) includes its list; the box itself
+// is as high as its face.
+void KeepComboFaceHeight(HWND hwnd, int width, int height)
+{
+    WindowObject* w = FindWindowObject(hwnd);
+    if (w == nullptr || !w->native)
+        return;
+    const int face = w->native->sizeHint().height();
+    if (face < height)
+        SetWindowPos(hwnd, nullptr, 0, 0, width, face, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+}
+
 // WM_CREATE: the control's state and its widget.
 LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
 {
@@ -326,9 +338,8 @@ LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
     if (!ControlTakesFocus(hwnd))
         made->setFocusPolicy(Qt::NoFocus);
     made->show();
-    // The height of a combo box includes its list; the box itself is as high as its face.
-    if (kind == ControlKind::ComboBox && made->sizeHint().height() < create.cy)
-        SetWindowPos(hwnd, nullptr, 0, 0, create.cx, made->sizeHint().height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    if (kind == ControlKind::ComboBox)
+        KeepComboFaceHeight(hwnd, create.cx, create.cy);
     return 0;
 }
 
@@ -615,6 +626,8 @@ LRESULT ControlProc(ControlKind kind, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_SIZE:
         if (kind == ControlKind::Static && QSize(LOWORD(lParam), HIWORD(lParam)) != state->facePainted)
             PaintStaticFace(hwnd);
+        else if (kind == ControlKind::ComboBox)
+            KeepComboFaceHeight(hwnd, LOWORD(lParam), HIWORD(lParam));
         return 0;
     default:
         return ControlMessage(hwnd, *state, message, wParam, lParam);

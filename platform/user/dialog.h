@@ -35,10 +35,11 @@ HWND CreateDialogParam(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC
 
 // The keyboard of a dialog: when the message is a key for the dialog or one of its controls that
 // the dialog handles (Tab and Shift+Tab to the next or previous control with WS_TABSTOP, Enter
-// to the focused push button or the default button, Esc as Cancel, an arrow key on an automatic
-// radio button to the next of its group, Alt and the letter that '&' marks in a control's text),
-// it handles it and returns TRUE; the message must then not go to its window. FALSE for
-// everything else.
+// to the focused push button or the default button, Esc as Cancel unless the Cancel button is
+// disabled, an arrow key on an automatic radio button to the next of its group, Alt and the
+// letter that '&' marks in a control's text), it handles it and returns TRUE; the message must
+// then not go to its window. FALSE for everything else. Any window with child controls has
+// the same keys through it (Enter is IDOK in a window that names no default button).
 BOOL IsDialogMessage(HWND dialog, MSG* message);
 
 // Ends a modal dialog with the result once its procedure returns; a modeless dialog is hidden.

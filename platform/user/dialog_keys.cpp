@@ -22,22 +22,38 @@ void SendCommand(HWND dialog, int id)
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// Tab: the next (or previous) control with WS_TABSTOP that takes the focus.
-void NextTabStop(HWND dialog, bool backwards)
+// The control of the dialog that holds the focus: the focus window or the ancestor of it
+// that is the dialog's child; null when the focus is elsewhere.
+HWND ControlHoldingFocus(HWND dialog)
 {
-    std::vector<HWND> stops;
-    for (HWND control : DialogControls(dialog))
-        if (ControlTakesFocus(control) && (StyleOf(control) & WS_TABSTOP) != 0)
-            stops.push_back(control);
-    if (stops.empty())
-        return;
-    const auto it = std::find(stops.begin(), stops.end(), FocusIn(dialog));
-    std::size_t at = it == stops.end() ? (backwards ? 0 : stops.size() - 1) : static_cast<std::size_t>(it - stops.begin());
-    at = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
-    GiveDialogFocus(stops[at]);
+    HWND control = FocusIn(dialog);
+    while (control != nullptr && GetParent(control) != dialog)
+        control = GetParent(control);
+    return control;
 }
 
-// Enter: the focused push button, else the default button when it is there and usable.
+// Tab: the next (or previous) control with WS_TABSTOP that takes the focus, counted from the
+// control that has it (which need not be a tab stop itself: it may have been clicked), or
+// from either end when the focus is elsewhere.
+void NextTabStop(HWND dialog, bool backwards)
+{
+    const std::vector<HWND> controls = DialogControls(dialog);
+    const std::size_t count = controls.size();
+    if (count == 0)
+        return;
+    const auto it = std::find(controls.begin(), controls.end(), ControlHoldingFocus(dialog));
+    const std::size_t from = it != controls.end() ? static_cast<std::size_t>(it - controls.begin()) : (backwards ? 0 : count - 1);
+    for (std::size_t step = 1; step <= count; ++step) {
+        const HWND control = controls[backwards ? (from + count - step) % count : (from + step) % count];
+        if (ControlTakesFocus(control) && (StyleOf(control) & WS_TABSTOP) != 0) {
+            GiveDialogFocus(control);
+            return;
+        }
+    }
+}
+
+// Enter: the focused push button, else the default button when it is there and usable. A
+// window that is not a dialog names no default button: Enter is IDOK there.
 void PressEnter(HWND dialog)
 {
     const HWND focus = FocusIn(dialog);
@@ -45,7 +61,8 @@ void PressEnter(HWND dialog)
         ClickButton(focus);
         return;
     }
-    const int defaultId = LOWORD(SendMessage(dialog, DM_GETDEFID, 0, 0));
+    const LRESULT defId = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    const int defaultId = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
     const HWND button = GetDlgItem(dialog, defaultId);
     if (button != nullptr && (!IsWindowEnabled(button) || (StyleOf(button) & WS_VISIBLE) == 0))
         return;
@@ -95,9 +112,17 @@ bool PressArrowInGroup(HWND dialog, bool backwards)
 
 } // namespace
 
+void PressCancel(HWND dialog)
+{
+    const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (cancel == nullptr || IsWindowEnabled(cancel))
+        SendCommand(dialog, IDCANCEL);
+}
+
+// Any window with controls has the dialog keys through it, not only a dialog.
 BOOL IsDialogMessage(HWND dialog, MSG* message)
 {
-    if (message == nullptr || DialogStateOf(dialog) == nullptr || (message->hwnd != dialog && !IsChild(dialog, message->hwnd)))
+    if (message == nullptr || !IsWindow(dialog) || (message->hwnd != dialog && !IsChild(dialog, message->hwnd)))
         return FALSE;
     if (message->message == WM_SYSKEYDOWN) {
         const auto key = static_cast<char>(message->wParam);
@@ -114,7 +139,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* message)
         PressEnter(dialog);
         return TRUE;
     case VK_ESCAPE:
-        SendCommand(dialog, IDCANCEL);
+        PressCancel(dialog);
         return TRUE;
     case VK_UP:
     case VK_LEFT:

@@ -94,9 +94,14 @@ HWND MakeDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proced
     return dialog;
 }
 
-// WM_INITDIALOG, and the focus on the first tab stop when the procedure asks for it.
+void PlaceDialog(HWND dialog, const DialogState& state);
+
+// WM_INITDIALOG, and the focus on the first tab stop when the procedure asks for it. The
+// dialog is centred first, so that a procedure that moves it may put it anywhere, also where
+// it was made; shown, it is centred again (for a size the procedure changed) unless moved.
 void InitialiseDialog(HWND dialog, DialogState& state, LPARAM param)
 {
+    PlaceDialog(dialog, state);
     const HWND first = FirstTabStop(dialog);
     state.initialised = true;
     const LRESULT focusFirst = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
@@ -119,11 +124,15 @@ void PlaceDialog(HWND dialog, const DialogState& state)
         w->frame->move(area.center() - w->frame->rect().center());
 }
 
-// Shows the dialog with the keys on its focus control.
+// Shows the dialog with the keys on its focus control. Shown, it is the active window, so the
+// keys are in it at once (when WM_INITDIALOG put them nowhere, where the dialog's WM_SETFOCUS
+// puts them), not only once the window system has activated it (which batch mode never does).
 void ShowDialog(HWND dialog, const DialogState& state)
 {
     PlaceDialog(dialog, state);
     ShowWindow(dialog, SW_SHOW);
+    if (IsWindow(dialog) && !FocusInside(dialog) && GetFocus() != dialog)
+        SetFocus(dialog);
     if (FocusInside(dialog))
         if (QWidget* widget = FocusWidget(GetFocus()))
             widget->setFocus(Qt::ActiveWindowFocusReason);
@@ -207,7 +216,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     // What the procedure leaves to the dialog manager.
     switch (message) {
     case WM_CLOSE: // the close box is Cancel
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        PressCancel(dialog);
         return 0;
     case WM_MOVE:
         if (state->initialised)
@@ -277,7 +286,7 @@ HWND CreateDialogParam(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC
     InitialiseDialog(dialog, *state, param);
     if (!IsWindow(dialog))
         return nullptr;
-    if ((dialogTemplate.style & WS_VISIBLE) != 0)
+    if ((dialogTemplate.style & WS_VISIBLE) != 0 && !state->ended) // EndDialog in WM_INITDIALOG hides it
         ShowDialog(dialog, *state);
     RunDialogScript(dialog);
     return dialog;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -181,6 +182,29 @@ QWidget* KeyTarget(HWND dialog)
     return target;
 }
 
+// Qt takes Shift, Ctrl and Alt as held from the last key press it is sent, and a release does
+// not change that. While one lives, a scripted key is pressed; when it goes, the key state is
+// as it was before (by a press of no key with those held), so that GetKeyState does not answer
+// Shift or Alt held for the rest of the program.
+class HeldKeysKept {
+public:
+    explicit HeldKeysKept(HWND dialog) : dialog_(dialog), held_(QGuiApplication::keyboardModifiers()) {}
+    ~HeldKeysKept()
+    {
+        QWidget* target = KeyTarget(dialog_);
+        if (target == nullptr || QGuiApplication::keyboardModifiers() == held_)
+            return;
+        QKeyEvent none(QEvent::KeyPress, Qt::Key_unknown, held_);
+        QCoreApplication::sendEvent(target, &none);
+    }
+    HeldKeysKept(const HeldKeysKept&) = delete;
+    HeldKeysKept& operator=(const HeldKeysKept&) = delete;
+
+private:
+    HWND dialog_;
+    Qt::KeyboardModifiers held_;
+};
+
 } // namespace
 
 void PressDialogKey(HWND dialog, DialogKey key)
@@ -189,6 +213,7 @@ void PressDialogKey(HWND dialog, DialogKey key)
     if (target == nullptr)
         return;
     const Qt::Key codes[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Up, Qt::Key_Down};
+    const HeldKeysKept held(dialog);
     QKeyEvent press(QEvent::KeyPress, codes[static_cast<int>(key)], key == DialogKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
 }
@@ -199,6 +224,7 @@ void PressDialogMnemonic(HWND dialog, char letter)
     if (target == nullptr)
         return;
     const QString text(QChar::fromLatin1(letter));
+    const HeldKeysKept held(dialog);
     QKeyEvent press(QEvent::KeyPress, QKeySequence(text.toUpper())[0].key(), Qt::AltModifier, text);
     QCoreApplication::sendEvent(target, &press);
 }

@@ -72,6 +72,9 @@ void NotifyScroll(HWND bar, WORD code, int position);
 // Selects the whole text of an edit control or of a combo box's edit field (the dialog
 // manager does so when it gives such a control the focus, so that typing replaces the text).
 void SelectAllText(HWND control);
+// Esc or the close box: the dialog gets WM_COMMAND with IDCANCEL as from its Cancel button,
+// unless that button is disabled.
+void PressCancel(HWND dialog);
 // The dialog manager moves the focus to a control: an edit field's text is selected.
 void GiveDialogFocus(HWND control);
 // The controls of the member's group: from the WS_GROUP control at or before it up to the next.
