@@ -487,8 +487,8 @@ TEST_F(PictureCommandsTest, KeysScrollTheShownTextTheOthersStepThroughTheItemsAn
     std::string text;
     for (int i = 0; i < 300; ++i)
         text += "line " + std::to_string(i) + "\n";
-    const std::string notes = dir.Write("pics/b.txt", text);
-    Mosaic().SetSortMode(kSortByName); // a.bmp, b.bmp, b.txt, c.bmp
+    const std::string notes = dir.Write("pics/bb.txt", text);
+    Mosaic().SetSortMode(kSortByName); // a.bmp, b.bmp, bb.txt, c.bmp (by base name)
     SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.*").c_str()));
     ASSERT_EQ(Mosaic().GetCount(), 4);
     ASSERT_EQ(Mosaic().GetPath(2), notes);
