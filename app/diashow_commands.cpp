@@ -12,6 +12,7 @@
 #include "mosaic/diashow_file.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
+#include "mosaic/thumbnail_workers.h"
 #include "platform/kernel/paths.h"
 #include "platform/shell/commdlg.h"
 #include "platform/shell/drop_files.h"
@@ -70,6 +71,8 @@ bool CreateDiashowWindow(HWND mainWindow)
     diashow->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     diashow->SetCaptionFont(app.captionFont);
     diashow->SetCacheRoot(app.settings.cacheDir.GetText());
+    // Worker threads make the cache files ahead of the loader, as for the main mosaic.
+    diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(DefaultDecoderThreads()));
     // 3. Its title.
     SetWindowText(diashow->GetGridWindow(), "DiaShow [noname.dia]");
     // 4. Shown in the laid-out client area.

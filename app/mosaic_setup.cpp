@@ -1,7 +1,5 @@
 #include "app/mosaic_setup.h"
 
-#include <algorithm>
-
 #include "app/window_drawing.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/thumbnail_workers.h"
@@ -23,7 +21,7 @@ std::unique_ptr<MosaicWnd> CreateMainMosaic(HWND mainWindow, const Settings& set
     mosaic->SetCaptionFont(captionFont);
     mosaic->SetCacheRoot(settings.cacheDir.GetText());
     // Worker threads make the cache files ahead of the loader; one core stays for the window.
-    mosaic->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(std::max(1, OnlineCores(64) - 1)));
+    mosaic->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(DefaultDecoderThreads()));
     // The loader's progress goes to the bar of the path dialog while that is open.
     mosaic->SetProgressReporter([](int percent) { DrawProgress(ProgressDialog(), kPathProgressBar, percent); });
     mosaic->SetCurrent(0);

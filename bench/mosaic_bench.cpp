@@ -1,8 +1,11 @@
 // The mosaic on a directory of small pictures with a warm thumbnail cache: the time from
 // loading the file pattern to the first screen painted (every visible cell with its
-// thumbnail), for 100, 1,000 and 10,000 pictures, and the peak memory of a whole loading
-// run at each size (the cache window must bound it). The pictures and their cache stay in
-// the temporary directory between runs.
+// thumbnail), for 100, 1,000, 10,000 and 100,000 pictures, the directory scan alone, and the
+// peak memory of a whole loading run at each size up to 10,000 (the cache window must bound
+// it). The ...OneByOne runs do the same with the scan that adds every file to the sorted
+// master list at once (one AddItem after another), the way the scan did it before its items
+// joined the list together; compare them in one run. The pictures and their cache stay in
+// the temporary directory between runs (about 3.7 GB for all sizes).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,9 +21,12 @@
 #include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/dib_stride.h"
+#include "platform/kernel/dir_search.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/application.h"
+#include "platform/user/cursor.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 #include "platform/user/window_paint.h"
@@ -168,15 +174,66 @@ void TimeOnFreshScreens(benchmark::State& state, Work work)
     state.counters["items"] = n;
 }
 
+// LoadFiles(spec, 0, 1, 1) on an empty mosaic with every file added to the master list at
+// once: AddItem, Layout and the rebuild while the visible cells fill, file by file.
+void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& spec)
+{
+    std::string drive;
+    std::string directory;
+    _splitpath(spec, &drive, &directory, nullptr, nullptr);
+    mosaic.scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
+    int position = 0;
+    {
+        const WaitCursor wait;
+        find_t found;
+        for (unsigned end = _dos_findfirst(spec, 0, &found); end == 0; end = _dos_findnext(&found)) {
+            const std::string path = drive + directory + found.name;
+            SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, *mosaic.scanList);
+            mosaic.Layout();
+            if (item == nullptr)
+                continue;
+            if (position >= mosaic.firstVisible && position <= mosaic.lastVisible)
+                mosaic.RebuildDisplay(*mosaic.scanList);
+            ++position;
+        }
+    }
+    mosaic.Layout();
+    mosaic.RebuildDisplay(*mosaic.scanList);
+}
+
+// What ShowFiles does on an empty mosaic, with the scan of LoadFilesOneByOne.
+void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& spec)
+{
+    LoadFilesOneByOne(mosaic, spec);
+    if (mosaic.current < 0 && mosaic.GetCount() > 0)
+        mosaic.current = 0;
+    mosaic.Refresh();
+    mosaic.SetCacheSize(mosaic.GetColumns() * mosaic.GetVisibleRows() * 8);
+    mosaic.StartLoading(0);
+}
+
+void LoadFirstScreen(Screen& screen)
+{
+    while (!screen.VisibleCellsLoaded() && screen.mosaic->timerRunning)
+        screen.Tick();
+    UpdateWindow(screen.mosaic->GetGridWindow());
+}
+
 // What the main window does with a directory, up to the first screen with every visible
 // thumbnail painted.
 void BM_FirstScreenWarm(benchmark::State& state)
 {
     TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) {
         screen.mosaic->ShowFiles(spec, true);
-        while (!screen.VisibleCellsLoaded() && screen.mosaic->timerRunning)
-            screen.Tick();
-        UpdateWindow(screen.mosaic->GetGridWindow());
+        LoadFirstScreen(screen);
+    });
+}
+
+void BM_FirstScreenWarmOneByOne(benchmark::State& state)
+{
+    TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) {
+        ShowFilesOneByOne(*screen.mosaic, spec);
+        LoadFirstScreen(screen);
     });
 }
 
@@ -184,6 +241,11 @@ void BM_FirstScreenWarm(benchmark::State& state)
 void BM_ScanWarm(benchmark::State& state)
 {
     TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) { screen.mosaic->LoadFiles(spec, 0, 1, 1); });
+}
+
+void BM_ScanWarmOneByOne(benchmark::State& state)
+{
+    TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) { LoadFilesOneByOne(*screen.mosaic, spec); });
 }
 
 std::uint64_t StatusKilobytes(const char* field)
@@ -253,8 +315,10 @@ void BM_PeakMemory(benchmark::State& state)
     state.counters["items"] = n;
 }
 
-BENCHMARK(BM_FirstScreenWarm)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanWarm)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreenWarm)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreenWarmOneByOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWarm)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWarmOneByOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

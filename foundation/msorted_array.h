@@ -4,6 +4,8 @@
 // All objects in one sorted array, and every object searched for, belong to one sortable
 // class; with mixed classes every comparison answers 0 and a search ends "not found".
 #pragma once
+#include <span>
+
 #include "foundation/mcollection.h"
 
 class MSortable;
@@ -25,6 +27,14 @@ public:
     virtual int Add(MObject* object);
     // Removes an object equal to the given one; 0 when there is none.
     virtual int Remove(MObject* object);
+    // Stores the objects exactly where one Add after another, in their order, would store
+    // them (so also the order among equal objects is the same), without moving the slots
+    // once per object: for many objects at once. For the modes that store the pointers
+    // themselves (2 and 3) and objects whose operators give one order: of two objects exactly
+    // one of <, == and > holds, == being an equivalence. 1 when every object is stored;
+    // 0, with nothing stored and the objects still the caller's, when the mode clones, an
+    // object is not sortable or the slots cannot be had.
+    int AddAll(std::span<MObject* const> objects);
 
     // Index of an equal object, or −1.
     int IndexOf(MObject* object);

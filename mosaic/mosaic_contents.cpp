@@ -73,15 +73,18 @@ void MosaicWnd::LoadFiles(std::string_view spec, int position, int resetScan, in
         find_t found;
         for (unsigned end = _dos_findfirst(spec, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
-            SlideFile* item = AddItem(path.c_str(), found.name.c_str(), position, *scanList);
+            SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), position, *scanList);
             Layout();
             if (item == nullptr)
                 continue; // a file already held keeps no slot
             // Visible cells fill while the scan goes on.
-            if (position >= firstVisible && position <= lastVisible)
+            if (position >= firstVisible && position <= lastVisible) {
+                JoinScannedItems();
                 RebuildDisplay(*scanList);
+            }
             ++position;
         }
+        JoinScannedItems();
     }
 
     // The display order follows the items at the end (also between the files of one drop,
@@ -92,26 +95,98 @@ void MosaicWnd::LoadFiles(std::string_view spec, int position, int resetScan, in
     }
 }
 
-SlideFile* MosaicWnd::AddItem(const char* path, const char* name, int position, MArray& scan)
+std::unique_ptr<SlideFile> MosaicWnd::NewItem(const char* path, const char* name) const
 {
     if (!masterList || path == nullptr)
         return nullptr;
     // A file is held once: an item is a duplicate only when it names the same file.
     if (heldPaths_.contains(path))
         return nullptr;
-    auto item = std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(sortMode));
+    return std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(sortMode));
+}
+
+void MosaicWnd::PlaceInScan(SlideFile* item, int position, int before, MArray& scan) const
+{
+    if (sortMode != 0)
+        return; // the display order comes from the master list
+    if (position >= before)
+        scan.Add(item);
+    else
+        scan.InsertAt(item, position);
+}
+
+SlideFile* MosaicWnd::AddItem(const char* path, const char* name, int position, MArray& scan)
+{
+    std::unique_ptr<SlideFile> item = NewItem(path, name);
+    if (!item)
+        return nullptr;
     const int before = masterList->GetHighest() + 1;
     SlideFile* added = item.get();
     if (masterList->Add(item.release()) < 0)
         return nullptr; // the master list has deleted it
     heldPaths_.insert(path);
-    if (sortMode != 0)
-        return added; // the display order comes from the master list
-    if (position >= before)
-        scan.Add(added);
-    else
-        scan.InsertAt(added, position);
+    PlaceInScan(added, position, before, scan);
     return added;
+}
+
+SlideFile* MosaicWnd::AddScannedItem(const char* path, const char* name, int position, MArray& scan)
+{
+    std::unique_ptr<SlideFile> item = NewItem(path, name);
+    if (!item)
+        return nullptr;
+    // The items found before it count, also those that have not joined the master list yet.
+    const int before = masterList->GetHighest() + 1 + static_cast<int>(scannedItems_.size());
+    SlideFile* added = item.get();
+    heldPaths_.insert(path);
+    PlaceInScan(added, position, before, scan);
+    scannedItems_.push_back(std::move(item));
+    return added;
+}
+
+bool MosaicWnd::MasterListHasOneOrder() const
+{
+    if (sortMode != kSortNone && sortMode != kSortByName && sortMode != kSortByDate)
+        return false;
+    for (int i = 0; i <= masterList->GetHighest(); ++i) {
+        const auto* item = dynamic_cast<const SlideFile*>(masterList->At(i));
+        if (item == nullptr || item->sortKey() != sortMode)
+            return false;
+    }
+    return true;
+}
+
+void MosaicWnd::JoinScannedItems()
+{
+    if (scannedItems_.empty())
+        return;
+    std::vector<std::unique_ptr<SlideFile>> items = std::move(scannedItems_);
+    scannedItems_.clear();
+
+    // Many items at once: where one Add after another would put them, without moving the
+    // master list once per item. That needs every item compared by the same sort key.
+    constexpr std::size_t kJoinedTogetherFrom = 8;
+    if (items.size() >= kJoinedTogetherFrom && MasterListHasOneOrder()) {
+        std::vector<MObject*> objects;
+        objects.reserve(items.size());
+        for (const auto& item : items)
+            objects.push_back(item.get());
+        if (masterList->AddAll(objects)) {
+            for (auto& item : items)
+                static_cast<void>(item.release()); // the master list owns them now
+            return;
+        }
+    }
+
+    // One by one, as AddItem adds them. An item the master list cannot take (it is full and
+    // cannot grow) is forgotten first, since that Add deletes it.
+    for (auto& item : items) {
+        const bool full = masterList->GetHighest() == masterList->GetLastIndex();
+        if (full && !masterList->Grow(masterList->GetLastIndex())) {
+            heldPaths_.erase(std::string(item->fullPath().View()));
+            RemovePointer(*scanList, item.get());
+        }
+        masterList->Add(item.release());
+    }
 }
 
 int MosaicWnd::MasterIndexOf(SlideFile* item)

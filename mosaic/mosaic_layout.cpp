@@ -24,8 +24,9 @@ void MosaicWnd::Layout()
     pitchX = std::max(cellCx + gapX, 1);
     pitchY = std::max(cellCy + gapY, 1);
 
-    // The master list has no holes: its items are slots 0 to the highest.
-    count = masterList ? masterList->GetHighest() + 1 : 0;
+    // The master list has no holes: its items are slots 0 to the highest. The items a scan
+    // in progress has found count too.
+    count = masterList ? masterList->GetHighest() + 1 + static_cast<int>(scannedItems_.size()) : 0;
     current = std::min(current, count - 1);
 
     // Columns: the client width counts with the scroll bar's width, so that showing the bar

@@ -1,6 +1,7 @@
 // Background loading of the thumbnails on timer 2 of the grid window, within a cache window
 // of cacheSize thumbnails around the visible part.
 #include <algorithm>
+#include <optional>
 
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/mosaic_wnd.h"
@@ -92,8 +93,14 @@ void MosaicWnd::LoaderTick()
         request.writeCache = writeCache;
         request.exactSize = exactSize;
         fromCache = 0;
+        // A background decoder does not make this picture while the loader does; one making
+        // it now is waited for, and its cache file is then read.
+        std::optional<ThumbnailWorkers::Claim> claim;
+        if (workers_)
+            claim.emplace(workers_->ClaimPicture(request.path));
         std::unique_ptr<ThumbnailPicture> thumbnail =
             thumbnailMaker_ ? thumbnailMaker_(request, &fromCache) : MakeThumbnail(request, &fromCache);
+        claim.reset();
         const bool valid = thumbnail != nullptr && thumbnail->valid;
         item->SetThumbnail(std::move(thumbnail));
         report();

@@ -350,6 +350,19 @@ private:
     void CreatePensAndBrushes();
     void MeasureTextHeight();
     void Send(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // A new item for a file the mosaic does not hold yet, or null.
+    std::unique_ptr<SlideFile> NewItem(const char* path, const char* name) const;
+    // With the display order unsorted, the item goes into the scan list at position (appended
+    // when position is at least before, the count of items before it).
+    void PlaceInScan(SlideFile* item, int position, int before, MArray& scan) const;
+    // AddItem for a directory scan: the item is held and in the scan list at once, but joins
+    // the master list with the other items of the scan (JoinScannedItems), in the order one
+    // AddItem after another gives, so that a long scan does not move the master list once
+    // per file.
+    SlideFile* AddScannedItem(const char* path, const char* name, int position, MArray& scan);
+    void JoinScannedItems();
+    // True when every item of the master list compares by the mosaic's sort mode.
+    bool MasterListHasOneOrder() const;
     // The master index of an item of the master list (found among its equals by identity).
     int MasterIndexOf(SlideFile* item);
     int RemoveAtPosition(int position, bool deleteItemFiles);
@@ -385,6 +398,9 @@ private:
     std::function<void(int)> progressReporter_;
     // Full paths of the items held, so that a file is added once.
     std::unordered_set<std::string> heldPaths_;
+    // The items of the scan in progress that have not joined the master list yet; they count
+    // among the mosaic's items already.
+    std::vector<std::unique_ptr<SlideFile>> scannedItems_;
 };
 
 // Bevel of width w around (x, y, cx, cy): w nested one-pixel frames, the light pen first

@@ -12,6 +12,8 @@ int OnlineCores(int limit)
     return static_cast<int>(std::clamp<long>(cores, 1, std::max(limit, 1)));
 }
 
+int DefaultDecoderThreads() { return std::max(1, OnlineCores(64) - 1); }
+
 void MakeThumbnailCacheFile(const ThumbnailJob& job)
 {
     // The boxes a decoder raises stay on this thread; the loader shows them if it has to
@@ -74,6 +76,26 @@ void ThumbnailWorkers::WaitIdle()
     idle_.wait(lock, [this] { return running_ == 0 && (queue_.empty() || paused_); });
 }
 
+ThumbnailWorkers::Claim ThumbnailWorkers::ClaimPicture(std::string path)
+{
+    std::unique_lock lock(mutex_);
+    claimed_.insert(path);
+    std::erase_if(queue_, [&](const ThumbnailJob& job) { return job.path == path; });
+    idle_.wait(lock, [&] { return !inProgress_.contains(path); });
+    lock.unlock();
+    idle_.notify_all(); // the queue may have become empty
+    return Claim(*this, std::move(path));
+}
+
+ThumbnailWorkers::Claim::~Claim()
+{
+    if (workers_ == nullptr)
+        return;
+    const std::lock_guard lock(workers_->mutex_);
+    if (const auto found = workers_->claimed_.find(path_); found != workers_->claimed_.end())
+        workers_->claimed_.erase(found);
+}
+
 std::size_t ThumbnailWorkers::Queued() const
 {
     const std::lock_guard lock(mutex_);
@@ -89,10 +111,16 @@ void ThumbnailWorkers::Work()
             return;
         const ThumbnailJob job = std::move(queue_.front());
         queue_.pop_front();
+        if (claimed_.contains(job.path)) {
+            idle_.notify_all(); // the loader makes this one
+            continue;
+        }
         ++running_;
+        const auto made = inProgress_.insert(job.path);
         lock.unlock();
         decoder_(job);
         lock.lock();
+        inProgress_.erase(made);
         --running_;
         idle_.notify_all();
     }

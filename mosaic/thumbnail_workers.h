@@ -12,8 +12,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct ThumbnailJob {
@@ -24,8 +26,10 @@ struct ThumbnailJob {
     std::int16_t photoCdResolution = 0; // taken on the window thread when the job is queued
 };
 
-// The number of online cores, at least 1 and at most limit: the default number of workers.
+// The number of online cores, at least 1 and at most limit.
 int OnlineCores(int limit);
+// The default number of workers of a mosaic: every core but one, which stays for the window.
+int DefaultDecoderThreads();
 
 // Makes the cache file of one job as the loader would (a fresh one is left alone).
 void MakeThumbnailCacheFile(const ThumbnailJob& job);
@@ -49,6 +53,25 @@ public:
     void SetPaused(bool paused);
     // Waits until nothing is queued (or everything queued is paused) and no job runs.
     void WaitIdle();
+
+    // While a claim on a picture lives, the loader makes its thumbnail itself: no worker
+    // begins it (its queued job is dropped, and one queued again is skipped).
+    class Claim {
+    public:
+        Claim(ThumbnailWorkers& workers, std::string path) : workers_(&workers), path_(std::move(path)) {}
+        ~Claim();
+        Claim(Claim&& other) noexcept : workers_(std::exchange(other.workers_, nullptr)), path_(std::move(other.path_)) {}
+        Claim(const Claim&) = delete;
+        Claim& operator=(const Claim&) = delete;
+        Claim& operator=(Claim&&) = delete;
+
+    private:
+        ThumbnailWorkers* workers_;
+        std::string path_;
+    };
+    // Claims a picture for the loader. A worker making it at this moment is waited for, so
+    // that its cache file serves the loader instead of a second decode.
+    [[nodiscard]] Claim ClaimPicture(std::string path);
     std::size_t Queued() const;
     int Threads() const { return static_cast<int>(threads_.size()); }
 
@@ -61,6 +84,9 @@ private:
     std::condition_variable idle_;
     std::deque<ThumbnailJob> queue_;
     int running_ = 0;
+    // The pictures being made now, and those the loader has claimed.
+    std::multiset<std::string> inProgress_;
+    std::multiset<std::string> claimed_;
     bool paused_ = false;
     bool stopping_ = false;
     std::vector<std::jthread> threads_;

@@ -1,10 +1,14 @@
 // The slide show of the main window: the strip, its .dia files, the save question, and
 // playing it on timer 1 with a clock of the test's own.
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 #include "app/diashow_commands.h"
 #include "mosaic/diashow_file.h"
+#include "mosaic/slide_file.h"
+#include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/shell/commdlg.h"
 #include "platform/shell/drop_files.h"
@@ -187,6 +191,50 @@ TEST_F(DiashowTest, OpenLoadsEveryLineAndDropsDuplicates)
     Command(kCmdDiashowClose);
     EXPECT_EQ(Strip(), nullptr);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DiashowTest, TheStripsOwnWorkersMakeItsThumbnailsAheadOfItsLoader)
+{
+    // Pictures the main mosaic does not show, so that only the strip's workers can make them.
+    std::filesystem::create_directory(pics + "/trip");
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i)
+        names.push_back("trip/t" + std::to_string(i) + ".bmp");
+    for (const auto& name : names)
+        Picture(name, 150, 110);
+    Command(kCmdDiashowNew);
+    ASSERT_NE(Strip(), nullptr);
+    int decodes = 0;
+    int hits = 0;
+    Strip()->SetThumbnailMaker([&](const ThumbnailRequest& request, std::int16_t* fromCache) {
+        auto thumbnail = MakeThumbnail(request, fromCache);
+        ++(*fromCache ? hits : decodes);
+        return thumbnail;
+    });
+    Drop(names);
+    ASSERT_EQ(Strip()->GetCount(), 5);
+
+    // No tick of the strip's loader has run: the cache files come from its workers.
+    const std::string cacheRoot(App().settings.cacheDir.View());
+    const auto made = [&] {
+        for (const auto& name : names)
+            if (!std::filesystem::exists(CachePathFor(cacheRoot, Pic(name))))
+                return false;
+        return true;
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!made() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    ASSERT_TRUE(made());
+    EXPECT_EQ(decodes + hits, 0);
+
+    // The loader then serves every thumbnail from those files.
+    for (int ticks = 0; Strip()->timerRunning && ticks < 1000; ++ticks)
+        SendMessage(Strip()->GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
+    EXPECT_EQ(decodes, 0);
+    EXPECT_EQ(hits, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(Strip()->GetItem(i)->thumbnail(), nullptr) << i;
 }
 
 TEST_F(DiashowTest, AFailedOpenKeepsTheShowAndItsFile)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -187,4 +188,100 @@ TEST(MSortedArray, FailedGrowthShowsItsBox)
     EXPECT_EQ(boxes[0].text, "Fehler in DIZ, zeile 889");
     EXPECT_EQ(boxes[0].caption, "");
     EXPECT_EQ(boxes[0].owner, nullptr);
+}
+
+namespace {
+
+// The objects of an array, slot by slot.
+std::vector<MObject*> Slots(const MSortedArray& a)
+{
+    std::vector<MObject*> slots;
+    for (int i = 0; i <= a.GetHighest(); ++i)
+        slots.push_back(a.At(i));
+    return slots;
+}
+
+} // namespace
+
+TEST(MSortedArray, AddAllStoresEveryObjectWhereOneAddAfterAnotherWould)
+{
+    // Few keys, so that runs of equal objects are long and lie everywhere in the array; the
+    // order among equals is what one Add after another gives, which is no stable order.
+    struct Case {
+        int stored, added, keys;
+    };
+    const Case cases[] = {{0, 1, 1},  {0, 2, 1},    {0, 40, 1},   {0, 40, 3},    {5, 40, 2},   {17, 1, 4},
+                          {0, 300, 7}, {120, 300, 9}, {300, 9, 5}, {64, 64, 64}, {0, 1000, 40}, {1000, 1000, 3}};
+    int destroyed = 0;
+    for (const Case& c : cases) {
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<int> key(0, c.keys - 1);
+            std::vector<std::unique_ptr<Counted>> objects;
+            for (int i = 0; i < c.stored + c.added; ++i)
+                objects.push_back(std::make_unique<Counted>(key(random), &destroyed));
+            MSortedArray oneByOne(0, MCollection::kBorrow);
+            MSortedArray together(0, MCollection::kBorrow);
+            std::vector<MObject*> added;
+            for (int i = 0; i < c.stored + c.added; ++i) {
+                oneByOne.Add(objects[static_cast<std::size_t>(i)].get());
+                if (i < c.stored)
+                    together.Add(objects[static_cast<std::size_t>(i)].get());
+                else
+                    added.push_back(objects[static_cast<std::size_t>(i)].get());
+            }
+            ASSERT_EQ(together.AddAll(added), 1);
+            EXPECT_EQ(Slots(together), Slots(oneByOne))
+                << c.stored << " stored, " << c.added << " added, " << c.keys << " keys, seed " << seed;
+            EXPECT_EQ(together.GetHighest(), c.stored + c.added - 1);
+            // The array goes on like one that was filled one by one.
+            Counted last(0, nullptr);
+            EXPECT_EQ(together.Add(&last), oneByOne.Add(&last));
+            EXPECT_EQ(Slots(together), Slots(oneByOne));
+        }
+    }
+}
+
+TEST(MSortedArray, AddAllRefusesWhatItCannotStoreAndLeavesEverythingAsItWas)
+{
+    int destroyed = 0;
+    Counted one(1, &destroyed);
+    Counted two(2, &destroyed);
+    MObject* objects[] = {&two, &one};
+
+    // A mode that stores clones.
+    MSortedArray clones(0, MCollection::kCloneAndDelete);
+    EXPECT_EQ(clones.AddAll(objects), 0);
+    EXPECT_EQ(clones.GetHighest(), -1);
+
+    // An object that is not sortable.
+    MSortedArray borrowed(0, MCollection::kBorrow);
+    borrowed.Add(&one);
+    MInts number(3);
+    MObject* mixed[] = {&two, &number};
+    EXPECT_EQ(borrowed.AddAll(mixed), 0);
+    EXPECT_EQ(Slots(borrowed), std::vector<MObject*>{&one});
+
+    // More objects than the slots may hold.
+    {
+        ScopedSlotLimit limit(2);
+        MSortedArray small(1, MCollection::kBorrow);
+        small.Add(&one);
+        EXPECT_EQ(small.AddAll(objects), 0);
+        EXPECT_EQ(Slots(small), std::vector<MObject*>{&one});
+    }
+
+    // Nothing to add.
+    EXPECT_EQ(borrowed.AddAll({}), 1);
+    EXPECT_EQ(Slots(borrowed), std::vector<MObject*>{&one});
+    EXPECT_EQ(destroyed, 0);
+
+    // In mode 2 the array takes what it stored.
+    {
+        MSortedArray owning(0, MCollection::kTakeAndDelete);
+        MObject* owned[] = {new Counted(5, &destroyed), new Counted(4, &destroyed)};
+        EXPECT_EQ(owning.AddAll(owned), 1);
+        EXPECT_EQ(dynamic_cast<Counted*>(owning.At(0))->Key(), 4);
+    }
+    EXPECT_EQ(destroyed, 2);
 }

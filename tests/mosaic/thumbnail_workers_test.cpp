@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "mosaic/thumbnail_picture.h"
 #include "mosaic/thumbnail_workers.h"
@@ -30,6 +31,33 @@ struct Recorder {
         };
     }
 };
+
+// One paused worker with a recording decoder, given to the mosaic.
+ThumbnailWorkers* PausedWorkers(MosaicWnd& mosaic, Recorder& recorder)
+{
+    auto owned = std::make_unique<ThumbnailWorkers>(1, recorder.Decoder());
+    ThumbnailWorkers* workers = owned.get();
+    workers->SetPaused(true);
+    mosaic.SetBackgroundDecoders(std::move(owned));
+    return workers;
+}
+
+std::vector<ThumbnailJob> Jobs(std::initializer_list<const char*> paths)
+{
+    std::vector<ThumbnailJob> jobs;
+    for (const char* path : paths)
+        jobs.push_back({path, "", -1, -1, 0});
+    return jobs;
+}
+
+// Spins until flag is set, at most 20 seconds; false when the time ran out.
+bool WaitFor(const std::atomic<bool>& flag)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!flag && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    return flag;
+}
 
 std::string Bytes(const std::string& path)
 {
@@ -64,10 +92,7 @@ TEST_F(MosaicTest, WorkersTakeTheVisibleCellsFirstAndFollowTheScrolling)
     mosaic->SetStoredSize(16, 12);
     Place(2 + 5 * 96 + 10, 263); // 5 columns, 4 rows visible, a cache window of 160
     Recorder recorder;
-    auto owned = std::make_unique<ThumbnailWorkers>(1, recorder.Decoder());
-    ThumbnailWorkers* workers = owned.get();
-    workers->SetPaused(true);
-    mosaic->SetBackgroundDecoders(std::move(owned));
+    ThumbnailWorkers* workers = PausedWorkers(*mosaic, recorder);
     mosaic->ShowFiles(Spec(), true);
     ASSERT_EQ(mosaic->cacheSize, 160);
     EXPECT_EQ(workers->Queued(), 161u);
@@ -209,4 +234,119 @@ TEST_F(MosaicTest, WhatTheWorkersMakeTheLoaderServesFromTheCacheByteForByte)
     EXPECT_EQ(decodes, 12);
     for (const auto& [tmb, bytes] : byWorkers)
         EXPECT_TRUE(Bytes(tmb) == bytes) << tmb;
+}
+
+TEST(ThumbnailWorkers, AClaimedPictureIsLeftToTheLoader)
+{
+    Recorder recorder;
+    ThumbnailWorkers workers(1, recorder.Decoder());
+    workers.SetPaused(true);
+    workers.Replace(Jobs({"a", "b", "c"}));
+    {
+        const auto claim = workers.ClaimPicture("b");
+        EXPECT_EQ(workers.Queued(), 2u); // its queued job is dropped
+        workers.Replace(Jobs({"b", "d"}));
+        workers.SetPaused(false);
+        workers.WaitIdle();
+        EXPECT_EQ(recorder.paths, std::vector<std::string>{"d"}); // queued again, and skipped
+    }
+    // Once the claim has ended the picture is the workers' again.
+    workers.Replace(Jobs({"b"}));
+    workers.WaitIdle();
+    EXPECT_EQ(recorder.paths, (std::vector<std::string>{"d", "b"}));
+}
+
+TEST(ThumbnailWorkers, AClaimWaitsForAWorkerMakingThatPictureAndForNoOther)
+{
+    std::atomic<bool> begun{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    ThumbnailWorkers workers(1, [&](const ThumbnailJob&) {
+        begun = true;
+        WaitFor(release);
+        finished = true;
+    });
+    workers.Replace(Jobs({"a"}));
+    ASSERT_TRUE(WaitFor(begun));
+    {
+        // Another picture: the claim does not wait.
+        const auto other = workers.ClaimPicture("b");
+        EXPECT_FALSE(finished);
+    }
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release = true;
+    });
+    {
+        const auto claim = workers.ClaimPicture("a");
+        EXPECT_TRUE(finished); // the claim came back after the worker had made it
+    }
+    releaser.join();
+}
+
+TEST_F(MosaicTest, TheLoaderTakesThePicturesItMakesFromTheWorkersQueue)
+{
+    WritePictures(4, 150, 110);
+    Place(600, 300);
+    Recorder recorder;
+    ThumbnailWorkers* workers = PausedWorkers(*mosaic, recorder);
+    mosaic->ShowFiles(Spec(), true);
+    ASSERT_EQ(workers->Queued(), 4u);
+    Tick(); // decodes the first picture
+    ASSERT_NE(mosaic->GetItem(0)->thumbnail(), nullptr);
+    EXPECT_EQ(workers->Queued(), 3u);
+    workers->SetPaused(false);
+    workers->WaitIdle();
+    EXPECT_EQ(recorder.paths, (std::vector<std::string>{mosaic->GetPath(1), mosaic->GetPath(2), mosaic->GetPath(3)}));
+}
+
+TEST_F(MosaicTest, TheLoaderWaitsForThePictureTheWorkersAreMakingAndNoPictureIsDecodedTwice)
+{
+    WritePictures(6, 150, 110);
+    Place(600, 300);
+    // The worker's first picture takes long: the loader reaches it while it is being made.
+    std::atomic<bool> begun{false};
+    std::atomic<bool> release{false};
+    std::mutex mutex;
+    std::map<std::string, int> decodes;
+    auto owned = std::make_unique<ThumbnailWorkers>(1, [&](const ThumbnailJob& job) {
+        if (!begun.exchange(true))
+            WaitFor(release);
+        {
+            const std::lock_guard lock(mutex);
+            ++decodes[job.path];
+        }
+        MakeThumbnailCacheFile(job);
+    });
+    ThumbnailWorkers* workers = owned.get();
+    mosaic->SetBackgroundDecoders(std::move(owned));
+    int loaderDecodes = 0;
+    mosaic->SetThumbnailMaker([&](const ThumbnailRequest& request, std::int16_t* fromCache) {
+        auto thumbnail = MakeThumbnail(request, fromCache);
+        if (!*fromCache) {
+            ++loaderDecodes;
+            const std::lock_guard lock(mutex);
+            ++decodes[request.path];
+        }
+        return thumbnail;
+    });
+    mosaic->ShowFiles(Spec(), true);
+    ASSERT_TRUE(WaitFor(begun));
+    const std::string first = mosaic->GetPath(0);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release = true;
+    });
+    RunLoader();
+    releaser.join();
+    workers->WaitIdle();
+
+    const std::lock_guard lock(mutex);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
+        EXPECT_EQ(decodes[mosaic->GetPath(i)], 1) << mosaic->GetPath(i);
+    }
+    // The worker made the first picture; the loader read its cache file.
+    EXPECT_EQ(decodes[first], 1);
+    EXPECT_LT(loaderDecodes, 6);
 }
