@@ -1,5 +1,6 @@
 // The lists of a mosaic on a large directory: file names added one by one to a sorted
-// array in directory order (unsorted) and looked up again, and appended to an array.
+// array in directory order (unsorted), or all together, and looked up again, and appended
+// to an array.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <random>
@@ -51,6 +52,34 @@ void SortedIndexOf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The master list of a directory scan: the names added one Add after another, and all
+// together with AddAll (the same order), both storing the pointers.
+void SortedAddOneByOne(benchmark::State& state)
+{
+    auto names = ShuffledNames(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        MSortedArray list(0, MSortedArray::kBorrow);
+        for (auto& name : names)
+            list.Add(&name);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void SortedAddAll(benchmark::State& state)
+{
+    auto names = ShuffledNames(static_cast<int>(state.range(0)));
+    std::vector<MObject*> objects;
+    for (auto& name : names)
+        objects.push_back(&name);
+    for (auto _ : state) {
+        MSortedArray list(0, MSortedArray::kBorrow);
+        list.AddAll(objects);
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The display list of a mosaic: items appended with Add to an array without holes.
 void ArrayAdd(benchmark::State& state)
 {
@@ -67,6 +96,8 @@ void ArrayAdd(benchmark::State& state)
 } // namespace
 
 BENCHMARK(SortedAdd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortedAddOneByOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortedAddAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortedIndexOf)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayAdd)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
