@@ -550,6 +550,11 @@ BOOL ShowWindow(HWND hwnd, int command)
             InvalidateRect(hwnd, nullptr, TRUE);
         else
             InvalidateParentArea(*w, area);
+        // A hidden top-level window gives up the keys: its owner, when shown, takes them.
+        if (!show && IsTopLevel(*w) && (focusWindow == hwnd || IsChild(hwnd, focusWindow)))
+            SetFocus(IsWindowVisible(w->owner) && IsWindowEnabled(w->owner) ? w->owner : nullptr);
+        if (FindWindowObject(hwnd) == nullptr)
+            return was;
     }
     if (show && IsTopLevel(*w) && !IsBatchMode()) {
         if (command == SW_SHOWMAXIMIZED)

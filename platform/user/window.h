@@ -184,7 +184,8 @@ HWND ChildWindowFromId(HWND parent, int id);
 int ChildWindowId(HWND hwnd);
 
 // Returns whether the window was visible before. In batch mode top-level windows stay off
-// the screen; the window still counts as shown.
+// the screen; the window still counts as shown. A top-level window hidden while it has the
+// keys gives them to its owner (when that is shown and enabled; else nobody has them).
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);

@@ -433,6 +433,7 @@ TEST_F(DialogManager, EndDialogHidesAModelessDialogAndKeepsIt)
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_FALSE(IsWindowVisible(dialog));
     EXPECT_FALSE(WindowWidget(dialog)->isVisible());
+    EXPECT_EQ(GetFocus(), nullptr); // it has no owner to take the keys
     EXPECT_EQ(GetDlgItemText(dialog, 101), "one");
     EXPECT_TRUE(DestroyWindow(dialog));
 
@@ -445,6 +446,27 @@ TEST_F(DialogManager, EndDialogHidesAModelessDialogAndKeepsIt)
     ASSERT_NE(ended, nullptr);
     EXPECT_FALSE(IsWindowVisible(ended));
     DestroyWindow(ended);
+}
+
+TEST_F(DialogManager, AHiddenDialogGivesTheKeysToItsOwner)
+{
+    const HWND main = MakeMain();
+    CommandLog log;
+    const HWND dialog = CreateDialog(kModeless, main, log.Procedure());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(FocusDlgItem(dialog, 103));
+    heard = {};
+    ASSERT_TRUE(ClickDlgItem(dialog, IDOK)); // EndDialog hides it
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_EQ(GetFocus(), main);
+    EXPECT_EQ(heard.focus, (std::vector<std::pair<HWND, UINT>>{{main, WM_SETFOCUS}}));
+    TapKey(main, 'A');
+    EXPECT_EQ(heard.keys, std::vector<HWND>{main});
+    // Shown again, it has the keys back where they were.
+    ShowWindow(dialog, SW_SHOW);
+    SetFocus(dialog);
+    EXPECT_EQ(IdOfFocus(), IDOK);
+    DestroyWindow(dialog);
 }
 
 TEST_F(DialogManager, ControlsInAnOrdinaryWindowShowAnswerAndNotifyIt)
