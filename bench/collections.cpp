@@ -25,17 +25,20 @@ std::vector<MString> ShuffledNames(int n)
     return names;
 }
 
-void SortedAdd(benchmark::State& state)
+// One Add after another into a sorted array of the given ownership mode.
+void SortedAddInMode(benchmark::State& state, int mode)
 {
     auto names = ShuffledNames(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        MSortedArray list(0, MSortedArray::kCloneAndDelete);
+        MSortedArray list(0, mode);
         for (auto& name : names)
             list.Add(&name);
         benchmark::DoNotOptimize(list.Count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void SortedAdd(benchmark::State& state) { SortedAddInMode(state, MSortedArray::kCloneAndDelete); }
 
 void SortedIndexOf(benchmark::State& state)
 {
@@ -54,17 +57,7 @@ void SortedIndexOf(benchmark::State& state)
 
 // The master list of a directory scan: the names added one Add after another, and all
 // together with AddAll (the same order), both storing the pointers.
-void SortedAddOneByOne(benchmark::State& state)
-{
-    auto names = ShuffledNames(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        MSortedArray list(0, MSortedArray::kBorrow);
-        for (auto& name : names)
-            list.Add(&name);
-        benchmark::DoNotOptimize(list.Count());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+void SortedAddOneByOne(benchmark::State& state) { SortedAddInMode(state, MSortedArray::kBorrow); }
 
 void SortedAddAll(benchmark::State& state)
 {
