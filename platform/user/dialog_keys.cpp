@@ -177,7 +177,15 @@ void GiveDialogFocus(HWND control)
 
 void CheckInGroup(HWND radio)
 {
-    for (HWND c : GroupOf(radio))
-        if (IsAutoRadioButton(c))
-            SendMessage(c, BM_SETCHECK, c == radio ? BST_CHECKED : BST_UNCHECKED, 0);
+    // The group's tab stop goes with the check, so that Tab comes back to the checked button.
+    const std::vector<HWND> group = GroupOf(radio);
+    const bool tabStop = std::any_of(group.begin(), group.end(),
+                                     [](HWND c) { return IsAutoRadioButton(c) && (StyleOf(c) & WS_TABSTOP) != 0; });
+    for (HWND c : group) {
+        if (!IsAutoRadioButton(c))
+            continue;
+        SendMessage(c, BM_SETCHECK, c == radio ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (tabStop)
+            SetWindowLongPtr(c, GWL_STYLE, static_cast<LONG_PTR>(c == radio ? StyleOf(c) | WS_TABSTOP : StyleOf(c) & ~WS_TABSTOP));
+    }
 }

@@ -79,7 +79,8 @@ void PressCancel(HWND dialog);
 void GiveDialogFocus(HWND control);
 // The controls of the member's group: from the WS_GROUP control at or before it up to the next.
 std::vector<HWND> GroupOf(HWND member);
-// Checks the automatic radio button and clears the others of its group.
+// Checks the automatic radio button and clears the others of its group; the group's tab stop
+// moves to the checked button.
 void CheckInGroup(HWND radio);
 
 // Calls the installed dialog script for a dialog that has just been made.

@@ -312,6 +312,41 @@ TEST_F(DialogManager, ScriptedKeysLeaveNoShiftOrAltHeld)
     EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
+TEST_F(DialogManager, TabComesBackIntoARadioGroupOnItsCheckedButton)
+{
+    static constexpr DialogItemTemplate kRadios[] = {
+        {ControlClass::Button, 201, "One", kChild | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 5, 5, 50, 10},
+        {ControlClass::Button, 202, "Two", kChild | BS_AUTORADIOBUTTON, 5, 17, 50, 10},
+        {ControlClass::Button, 203, "Three", kChild | BS_AUTORADIOBUTTON, 5, 29, 50, 10},
+        {ControlClass::Edit, 204, "", kChild | WS_GROUP | WS_TABSTOP, 60, 5, 50, 12},
+        {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 30, 40, 14},
+    };
+    static const DialogTemplate kGroup = {973, "Radios", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120, 50, kRadios, nullptr};
+    std::vector<int> focus;
+    ScopedDialogScript script([&](HWND dialog) {
+        focus.push_back(IdOfFocus());
+        PressDialogKey(dialog, DialogKey::Down); // Two is checked
+        focus.push_back(IdOfFocus());
+        PressDialogKey(dialog, DialogKey::Tab);
+        focus.push_back(IdOfFocus());
+        PressDialogKey(dialog, DialogKey::BackTab); // back into the group: on Two
+        focus.push_back(IdOfFocus());
+        ASSERT_TRUE(ClickDlgItem(dialog, 203)); // the mouse checks Three
+        ASSERT_TRUE(FocusDlgItem(dialog, IDOK));
+        PressDialogKey(dialog, DialogKey::Tab); // round to the group: on Three
+        focus.push_back(IdOfFocus());
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 203), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 201), BST_UNCHECKED);
+        EndDialog(dialog, IDOK);
+    });
+    DialogBox(kGroup, nullptr, [](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG)
+            CheckRadioButton(dialog, 201, 203, 201);
+        return message == WM_INITDIALOG;
+    });
+    EXPECT_EQ(focus, (std::vector<int>{201, 202, 204, 202, 203}));
+}
+
 TEST_F(DialogManager, TheCloseBoxAndEscAreCancelUnlessCancelIsDisabled)
 {
     struct Case {
