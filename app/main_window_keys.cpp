@@ -1,9 +1,10 @@
 // The keys of the main window: moving through the items of the active mosaic, at full size
-// or in the mosaic, Enter for the full-size view and Esc back.
+// or in the mosaic, or through the shown text; Enter for the full-size view and Esc back.
 #include <algorithm>
 
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "app/text_window.h"
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/user/input.h"
@@ -11,6 +12,11 @@
 
 void HandleKey(HWND mainWindow, UINT virtualKey)
 {
+    // While a text is shown, the keys that move through a text scroll it; the others step
+    // through the items as in the full-size view of a picture.
+    const AppState& app = App();
+    if (app.fullSizeView && IsWindowVisible(app.textWindow) && ScrollTextByKey(app.textWindow, virtualKey))
+        return;
     MosaicWnd* mosaic = ActiveMosaic();
     if (mosaic == nullptr)
         return;
@@ -60,7 +66,7 @@ void HandleKey(HWND mainWindow, UINT virtualKey)
     // the path it showed.
     SetTitleForItem(mainWindow, next);
     next = std::clamp(next, 0, n - 1);
-    if (App().fullSizeView) {
+    if (app.fullSizeView) {
         ShowFullSize(mainWindow, next);
     } else {
         const int old = mosaic->SetCurrent(next);

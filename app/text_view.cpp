@@ -62,6 +62,12 @@ int TextView::ScrollStep(WORD code, int thumbPosition) const
     case SB_PAGEDOWN:
         step = LinesPerPage();
         break;
+    case SB_TOP:
+        step = -topLine;
+        break;
+    case SB_BOTTOM:
+        step = scrollMax - topLine;
+        break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: // the text follows the thumb while it is dragged
         step = thumbPosition - topLine;

@@ -33,8 +33,8 @@ struct TextView {
     int LinesPerPage() const { return lineHeight > 0 ? clientCy / lineHeight : 0; }
     // scrollMax = lineCount - lines per page, at least 0; the top line kept within it.
     void UpdateScrollRange();
-    // The step a scroll code asks for (thumb: to position), limited so that the top line
-    // stays within 0 … scrollMax.
+    // The step a scroll code asks for (thumb: to position; top and bottom: to 0 and to
+    // scrollMax), limited so that the top line stays within 0 … scrollMax.
     int ScrollStep(WORD code, int thumbPosition) const;
     void Free();
 };

@@ -12,6 +12,8 @@
 #include "platform/gdi/gdi_text.h"
 #include "platform/kernel/file_status.h"
 #include "platform/user/cursor.h"
+#include "platform/user/input.h"
+#include "platform/user/message_loop.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window_paint.h"
 
@@ -82,22 +84,10 @@ void PaintText(HWND hwnd, TextView& text)
     DrawTextLines(dc, text);
 }
 
-// Scroll positions travel in 16 bits; a text of more lines takes the position nearest to
-// the top line that has those low 16 bits (the thumb moves on from where it was).
-int FullThumbPosition(WORD low, int topLine)
-{
-    const int base = topLine & ~0xFFFF;
-    int position = base | low;
-    if (position - topLine > 0x8000)
-        position -= 0x10000;
-    else if (topLine - position > 0x8000)
-        position += 0x10000;
-    return std::max(0, position);
-}
-
 void ScrollText(HWND hwnd, TextView& text, WORD code, WORD thumb)
 {
-    const int step = text.ScrollStep(code, FullThumbPosition(thumb, text.topLine));
+    // The thumb's position whole: a text may have more than 65535 lines.
+    const int step = text.ScrollStep(code, ThumbTrackPosition(hwnd, thumb));
     if (step == 0)
         return;
     text.topLine += step;
@@ -107,6 +97,22 @@ void ScrollText(HWND hwnd, TextView& text, WORD code, WORD thumb)
 }
 
 } // namespace
+
+bool ScrollTextByKey(HWND textWindow, UINT virtualKey)
+{
+    WORD code = 0;
+    switch (virtualKey) {
+    case VK_UP: code = SB_LINEUP; break;
+    case VK_DOWN: code = SB_LINEDOWN; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_END: code = SB_BOTTOM; break;
+    default: return false;
+    }
+    SendMessage(textWindow, WM_VSCROLL, code, 0);
+    return true;
+}
 
 int ShowTextFile(HWND mainWindow, std::string_view path)
 {

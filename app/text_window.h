@@ -19,5 +19,10 @@ void DrawTextLines(HDC dc, const TextView& text);
 
 LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The keys that move through the shown text, as its scroll bar would: Up and Down a line,
+// Page Up and Page Down a page, Home and End to the top and the end. True when the key was
+// one of them (the text scrolled as far as it goes); false for every other key.
+bool ScrollTextByKey(HWND textWindow, UINT virtualKey);
+
 // Tabs in the view stop at every second average character width.
 inline constexpr int kTextTabChars = 2;

@@ -3,17 +3,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/shell/shell.h"
+#include "platform/shell/desktop_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::EnsurePlatform();
     const std::string file = "/pics/a b.png";
     const std::string url = "file:///pics/a%20b.png";
-    const auto arguments = ExpandDesktopExec(std::string_view(reinterpret_cast<const char*>(data), size), file);
+    DesktopEntry entry;
+    entry.exec.assign(reinterpret_cast<const char*>(data), size);
+    entry.name = "Viewer";
+    entry.icon = "viewer";
+    entry.location = "/apps/viewer.desktop";
+    const auto arguments = ExpandDesktopExec(entry, file);
     if (arguments.empty())
         return 0;
     for (const std::string& argument : arguments) {

@@ -32,7 +32,8 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
         return 0;
     }
     case WM_VSCROLL:
-        OnVScroll(LOWORD(wParam), HIWORD(wParam));
+        // The thumb's position whole: a mosaic may have more than 65535 rows.
+        OnVScroll(LOWORD(wParam), ThumbTrackPosition(gridWindow, HIWORD(wParam)));
         return 0;
     case WM_SIZE:
         OnSize(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));

@@ -1,13 +1,15 @@
 #include "platform/shell/shell.h"
 
+#include "platform/shell/desktop_entry.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,24 @@ std::string ProgramPath(const std::string& name)
     return QStandardPaths::findExecutable(QString::fromStdString(name)).toStdString();
 }
 
+// The start of a document by its type's default application: the Exec line expanded for
+// the document's absolute path, the program found, in directory when one is given, else
+// where the entry says; nullopt when no installed application takes the document or its
+// Exec line cannot be used.
+std::optional<ShellCommand> AssociatedCommand(const QFileInfo& document, const std::string& directory = {})
+{
+    const std::string path = document.absoluteFilePath().toStdString();
+    const std::optional<DesktopEntry> entry = DefaultApplication(path);
+    if (!entry)
+        return std::nullopt;
+    const std::vector<std::string> arguments = ExpandDesktopExec(*entry, path);
+    const std::string program = arguments.empty() ? std::string{} : ProgramPath(arguments.front());
+    if (program.empty())
+        return std::nullopt;
+    return ShellCommand{program, {arguments.begin() + 1, arguments.end()},
+                        directory.empty() ? entry->workingDirectory : directory};
+}
+
 void CopyResult(const std::string& text, char* result)
 {
     if (result == nullptr)
@@ -89,79 +109,6 @@ ScopedShellLauncher::ScopedShellLauncher(ShellLauncher launcher)
 
 ScopedShellLauncher::~ScopedShellLauncher() { CurrentLauncher() = std::move(previous_); }
 
-std::vector<std::string> ExpandDesktopExec(std::string_view exec, const std::string& file)
-{
-    // Split into arguments by the quoting rules: blanks separate, double quotes group, and
-    // inside quotes a backslash takes the next character literally.
-    std::vector<std::pair<std::string, bool>> words; // text, was quoted
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        char c = exec[i];
-        if (quoted) {
-            if (c == '"') {
-                quoted = false;
-            } else if (c == '\\' && i + 1 < exec.size()) {
-                word += exec[++i];
-            } else {
-                word += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-            inWord = true;
-        } else if (c == ' ' || c == '\t') {
-            if (inWord)
-                words.emplace_back(std::move(word), false);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (quoted)
-        return {};
-    if (inWord)
-        words.emplace_back(std::move(word), false);
-
-    const std::string url = QUrl::fromLocalFile(QString::fromStdString(file)).toString(QUrl::FullyEncoded).toStdString();
-    std::vector<std::string> arguments;
-    bool fileUsed = false;
-    for (auto& [text, unused] : words) {
-        if (text == "%f" || text == "%F" || text == "%u" || text == "%U") {
-            arguments.push_back(text[1] == 'f' || text[1] == 'F' ? file : url);
-            fileUsed = true;
-            continue;
-        }
-        // Field codes inside a word: %% is a percent sign, the others are dropped.
-        std::string expanded;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '%' || i + 1 == text.size()) {
-                expanded += text[i];
-                continue;
-            }
-            char code = text[++i];
-            if (code == '%')
-                expanded += '%';
-            else if (code == 'f' || code == 'F') {
-                expanded += file;
-                fileUsed = true;
-            } else if (code == 'u' || code == 'U') {
-                expanded += url;
-                fileUsed = true;
-            }
-        }
-        if (!expanded.empty() || text.empty())
-            arguments.push_back(std::move(expanded));
-    }
-    if (arguments.empty())
-        return {};
-    if (!fileUsed)
-        arguments.push_back(file);
-    return arguments;
-}
-
 int FindExecutable(const char* file, const char* directory, char* result)
 {
     CopyResult({}, result);
@@ -175,11 +122,10 @@ int FindExecutable(const char* file, const char* directory, char* result)
         CopyResult(info.absoluteFilePath().toStdString(), result);
         return kShellSuccess;
     }
-    std::vector<std::string> arguments = ExpandDesktopExec(DefaultApplicationExec(path), path);
-    std::string program = arguments.empty() ? std::string{} : ProgramPath(arguments.front());
-    if (program.empty())
+    const std::optional<ShellCommand> associated = AssociatedCommand(info);
+    if (!associated)
         return SE_ERR_NOASSOC;
-    CopyResult(program, result);
+    CopyResult(associated->program, result);
     return kShellSuccess;
 }
 
@@ -201,25 +147,32 @@ int ShellExecute(HWND, const char* verb, const char* file, const char* parameter
         command.program = bareName ? ProgramPath(file) : info.absoluteFilePath().toStdString();
         if (command.program.empty())
             return SE_ERR_FNF;
-        // The parameters are one argument: the callers pass a single path, which may hold blanks.
-        if (parameters != nullptr && *parameters != '\0')
+        if (parameters != nullptr && *parameters != '\0') {
+            // The program FindExecutable found for a document starts with the document as
+            // its desktop entry says (flatpak run org.gnome.eog %U, env VAR=1 prog %f).
+            QFileInfo document(QString::fromStdString(Resolve(parameters, directory)));
+            if (document.isFile() && !IsProgramFile(document)) {
+                const std::optional<ShellCommand> associated = AssociatedCommand(document, workingDirectory);
+                if (associated && associated->program == command.program)
+                    return Launch(*associated) ? kShellSuccess : SE_ERR_OOM;
+            }
+            // Otherwise the parameters are one argument: the callers pass a single path,
+            // which may hold blanks.
             command.arguments.emplace_back(parameters);
+        }
         return Launch(command) ? kShellSuccess : SE_ERR_OOM;
     }
     if (!info.exists())
         return info.dir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
 
-    std::vector<std::string> arguments = ExpandDesktopExec(DefaultApplicationExec(path), path);
-    std::string program = arguments.empty() ? std::string{} : ProgramPath(arguments.front());
-    if (!program.empty()) {
-        command.program = program;
-        command.arguments.assign(arguments.begin() + 1, arguments.end());
+    if (std::optional<ShellCommand> associated = AssociatedCommand(info, workingDirectory)) {
+        command = std::move(*associated);
     } else {
         // No association of our own: leave the choice to the desktop's opener when it exists.
         command.program = ProgramPath("xdg-open");
         if (command.program.empty())
             return SE_ERR_NOASSOC;
-        command.arguments = {path};
+        command.arguments = {info.absoluteFilePath().toStdString()};
     }
     return Launch(command) ? kShellSuccess : SE_ERR_OOM;
 }

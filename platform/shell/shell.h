@@ -5,7 +5,6 @@
 #pragma once
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/user/window.h" // SW_ show commands
@@ -20,12 +19,19 @@ inline constexpr int kShellSuccess = 33;
 
 
 // Finds the program that opens file (relative names are taken from directory when one
-// is given). On success result receives the program's path (at most 127 characters and
-// a zero byte, as the 128-byte buffers of the callers expect).
+// is given): the file itself when it is a program, else the program of the Exec line of
+// its type's default application (desktop_entry.h). On success result receives the
+// program's path (at most 127 characters and a zero byte, as the 128-byte buffers of the
+// callers expect).
 int FindExecutable(const char* file, const char* directory, char* result);
 
 // Opens file with its associated program (verb null or "open"), or runs file when it is a
-// program itself, with parameters as its one argument. Starts in directory when given.
+// program itself, with parameters as its one argument. A program given a document as its
+// parameters that is the program FindExecutable finds for that document starts as the
+// document's desktop entry says, with the entry's own arguments around the document's
+// path. Starts in directory when given, else where the desktop entry says. A document
+// opened by its association reaches the program as one absolute path, so neither blanks,
+// shell characters nor a leading '-' in its name change what runs.
 int ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
                  const char* directory, int showCommand);
 
@@ -52,11 +58,3 @@ private:
     ShellLauncher previous_;
 };
 
-// The argument vector of a desktop entry's Exec line for one file: the quoting rules of
-// desktop entries, %f %F %u %U replaced by the file (as one argument, or a file URL), %% by
-// a percent sign, the other field codes dropped. Empty when the line cannot be parsed.
-std::vector<std::string> ExpandDesktopExec(std::string_view exec, const std::string& file);
-
-// The Exec line of the default application for a file's type, from the XDG association
-// files (mimeapps.list, defaults.list, mimeinfo.cache) and desktop entries; empty when none.
-std::string DefaultApplicationExec(const std::string& file);

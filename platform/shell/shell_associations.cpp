@@ -3,12 +3,14 @@
 // installed desktop entries.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTextStream>
+#include <map>
 #include <optional>
 #include <vector>
 
-#include "platform/shell/shell.h"
+#include "platform/shell/desktop_entry.h"
 
 namespace {
 
@@ -30,73 +32,117 @@ QStringList DataDirs()
     return SearchDirs("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
 }
 
-// The value of key in group of a key file, or nullopt.
-std::optional<QString> KeyFileValue(const QString& path, const QString& group, const QString& key)
+// The keys of one group of a key file with their raw values (the first of a key given
+// twice); nullopt when the file cannot be read.
+using KeyGroup = std::map<QString, QString>;
+
+std::optional<KeyGroup> ReadKeyGroup(const QString& path, const QString& group)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     QTextStream in(&file);
+    KeyGroup keys;
     bool inGroup = false;
     while (!in.atEnd()) {
-        QString line = in.readLine().trimmed();
+        const QString line = in.readLine().trimmed();
         if (line.startsWith('[')) {
             inGroup = line == '[' + group + ']';
             continue;
         }
         if (!inGroup || line.startsWith('#'))
             continue;
-        qsizetype eq = line.indexOf('=');
-        if (eq > 0 && line.left(eq).trimmed() == key)
-            return line.mid(eq + 1).trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            keys.try_emplace(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
     }
-    return std::nullopt;
+    return keys;
 }
 
-// The Exec line of an installed desktop entry, after the key file's escapes; nullopt
-// when the entry is missing, hidden or has no Exec line.
-std::optional<QString> DesktopEntryExec(const QString& desktopId)
+std::string StringValue(const KeyGroup& keys, const QString& key)
+{
+    const auto found = keys.find(key);
+    return found == keys.end() ? std::string{} : UnescapeDesktopString(found->second.toStdString());
+}
+
+// The user's language for localized keys, from LC_ALL, LC_MESSAGES or LANG (the first one
+// set), without its encoding: "de_DE@euro" of "de_DE.UTF-8@euro".
+QString MessagesLocale()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty())
+            continue;
+        const qsizetype dot = value.indexOf('.');
+        if (dot >= 0) {
+            const qsizetype at = value.indexOf('@', dot);
+            value = value.left(dot) + (at >= 0 ? value.mid(at) : QString());
+        }
+        return value;
+    }
+    return {};
+}
+
+// A localized key in the order the desktop entry format matches it: lang_COUNTRY@MODIFIER,
+// lang_COUNTRY, lang@MODIFIER, lang, then the key itself.
+std::string LocalizedValue(const KeyGroup& keys, const QString& key)
+{
+    const QString locale = MessagesLocale();
+    const qsizetype at = locale.indexOf('@');
+    const QString modifier = at >= 0 ? locale.mid(at) : QString();
+    const QString langCountry = at >= 0 ? locale.left(at) : locale;
+    const QString lang = langCountry.section('_', 0, 0);
+    QStringList candidates;
+    if (!locale.isEmpty() && locale != "C" && locale != "POSIX") {
+        if (!modifier.isEmpty())
+            candidates << langCountry + modifier;
+        candidates << langCountry;
+        if (!modifier.isEmpty())
+            candidates << lang + modifier;
+        candidates << lang;
+    }
+    for (const QString& candidate : candidates) {
+        if (keys.count(key + '[' + candidate + ']') != 0)
+            return StringValue(keys, key + '[' + candidate + ']');
+    }
+    return StringValue(keys, key);
+}
+
+// An installed desktop entry by its id, from the first data directory that holds it;
+// nullopt when it is missing, hidden or has no Exec line.
+std::optional<DesktopEntry> InstalledEntry(const QString& desktopId)
 {
     for (const QString& dir : DataDirs()) {
-        QString path = dir + "/applications/" + desktopId;
+        const QString path = dir + "/applications/" + desktopId;
         if (!QFile::exists(path))
             continue;
-        if (KeyFileValue(path, "Desktop Entry", "Hidden").value_or("") == "true")
+        const std::optional<KeyGroup> keys = ReadKeyGroup(path, "Desktop Entry");
+        if (!keys || StringValue(*keys, "Hidden") == "true")
             return std::nullopt;
-        auto exec = KeyFileValue(path, "Desktop Entry", "Exec");
-        if (!exec || exec->isEmpty())
+        DesktopEntry entry;
+        entry.exec = StringValue(*keys, "Exec");
+        if (entry.exec.empty())
             return std::nullopt;
-        QString unescaped;
-        for (qsizetype i = 0; i < exec->size(); ++i) {
-            QChar c = exec->at(i);
-            if (c == '\\' && i + 1 < exec->size()) {
-                QChar next = exec->at(++i);
-                if (next == 's')
-                    unescaped += ' ';
-                else if (next == '\\')
-                    unescaped += "\\\\"; // stays an escape for the quoting rules of Exec
-                else
-                    unescaped += QString('\\') + next;
-            } else {
-                unescaped += c;
-            }
-        }
-        return unescaped;
+        entry.name = LocalizedValue(*keys, "Name");
+        entry.icon = LocalizedValue(*keys, "Icon");
+        entry.location = QFileInfo(path).absoluteFilePath().toStdString();
+        entry.workingDirectory = StringValue(*keys, "Path");
+        return entry;
     }
     return std::nullopt;
 }
 
 // The first installed entry of a ";"-separated list of desktop ids.
-std::optional<QString> FirstInstalled(const QString& list)
+std::optional<DesktopEntry> FirstInstalled(const QString& list)
 {
     for (const QString& id : list.split(';', Qt::SkipEmptyParts)) {
-        if (auto exec = DesktopEntryExec(id.trimmed()))
-            return exec;
+        if (auto entry = InstalledEntry(id.trimmed()))
+            return entry;
     }
     return std::nullopt;
 }
 
-std::optional<QString> LookUp(const QString& mimeType)
+std::optional<DesktopEntry> LookUp(const QString& mimeType)
 {
     QStringList mimeappsLists;
     for (const QString& dir : ConfigDirs())
@@ -116,24 +162,27 @@ std::optional<QString> LookUp(const QString& mimeType)
         sources.emplace_back(dir + "/applications/mimeinfo.cache", "MIME Cache");
 
     for (const auto& [file, group] : sources) {
-        if (auto ids = KeyFileValue(file, group, mimeType))
-            if (auto exec = FirstInstalled(*ids))
-                return exec;
+        const std::optional<KeyGroup> keys = ReadKeyGroup(file, group);
+        if (!keys)
+            continue;
+        if (const auto ids = keys->find(mimeType); ids != keys->end())
+            if (auto entry = FirstInstalled(ids->second))
+                return entry;
     }
     return std::nullopt;
 }
 
 } // namespace
 
-std::string DefaultApplicationExec(const std::string& file)
+std::optional<DesktopEntry> DefaultApplication(const std::string& file)
 {
     QMimeDatabase mimes;
     QMimeType type = mimes.mimeTypeForFile(QString::fromStdString(file));
     QStringList candidates{type.name()};
     candidates << type.aliases() << type.allAncestors();
     for (const QString& candidate : candidates) {
-        if (auto exec = LookUp(candidate))
-            return exec->toStdString();
+        if (auto entry = LookUp(candidate))
+            return entry;
     }
-    return {};
+    return std::nullopt;
 }

@@ -53,6 +53,25 @@ private:
     HWND hwnd_;
 };
 
+// The thumb's whole position while it is dragged, for GetScrollInfo: the messages carry
+// only its low 16 bits.
+void Track(WindowObject& w, int position)
+{
+    w.vertical.trackPos = position;
+    w.vertical.tracking = true;
+}
+
+// The thumb let go: its final position, then the end of the drag.
+void OnRelease(HWND hwnd, const QScrollBar& bar)
+{
+    if (WindowObject* w = FindWindowObject(hwnd))
+        Track(*w, bar.sliderPosition());
+    SendMessage(hwnd, WM_VSCROLL, ScrollCode(SB_THUMBPOSITION, bar.sliderPosition()), 0);
+    if (WindowObject* w = FindWindowObject(hwnd))
+        w->vertical.tracking = false;
+    Send(hwnd, ScrollCode(SB_ENDSCROLL));
+}
+
 void OnAction(HWND hwnd, QScrollBar& bar, int action)
 {
     WindowObject* w = FindWindowObject(hwnd);
@@ -69,6 +88,7 @@ void OnAction(HWND hwnd, QScrollBar& bar, int action)
     case QAbstractSlider::SliderMove:
         if (bar.isSliderDown()) {
             // The thumb follows the pointer while it is dragged.
+            Track(*w, requested);
             SendMessage(hwnd, WM_VSCROLL, ScrollCode(SB_THUMBTRACK, requested), 0);
             return;
         }
@@ -98,10 +118,7 @@ QScrollBar* EnsureVerticalBar(HWND hwnd)
         bar->setFocusPolicy(Qt::NoFocus);
         bar->installEventFilter(new EndScrollOnRelease(hwnd, bar));
         QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [hwnd, bar](int action) { OnAction(hwnd, *bar, action); });
-        QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [hwnd, bar] {
-            SendMessage(hwnd, WM_VSCROLL, ScrollCode(SB_THUMBPOSITION, bar->sliderPosition()), 0);
-            Send(hwnd, ScrollCode(SB_ENDSCROLL));
-        });
+        QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [hwnd, bar] { OnRelease(hwnd, *bar); });
         w->verticalBar = bar;
         SyncBar(*w);
     }
@@ -187,4 +204,47 @@ BOOL EnableScrollBar(HWND hwnd, int bar, UINT arrows)
     w->vertical.enabled = arrows != ESB_DISABLE_BOTH;
     SyncBar(*w);
     return TRUE;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info)
+{
+    if (info == nullptr || info->cbSize != sizeof(SCROLLINFO) || (info->fMask & SIF_ALL) == 0)
+        return FALSE;
+    int minPos = 0;
+    int maxPos = 0;
+    int pos = 0;
+    int trackPos = 0;
+    if (bar == SB_CTL) {
+        if (!GetScrollRange(hwnd, SB_CTL, &minPos, &maxPos))
+            return FALSE;
+        pos = trackPos = GetScrollPos(hwnd, SB_CTL);
+    } else {
+        const WindowObject* w = FindWindowObject(hwnd);
+        if (w == nullptr || bar != SB_VERT)
+            return FALSE;
+        minPos = w->vertical.min;
+        maxPos = w->vertical.max;
+        pos = w->vertical.pos;
+        trackPos = w->vertical.tracking ? w->vertical.trackPos : pos;
+    }
+    if ((info->fMask & SIF_RANGE) != 0) {
+        info->nMin = minPos;
+        info->nMax = maxPos;
+    }
+    if ((info->fMask & SIF_PAGE) != 0)
+        info->nPage = 0;
+    if ((info->fMask & SIF_POS) != 0)
+        info->nPos = pos;
+    if ((info->fMask & SIF_TRACKPOS) != 0)
+        info->nTrackPos = trackPos;
+    return TRUE;
+}
+
+int ThumbTrackPosition(HWND hwnd, WORD reported)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_TRACKPOS;
+    if (GetScrollInfo(hwnd, SB_VERT, &info) && static_cast<WORD>(info.nTrackPos) == reported)
+        return info.nTrackPos;
+    return reported;
 }

@@ -26,6 +26,8 @@
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
 #include "tests/support/qt_glue.h"
+#include "tests/support/window_input.h"
+#include "tests/support/xdg_desktop.h"
 
 namespace {
 
@@ -461,6 +463,78 @@ TEST_F(PictureCommandsTest, TheTextViewShowsATextFileAndScrolls)
     EXPECT_EQ(App().fullSizeView, 0);
 }
 
+TEST_F(PictureCommandsTest, DraggingTheTextsThumbReachesLinesBeyondSixteenBits)
+{
+    std::string text;
+    for (int i = 0; i < 200'000; ++i)
+        text += std::to_string(i) + "\n";
+    dir.Write("pics/long.log", text);
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.log").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    const TextView& view = App().text;
+    ASSERT_GT(view.scrollMax, 190'000);
+    for (int line : {150'000, 3, 131'072 + 3, view.scrollMax, 65'535}) {
+        ASSERT_TRUE(DragScrollThumb(App().textWindow, {line}));
+        EXPECT_EQ(view.topLine, line);
+        EXPECT_EQ(GetScrollPos(App().textWindow, SB_VERT), line);
+        EXPECT_EQ(view.Line(view.topLine), std::to_string(line));
+    }
+}
+
+TEST_F(PictureCommandsTest, KeysScrollTheShownTextTheOthersStepThroughTheItemsAndEscGoesBack)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    const std::string notes = dir.Write("pics/bb.txt", text);
+    Mosaic().SetSortMode(kSortByName); // a.bmp, b.bmp, bb.txt, c.bmp (by base name)
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.*").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 4);
+    ASSERT_EQ(Mosaic().GetPath(2), notes);
+    // Opened from the mosaic with Enter, as a user would.
+    Mosaic().SetCurrent(2);
+    TapKey(Mosaic().GetGridWindow(), VK_RETURN);
+    ASSERT_TRUE(IsWindowVisible(App().textWindow));
+    const TextView& view = App().text;
+    const int page = view.LinesPerPage();
+    ASSERT_GT(page, 1);
+    ASSERT_LT(3 * page, view.scrollMax);
+
+    struct Case {
+        UINT key;
+        int topLine;
+    };
+    const Case cases[] = {{VK_NEXT, page},     {VK_NEXT, 2 * page}, {VK_DOWN, 2 * page + 1},
+                          {VK_UP, 2 * page},   {VK_PRIOR, page},    {VK_END, view.scrollMax},
+                          {VK_DOWN, view.scrollMax}, {VK_NEXT, view.scrollMax}, {VK_HOME, 0},
+                          {VK_UP, 0},          {VK_PRIOR, 0}};
+    for (const Case& c : cases) {
+        TapKey(main, c.key);
+        EXPECT_EQ(view.topLine, c.topLine) << "key " << c.key;
+        EXPECT_EQ(GetScrollPos(App().textWindow, SB_VERT), c.topLine) << "key " << c.key;
+        EXPECT_EQ(Mosaic().GetCurrent(), 2) << "key " << c.key;
+        EXPECT_TRUE(IsWindowVisible(App().textWindow)) << "key " << c.key;
+    }
+    // Enter changes nothing; Right shows the next item at full size, Left comes back to the text.
+    TapKey(main, VK_RETURN);
+    EXPECT_TRUE(IsWindowVisible(App().textWindow));
+    TapKey(main, VK_RIGHT);
+    EXPECT_EQ(Mosaic().GetCurrent(), 3);
+    EXPECT_FALSE(IsWindowVisible(App().textWindow));
+    ASSERT_TRUE(App().fullSizePicture);
+    TapKey(main, VK_LEFT);
+    EXPECT_EQ(Mosaic().GetCurrent(), 2);
+    EXPECT_TRUE(IsWindowVisible(App().textWindow));
+    // Esc: back to the mosaic, whose keys move the current item again.
+    TapKey(main, VK_ESCAPE);
+    EXPECT_EQ(App().fullSizeView, 0);
+    EXPECT_FALSE(IsWindowVisible(App().textWindow));
+    EXPECT_TRUE(IsWindowVisible(Mosaic().GetGridWindow()));
+    TapKey(Mosaic().GetGridWindow(), VK_HOME);
+    EXPECT_EQ(Mosaic().GetCurrent(), 0);
+}
+
 TEST_F(PictureCommandsTest, AHugeFileOfNoPictureTypeShowsItsFirst64MegabytesAndSaysSo)
 {
     const std::string image = pics + "/disk.img";
@@ -495,6 +569,33 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsTheProgramWithThePath)
     // Nothing for an index without an item.
     SendMessage(main, UM_THUMBRDBLCLK, 5, 0);
     EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(PictureCommandsTest, RunAssociatedStartsTheDesktopEntrysWholeCommandWithThePathAsOneArgument)
+{
+    // The default application runs through env with arguments of its own; the names of the
+    // pictures hold what a shell would act on.
+    XdgDesktop desktop;
+    const std::string env = desktop.Program("env");
+    desktop.Program("viewer");
+    desktop.Entry("viewer.desktop", "Exec=env FOO=1 viewer --new-window %f\n");
+    desktop.Default("image/bmp", "viewer.desktop");
+    Picture(";rm -rf ~;.bmp");
+    Picture("-x $(y).bmp");
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.bmp").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 5);
+    std::vector<ShellCommand> started;
+    ScopedShellLauncher launcher([&](const ShellCommand& command) {
+        started.push_back(command);
+        return true;
+    });
+    for (int i = 0; i < Mosaic().GetCount(); ++i) {
+        const std::string path = Mosaic().GetPath(i);
+        started.clear();
+        SendMessage(main, UM_THUMBRDBLCLK, static_cast<WPARAM>(i), 0);
+        ASSERT_EQ(started.size(), 1u) << path;
+        EXPECT_EQ(started[0], (ShellCommand{env, {"FOO=1", "viewer", "--new-window", path}, ""})) << path;
+    }
 }
 
 } // namespace

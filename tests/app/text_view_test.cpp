@@ -46,8 +46,11 @@ TEST(TextView, HundredLinesInTwentyFiveScrollFromZeroToSeventyFive)
         {SB_LINEDOWN, 0, 75},
         {SB_PAGEUP, 0, 50},
         {SB_THUMBTRACK, 3, 3},
-        {SB_TOP, 0, 3},            // other codes do nothing
+        {SB_ENDSCROLL, 0, 3},      // other codes do nothing
         {SB_THUMBPOSITION, 500, 75},
+        {SB_TOP, 0, 0},            // Home and End
+        {SB_BOTTOM, 0, 75},
+        {SB_BOTTOM, 0, 75},
     };
     for (const Step& step : kSteps) {
         view.topLine += view.ScrollStep(step.code, step.thumb);

@@ -221,22 +221,32 @@ TEST_F(MosaicTest, FocusReportCarriesIndexesBeyondSixteenBits)
     EXPECT_EQ(UnpackIndexPair(focus[0].lParam), std::make_pair(70000, 131072));
 }
 
-TEST_F(MosaicTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheReports)
-{
-    // 70,000 entries (the files need not exist for the lists), in name order; the loader
-    // stays paused, as it would remove entries without a file.
-    constexpr int kItems = 70'000;
-    mosaic->SetStop(1);
-    const auto path = [this](int i) {
+// A mosaic of 70,000 entries (the files need not exist for the lists), in name order; the
+// loader stays paused, as it would remove entries without a file.
+class ManyItemsTest : public MosaicTest {
+protected:
+    static constexpr int kItems = 70'000;
+
+    void SetUp() override
+    {
+        MosaicTest::SetUp();
+        mosaic->SetStop(1);
+        for (int i = 0; i < kItems; ++i) {
+            const std::string p = path(i);
+            ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, *mosaic->scanList), nullptr);
+        }
+        mosaic->RebuildDisplay(*mosaic->scanList);
+    }
+    std::string path(int i) const
+    {
         char name[32];
         std::snprintf(name, sizeof name, "f%06d.bmp", i);
         return scratch / name;
-    };
-    for (int i = 0; i < kItems; ++i) {
-        const std::string p = path(i);
-        ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, *mosaic->scanList), nullptr);
     }
-    mosaic->RebuildDisplay(*mosaic->scanList);
+};
+
+TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheReports)
+{
     Place(2 + 5 * 96 + 10, 226);
     EXPECT_EQ(mosaic->masterList->Count(), kItems);
     EXPECT_EQ(mosaic->masterList->GetHighest(), kItems - 1);
@@ -264,4 +274,37 @@ TEST_F(MosaicTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheRepor
     EXPECT_EQ(mosaic->GetCount(), kItems - 1);
     EXPECT_STREQ(mosaic->GetPath(66'000), path(66'001).c_str());
     EXPECT_EQ(mosaic->indexList->GetHighest(), kItems - 2);
+}
+
+TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
+{
+    // One column: a row per item, 70,000 rows.
+    Place(2 + 96 + 10, 226);
+    ASSERT_EQ(mosaic->GetColumns(), 1);
+    ASSERT_GT(mosaic->scrollMax, 69'000);
+    const HWND grid = mosaic->GetGridWindow();
+    struct Case {
+        std::initializer_list<int> drag; // the thumb's way; let go at the last
+        int topRow;
+    };
+    const Case cases[] = {
+        {{30'000, 65'535, 65'536}, 65'536},
+        {{68'000}, 68'000},
+        {{1'000, 66'000, 464}, 464}, // 464 and 66,000 share their low 16 bits
+        {{mosaic->scrollMax}, mosaic->scrollMax},
+        {{3}, 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(DragScrollThumb(grid, c.drag));
+        EXPECT_EQ(mosaic->topRow, c.topRow);
+        EXPECT_EQ(mosaic->firstVisible, c.topRow);
+        EXPECT_EQ(GetScrollPos(grid, SB_VERT), c.topRow);
+        EXPECT_EQ(mosaic->loadNext, c.topRow) << "loading restarts at the first visible item";
+    }
+    // The thumb drags past the old 16-bit limit; the item there is the one shown first.
+    ASSERT_TRUE(DragScrollThumb(grid, {69'000}));
+    const RECT box = mosaic->PictureBoxRect(69'000);
+    ClickAt(grid, POINT{box.left + 5, box.top + 5});
+    EXPECT_EQ(mosaic->GetCurrent(), 69'000);
+    EXPECT_EQ(mosaic->GetPath(69'000), path(69'000));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 #include <cctype>
 #include <optional>
@@ -235,4 +236,17 @@ void PumpFor(std::chrono::milliseconds time)
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     return PumpMessagesUntil(condition, timeout);
+}
+
+bool DragScrollThumb(HWND hwnd, std::initializer_list<int> positions)
+{
+    QWidget* frame = WindowWidget(hwnd);
+    auto* bar = frame != nullptr ? frame->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (bar == nullptr || !bar->isVisible() || positions.size() == 0)
+        return false;
+    bar->setSliderDown(true);
+    for (int position : positions)
+        bar->setSliderPosition(position);
+    bar->setSliderDown(false);
+    return true;
 }

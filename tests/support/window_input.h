@@ -6,6 +6,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/kernel/win_types.h"
@@ -35,6 +36,11 @@ void KeyDown(HWND hwnd, UINT virtualKey, UINT keys = 0);
 void KeyUp(HWND hwnd, UINT virtualKey, UINT keys = 0);
 // Types the characters one after another: keys where a key types them, else WM_CHAR alone.
 void TypeText(HWND hwnd, std::string_view text);
+
+// Drags the thumb of the window's own vertical scroll bar through the positions of its
+// range and lets it go at the last one, as the pointer would: the bar sends SB_THUMBTRACK
+// for each, then SB_THUMBPOSITION and SB_ENDSCROLL. False when the window shows no bar.
+bool DragScrollThumb(HWND hwnd, std::initializer_list<int> positions);
 
 // Chooses the item with the command id in the window's menu, as the user would: every popup
 // on the way gets WM_INITMENUPOPUP, then WM_COMMAND is posted and delivered. False (and no

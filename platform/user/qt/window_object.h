@@ -46,6 +46,8 @@ struct ScrollBarState {
     int min = 0;
     int max = 100;
     int pos = 0;
+    int trackPos = 0;      // the thumb's place while it is dragged
+    bool tracking = false; // a drag of the thumb is in progress
     bool shown = false;
     bool enabled = true;
 };

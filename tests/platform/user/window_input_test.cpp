@@ -202,6 +202,60 @@ TEST_F(WindowInput, TheScrollBarReportsItsCodesAndTheWindowMovesTheThumb)
     EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 0);
 }
 
+TEST_F(WindowInput, GetScrollInfoGivesTheWholeThumbPositionWhileItIsDragged)
+{
+    HWND hwnd = Create("TestWindow", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150);
+    SetScrollRange(hwnd, SB_VERT, -10, 100'000, FALSE);
+    SetScrollPos(hwnd, SB_VERT, 70'000, TRUE);
+    auto* bar = WindowWidget(hwnd)->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    info.nPage = 9;
+    ASSERT_TRUE(GetScrollInfo(hwnd, SB_VERT, &info));
+    EXPECT_EQ(info.nMin, -10);
+    EXPECT_EQ(info.nMax, 100'000);
+    EXPECT_EQ(info.nPage, 0u);
+    EXPECT_EQ(info.nPos, 70'000);
+    EXPECT_EQ(info.nTrackPos, 70'000);
+
+    // While the thumb is dragged the messages carry the low 16 bits, GetScrollInfo the whole.
+    messageLog.clear();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(99'999);
+    const auto tracks = Received(hwnd, WM_VSCROLL);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(HIWORD(tracks[0].wParam), 99'999 & 0xFFFF);
+    SCROLLINFO track;
+    track.fMask = SIF_TRACKPOS | SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(hwnd, SB_VERT, &track));
+    EXPECT_EQ(track.nTrackPos, 99'999);
+    EXPECT_EQ(track.nPos, 70'000) << "only the window moves the thumb";
+    EXPECT_EQ(ThumbTrackPosition(hwnd, HIWORD(tracks[0].wParam)), 99'999);
+    EXPECT_EQ(ThumbTrackPosition(hwnd, 7), 7) << "a position no drag sent stands as it is";
+    bar->setSliderDown(false);
+    ASSERT_TRUE(GetScrollInfo(hwnd, SB_VERT, &track));
+    EXPECT_EQ(track.nTrackPos, 70'000) << "after the drag: the position";
+
+    // Only the members asked for are filled; a wrong size, an empty mask or no such bar fail.
+    SCROLLINFO only;
+    only.fMask = SIF_POS;
+    only.nMin = only.nMax = only.nTrackPos = 123;
+    ASSERT_TRUE(GetScrollInfo(hwnd, SB_VERT, &only));
+    EXPECT_EQ(only.nPos, 70'000);
+    EXPECT_EQ(only.nMin + only.nMax + only.nTrackPos, 3 * 123);
+    SCROLLINFO wrong;
+    wrong.cbSize = sizeof(SCROLLINFO) - 4;
+    wrong.fMask = SIF_ALL;
+    SCROLLINFO empty;
+    SCROLLINFO all;
+    all.fMask = SIF_ALL;
+    EXPECT_FALSE(GetScrollInfo(hwnd, SB_VERT, &wrong));
+    EXPECT_FALSE(GetScrollInfo(hwnd, SB_VERT, &empty));
+    EXPECT_FALSE(GetScrollInfo(hwnd, SB_HORZ, &all));
+    EXPECT_FALSE(GetScrollInfo(hwnd, SB_VERT, nullptr));
+}
+
 TEST_F(WindowInput, KeysGoToTheFocusWindow)
 {
     HWND top = CreateTopLevel(200, 100);
