@@ -101,10 +101,14 @@ int MSortedArray::AddAll(std::span<MObject* const> objects)
                      [&](std::size_t a, std::size_t b) { return (*keys[a] < *keys[b]) != 0; });
     std::vector<std::size_t> runOf(objects.size());
     std::vector<std::size_t> firstOfRun;
+    std::vector<int> addedInRun;
     for (std::size_t j : byOrder) {
-        if (firstOfRun.empty() || (*keys[firstOfRun.back()] == *keys[j]) == 0)
+        if (firstOfRun.empty() || (*keys[firstOfRun.back()] == *keys[j]) == 0) {
             firstOfRun.push_back(j);
+            addedInRun.push_back(0);
+        }
         runOf[j] = firstOfRun.size() - 1;
+        ++addedInRun.back();
     }
     const std::size_t runs = firstOfRun.size();
 
@@ -132,20 +136,29 @@ int MSortedArray::AddAll(std::span<MObject* const> objects)
         for (int i = low; i < end; ++i)
             members[r].push_back(Slot(i));
     }
+    // A run of one new object and no stored equal has but one order.
+    const auto alone = [&](std::size_t r) { return addedInRun[r] == 1 && storedEqual[r] == 0; };
+    bool anyLongRun = false;
+    for (std::size_t r = 0; r < runs; ++r)
+        anyLongRun = anyLongRun || !alone(r);
 
-    // 3. Each new object where its Add would put it, in front of the equal object at that
-    // place.
-    RunCounts addedRuns(runs);
-    std::vector<int> addedEqual(runs, 0);
-    for (int j = 0; j < added; ++j) {
-        const std::size_t r = runOf[static_cast<std::size_t>(j)];
-        const int less = storedBefore[r] + addedRuns.Before(r);
-        const int equal = storedEqual[r] + addedEqual[r];
-        // (Kept inside the run also for objects whose operators disagree.)
-        const int at = std::clamp(ReplayedPosition(stored + j, less, equal) - less, 0, equal);
-        members[r].insert(members[r].begin() + at, objects[static_cast<std::size_t>(j)]);
-        ++addedEqual[r];
-        addedRuns.Increment(r);
+    // 3. Each new object of a longer run where its Add would put it, in front of the equal
+    // object at that place.
+    if (anyLongRun) {
+        RunCounts addedRuns(runs);
+        std::vector<int> addedEqual(runs, 0);
+        for (int j = 0; j < added; ++j) {
+            const std::size_t r = runOf[static_cast<std::size_t>(j)];
+            if (!alone(r)) {
+                const int less = storedBefore[r] + addedRuns.Before(r);
+                const int equal = storedEqual[r] + addedEqual[r];
+                // (Kept inside the run also for objects whose operators disagree.)
+                const int at = std::clamp(ReplayedPosition(stored + j, less, equal) - less, 0, equal);
+                members[r].insert(members[r].begin() + at, objects[static_cast<std::size_t>(j)]);
+                ++addedEqual[r];
+            }
+            addedRuns.Increment(r);
+        }
     }
 
     // 4. The stored objects between the runs, and the runs, written once.
@@ -157,7 +170,10 @@ int MSortedArray::AddAll(std::span<MObject* const> objects)
     for (std::size_t r = 0; r < runs; ++r) {
         for (; next < storedBefore[r]; ++next)
             order.push_back(Slot(next));
-        order.insert(order.end(), members[r].begin(), members[r].end());
+        if (alone(r))
+            order.push_back(objects[firstOfRun[r]]);
+        else
+            order.insert(order.end(), members[r].begin(), members[r].end());
         next = storedBefore[r] + storedEqual[r];
     }
     for (; next < stored; ++next)

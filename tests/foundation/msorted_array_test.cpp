@@ -205,13 +205,15 @@ std::vector<MObject*> Slots(const MSortedArray& a)
 
 TEST(MSortedArray, AddAllStoresEveryObjectWhereOneAddAfterAnotherWould)
 {
-    // Few keys, so that runs of equal objects are long and lie everywhere in the array; the
-    // order among equals is what one Add after another gives, which is no stable order.
+    // Few keys, so that runs of equal objects are long and lie everywhere in the array (the
+    // order among equals is what one Add after another gives, which is no stable order), and
+    // many keys, so that most objects have no equal.
     struct Case {
         int stored, added, keys;
     };
     const Case cases[] = {{0, 1, 1},  {0, 2, 1},    {0, 40, 1},   {0, 40, 3},    {5, 40, 2},   {17, 1, 4},
-                          {0, 300, 7}, {120, 300, 9}, {300, 9, 5}, {64, 64, 64}, {0, 1000, 40}, {1000, 1000, 3}};
+                          {0, 300, 7}, {120, 300, 9}, {300, 9, 5}, {64, 64, 64}, {0, 1000, 40}, {1000, 1000, 3},
+                          {50, 60, 1'000'000}, {0, 200, 1'000'000}};
     int destroyed = 0;
     for (const Case& c : cases) {
         for (unsigned seed = 1; seed <= 5; ++seed) {

@@ -106,7 +106,7 @@ TEST_F(ShellDesktop, NoNameOfAPictureChangesWhatRuns)
     // the program gets the absolute path; shell characters stay inside the one argument.
     const std::string pics = desktop.root() + "/pics";
     const std::string previous = GetWorkingDirectory().value_or("/");
-    for (const char* name : {"-rf.png", ";rm -rf ~;.png", "--help.png"}) {
+    for (const char* name : {"-rf.png", ";rm -rf ~;.png", "--help.png", "100%f %u \"q\".png"}) {
         Picture(name);
         ASSERT_TRUE(ChangeDirectory(pics));
         char program[128] = {};
