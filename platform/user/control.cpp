@@ -1,19 +1,12 @@
 // The standard controls: child windows of the classes "BUTTON", "EDIT", "STATIC", "LISTBOX",
-// "COMBOBOX" and "SCROLLBAR". Each shows a Qt widget in its client area (a static rectangle or
-// frame paints its surface instead), answers the messages of its class and reports the user's
-// actions to its parent as notifications.
-#include <QApplication>
-#include <QCheckBox>
+// "COMBOBOX" and "SCROLLBAR". Each shows a Qt widget in its client area (control_widgets.cpp;
+// a static rectangle or frame paints its surface instead) and answers the messages of its class.
+#include <QAbstractButton>
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
@@ -28,18 +21,6 @@
 #include "platform/user/qt/window_widgets.h"
 
 namespace {
-
-// The text as shown: '&' marks the next letter as the mnemonic, "&&" is an ampersand.
-QString WithoutMnemonics(std::string_view text)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return QString::fromStdString(shown);
-}
 
 QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -87,51 +68,6 @@ bool IsRectOrFrameStatic(DWORD style)
     return type >= SS_BLACKRECT && type <= SS_WHITEFRAME;
 }
 
-void Notify(HWND control, WORD code)
-{
-    SendMessage(GetParent(control), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
-                reinterpret_cast<LPARAM>(control));
-}
-
-// The control's own text changed by the user: the window's text follows.
-void KeepText(HWND hwnd, const QString& text)
-{
-    if (WindowObject* w = FindWindowObject(hwnd))
-        w->text = text.toStdString();
-}
-
-// Watches a control's widget for the focus and for the release of a scroll bar.
-class ControlWatcher : public QObject {
-public:
-    ControlWatcher(HWND control, QObject* parent) : QObject(parent), control_(control) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!IsWindow(control_))
-            return false;
-        if (event->type() == QEvent::FocusIn) {
-            FocusChangedByQt(control_);
-        } else if (event->type() == QEvent::FocusOut) {
-            // A menu or another program taking the keys leaves the focus window as it is.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && GetFocus() == control_ &&
-                WindowFromWidget(QApplication::focusWidget()) == nullptr)
-                FocusChangedByQt(nullptr);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            if (auto* bar = qobject_cast<QScrollBar*>(watched)) {
-                if (bar->isSliderDown())
-                    NotifyScroll(control_, SB_THUMBPOSITION, bar->sliderPosition());
-                NotifyScroll(control_, SB_ENDSCROLL, 0);
-            }
-        }
-        return false;
-    }
-
-private:
-    HWND control_;
-};
-
 // While one lives, changes of the control's widget are the program's and send no notifications.
 class ProgramChange {
 public:
@@ -144,141 +80,6 @@ private:
     ControlState& state_;
     bool old_;
 };
-
-bool MadeByProgram(HWND hwnd)
-{
-    const auto state = ControlStateOf(hwnd);
-    return state == nullptr || state->programChange;
-}
-
-QWidget* MakeButton(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
-{
-    const DWORD type = style & BS_TYPEMASK;
-    if (type == BS_GROUPBOX) {
-        auto* box = new QGroupBox(WithoutMnemonics(text), parent);
-        box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return box;
-    }
-    QAbstractButton* button = nullptr;
-    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
-        button = new QCheckBox(ToQt(text), parent);
-    } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
-        auto* radio = new QRadioButton(ToQt(text), parent);
-        radio->setAutoExclusive(false);
-        button = radio;
-    } else {
-        auto* push = new QPushButton(ToQt(text), parent);
-        push->setAutoDefault(false);
-        push->setDefault(type == BS_DEFPUSHBUTTON);
-        button = push;
-    }
-    QObject::connect(button, &QAbstractButton::clicked, [hwnd] {
-        if (IsWindow(hwnd))
-            ClickButton(hwnd);
-    });
-    return button;
-}
-
-QWidget* MakeStatic(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
-{
-    const DWORD type = style & SS_TYPEMASK;
-    if (IsRectOrFrameStatic(style))
-        return nullptr; // painted on the window's surface
-    auto* label = new QLabel(parent);
-    if (type == SS_ICON) {
-        const auto dialog = DialogStateOf(GetParent(hwnd));
-        if (dialog != nullptr && dialog->icons != nullptr) {
-            const auto bytes = dialog->icons(std::atoi(text.c_str()));
-            QPixmap icon;
-            icon.loadFromData(bytes.data(), static_cast<uint>(bytes.size()), "ICO");
-            label->setPixmap(icon);
-        }
-        return label;
-    }
-    label->setTextFormat(Qt::PlainText);
-    label->setText((style & SS_NOPREFIX) ? ToQt(text) : WithoutMnemonics(text));
-    label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
-    const Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
-    label->setAlignment(align | Qt::AlignTop);
-    return label;
-}
-
-QWidget* MakeEdit(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
-{
-    auto* edit = new QLineEdit(ToQt(text), parent);
-    if (style & ES_RIGHT)
-        edit->setAlignment(Qt::AlignRight);
-    else if (style & ES_CENTER)
-        edit->setAlignment(Qt::AlignHCenter);
-    if (style & ES_PASSWORD)
-        edit->setEchoMode(QLineEdit::Password);
-    QObject::connect(edit, &QLineEdit::textChanged, [hwnd](const QString& now) {
-        KeepText(hwnd, now);
-        if (IsWindow(hwnd))
-            Notify(hwnd, EN_CHANGE);
-    });
-    return edit;
-}
-
-QWidget* MakeListBox(HWND hwnd, DWORD style, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(list, &QListWidget::itemSelectionChanged, [hwnd, style] {
-        if (!MadeByProgram(hwnd) && (style & LBS_NOTIFY))
-            Notify(hwnd, LBN_SELCHANGE);
-    });
-    QObject::connect(list, &QListWidget::itemDoubleClicked, [hwnd, style] {
-        if (IsWindow(hwnd) && (style & LBS_NOTIFY))
-            Notify(hwnd, LBN_DBLCLK);
-    });
-    return list;
-}
-
-QWidget* MakeComboBox(HWND hwnd, const std::string& text, DWORD style, QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    if ((style & CBS_TYPEMASK) != CBS_DROPDOWNLIST) {
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setEditText(ToQt(text));
-        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, [hwnd] {
-            if (IsWindow(hwnd))
-                Notify(hwnd, CBN_EDITCHANGE);
-        });
-    }
-    QObject::connect(combo, &QComboBox::currentTextChanged, [hwnd](const QString& now) { KeepText(hwnd, now); });
-    QObject::connect(combo, qOverload<int>(&QComboBox::activated), [hwnd] {
-        if (!MadeByProgram(hwnd))
-            Notify(hwnd, CBN_SELCHANGE);
-    });
-    return combo;
-}
-
-QWidget* MakeScrollBar(HWND hwnd, DWORD style, QWidget* parent)
-{
-    auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
-    bar->setRange(0, 100);
-    bar->setPageStep(1);
-    QObject::connect(bar, &QScrollBar::actionTriggered, [hwnd, bar](int action) {
-        if (MadeByProgram(hwnd))
-            return;
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: NotifyScroll(hwnd, SB_LINEDOWN, 0); break;
-        case QAbstractSlider::SliderSingleStepSub: NotifyScroll(hwnd, SB_LINEUP, 0); break;
-        case QAbstractSlider::SliderPageStepAdd: NotifyScroll(hwnd, SB_PAGEDOWN, 0); break;
-        case QAbstractSlider::SliderPageStepSub: NotifyScroll(hwnd, SB_PAGEUP, 0); break;
-        case QAbstractSlider::SliderToMinimum: NotifyScroll(hwnd, SB_TOP, 0); break;
-        case QAbstractSlider::SliderToMaximum: NotifyScroll(hwnd, SB_BOTTOM, 0); break;
-        case QAbstractSlider::SliderMove: NotifyScroll(hwnd, SB_THUMBTRACK, bar->sliderPosition()); return;
-        default: return;
-        }
-        // The bar moves only where the program puts it.
-        if (const auto state = ControlStateOf(hwnd))
-            bar->setSliderPosition(state->scrollPos);
-    });
-    return bar;
-}
 
 void PaintStaticFace(HWND hwnd);
 
@@ -303,17 +104,8 @@ LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
     auto state = std::make_shared<ControlState>();
     state->kind = kind;
     w->classState = state;
-    const DWORD style = static_cast<DWORD>(create.style);
     QWidget* parent = w->client.data();
-    QWidget* made = nullptr;
-    switch (kind) {
-    case ControlKind::Button: made = MakeButton(hwnd, create.lpszName, style, parent); break;
-    case ControlKind::Static: made = MakeStatic(hwnd, create.lpszName, style, parent); break;
-    case ControlKind::Edit: made = MakeEdit(hwnd, create.lpszName, style, parent); break;
-    case ControlKind::ListBox: made = MakeListBox(hwnd, style, parent); break;
-    case ControlKind::ComboBox: made = MakeComboBox(hwnd, create.lpszName, style, parent); break;
-    case ControlKind::ScrollBar: made = MakeScrollBar(hwnd, style, parent); break;
-    }
+    QWidget* made = MakeControlWidget(hwnd, kind, create, parent);
     if (IsGroupBox(hwnd) && w->frame)
         w->frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     // WS_VSCROLL asks for the list's own scroll bar, which its widget shows when needed, not
@@ -331,10 +123,6 @@ LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
     w->native = made;
     w->client->setAttribute(Qt::WA_OpaquePaintEvent, false);
     made->setGeometry(w->client->rect());
-    auto* watcher = new ControlWatcher(hwnd, made);
-    made->installEventFilter(watcher);
-    if (auto* combo = qobject_cast<QComboBox*>(made); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(watcher);
     if (!ControlTakesFocus(hwnd))
         made->setFocusPolicy(Qt::NoFocus);
     made->show();
@@ -614,11 +402,11 @@ LRESULT ControlProc(ControlKind kind, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_KILLFOCUS: {
         const bool gained = message == WM_SETFOCUS;
         if (kind == ControlKind::Edit)
-            Notify(hwnd, gained ? EN_SETFOCUS : EN_KILLFOCUS);
+            NotifyParent(hwnd, gained ? EN_SETFOCUS : EN_KILLFOCUS);
         else if (kind == ControlKind::ComboBox)
-            Notify(hwnd, gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
+            NotifyParent(hwnd, gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
         else if (kind == ControlKind::ListBox && (style & LBS_NOTIFY))
-            Notify(hwnd, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
+            NotifyParent(hwnd, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     }
     case WM_ERASEBKGND:
@@ -732,7 +520,7 @@ void ClickButton(HWND button)
         CheckInGroup(button);
     else // buttons that are not automatic keep their state
         SendMessage(button, BM_SETCHECK, state->checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    Notify(button, BN_CLICKED);
+    NotifyParent(button, BN_CLICKED);
 }
 
 void NotifyScroll(HWND bar, WORD code, int position)
@@ -749,4 +537,10 @@ void SelectAllText(HWND control)
         field = combo->lineEdit();
     if (field != nullptr)
         field->selectAll();
+}
+
+void NotifyParent(HWND control, WORD code)
+{
+    SendMessage(GetParent(control), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+                reinterpret_cast<LPARAM>(control));
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <QChar>
 #include <QSize>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,14 @@ struct ControlState : WindowClassState {
 };
 
 inline std::shared_ptr<ControlState> ControlStateOf(HWND control) { return ClassStateOf<ControlState>(control); }
+
+// The Qt widget of a standard control, made on its WM_CREATE inside parent; null for a static
+// rectangle or frame, which paints its surface instead.
+QWidget* MakeControlWidget(HWND control, ControlKind kind, const CREATESTRUCT& create, QWidget* parent);
+// The text as a control shows it: '&' marks the next letter as the mnemonic, "&&" is an ampersand.
+QString WithoutMnemonics(std::string_view text);
+// A notification to the control's parent: WM_COMMAND with the control's id and the code.
+void NotifyParent(HWND control, WORD code);
 
 // Registers the standard control classes (with the dialog class, by EnsureSystemClasses).
 void RegisterControlClasses();
