@@ -133,16 +133,16 @@ void OnLoading(HWND hwnd, WPARAM started)
 }
 
 // Loads a file pattern into the main mosaic.
-void OnLoadFiles(WPARAM afresh, const char* spec)
+void OnLoadFiles(WPARAM afresh, const char* filePattern)
 {
     MosaicWnd* mosaic = App().mainMosaic.get();
-    if (mosaic == nullptr || spec == nullptr)
+    if (mosaic == nullptr || filePattern == nullptr)
         return;
     if (mosaic->GetCount() > 0 && afresh != 0) {
         mosaic->Clear();
         mosaic->Refresh();
     }
-    mosaic->LoadFiles(spec, mosaic->GetCount(), 1, 1);
+    mosaic->LoadFiles(filePattern, mosaic->GetCount(), 1, 1);
     MakeFirstItemCurrent(*mosaic);
     mosaic->Refresh();
     mosaic->SetCacheSize(mosaic->GetColumns() * mosaic->GetVisibleRows() * 8);

@@ -73,12 +73,12 @@ void ReloadDirectory()
     if (mosaic == nullptr)
         return;
     const std::string directory = WithTrailingSeparator(app.settings.currPath.View());
-    std::string spec = directory + std::string(app.settings.wildcardSpec.View());
+    std::string filePattern = directory + std::string(app.settings.wildcardSpec.View());
     // What the start argument loaded (a directory with every file, or its own pattern)
     // reloads as it was, not with the type of the path dialog.
     const std::string_view last = app.strings.lastLoadedSpec.View();
     const std::size_t slash = last.rfind('/');
     if (slash != std::string_view::npos && last.substr(0, slash + 1) == directory)
-        spec = std::string(last);
-    SendMessage(GetParent(mosaic->GetGridWindow()), UM_LOADFILES, 1, reinterpret_cast<LPARAM>(spec.c_str()));
+        filePattern = std::string(last);
+    SendMessage(GetParent(mosaic->GetGridWindow()), UM_LOADFILES, 1, reinterpret_cast<LPARAM>(filePattern.c_str()));
 }

@@ -292,7 +292,7 @@ void LoadChosenDirectory(HWND dialog, int clear)
         settings.homeDir.Assign(directory);
     settings.currPath.Assign(directory);
     // 3. The file pattern: the directory and the type.
-    const std::string spec = WithTrailingSeparator(directory) + std::string(settings.wildcardSpec.View());
+    const std::string filePattern = WithTrailingSeparator(directory) + std::string(settings.wildcardSpec.View());
     // 4. Icons show at their own size and cannot be exported.
     MosaicWnd* mosaic = app.mainMosaic.get();
     const HMENU menu = GetMenu(app.mainWindow);
@@ -306,10 +306,10 @@ void LoadChosenDirectory(HWND dialog, int clear)
         EnableMenuItem(menu, kCmdExport, MF_BYCOMMAND | MF_ENABLED);
     }
     // 5. A pattern other than the one loaded last loads.
-    if (spec != app.strings.lastLoadedSpec.View()) {
+    if (filePattern != app.strings.lastLoadedSpec.View()) {
         DrawProgress(dialog, kPathProgressBar, 0);
-        SendMessage(app.mainWindow, UM_LOADFILES, static_cast<WPARAM>(clear), reinterpret_cast<LPARAM>(spec.c_str()));
-        SetTitleWith(app.mainWindow, spec);
-        app.strings.lastLoadedSpec.Assign(spec);
+        SendMessage(app.mainWindow, UM_LOADFILES, static_cast<WPARAM>(clear), reinterpret_cast<LPARAM>(filePattern.c_str()));
+        SetTitleWith(app.mainWindow, filePattern);
+        app.strings.lastLoadedSpec.Assign(filePattern);
     }
 }

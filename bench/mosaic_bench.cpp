@@ -159,12 +159,12 @@ template <class Work>
 void TimeOnFreshScreens(benchmark::State& state, Work work)
 {
     const int n = static_cast<int>(state.range(0));
-    const std::string spec = Pictures(n) + "/*.bmp";
+    const std::string filePattern = Pictures(n) + "/*.bmp";
     for (auto _ : state) {
         state.PauseTiming();
         auto screen = std::make_unique<Screen>();
         state.ResumeTiming();
-        work(*screen, spec);
+        work(*screen, filePattern);
         state.PauseTiming();
         if (screen->mosaic->GetCount() != n)
             state.SkipWithError("not every picture was added");
@@ -174,19 +174,19 @@ void TimeOnFreshScreens(benchmark::State& state, Work work)
     state.counters["items"] = n;
 }
 
-// LoadFiles(spec, 0, 1, 1) on an empty mosaic with every file added to the master list at
+// LoadFiles(filePattern, 0, 1, 1) on an empty mosaic with every file added to the master list at
 // once: AddItem, Layout and the rebuild while the visible cells fill, file by file.
-void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& spec)
+void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 {
     std::string drive;
     std::string directory;
-    _splitpath(spec, &drive, &directory, nullptr, nullptr);
+    _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
     mosaic.scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
     int position = 0;
     {
         const WaitCursor wait;
         find_t found;
-        for (unsigned end = _dos_findfirst(spec, 0, &found); end == 0; end = _dos_findnext(&found)) {
+        for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
             SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, *mosaic.scanList);
             mosaic.Layout();
@@ -202,9 +202,9 @@ void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& spec)
 }
 
 // What ShowFiles does on an empty mosaic, with the scan of LoadFilesOneByOne.
-void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& spec)
+void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 {
-    LoadFilesOneByOne(mosaic, spec);
+    LoadFilesOneByOne(mosaic, filePattern);
     if (mosaic.current < 0 && mosaic.GetCount() > 0)
         mosaic.current = 0;
     mosaic.Refresh();
@@ -223,16 +223,16 @@ void LoadFirstScreen(Screen& screen)
 // thumbnail painted.
 void BM_FirstScreenWarm(benchmark::State& state)
 {
-    TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) {
-        screen.mosaic->ShowFiles(spec, true);
+    TimeOnFreshScreens(state, [](Screen& screen, const std::string& filePattern) {
+        screen.mosaic->ShowFiles(filePattern, true);
         LoadFirstScreen(screen);
     });
 }
 
 void BM_FirstScreenWarmOneByOne(benchmark::State& state)
 {
-    TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) {
-        ShowFilesOneByOne(*screen.mosaic, spec);
+    TimeOnFreshScreens(state, [](Screen& screen, const std::string& filePattern) {
+        ShowFilesOneByOne(*screen.mosaic, filePattern);
         LoadFirstScreen(screen);
     });
 }
@@ -240,12 +240,12 @@ void BM_FirstScreenWarmOneByOne(benchmark::State& state)
 // The directory scan alone (LoadFiles with its final rebuild of the display order).
 void BM_ScanWarm(benchmark::State& state)
 {
-    TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) { screen.mosaic->LoadFiles(spec, 0, 1, 1); });
+    TimeOnFreshScreens(state, [](Screen& screen, const std::string& filePattern) { screen.mosaic->LoadFiles(filePattern, 0, 1, 1); });
 }
 
 void BM_ScanWarmOneByOne(benchmark::State& state)
 {
-    TimeOnFreshScreens(state, [](Screen& screen, const std::string& spec) { LoadFilesOneByOne(*screen.mosaic, spec); });
+    TimeOnFreshScreens(state, [](Screen& screen, const std::string& filePattern) { LoadFilesOneByOne(*screen.mosaic, filePattern); });
 }
 
 std::uint64_t StatusKilobytes(const char* field)
@@ -267,12 +267,12 @@ std::uint64_t StatusKilobytes(const char* field)
 // loader finished each time. Prints the resident size at the start and the peak, in KB.
 int PeakMemoryRun(int n)
 {
-    const std::string spec = Pictures(n) + "/*.bmp";
+    const std::string filePattern = Pictures(n) + "/*.bmp";
     const std::uint64_t atStart = StatusKilobytes("VmRSS:");
     int loadedMost = 0;
     {
         Screen screen;
-        screen.mosaic->ShowFiles(spec, true);
+        screen.mosaic->ShowFiles(filePattern, true);
         const HWND grid = screen.mosaic->GetGridWindow();
         for (int target : {0, screen.mosaic->scrollMax / 2, screen.mosaic->scrollMax}) {
             SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, target), 0);

@@ -55,13 +55,13 @@ void MosaicWnd::Clear()
     loaderActive = 1;
 }
 
-void MosaicWnd::LoadFiles(std::string_view spec, int position, int resetScan, int isLast)
+void MosaicWnd::LoadFiles(std::string_view filePattern, int position, int resetScan, int isLast)
 {
     if (!masterList)
         return;
     std::string drive;
     std::string directory;
-    _splitpath(spec, &drive, &directory, nullptr, nullptr);
+    _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
 
     // A new scan list starts from the current display order when the list is unsorted.
     if (resetScan) {
@@ -71,7 +71,7 @@ void MosaicWnd::LoadFiles(std::string_view spec, int position, int resetScan, in
     {
         const WaitCursor wait;
         find_t found;
-        for (unsigned end = _dos_findfirst(spec, 0, &found); end == 0; end = _dos_findnext(&found)) {
+        for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
             SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), position, *scanList);
             Layout();
@@ -301,13 +301,13 @@ int MosaicWnd::RemoveMarked()
 
 int MosaicWnd::RemoveEntry(int position) { return RemoveAtPosition(position, false); }
 
-void MosaicWnd::ShowFiles(std::string_view spec, bool afresh)
+void MosaicWnd::ShowFiles(std::string_view filePattern, bool afresh)
 {
     if (count > 0 && afresh) {
         Clear();
         Refresh();
     }
-    LoadFiles(spec, count, 1, 1);
+    LoadFiles(filePattern, count, 1, 1);
     if (current < 0 && count > 0)
         current = 0; // a loaded mosaic has a current item
     Refresh();

@@ -163,9 +163,9 @@ public:
 
     // Contents and background loading.
     void Clear();
-    // Adds every file that matches spec (a path whose name may hold * and ?), starting at
+    // Adds every file that matches filePattern (a path whose name may hold * and ?), starting at
     // display position `position`.
-    void LoadFiles(std::string_view spec, int position, int resetScan, int isLast);
+    void LoadFiles(std::string_view filePattern, int position, int resetScan, int isLast);
     SlideFile* AddItem(const char* path, const char* name, int position, MArray& scan);
     void RebuildDisplay(MArray& order);
     // Removes the item at a display position; with the delete-files permission it also
@@ -180,7 +180,7 @@ public:
 
     // The main window's commands on this mosaic.
     // Loads a file pattern: afresh (clearing the mosaic first) or appended.
-    void ShowFiles(std::string_view spec, bool afresh);
+    void ShowFiles(std::string_view filePattern, bool afresh);
     // Delete: the marked items (or the current one); deleteFiles grants the permission for
     // this command only. 1 when anything was removed.
     int DeleteSelection(bool deleteFilesGranted);

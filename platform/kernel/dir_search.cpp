@@ -98,17 +98,17 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern)
            MatchGlob(name, pattern.substr(0, pattern.size() - 2));
 }
 
-unsigned _dos_findfirst(std::string_view spec, unsigned attrib, find_t* found)
+unsigned _dos_findfirst(std::string_view filePattern, unsigned attrib, find_t* found)
 {
     found->search.reset();
-    spec = WithoutTrailingBlanks(spec);
-    const std::size_t slash = spec.rfind('/');
-    const std::string_view directory = slash == std::string_view::npos ? "" : spec.substr(0, slash + 1);
-    const std::string_view pattern = spec.substr(directory.size());
+    filePattern = WithoutTrailingBlanks(filePattern);
+    const std::size_t slash = filePattern.rfind('/');
+    const std::string_view directory = slash == std::string_view::npos ? "" : filePattern.substr(0, slash + 1);
+    const std::string_view pattern = filePattern.substr(directory.size());
     if (pattern.empty())
         return kNoMoreFiles;
     if (!HasWildcards(pattern))
-        return Admit(std::string(spec), pattern, attrib, found) ? 0 : kNoMoreFiles;
+        return Admit(std::string(filePattern), pattern, attrib, found) ? 0 : kNoMoreFiles;
 
     auto search = std::make_unique<find_t::Search>();
     search->directory.assign(directory);

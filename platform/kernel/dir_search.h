@@ -30,10 +30,10 @@ struct find_t {
     std::unique_ptr<Search> search;
 };
 
-// Starts a search for spec (a directory, '/', a pattern; no directory means the working
+// Starts a search for filePattern (a directory, '/', a pattern; no directory means the working
 // directory). attrib adds _A_SUBDIR (directories) and _A_HIDDEN (names beginning with '.')
 // to the ordinary files. 0 when a first entry was found, nonzero otherwise.
-unsigned _dos_findfirst(std::string_view spec, unsigned attrib, find_t* found);
+unsigned _dos_findfirst(std::string_view filePattern, unsigned attrib, find_t* found);
 // The next entry of the search; 0 when one was found, nonzero at the end.
 unsigned _dos_findnext(find_t* found);
 

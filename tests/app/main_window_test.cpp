@@ -246,11 +246,11 @@ TEST_F(MainWindowTest, PageDownAtTheEndKeepsTheTitleAndEnterAndEscapeSwitchTheVi
 
 TEST_F(MainWindowTest, TheFullSizeViewPaintsThePictureCentredInItsFrames)
 {
-    testing_bmp::BmpSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.pixel = [](int, int) { return 0xFF0000u; };
-    WriteWholeFile(pics + "/red.bmp", testing_bmp::MakeBmp(spec));
+    testing_bmp::BmpSpec filePattern;
+    filePattern.width = 40;
+    filePattern.height = 30;
+    filePattern.pixel = [](int, int) { return 0xFF0000u; };
+    WriteWholeFile(pics + "/red.bmp", testing_bmp::MakeBmp(filePattern));
     WriteIni();
     ASSERT_NE(Start(pics), nullptr);
     ASSERT_EQ(ShowFullSize(main, 0), 1);

@@ -72,18 +72,18 @@ std::string Describe(const std::vector<std::string>& paths)
 }
 
 // The scan done by one AddItem after another, each file at once in the master list.
-void AddOneByOne(MosaicWnd& mosaic, const std::string& spec, int position)
+void AddOneByOne(MosaicWnd& mosaic, const std::string& filePattern, int position)
 {
     std::string drive;
     std::string directory;
-    _splitpath(spec, &drive, &directory, nullptr, nullptr);
+    _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
     auto scan = std::make_unique<MArray>(0, MCollection::kBorrow);
     if (mosaic.sortMode == kSortNone)
         for (int i = 0; i <= mosaic.displayList->GetHighest(); ++i)
             scan->Add(mosaic.displayList->At(i));
     mosaic.scanList = std::move(scan);
     find_t found;
-    for (unsigned end = _dos_findfirst(spec, 0, &found); end == 0; end = _dos_findnext(&found)) {
+    for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
         const std::string path = drive + directory + found.name;
         if (mosaic.AddItem(path.c_str(), found.name.c_str(), position, *mosaic.scanList) != nullptr)
             ++position;

@@ -13,11 +13,11 @@ namespace testing_mosaic {
 // A 24-bit BMP of width x height: a colour ramp, so that shrinking shows which pixels it kept.
 inline std::string WriteBmp(const std::string& path, int width, int height)
 {
-    testing_bmp::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x * 7) & 255) | (((y * 5) & 255) << 8) | 0x400000); };
-    const auto bytes = testing_bmp::MakeBmp(spec);
+    testing_bmp::BmpSpec filePattern;
+    filePattern.width = width;
+    filePattern.height = height;
+    filePattern.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x * 7) & 255) | (((y * 5) & 255) << 8) | 0x400000); };
+    const auto bytes = testing_bmp::MakeBmp(filePattern);
     WriteWholeFile(path, bytes);
     return path;
 }

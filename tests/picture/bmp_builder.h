@@ -26,36 +26,36 @@ inline std::uint32_t Stride(int width, int bitCount)
     return static_cast<std::uint32_t>(DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(bitCount)));
 }
 
-inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec)
+inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& filePattern)
 {
-    const std::uint32_t stride = Stride(spec.width, spec.bitCount);
-    const std::uint32_t offBits = 54 + 4 * static_cast<std::uint32_t>(spec.palette.size());
-    const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(spec.height);
+    const std::uint32_t stride = Stride(filePattern.width, filePattern.bitCount);
+    const std::uint32_t offBits = 54 + 4 * static_cast<std::uint32_t>(filePattern.palette.size());
+    const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(filePattern.height);
     std::vector<std::uint8_t> f(offBits + imageSize);
     f[0] = 'B';
     f[1] = 'M';
     StoreU32LE(&f[2], static_cast<std::uint32_t>(f.size()));
     StoreU32LE(&f[10], offBits);
     StoreU32LE(&f[14], 40);
-    StoreI32LE(&f[18], spec.width);
-    StoreI32LE(&f[22], spec.height);
+    StoreI32LE(&f[18], filePattern.width);
+    StoreI32LE(&f[22], filePattern.height);
     StoreU16LE(&f[26], 1);
-    StoreU16LE(&f[28], static_cast<std::uint16_t>(spec.bitCount));
-    StoreU32LE(&f[30], spec.compression);
-    StoreU32LE(&f[34], spec.sizeImage);
-    StoreU32LE(&f[46], static_cast<std::uint32_t>(spec.palette.size()));
-    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-        const std::uint32_t c = spec.palette[i];
+    StoreU16LE(&f[28], static_cast<std::uint16_t>(filePattern.bitCount));
+    StoreU32LE(&f[30], filePattern.compression);
+    StoreU32LE(&f[34], filePattern.sizeImage);
+    StoreU32LE(&f[46], static_cast<std::uint32_t>(filePattern.palette.size()));
+    for (std::size_t i = 0; i < filePattern.palette.size(); ++i) {
+        const std::uint32_t c = filePattern.palette[i];
         f[54 + 4 * i] = static_cast<std::uint8_t>(c);
         f[55 + 4 * i] = static_cast<std::uint8_t>(c >> 8);
         f[56 + 4 * i] = static_cast<std::uint8_t>(c >> 16);
     }
-    for (int y = 0; y < spec.height; ++y) {
-        std::uint8_t* row = f.data() + offBits + stride * static_cast<std::uint32_t>(spec.height - 1 - y);
-        for (int x = 0; x < spec.width; ++x) {
+    for (int y = 0; y < filePattern.height; ++y) {
+        std::uint8_t* row = f.data() + offBits + stride * static_cast<std::uint32_t>(filePattern.height - 1 - y);
+        for (int x = 0; x < filePattern.width; ++x) {
             // Other depths (headers the tests expect to be refused) get no pixels.
-            if (spec.bitCount == 1 || spec.bitCount == 4 || spec.bitCount == 8 || spec.bitCount == 24)
-                dib_pixels::WritePixel(row, x, spec.bitCount, spec.pixel(x, y));
+            if (filePattern.bitCount == 1 || filePattern.bitCount == 4 || filePattern.bitCount == 8 || filePattern.bitCount == 24)
+                dib_pixels::WritePixel(row, x, filePattern.bitCount, filePattern.pixel(x, y));
         }
     }
     return f;

@@ -43,9 +43,9 @@ TEST(GifPicture, DepthAndTableFollowTheTableInUse)
     for (const auto& c : kCases) {
         const int bits = c.local ? c.localBits : c.globalBits;
         // The 3-bit case is a GIF 87a file.
-        GifSpec spec{.signature = c.globalBits == 3 ? "GIF87a" : "GIF89a", .globalBits = c.globalBits,
+        GifSpec filePattern{.signature = c.globalBits == 3 ? "GIF87a" : "GIF89a", .globalBits = c.globalBits,
                      .localBits = c.localBits, .pixels = Pattern(16, 8, 1 << bits)};
-        const auto gif = LoadGif(MakeGif(spec));
+        const auto gif = LoadGif(MakeGif(filePattern));
         ASSERT_EQ(gif->valid, 1) << c.globalBits << "/" << c.localBits;
         EXPECT_EQ(gif->bitCount, c.depth);
         for (int y = 0; y < 8; ++y)

@@ -11,12 +11,12 @@
 
 namespace {
 
-// Every name that a search for spec with attrib finds, in the order found.
-std::vector<std::string> FindAll(const std::string& spec, unsigned attrib = _A_NORMAL)
+// Every name that a search for filePattern with attrib finds, in the order found.
+std::vector<std::string> FindAll(const std::string& filePattern, unsigned attrib = _A_NORMAL)
 {
     std::vector<std::string> names;
     find_t found;
-    for (unsigned rc = _dos_findfirst(spec, attrib, &found); rc == 0; rc = _dos_findnext(&found))
+    for (unsigned rc = _dos_findfirst(filePattern, attrib, &found); rc == 0; rc = _dos_findnext(&found))
         names.push_back(found.name);
     return names;
 }
