@@ -3,6 +3,7 @@
 // to IsDialogMessage, and a template may name a control class the program registered.
 #include <QImage>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,4 +317,43 @@ TEST(DialogWindows, AroundTheirTextLabelsAndCheckBoxesShowTheDialogsFace)
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const QColor faceColour(GetRValue(face), GetGValue(face), GetBValue(face));
     EXPECT_EQ(shown, std::vector<QColor>(3, faceColour));
+}
+
+namespace {
+
+WNDPROC editProc = nullptr;
+std::vector<UINT> editMessages;
+
+// A subclass of an edit control: it sees what is sent to the control, then passes it on.
+LRESULT WatchingEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    editMessages.push_back(message);
+    return CallWindowProc(editProc, hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(DialogWindows, DialogsAndControlsAreWindowsOfRegisteredClassesAndCanBeSubclassed)
+{
+    editMessages.clear();
+    ScopedDialogScript script([](HWND dialog) {
+        WNDCLASS dialogClass;
+        ASSERT_TRUE(GetClassInfo(nullptr, kDialogClassName, &dialogClass));
+        EXPECT_EQ(dialogClass.lpfnWndProc, &DefDlgProc);
+        EXPECT_EQ(GetWindowLongPtr(dialog, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&DefDlgProc));
+        const HWND edit = GetDlgItem(dialog, 101);
+        WNDCLASS editClass;
+        ASSERT_TRUE(GetClassInfo(nullptr, "EDIT", &editClass));
+        EXPECT_EQ(GetWindowLongPtr(edit, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(editClass.lpfnWndProc));
+        EXPECT_EQ(GetWindowLongPtr(edit, GWL_ID), 101);
+        EXPECT_NE(GetWindowLongPtr(edit, GWL_STYLE) & WS_CHILD, 0);
+
+        editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchingEditProc)));
+        EXPECT_EQ(editProc, editClass.lpfnWndProc);
+        SetDlgItemText(dialog, 101, "through the subclass");
+        EXPECT_EQ(GetDlgItemText(dialog, 101), "through the subclass"); // the class procedure still ran
+        EndDialog(dialog, IDOK);
+    });
+    DialogBox(kFieldsDialog, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; });
+    EXPECT_NE(std::find(editMessages.begin(), editMessages.end(), WM_SETTEXT), editMessages.end());
 }
