@@ -22,7 +22,6 @@
 
 namespace {
 
-QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string StringArg(LPARAM lParam)
 {
@@ -60,13 +59,6 @@ int FindPrefix(const QStringList& entries, int start, const QString& prefix)
     return -1;
 }
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
-
-bool IsRectOrFrameStatic(DWORD style)
-{
-    const DWORD type = style & SS_TYPEMASK;
-    return type >= SS_BLACKRECT && type <= SS_WHITEFRAME;
-}
 
 // While one lives, changes of the control's widget are the program's and send no notifications.
 class ProgramChange {

@@ -20,14 +20,6 @@
 
 namespace {
 
-QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-bool IsRectOrFrameStatic(DWORD style)
-{
-    const DWORD type = style & SS_TYPEMASK;
-    return type >= SS_BLACKRECT && type <= SS_WHITEFRAME;
-}
-
 // The control's own text changed by the user: the window's text follows.
 void KeepText(HWND hwnd, const QString& text)
 {

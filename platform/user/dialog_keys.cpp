@@ -8,7 +8,6 @@
 
 namespace {
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
 // The control of the dialog that has the keys; null when the focus is elsewhere.
 HWND FocusIn(HWND dialog)

@@ -2,7 +2,6 @@
 // and the modal loop.
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QScreen>
 #include <cstdio>
 
@@ -138,31 +137,6 @@ void ShowDialog(HWND dialog, const DialogState& state)
             widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-// While a modal dialog runs, every key for it goes to IsDialogMessage first.
-class ModalDialogKeys : public QObject {
-public:
-    explicit ModalDialogKeys(HWND dialog) : dialog_(dialog) { QCoreApplication::instance()->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr)
-            return false;
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        const HWND hwnd = widget != nullptr ? WindowFromWidget(widget) : nullptr;
-        if (hwnd == nullptr || (hwnd != dialog_ && !IsChild(dialog_, hwnd)))
-            return false;
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        MSG msg = KeyMessageFromQt(hwnd, key);
-        if (msg.message == 0)
-            return false;
-        const KeyStateOfEvent held(key);
-        return IsDialogMessage(dialog_, &msg) != FALSE;
-    }
-
-private:
-    HWND dialog_;
-};
-
 // Runs the modal loop until the dialog ends (or is destroyed).
 void RunModalLoop(HWND dialog, DialogState& state)
 {
@@ -170,7 +144,8 @@ void RunModalLoop(HWND dialog, DialogState& state)
         w->frame->setWindowModality(Qt::ApplicationModal);
     ShowDialog(dialog, state);
     RunDialogScript(dialog);
-    const ModalDialogKeys keys(dialog);
+    // Every key for the dialog goes to IsDialogMessage first.
+    const KeyMessageFilter keys([dialog](MSG& msg) { return IsDialogMessage(dialog, &msg); }, KeyMessageFilter::Loop::Modal);
     QEventLoop loop;
     state.loop = &loop;
     if (!state.ended && IsWindow(dialog))

@@ -1,5 +1,6 @@
 #include "platform/user/input.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -129,6 +130,28 @@ KeyStateOfEvent::KeyStateOfEvent(const QKeyEvent& event) : previous_(modifiersOf
 }
 
 KeyStateOfEvent::~KeyStateOfEvent() { modifiersOfEvent = previous_; }
+
+KeyMessageFilter::KeyMessageFilter(MessageFilter filter, Loop loop) : filter_(std::move(filter)), loop_(loop)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool KeyMessageFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr ||
+        (loop_ == Loop::Program && QApplication::activeModalWidget() != nullptr))
+        return false;
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    const HWND hwnd = widget != nullptr ? WindowFromWidget(widget) : nullptr;
+    if (hwnd == nullptr)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    MSG msg = KeyMessageFromQt(hwnd, key);
+    if (msg.message == 0)
+        return false;
+    const KeyStateOfEvent held(key);
+    return filter_(msg) != FALSE;
+}
 
 std::int16_t GetKeyState(int virtualKey)
 {

@@ -6,9 +6,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -92,35 +90,6 @@ void DeliverPostedMessages()
         ScheduleDelivery();
 }
 
-// Hands the key presses of the program's windows to the program's filter while its loop runs.
-class InputMessageFilter : public QObject {
-public:
-    explicit InputMessageFilter(MessageFilter filter) : filter_(std::move(filter))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget() != nullptr ||
-            QApplication::activePopupWidget() != nullptr)
-            return false;
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        const HWND hwnd = widget != nullptr ? WindowFromWidget(widget) : nullptr;
-        if (hwnd == nullptr)
-            return false;
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        MSG msg = KeyMessageFromQt(hwnd, key);
-        if (msg.message == 0)
-            return false;
-        const KeyStateOfEvent held(key);
-        return filter_(msg) != FALSE;
-    }
-
-private:
-    MessageFilter filter_;
-};
-
 std::string LowerCase(std::string_view name)
 {
     std::string lower(name);
@@ -181,9 +150,9 @@ int RunMessageLoop(HWND accelWindow, HACCEL accelerators, MessageFilter filter)
     if (accelerators != nullptr)
         translator.emplace(accelWindow, accelerators);
     // Installed after the translator, so Qt asks it first.
-    std::optional<InputMessageFilter> inputFilter;
+    std::optional<KeyMessageFilter> keyFilter;
     if (filter)
-        inputFilter.emplace(std::move(filter));
+        keyFilter.emplace(std::move(filter), KeyMessageFilter::Loop::Program);
     QEventLoop loop;
     runningLoops.push_back(&loop);
     const int code = loop.exec();

@@ -52,6 +52,19 @@ struct ControlState : WindowClassState {
 
 inline std::shared_ptr<ControlState> ControlStateOf(HWND control) { return ClassStateOf<ControlState>(control); }
 
+// The window style of a control (GWL_STYLE).
+inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+
+// A static rectangle or frame, which paints its own surface instead of showing a widget.
+inline bool IsRectOrFrameStatic(DWORD style)
+{
+    const DWORD type = style & SS_TYPEMASK;
+    return type >= SS_BLACKRECT && type <= SS_WHITEFRAME;
+}
+
+// Text of the program (UTF-8) for a Qt widget.
+inline QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 // The Qt widget of a standard control, made on its WM_CREATE inside parent; null for a static
 // rectangle or frame, which paints its surface instead.
 QWidget* MakeControlWidget(HWND control, ControlKind kind, const CREATESTRUCT& create, QWidget* parent);

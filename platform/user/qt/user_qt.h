@@ -3,6 +3,7 @@
 // platform layer (and the tests through tests/support) include this header.
 #pragma once
 #include <QImage>
+#include <QObject>
 #include <optional>
 
 #include "platform/kernel/win_types.h"
@@ -31,6 +32,21 @@ public:
 
 private:
     std::optional<Qt::KeyboardModifiers> previous_;
+};
+
+// While one lives, every key press in the program's windows goes to the filter as the message
+// it becomes (with GetKeyState answering for the key's Shift, Ctrl and Alt) before its window
+// gets it; a key the filter handles goes no further. Not while a pop-up is open, nor while a
+// modal dialog or box runs, unless the filter is that modal loop's own.
+class KeyMessageFilter : public QObject {
+public:
+    enum class Loop { Program, Modal };
+    KeyMessageFilter(MessageFilter filter, Loop loop);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MessageFilter filter_;
+    Loop loop_;
 };
 
 // Turns Qt input on a window's widgets into its messages: WM_KEYDOWN/WM_KEYUP (with WM_CHAR
