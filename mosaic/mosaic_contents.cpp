@@ -39,6 +39,9 @@ void RemovePointer(MArray& list, const MObject* object)
 
 void MosaicWnd::Clear()
 {
+    // A drag in progress ends with its item.
+    if (dragItem != nullptr)
+        AbandonDrag();
     // The work queued for the pictures that go is dropped.
     if (workers_)
         workers_->Cancel();
@@ -49,7 +52,6 @@ void MosaicWnd::Clear()
     scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
     heldPaths_.clear();
     markedCount = 0;
-    dragItem = nullptr;
     Layout();
     loadNext = loadLast = 0;
     loaderActive = 1;
@@ -264,8 +266,7 @@ int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
     // Forget every borrowed reference before the master list deletes the item.
     if (item->marked)
         --markedCount;
-    if (dragItem == item)
-        dragItem = nullptr;
+    ForgetDragPosition(position, item);
     heldPaths_.erase(std::string(item->fullPath().View()));
     RemovePointer(*scanList, item);
     const int masterIndex = index->value;
