@@ -21,12 +21,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vellumi.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fast picture browser with a thumbnail mosaic")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "fast picture browser with a thumbnail mosaic
- Vellumi shows the pictures of a directory as a mosaic of thumbnails and keeps
- every thumbnail it makes in a disk cache, so that a directory opens at once the
- second time. It shows pictures at full size, moves them to the trash, sorts
- them, exports a selection into other formats and plays slide shows.
- .
- It reads BMP, GIF, PCX, Photo CD, TIFF, ICO, JPEG, PNG, WebP, WMF and QLB
- pictures and writes BMP, GIF, PCX, TIFF, JPEG and PNG.")
+# The long description, as paragraphs; CPack indents it and marks the empty line.
+set(CPACK_PACKAGE_DESCRIPTION "Vellumi shows the pictures of a directory as a mosaic of thumbnails and
+keeps every thumbnail it makes in a disk cache, so that a directory opens at
+once the second time. It shows pictures at full size, moves them to the
+trash, sorts them, exports a selection into other formats and plays slide
+shows.
+
+It reads BMP, GIF, PCX, Photo CD, TIFF, ICO, JPEG, PNG, WebP, WMF and QLB
+pictures and writes BMP, GIF, PCX, TIFF, JPEG and PNG.")
 include(CPack)
