@@ -138,8 +138,9 @@ TEST(HostilePicture, AJpegOfMoreThanAThousandScansIsRefusedAsDamaged)
         ASSERT_GT(bytes.size(), std::size_t(c.extra) * 10) << c.name;
         CJpegGroup2Bmp picture(nullptr, nullptr, path.c_str(), SRCCOPY);
         EXPECT_EQ(picture.valid != 0, c.loads) << c.name;
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(picture.width, 16) << c.name;
+        }
     }
 }
 
