@@ -10,6 +10,7 @@
 #include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
+#include "picture/formats.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/message_box.h"
@@ -261,14 +262,16 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
 int CJpegGroup2Bmp::Save(const char* target)
 {
     // 1, 2. Only a loaded picture, and only to a .JPG target.
-    if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".JPEG"}))
+    const PictureFormat* targetFormat = target ? FormatOfPath(target) : nullptr;
+    if (!valid || !targetFormat || targetFormat->writer != Writer::kJpegCompressor)
         return 6;
     // 3. The argument vector of the front end.
     const std::string quality = std::to_string(exportQuality);
     // The names follow "--", so that no file name can be taken for a switch.
     const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", fileName.GetText(), target};
-    // 4. Only BMP and GIF sources, their extensions in any case.
-    if (!HasExtension(fileName.View(), {".BMP", ".GIF"})) {
+    // 4. Only BMP and GIF sources (the front end's input readers), by their extensions.
+    const PictureFormat* source = FormatOfPath(fileName.View());
+    if (!source || (source != FormatNamed("BMP") && source != FormatNamed("GIF"))) {
         std::string text = "<";
         text.append(fileName.View()).append(">\ncan't be converted to JPG.\nSource must be BMP or GIF.");
         MessageBox(nullptr, text, "JPG-Conversion", MB_TASKMODAL | MB_ICONERROR);
