@@ -344,6 +344,9 @@ public:
 
     std::unique_ptr<MString> cacheRoot;
     int deleteFiles = 0;
+    // The answer to "delete permanently?" for pictures the trash does not take, asked once
+    // per Delete command (0: not asked yet).
+    int permanentDeleteAnswer = 0;
     int stop = 0;
 
 private:
@@ -366,7 +369,9 @@ private:
     // The master index of an item of the master list (found among its equals by identity).
     int MasterIndexOf(SlideFile* item);
     int RemoveAtPosition(int position, bool deleteItemFiles);
-    void DeleteItemFiles(const SlideFile& item) const;
+    // Moves the item's picture to the trash (or, when the trash does not take it and the user
+    // agrees, deletes it) and deletes its cache file; false when the picture stays.
+    bool DeleteItemFiles(const SlideFile& item);
     void FreeThumbnail(int position);
     void SetDisplaySize(SlideFile& item) const;
     void OnVScroll(WORD code, int thumbPosition);
