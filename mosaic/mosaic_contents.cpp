@@ -43,6 +43,9 @@ void RemovePointer(MArray& list, const MObject* object)
 
 void MosaicWnd::Clear()
 {
+    // A drag in progress ends with its item.
+    if (dragItem != nullptr)
+        AbandonDrag();
     // The work queued for the pictures that go is dropped.
     if (workers_)
         workers_->Cancel();
@@ -53,7 +56,6 @@ void MosaicWnd::Clear()
     scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
     heldPaths_.clear();
     markedCount = 0;
-    dragItem = nullptr;
     Layout();
     loadNext = loadLast = 0;
     loaderActive = 1;
@@ -278,8 +280,7 @@ int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
     // Forget every borrowed reference before the master list deletes the item.
     if (item->marked)
         --markedCount;
-    if (dragItem == item)
-        dragItem = nullptr;
+    ForgetDragPosition(position, item);
     heldPaths_.erase(std::string(item->fullPath().View()));
     RemovePointer(*scanList, item);
     const int masterIndex = index->value;
