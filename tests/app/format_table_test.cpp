@@ -160,17 +160,15 @@ TEST(FormatTable, DispatcherReadsAndWritesEachRow)
     EXPECT_EQ(messages.shown, 0);
 }
 
-// The JPEG compressor writes only to the JPEG row's extensions, and only from the BMP and GIF
-// rows' sources (its input readers); every other source is refused with its message.
+// The JPEG compressor writes only to the JPEG row's extensions; a source of any row's
+// extension converts (from its file for the BMP and GIF rows, else from its picture).
 TEST(FormatTable, JpegCompressorChecksTargetAndSourceByTheRows)
 {
     ScratchDir dir;
     WriteWholeFile(dir / "source.bmp", SmallBmp());
     exportQuality = 80;
-    const PictureFormat* bmp = FormatNamed("BMP");
-    const PictureFormat* gif = FormatNamed("GIF");
-    ASSERT_NE(bmp, nullptr);
-    ASSERT_NE(gif, nullptr);
+    ASSERT_NE(FormatNamed("BMP"), nullptr);
+    ASSERT_NE(FormatNamed("GIF"), nullptr);
     for (const PictureFormat& row : PictureFormats()) {
         SCOPED_TRACE(std::string(row.name));
         // The target's extension.
@@ -189,9 +187,8 @@ TEST(FormatTable, JpegCompressorChecksTargetAndSourceByTheRows)
             std::filesystem::copy_file(dir / "source.bmp", named, std::filesystem::copy_options::overwrite_existing);
             picture->fileName.Assign(named);
             MessageCount messages;
-            const bool accepted = &row == bmp || &row == gif;
-            EXPECT_EQ(picture->CJpegGroup2Bmp::Save((dir / "out.jpg").c_str()), accepted ? 1 : 6);
-            EXPECT_EQ(messages.shown, accepted ? 0 : 1);
+            EXPECT_EQ(picture->CJpegGroup2Bmp::Save((dir / "out.jpg").c_str()), 1);
+            EXPECT_EQ(messages.shown, 0);
         }
     }
 }
