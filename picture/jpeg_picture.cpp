@@ -11,6 +11,7 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "picture/compressor_input.h"
+#include "picture/formats.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/message_box.h"
@@ -279,7 +280,8 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
 int CJpegGroup2Bmp::Save(const char* target)
 {
     // 1, 2. Only a loaded picture, and only to a .JPG target.
-    if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".JPEG"}))
+    const PictureFormat* targetFormat = target ? FormatOfPath(target) : nullptr;
+    if (!valid || !targetFormat || targetFormat->writer != Writer::kJpegCompressor)
         return 6;
     // 3. The argument vector of the front end; its input is read here.
     const std::string quality = std::to_string(exportQuality);
@@ -289,8 +291,10 @@ int CJpegGroup2Bmp::Save(const char* target)
     // picture (another format, or a BMP or GIF only this program reads) from its image in
     // memory. Only a picture that has neither cannot be converted.
     CompressorImage source;
-    const bool fromFile = HasExtension(fileName.View(), {".BMP", ".GIF"}) &&
-                          ReadCompressorInputFile(fileName.View(), source);
+    const PictureFormat* sourceFormat = FormatOfPath(fileName.View());
+    const bool compressorReads =
+        sourceFormat && (sourceFormat == FormatNamed("BMP") || sourceFormat == FormatNamed("GIF"));
+    const bool fromFile = compressorReads && ReadCompressorInputFile(fileName.View(), source);
     const auto fileImage = image.bytes();
     if (!fromFile && (fileImage.size() <= kBitmapFileHeaderSize ||
                       !ReadDibInput(fileImage.subspan(kBitmapFileHeaderSize), source))) {
