@@ -71,6 +71,7 @@ bool CreateDiashowWindow(HWND mainWindow)
     diashow->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     diashow->SetCaptionFont(app.captionFont);
     diashow->SetCacheRoot(app.settings.cacheDir.GetText());
+    diashow->sharedThumbnailRoot = SharedThumbnailRootOf(app.settings);
     // Worker threads make the cache files ahead of the loader, as for the main mosaic.
     diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(DefaultDecoderThreads()));
     // 3. Its title.

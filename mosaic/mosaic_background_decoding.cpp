@@ -31,7 +31,7 @@ void MosaicWnd::QueueBackgroundDecoding()
             if (!MakesWithoutWindow(PictureTypeOf(path)))
                 continue;
             jobs.push_back({std::move(path), root, static_cast<std::int16_t>(storedCx),
-                            static_cast<std::int16_t>(storedCy), PhotoCdResolution});
+                            static_cast<std::int16_t>(storedCy), PhotoCdResolution, sharedThumbnailRoot});
         }
     }
     workers_->Replace(std::move(jobs));

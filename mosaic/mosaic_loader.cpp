@@ -92,6 +92,7 @@ void MosaicWnd::LoaderTick()
         request.boxCy = static_cast<std::int16_t>(boxCy);
         request.writeCache = writeCache;
         request.exactSize = exactSize;
+        request.sharedRoot = sharedThumbnailRoot;
         fromCache = 0;
         // A background decoder does not make this picture while the loader does; one making
         // it now is waited for, and its cache file is then read.

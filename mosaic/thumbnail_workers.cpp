@@ -21,7 +21,8 @@ void MakeThumbnailCacheFile(const ThumbnailJob& job)
     ScopedThreadMessageCapture quiet;
     std::int16_t fromCache = 0;
     ThumbnailPicture::MakeDetached(job.path.c_str(), job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
-                                   job.storedCx, job.storedCy, job.photoCdResolution, &fromCache);
+                                   job.storedCx, job.storedCy, job.photoCdResolution, &fromCache,
+                                   job.sharedRoot.empty() ? nullptr : job.sharedRoot.c_str());
 }
 
 ThumbnailWorkers::ThumbnailWorkers(int threads, Decoder decoder) : decoder_(std::move(decoder))

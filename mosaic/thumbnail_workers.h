@@ -24,6 +24,7 @@ struct ThumbnailJob {
     std::int16_t storedCx = -1;
     std::int16_t storedCy = -1;
     std::int16_t photoCdResolution = 0; // taken on the window thread when the job is queued
+    std::string sharedRoot;             // the desktop's shared thumbnails; empty: not used
 };
 
 // The number of online cores, at least 1 and at most limit.
