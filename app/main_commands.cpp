@@ -23,6 +23,9 @@ void HandleCommand(HWND mainWindow, int id)
     case kCmdChoosePath:
         if (active != nullptr)
             active->StopLoading();
+        // The directory chosen shows in the mosaic, so the full-size view makes way for it.
+        if (App().fullSizeView)
+            CloseFullSize();
         ChoosePath(mainWindow);
         break;
     case kCmdExport:
@@ -52,6 +55,7 @@ void HandleCommand(HWND mainWindow, int id)
         break;
     case kCmdDelete:
         DeleteCurrent(mainWindow);
+        SetTitleForCurrent(mainWindow); // another item is current now
         break;
     case kCmdRefresh:
         if (active != nullptr)
