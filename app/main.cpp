@@ -7,10 +7,12 @@
 #include "app/batch_thumbnails.h"
 #include "app/dry_run.h"
 #include "app/startup.h"
+#include "platform/kernel/memory_trim.h"
 #include "platform/user/application.h"
 
 int main(int argc, char** argv)
 {
+    KeepLargeBlocksOutOfTheHeap();
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::printf("usage: vellumi [DIRECTORY | DIRECTORY/PATTERN | PICTURE]\n"
                     "       vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
