@@ -1,5 +1,6 @@
 #include "platform/kernel/memory_trim.h"
 
+#include <cstddef> // defines __GLIBC__ on the GNU C library
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
