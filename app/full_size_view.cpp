@@ -35,6 +35,7 @@ int ShowFullSize(HWND mainWindow, int index)
     if (found == nullptr)
         return 0;
     const std::string path = found;
+    SetTitleForItem(mainWindow, mosaic->GetCurrent()); // the slide show moves through its items here
     // 2. The view replaces the mosaics.
     app.fullSizeView = 1;
     // 3. Text files go to the text view.

@@ -52,6 +52,7 @@ void HandleCommand(HWND mainWindow, int id)
         break;
     case kCmdDelete:
         DeleteCurrent(mainWindow);
+        SetTitleForCurrent(mainWindow); // another item is current now
         break;
     case kCmdRefresh:
         if (active != nullptr)

@@ -243,7 +243,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         app.activeMosaic = reinterpret_cast<MosaicWnd*>(lParam);
         return 0;
     case UM_THUMBCLICKED:
+        // A Shift or Ctrl click marks without moving the current item: the title names the
+        // current one.
         SetTitleForItem(app.mainWindow, static_cast<int>(wParam));
+        SetTitleForCurrent(app.mainWindow);
         return 0;
     case UM_THUMBDBLCLK:
         if (app.fullSizeView == 0 && ActiveHasItems())

@@ -25,6 +25,8 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The title "Vellumi 1.31 - [path]" for the item of the active mosaic at index; unchanged
 // when there is none.
 void SetTitleForItem(HWND mainWindow, int index);
+// The same for the current item of the active mosaic, after anything that moved it.
+void SetTitleForCurrent(HWND mainWindow);
 // The title "Vellumi 1.31 - [text]".
 void SetTitleWith(HWND mainWindow, std::string_view text);
 

@@ -62,8 +62,8 @@ void HandleKey(HWND mainWindow, UINT virtualKey)
     default:
         return;
     }
-    // The title follows before the index is held within the items, so at the ends it keeps
-    // the path it showed.
+    // The title follows before the index is held within the items, and again after the
+    // move, so that at the ends too it names the item that is current.
     SetTitleForItem(mainWindow, next);
     next = std::clamp(next, 0, n - 1);
     if (app.fullSizeView) {
@@ -72,4 +72,5 @@ void HandleKey(HWND mainWindow, UINT virtualKey)
         const int old = mosaic->SetCurrent(next);
         mosaic->RepaintFocus(old);
     }
+    SetTitleForCurrent(mainWindow);
 }

@@ -26,6 +26,12 @@ void SetTitleForItem(HWND mainWindow, int index)
         SetTitleWith(mainWindow, path);
 }
 
+void SetTitleForCurrent(HWND mainWindow)
+{
+    if (const MosaicWnd* mosaic = ActiveMosaic())
+        SetTitleForItem(mainWindow, mosaic->GetCurrent());
+}
+
 void HideMosaics()
 {
     AppState& app = App();
@@ -81,4 +87,6 @@ void ReloadDirectory()
     if (slash != std::string_view::npos && last.substr(0, slash + 1) == directory)
         filePattern = std::string(last);
     SendMessage(GetParent(mosaic->GetGridWindow()), UM_LOADFILES, 1, reinterpret_cast<LPARAM>(filePattern.c_str()));
+    // The reload starts again at the first picture.
+    SetTitleForCurrent(app.mainWindow);
 }

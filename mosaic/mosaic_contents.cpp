@@ -12,9 +12,13 @@
 #include "platform/kernel/memory_trim.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/working_dir.h"
+#include "platform/shell/trash.h"
 #include "platform/user/cursor.h"
+#include "platform/user/message_box.h"
 
 namespace {
+
+constexpr const char* kPermanentDeleteQuestion = "Can't move to the trash. Delete permanently?";
 
 // The display order as a new borrowing list.
 std::unique_ptr<MArray> CopyOrder(const MArray& order)
@@ -40,6 +44,9 @@ void RemovePointer(MArray& list, const MObject* object)
 
 void MosaicWnd::Clear()
 {
+    // A drag in progress ends with its item.
+    if (dragItem != nullptr)
+        AbandonDrag();
     // The work queued for the pictures that go is dropped.
     if (workers_)
         workers_->Cancel();
@@ -52,7 +59,6 @@ void MosaicWnd::Clear()
     // The thumbnails of the old directory are gone: their pages go back to the system.
     ReturnFreeMemoryToSystem();
     markedCount = 0;
-    dragItem = nullptr;
     Layout();
     loadNext = loadLast = 0;
     loaderActive = 1;
@@ -234,9 +240,18 @@ void MosaicWnd::RebuildDisplay(MArray& order)
     indexList = std::move(indexes);
 }
 
-void MosaicWnd::DeleteItemFiles(const SlideFile& item) const
+bool MosaicWnd::DeleteItemFiles(const SlideFile& item)
 {
-    RemoveFile(item.fullPath().View());
+    const std::string_view picture = item.fullPath().View();
+    if (MoveToTrash(picture).empty()) {
+        if (permanentDeleteAnswer == 0) {
+            const HWND owner = notifyWindow != nullptr ? notifyWindow : parentWindow;
+            permanentDeleteAnswer = MessageBox(owner, kPermanentDeleteQuestion, "Vellumi",
+                                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        }
+        if (permanentDeleteAnswer != IDYES || !RemoveFile(picture))
+            return false;
+    }
     // The cache file goes whenever there is one, loaded or not.
     std::string cacheFile;
     if (const ThumbnailPicture* thumbnail = item.thumbnail(); thumbnail != nullptr && thumbnail->cachePath)
@@ -246,6 +261,7 @@ void MosaicWnd::DeleteItemFiles(const SlideFile& item) const
     FileStatus status;
     if (!cacheFile.empty() && GetFileStatus(cacheFile, status) && status.regular)
         RemoveFile(cacheFile);
+    return true;
 }
 
 int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
@@ -260,15 +276,14 @@ int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
     const auto* index = dynamic_cast<const MInts*>(indexList->At(position));
     if (item == nullptr || index == nullptr)
         return 0;
-    if (deleteItemFiles)
-        DeleteItemFiles(*item);
+    if (deleteItemFiles && !DeleteItemFiles(*item))
+        return 0; // the picture stays, and so does its entry
     order->RemoveAt(position);
 
     // Forget every borrowed reference before the master list deletes the item.
     if (item->marked)
         --markedCount;
-    if (dragItem == item)
-        dragItem = nullptr;
+    ForgetDragPosition(position, item);
     heldPaths_.erase(std::string(item->fullPath().View()));
     RemovePointer(*scanList, item);
     const int masterIndex = index->value;
@@ -285,6 +300,7 @@ int MosaicWnd::RemoveItem(int position)
 {
     const int removed = RemoveAtPosition(position, deleteFiles != 0);
     deleteFiles = 0; // the permission ends with the removal
+    permanentDeleteAnswer = 0;
     return removed;
 }
 
@@ -299,6 +315,7 @@ int MosaicWnd::RemoveMarked()
             ++p;
     }
     deleteFiles = 0;
+    permanentDeleteAnswer = 0;
     return removed;
 }
 

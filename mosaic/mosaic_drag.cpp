@@ -93,7 +93,9 @@ void MosaicWnd::HideDragPopup()
     UpdateWindow(parentWindow);
 }
 
-// Puts the thumbnail back into its source cell.
+// Puts the thumbnail back into its source cell. The grid may have scrolled since the drag
+// began, so the cell is looked up where it is now; a source scrolled out of view gets
+// nothing drawn, and the place of the thumbnail is just repainted.
 void MosaicWnd::PutBack()
 {
     blankIndex = -1;
@@ -104,10 +106,16 @@ void MosaicWnd::PutBack()
     if (dragItem == nullptr)
         return;
     const RECT last = ImageRect(*dragItem, lastX - grabX, lastY - grabY);
-    const RECT source = ImageRect(*dragItem, sourceX, sourceY);
+    const bool sourceVisible = dragSource >= firstVisible && dragSource <= lastVisible;
+    if (!sourceVisible) {
+        RepaintUncovered(last, RECT{});
+        return;
+    }
+    const RECT box = PictureBoxRect(dragSource);
+    const RECT source = ImageRect(*dragItem, box.left, box.top);
     RepaintUncovered(last, source);
     WindowDc dc(gridWindow);
-    dragItem->Draw(dc, sourceX, sourceY);
+    dragItem->Draw(dc, box.left, box.top);
 }
 
 // The full paths a drop hands over: every marked item in display order when several are
@@ -147,7 +155,13 @@ bool MosaicWnd::HandToDesktop(int x, int y)
     if (OverProgramWindow(screen) || dragItem == nullptr)
         return false;
     const std::vector<std::string> paths = DraggedPaths();
-    const DesktopDrag result = DragFilesToDesktop(gridWindow, paths);
+    // The desktop's drag carries the files from here on; the pop-up would stay frozen where
+    // the pointer left the program, so it goes (the next move inside shows it again).
+    if (popupShown) {
+        HideDragPopup();
+        popupShown = 0;
+    }
+    const DesktopDrag result = desktopDragger_ ? desktopDragger_(gridWindow, paths) : DragFilesToDesktop(gridWindow, paths);
     if (result == DesktopDrag::Unavailable)
         return false;
     // The button is up now: end the drag as a drop outside that has already been handed over.
@@ -325,24 +339,27 @@ void MosaicWnd::FinishOutside(int x, int y, bool removeAllowed, bool handOver)
                 DragFinish(drop);
         }
     }
-    // 3. Shift held at the release: the items leave this mosaic.
+    // The drag is over before anything leaves the mosaic.
+    const int source = dragSource;
+    EndDragState();
+    // 3. Shift held at the release: the items leave this mosaic. The source is gone already
+    // when the loader removed it while the files were on their way.
     if (removeAllowed && removeOnMoveOut) {
         SetDeleteFiles(0);
         if (markedCount <= 1) {
+            if (source < 0)
+                return;
             HideDragPopup();
-            popupShown = 0;
-            blankIndex = -1;
             const int old = current;
-            if (dragSource < current || current == count - 1)
+            if (source < current || current == count - 1)
                 current = std::max(current - 1, 0);
             RepaintFocus(old);
-            RemoveEntry(dragSource);
+            RemoveEntry(source);
             Refresh(); // repaints the cell that held the last item and sets the scroll bar
         } else if (RemoveMarked()) {
             Refresh();
         }
     }
-    EndDragState();
 }
 
 void MosaicWnd::EndDragState()
@@ -351,8 +368,43 @@ void MosaicWnd::EndDragState()
     ReleaseCapture();
     dragItem = nullptr;
     dragSource = -1;
+    blankIndex = -1;
     popupShown = 0;
     imageInWindow = 0;
+}
+
+void MosaicWnd::ForgetDragPosition(int position, const SlideFile* item)
+{
+    if (dragItem != nullptr && (dragItem == item || dragSource == position)) {
+        AbandonDrag();
+        return;
+    }
+    // An index behind the removed position moves up with its item; one on it is gone.
+    const auto follow = [position](int& index) {
+        if (index > position)
+            --index;
+        else if (index == position)
+            index = -1;
+    };
+    follow(dragSource);
+    follow(blankIndex);
+    follow(dropTarget);
+    follow(umDropTarget);
+}
+
+// The dragged item leaves the mosaic while the button is held (the loader found it
+// unreadable): the pop-up empties, the thumbnail's place in the grid is repainted, and the
+// capture goes, so that the release finds no drag.
+void MosaicWnd::AbandonDrag()
+{
+    if (popupShown)
+        HideDragPopup();
+    if (imageInWindow && dragItem != nullptr && gridWindow != nullptr) {
+        const RECT last = ImageRect(*dragItem, lastX - grabX, lastY - grabY);
+        InvalidateRect(gridWindow, &last, TRUE);
+    }
+    dropTarget = -1;
+    EndDragState();
 }
 
 // Drop: on the left button going up.

@@ -8,6 +8,13 @@
 #include "platform/user/window.h"
 #include "platform/user/window_paint.h"
 
+namespace {
+
+// The dots on the current item's ring.
+constexpr COLORREF kFocusDotColor = RGB(0, 0, 0);
+
+} // namespace
+
 void DrawBevel(HDC dc, int x, int y, int cx, int cy, int width, int style, HPEN light, HPEN dark)
 {
     if (style != kBevelSunken && style != kBevelRaised)
@@ -83,6 +90,33 @@ void MosaicWnd::DrawRing(HDC dc, int index, int width, HBRUSH brush)
     FillRing(dc, cell.left + o, cell.top + o, cellCx - 2 * o, cellCy - 2 * o, width, width, brush);
 }
 
+void MosaicWnd::DrawFocusRing(HDC dc, int index)
+{
+    DrawRing(dc, index, markWidth, focusBrush);
+    // The focus and mark colours may be the same: the middle line of the current item's ring
+    // is dotted in black, every other pixel, so the current item stands out among the marked.
+    const RECT cell = CellRect(index);
+    const int inset = outerFrameWidth + markWidth / 2;
+    const int left = cell.left + inset;
+    const int top = cell.top + inset;
+    const int right = cell.left + cellCx - inset - 1;
+    const int bottom = cell.top + cellCy - inset - 1;
+    if (right < left || bottom < top)
+        return;
+    const auto dot = [&](int x, int y) {
+        if ((x - cell.left + y - cell.top) % 2 == 0)
+            SetPixel(dc, x, y, kFocusDotColor);
+    };
+    for (int x = left; x <= right; ++x) {
+        dot(x, top);
+        dot(x, bottom);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        dot(left, y);
+        dot(right, y);
+    }
+}
+
 void MosaicWnd::PaintCell(HDC dc, int index)
 {
     SlideFile* item = GetItem(index);
@@ -98,7 +132,7 @@ void MosaicWnd::PaintCell(HDC dc, int index)
     // The ring: focus, mark, or erased in the cell colour.
     if (index == current) {
         if (selectionEnabled)
-            DrawRing(dc, index, markWidth, focusBrush);
+            DrawFocusRing(dc, index);
     } else if (item->marked) {
         DrawRing(dc, index, markWidth, markBrush);
     } else {

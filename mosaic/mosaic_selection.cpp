@@ -28,7 +28,7 @@ void MosaicWnd::RepaintFocus(int oldIndex)
         return;
     WindowDc dc(gridWindow);
     if (selectionEnabled && current >= firstVisible && current <= lastVisible && GetItem(current) != nullptr)
-        DrawRing(dc, current, markWidth, focusBrush);
+        DrawFocusRing(dc, current);
     if (oldIndex != current && oldIndex >= firstVisible && oldIndex <= lastVisible) {
         if (SlideFile* item = GetItem(oldIndex)) {
             if (item->marked) {

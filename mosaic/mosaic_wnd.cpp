@@ -439,6 +439,8 @@ void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter) { progres
 
 void MosaicWnd::SetThumbnailMaker(ThumbnailMaker maker) { thumbnailMaker_ = std::move(maker); }
 
+void MosaicWnd::SetDesktopDragger(DesktopDragger dragger) { desktopDragger_ = std::move(dragger); }
+
 const char* MosaicWnd::GetPath(int index) const
 {
     const SlideFile* item = GetItem(index);

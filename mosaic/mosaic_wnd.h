@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -22,6 +23,7 @@
 #include "mosaic/thumbnail_maker.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/shell/drag_out.h"
 #include "platform/user/cursor.h"
 
 class SlideFile;
@@ -149,6 +151,10 @@ public:
     void SetProgressReporter(std::function<void(int percent)> reporter);
     // Stands in for MakeThumbnail in the loader (null restores it).
     void SetThumbnailMaker(ThumbnailMaker maker);
+    // Stands in for DragFilesToDesktop when a drag leaves every window of the program (null
+    // restores it).
+    using DesktopDragger = std::function<DesktopDrag(HWND source, std::span<const std::string> paths)>;
+    void SetDesktopDragger(DesktopDragger dragger);
     // Worker threads that make the thumbnails ahead of the loader, the visible cells first
     // (null: none, the loader decodes one picture per tick itself). The loader then only
     // takes what they have finished; the types that are drawn through a device context stay
@@ -350,6 +356,9 @@ public:
 
     std::unique_ptr<MString> cacheRoot;
     int deleteFiles = 0;
+    // The answer to "delete permanently?" for pictures the trash does not take, asked once
+    // per Delete command (0: not asked yet).
+    int permanentDeleteAnswer = 0;
     int stop = 0;
 
 private:
@@ -372,7 +381,9 @@ private:
     // The master index of an item of the master list (found among its equals by identity).
     int MasterIndexOf(SlideFile* item);
     int RemoveAtPosition(int position, bool deleteItemFiles);
-    void DeleteItemFiles(const SlideFile& item) const;
+    // Moves the item's picture to the trash (or, when the trash does not take it and the user
+    // agrees, deletes it) and deletes its cache file; false when the picture stays.
+    bool DeleteItemFiles(const SlideFile& item);
     void FreeThumbnail(int position);
     void SetDisplaySize(SlideFile& item) const;
     void OnVScroll(WORD code, int thumbPosition);
@@ -381,6 +392,8 @@ private:
     void OnLButtonUp(WPARAM keyState, LPARAM position);
     void NotifyAtHit(UINT message, LPARAM position);
     void DrawRing(HDC dc, int index, int width, HBRUSH brush);
+    // The ring of the current item: the focus colour, its middle line dotted in black.
+    void DrawFocusRing(HDC dc, int index);
     void InvalidateRing(int index);
 
     // Dragging.
@@ -394,6 +407,10 @@ private:
     void DropOnCell(int x, int y);
     void FinishOutside(int x, int y, bool removeAllowed, bool handOver);
     void EndDragState();
+    // The item at a display position is about to go: the drag indexes behind it move up,
+    // and a drag of the item itself ends (AbandonDrag).
+    void ForgetDragPosition(int position, const SlideFile* item);
+    void AbandonDrag();
     bool trackingDesktopDrag_ = false;
 
     // Queues the loader's range for the background decoders, the visible cells first.
@@ -413,6 +430,7 @@ private:
     void SetLoaderInterval(UINT milliseconds);
 
     ThumbnailMaker thumbnailMaker_;
+    DesktopDragger desktopDragger_;
     std::unique_ptr<ThumbnailWorkers> workers_;
     std::function<void(int)> progressReporter_;
     int reportedProgress_ = -1;

@@ -41,26 +41,21 @@ std::string DirectoryOf(std::string_view path)
 
 PictureType PictureTypeOf(std::string_view path)
 {
-    if (HasExtension(path, {".GIF"}))
-        return PictureType::kGif;
-    if (HasExtension(path, {".BMP"}))
-        return PictureType::kBmp;
-    if (HasExtension(path, {".QLB"}))
-        return PictureType::kQlb;
-    if (HasExtension(path, {".JPG", ".JPEG"}))
-        return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF", ".PNG", ".WEBP"}))
-        return PictureType::kByDispatcher;
-    if (HasExtension(path, {".WMF"}))
-        return PictureType::kMetafile;
-    if (HasExtension(path, {".ICO"}))
-        return PictureType::kIcon;
-    return PictureType::kOther;
+    const PictureFormat* format = FormatOfPath(path);
+    return format ? format->type : PictureType::kOther;
 }
 
 bool MakesWithoutWindow(PictureType type)
 {
-    return type != PictureType::kMetafile && type != PictureType::kIcon && type != PictureType::kOther;
+    bool known = false;
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.type != type)
+            continue;
+        if (!format.onWorkerThread)
+            return false;
+        known = true;
+    }
+    return known;
 }
 
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath)

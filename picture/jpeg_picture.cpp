@@ -10,6 +10,8 @@
 #include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
+#include "picture/compressor_input.h"
+#include "picture/formats.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/message_box.h"
@@ -261,19 +263,29 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
 int CJpegGroup2Bmp::Save(const char* target)
 {
     // 1, 2. Only a loaded picture, and only to a .JPG target.
-    if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".JPEG"}))
+    const PictureFormat* targetFormat = target ? FormatOfPath(target) : nullptr;
+    if (!valid || !targetFormat || targetFormat->writer != Writer::kJpegCompressor)
         return 6;
-    // 3. The argument vector of the front end.
+    // 3. The argument vector of the front end; its input is read here.
     const std::string quality = std::to_string(exportQuality);
-    // The names follow "--", so that no file name can be taken for a switch.
-    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", fileName.GetText(), target};
-    // 4. Only BMP and GIF sources, their extensions in any case.
-    if (!HasExtension(fileName.View(), {".BMP", ".GIF"})) {
+    // The name follows "--", so that no file name can be taken for a switch.
+    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", target};
+    // 4. A BMP or GIF source the compressor reads is converted from its file; any other
+    // picture (another format, or a BMP or GIF only this program reads) from its image in
+    // memory. Only a picture that has neither cannot be converted.
+    CompressorImage source;
+    const PictureFormat* sourceFormat = FormatOfPath(fileName.View());
+    const bool compressorReads =
+        sourceFormat && (sourceFormat == FormatNamed("BMP") || sourceFormat == FormatNamed("GIF"));
+    const bool fromFile = compressorReads && ReadCompressorInputFile(fileName.View(), source);
+    const auto fileImage = image.bytes();
+    if (!fromFile && (fileImage.size() <= kBitmapFileHeaderSize ||
+                      !ReadDibInput(fileImage.subspan(kBitmapFileHeaderSize), source))) {
         std::string text = "<";
-        text.append(fileName.View()).append(">\ncan't be converted to JPG.\nSource must be BMP or GIF.");
+        text.append(fileName.View()).append(">\ncannot be read.");
         MessageBox(nullptr, text, "JPG-Conversion", MB_TASKMODAL | MB_ICONERROR);
         return 6;
     }
     // 5, 6. Run the compressor; its failure is the export failure.
-    return RunJpegCompressor(6, argv) ? 1 : 6;
+    return RunJpegCompressorOn(source, 5, argv) ? 1 : 6;
 }

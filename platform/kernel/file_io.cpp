@@ -72,14 +72,11 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, st
     return bytes;
 }
 
-bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes)
+bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes)
 {
-    Descriptor file(::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.fd < 0)
-        return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -87,4 +84,10 @@ bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes)
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes)
+{
+    Descriptor file(::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return file.fd >= 0 && WriteAllTo(file.fd, bytes);
 }

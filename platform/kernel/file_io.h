@@ -20,5 +20,8 @@ int OpenOrdinaryFile(std::string_view path, int access);
 // it is larger than most bytes (at most what a global block may be).
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most = SIZE_MAX);
 
+// Writes all bytes to an open descriptor, again after an interruption; false on any failure.
+bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes);
+
 // Creates or truncates the file and writes all bytes; false on any failure.
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);

@@ -26,6 +26,17 @@ bool HasLocalFile(const QMimeData* data)
     return false;
 }
 
+// Files are taken as a copy (or a link), never moved: a source that honours a move deletes
+// its files once they are dropped. IgnoreAction when the source offers neither.
+Qt::DropAction DropActionFor(Qt::DropActions offered)
+{
+    if (offered.testFlag(Qt::CopyAction))
+        return Qt::CopyAction;
+    if (offered.testFlag(Qt::LinkAction))
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
 class DropTarget : public QObject {
 public:
     DropTarget(HWND window, QWidget* widget) : QObject(widget), window_(window), widget_(widget)
@@ -40,13 +51,18 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!HasLocalFile(drag->mimeData()))
+            const Qt::DropAction action = DropActionFor(drag->possibleActions());
+            if (!HasLocalFile(drag->mimeData()) || action == Qt::IgnoreAction)
                 return false;
-            drag->acceptProposedAction();
+            drag->setDropAction(action);
+            drag->accept();
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
+            const Qt::DropAction action = DropActionFor(drop->possibleActions());
+            if (action == Qt::IgnoreAction)
+                return false;
             const QPoint screen = widget_->mapToGlobal(drop->position().toPoint());
             GlobalBlock block = DropFilesBlockFromMimeData(*drop->mimeData(), POINT{screen.x(), screen.y()});
             if (!block)
@@ -54,7 +70,8 @@ protected:
             HDROP handle = HandOverDropFiles(std::move(block));
             if (!PostMessage(window_, WM_DROPFILES, DropWParam(handle), 0))
                 DragFinish(handle);
-            drop->acceptProposedAction();
+            drop->setDropAction(action);
+            drop->accept();
             return true;
         }
         default:

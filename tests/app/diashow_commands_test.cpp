@@ -342,15 +342,19 @@ TEST_F(DiashowTest, PlayShowsEachPictureForItsSecondsFromTheCurrentOne)
         now += milliseconds;
         SendMessage(main, WM_TIMER, kSlideShowTimer, 0);
     };
+    // The title names the picture on the screen.
+    const auto title = [&](const char* name) { return "Vellumi 1.31 - [" + Pic(name) + "]"; };
     // 99 seconds a picture, started at the strip's current picture.
     play("99");
     EXPECT_EQ(App().fullSizeView, 1);
     EXPECT_EQ(ActiveMosaic(), Strip());
     EXPECT_EQ(Strip()->GetCurrent(), 1);
+    EXPECT_EQ(GetWindowText(main), title("b.bmp"));
     tick(98999);
     EXPECT_EQ(Strip()->GetCurrent(), 1);
     tick(1);
     EXPECT_EQ(Strip()->GetCurrent(), 2);
+    EXPECT_EQ(GetWindowText(main), title("c.bmp"));
     // The millisecond count wraps during the show: the time still counts across it.
     now = 0xFFFFFFFFu - 50000;
     CloseFullSize();

@@ -1,5 +1,6 @@
 // The program started as a user starts it: its main window, the start rules, the colour
 // check, the settings written at the end, the keys and the full-size view.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
@@ -202,8 +203,8 @@ TEST_F(MainWindowTest, AbsurdSettingsStillGiveAUsableWindow)
     EXPECT_EQ(Mosaic().GetCount(), 1);
 }
 
-// The keys move through the items; the title follows before the index is held within them.
-TEST_F(MainWindowTest, PageDownAtTheEndKeepsTheTitleAndEnterAndEscapeSwitchTheView)
+// The keys move through the items; the title names the item that is current, also at the ends.
+TEST_F(MainWindowTest, TheKeysMoveTheTitleWithTheItemAndEnterAndEscapeSwitchTheView)
 {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
         Picture(name);
@@ -219,7 +220,7 @@ TEST_F(MainWindowTest, PageDownAtTheEndKeepsTheTitleAndEnterAndEscapeSwitchTheVi
     EXPECT_EQ(mosaic.GetCurrent(), 1);
     SendMessage(main, WM_KEYDOWN, VK_NEXT, 0); // Page Down from near the end
     EXPECT_EQ(mosaic.GetCurrent(), 2);
-    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + std::string(mosaic.GetPath(1)) + "]");
+    EXPECT_EQ(GetWindowText(main), lastTitle);
     SendMessage(main, WM_KEYDOWN, VK_HOME, 0);
     EXPECT_EQ(mosaic.GetCurrent(), 0);
 
@@ -242,6 +243,47 @@ TEST_F(MainWindowTest, PageDownAtTheEndKeepsTheTitleAndEnterAndEscapeSwitchTheVi
     // Shift+Tab goes back one item.
     HandleCommand(main, kCmdPreviousItem);
     EXPECT_EQ(mosaic.GetCurrent(), 0);
+}
+
+// After every way of moving the current item the title names the item that is current.
+TEST_F(MainWindowTest, TheTitleNamesTheCurrentItemAfterEveryMove)
+{
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"})
+        Picture(name);
+    WriteIni("CurrPath=" + pics + "\nWildcardSpec=*.bmp\nSortMode=0\n");
+    ASSERT_NE(Start(pics), nullptr);
+    ASSERT_TRUE(WaitForThumbnails());
+    MosaicWnd& mosaic = Mosaic();
+    ASSERT_EQ(mosaic.GetCount(), 5);
+    const HWND grid = mosaic.GetGridWindow();
+    const auto titleOfCurrent = [&] { return "Vellumi 1.31 - [" + std::string(mosaic.GetPath(mosaic.GetCurrent())) + "]"; };
+    const auto middle = [&](int index) {
+        const RECT box = mosaic.PictureBoxRect(index);
+        return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    };
+    ScopedMessageBoxHandler yes([](const MessageBoxRequest&) { return IDYES; });
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int current;
+    };
+    const Step steps[] = {
+        {"click on d", [&] { ClickAt(grid, middle(3)); }, 3},
+        {"Down beyond the last row", [&] { SendMessage(main, WM_KEYDOWN, VK_DOWN, 0); }, 4},
+        {"Page Down at the end", [&] { SendMessage(main, WM_KEYDOWN, VK_NEXT, 0); }, 4},
+        {"Page Up at the start", [&] { SendMessage(main, WM_KEYDOWN, VK_HOME, 0); SendMessage(main, WM_KEYDOWN, VK_PRIOR, 0); }, 0},
+        {"Shift+click on c", [&] { ClickAt(grid, middle(2), MouseButton::Left, MK_SHIFT); }, 0},
+        {"Ctrl+click on d", [&] { ClickAt(grid, middle(3), MouseButton::Left, MK_CONTROL); }, 0},
+        {"click on e, then Delete", [&] { ClickAt(grid, middle(4)); HandleCommand(main, kCmdDelete); }, 3},
+        {"F6 from b", [&] { ClickAt(grid, middle(1)); HandleCommand(main, kCmdRefreshAll); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        PumpMessages();
+        ASSERT_EQ(mosaic.GetCurrent(), step.current);
+        EXPECT_EQ(GetWindowText(main), titleOfCurrent());
+    }
 }
 
 TEST_F(MainWindowTest, TheFullSizeViewPaintsThePictureCentredInItsFrames)

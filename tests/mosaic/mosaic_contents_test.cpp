@@ -9,6 +9,8 @@
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/dir_search.h"
 #include "platform/kernel/paths.h"
+#include "platform/shell/trash.h"
+#include "platform/user/message_box.h"
 
 using namespace testing_mosaic;
 
@@ -203,6 +205,57 @@ TEST_F(MosaicRemovalTest, DeleteMarkedRemovesEveryMarkedItemAndItsFiles)
         EXPECT_FALSE(std::filesystem::exists(CacheOf(i))) << i;
     }
     EXPECT_EQ(mosaic->GetCurrent(), 0) << "the current item falls back to the last one";
+}
+
+TEST_F(MosaicRemovalTest, DeletedPictureGoesToTheTrash)
+{
+    const std::string picture = PictureOf(0);
+    ASSERT_EQ(mosaic->GetCurrent(), 0);
+    EXPECT_EQ(mosaic->DeleteSelection(true), 1);
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    EXPECT_FALSE(std::filesystem::exists(CacheOf(0)));
+    const std::string trashed = HomeTrashDirectory() + "/files/pic000.bmp";
+    ASSERT_TRUE(std::filesystem::exists(trashed));
+    std::filesystem::rename(trashed, picture); // the trash gives it back
+    std::filesystem::remove(HomeTrashDirectory() + "/info/pic000.bmp.trashinfo");
+}
+
+// A trash that cannot be made asks once per command whether to delete for good.
+TEST_F(MosaicRemovalTest, WithoutATrashTheQuestionDecidesOncePerCommand)
+{
+    ScratchDir home;
+    home.Write("Trash", "a file where the trash would be");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string previous = old != nullptr ? old : "";
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        std::vector<MessageBoxRequest> asked;
+        const ScopedMessageBoxHandler handler([&](const MessageBoxRequest& box) {
+            asked.push_back(box);
+            return answer;
+        });
+        mosaic->MarkItem(0);
+        mosaic->MarkItem(2);
+        const int before = mosaic->GetCount();
+        EXPECT_EQ(mosaic->DeleteSelection(true), answer == IDYES ? 1 : 0);
+        ASSERT_EQ(asked.size(), 1u) << "one question for both pictures";
+        EXPECT_EQ(asked[0].text, "Can't move to the trash. Delete permanently?");
+        EXPECT_EQ(asked[0].caption, "Vellumi");
+        EXPECT_EQ(asked[0].flags & MB_DEFMASK, MB_DEFBUTTON2) << "No is the default";
+        if (answer == IDNO) {
+            EXPECT_EQ(mosaic->GetCount(), before) << "the entries stay with their files";
+            EXPECT_TRUE(std::filesystem::exists(PictureOf(0)));
+            EXPECT_TRUE(std::filesystem::exists(PictureOf(2)));
+            EXPECT_TRUE(std::filesystem::exists(CacheOf(0))) << "the cache file stays with its picture";
+            mosaic->ClearMarks();
+        } else {
+            EXPECT_EQ(mosaic->GetCount(), before - 2);
+            EXPECT_FALSE(std::filesystem::exists(PictureOf(0)));
+            EXPECT_FALSE(std::filesystem::exists(PictureOf(2)));
+        }
+    }
+    ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
 }
 
 TEST_F(MosaicRemovalTest, RefreshMakesTheCurrentThumbnailAgain)

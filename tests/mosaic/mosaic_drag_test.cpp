@@ -4,6 +4,7 @@
 #include "foundation/mints.h"
 #include "mosaic/drag_regions.h"
 #include "mosaic/mosaic_messages.h"
+#include "mosaic/thumbnail_picture.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/cursor.h"
 #include "platform/user/message_box.h"
@@ -362,4 +363,144 @@ TEST_F(MosaicDragTest, RegisteredMessagesAreAnswered)
     // Without dragging, neither is taken.
     strip->SetDragMode(kDragOff);
     EXPECT_EQ(SendMessage(stripGrid, windowFromPoint, 0, MakePointLParam(Middle(*strip, 0).x, Middle(*strip, 0).y)), 0);
+}
+
+// The loader removes an unreadable picture while the button is held: the drag keeps its own
+// item, so the drop moves that item and a Shift-drag out removes that item.
+TEST_F(MosaicDragTest, AnItemRemovedDuringTheDragLeavesTheDragOnItsOwnItem)
+{
+    Fill(5);
+    const HWND grid = mosaic->GetGridWindow();
+    mosaic->SetCurrent(3); // a Shift press on the current item marks just that one
+    MouseDownAt(grid, Middle(*mosaic, 3), MouseButton::Left, MK_SHIFT);
+    MouseMoveTo(grid, POINT{Middle(*mosaic, 3).x + 20, Middle(*mosaic, 3).y + 20}, MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(mosaic->blankIndex, 3);
+    ASSERT_EQ(mosaic->GetMarkedCount(), 1);
+    ASSERT_EQ(mosaic->RemoveEntry(1), 1); // as the loader removes a picture it cannot read
+    EXPECT_EQ(mosaic->dragSource, 2);
+    EXPECT_EQ(mosaic->blankIndex, 2);
+    EXPECT_EQ(mosaic->dragItem, mosaic->GetItem(2));
+    EXPECT_EQ(GetCapture(), grid);
+    MouseMoveTo(grid, Middle(*mosaic, 0), MK_LBUTTON | MK_SHIFT);
+    MouseUpAt(grid, Middle(*mosaic, 0), MouseButton::Left, 0);
+    PumpMessages();
+    EXPECT_EQ(Names(*mosaic), (List{"pic003.bmp", "pic000.bmp", "pic002.bmp", "pic004.bmp"}));
+    ASSERT_EQ(Received(UM_DRAGDROPPED).size(), 1u);
+    EXPECT_EQ(UnpackIndexPair(Received(UM_DRAGDROPPED)[0].lParam), (std::pair<int, int>{2, 0}));
+
+    // A Shift-drag out of the strip (which keeps its thumbnail inside) removes the dragged
+    // entry, also after an entry before it went.
+    MakeStrip();
+    for (const char* name : {"pic000.bmp", "pic001.bmp", "pic002.bmp"})
+        strip->LoadFiles(scratch / name, strip->GetCount(), 1, 1);
+    strip->Refresh();
+    strip->SetCurrent(2);
+    const HWND stripGrid = strip->GetGridWindow();
+    POINT into = Middle(*mosaic, 0);
+    ClientToScreen(grid, &into);
+    ScreenToClient(stripGrid, &into);
+    MouseDownAt(stripGrid, Middle(*strip, 2));
+    MouseMoveTo(stripGrid, into, MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(strip->RemoveEntry(0), 1);
+    MouseUpAt(stripGrid, into, MouseButton::Left, MK_SHIFT);
+    PumpMessages();
+    EXPECT_EQ(Names(*strip), List{"pic001.bmp"});
+}
+
+// The dragged item itself goes while the button is held: the drag ends there, the capture
+// is released and the release moves nothing.
+TEST_F(MosaicDragTest, TheDraggedItemRemovedDuringTheDragEndsTheDrag)
+{
+    Fill(4);
+    const HWND grid = mosaic->GetGridWindow();
+    mosaic->SetCurrent(2);
+    MouseDownAt(grid, Middle(*mosaic, 2), MouseButton::Left, MK_SHIFT);
+    MouseMoveTo(grid, POINT{Middle(*mosaic, 2).x + 15, Middle(*mosaic, 2).y + 15}, MK_LBUTTON | MK_SHIFT);
+    ASSERT_EQ(GetCapture(), grid);
+    ASSERT_EQ(mosaic->RemoveEntry(2), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(mosaic->dragItem, nullptr);
+    EXPECT_EQ(mosaic->dragSource, -1);
+    EXPECT_EQ(mosaic->blankIndex, -1);
+    MouseMoveTo(grid, Middle(*mosaic, 0), MK_LBUTTON | MK_SHIFT);
+    MouseUpAt(grid, Middle(*mosaic, 0), MouseButton::Left, MK_SHIFT);
+    PumpMessages();
+    EXPECT_EQ(Names(*mosaic), (List{"pic000.bmp", "pic001.bmp", "pic003.bmp"}));
+    EXPECT_TRUE(Received(UM_DRAGDROPPED).empty());
+}
+
+// After the grid scrolled during a drag, a drop outside every cell leaves the window as a
+// full repaint paints it: the thumbnail does not land in the cell now under its old place.
+TEST_F(MosaicDragTest, ADropOutsideAfterAnEdgeScrollPaintsNothingWrong)
+{
+    Fill(60);
+    // The dragged picture is red all over, the others are colour ramps.
+    testing_bmp::BmpSpec red;
+    red.width = 100;
+    red.height = 75;
+    red.pixel = [](int, int) { return 0xFF0000u; };
+    WriteWholeFile(scratch / "pic000.bmp", testing_bmp::MakeBmp(red));
+    std::filesystem::remove(CachePathFor(cacheRoot, mosaic->GetPath(0)));
+    mosaic->GetItem(0)->SetThumbnail(nullptr);
+    mosaic->StartLoading(0);
+    RunLoader();
+    Repaint();
+    const HWND grid = mosaic->GetGridWindow();
+    const RECT sourceBox = mosaic->PictureBoxRect(0);
+    ASSERT_EQ(Pixel(sourceBox.left + 5, sourceBox.top + 5), RGB(255, 0, 0));
+    RECT client;
+    GetClientRect(grid, &client);
+    mosaic->SetDragOutside(0);
+    MouseDownAt(grid, Middle(*mosaic, 0));
+    MouseMoveTo(grid, POINT{60, client.bottom / 2}, MK_LBUTTON);
+    MouseMoveTo(grid, POINT{60, client.bottom - 2}, MK_LBUTTON);
+    ASSERT_EQ(mosaic->topRow, 1);
+    // Left of the first picture box lies no cell.
+    const POINT outside{3, client.bottom / 2};
+    ASSERT_EQ(mosaic->HitTest(outside.x, outside.y).index, -1);
+    MouseMoveTo(grid, outside, MK_LBUTTON);
+    MouseUpAt(grid, outside);
+    PumpMessages();
+    std::vector<COLORREF> afterDrop;
+    for (int y = 0; y < client.bottom; y += 3)
+        for (int x = 0; x < client.right; x += 3)
+            afterDrop.push_back(Pixel(x, y));
+    EXPECT_NE(Pixel(sourceBox.left + 5, sourceBox.top + 5), RGB(255, 0, 0)) << "the red thumbnail in another cell";
+    Repaint();
+    int differing = 0;
+    std::size_t i = 0;
+    for (int y = 0; y < client.bottom; y += 3)
+        for (int x = 0; x < client.right; x += 3)
+            differing += afterDrop[i++] != Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// A drag that leaves every window of the program goes on as the desktop's drag of the files:
+// the pop-up does not stay frozen where the pointer left.
+TEST_F(MosaicDragTest, ThePopupGoesWhenTheDesktopTakesTheDrag)
+{
+    Fill(3);
+    const HWND grid = mosaic->GetGridWindow();
+    bool popupSeen = true;
+    std::vector<std::string> handed;
+    mosaic->SetDesktopDragger([&](HWND, std::span<const std::string> paths) {
+        RECT popup{};
+        GetWindowRect(mosaic->dragWindow, &popup);
+        popupSeen = IsWindowVisible(mosaic->dragWindow) && popup.right > popup.left && popup.bottom > popup.top;
+        handed.assign(paths.begin(), paths.end());
+        return DesktopDrag::Refused;
+    });
+    MouseDownAt(grid, Middle(*mosaic, 0));
+    MouseMoveTo(grid, POINT{790, 200}, MK_LBUTTON);
+    ASSERT_EQ(mosaic->popupShown, 1); // the thumbnail crossed the edge of the grid
+    RECT popup{};
+    GetWindowRect(mosaic->dragWindow, &popup);
+    ASSERT_GT(popup.right - popup.left, 0);
+    // Far beyond the program's windows.
+    MouseMoveTo(grid, POINT{5000, 5000}, MK_LBUTTON);
+    ASSERT_EQ(handed, (std::vector<std::string>{scratch / "pic000.bmp"}));
+    EXPECT_FALSE(popupSeen);
+    EXPECT_EQ(mosaic->dragItem, nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    mosaic->SetDesktopDragger(nullptr);
 }

@@ -2,6 +2,8 @@
 // margins, the thumbnail in its box, the caption strip.
 #include "tests/mosaic/mosaic_fixture.h"
 
+#include <functional>
+
 #include "mosaic/thumbnail_picture.h"
 
 using namespace testing_mosaic;
@@ -198,4 +200,95 @@ TEST_F(MosaicCellTest, DiashowCell)
     });
     ExpectThumbnailAt(0, 19, 23);
     ExpectThumbnailAt(1, 19 + 115, 23);
+}
+
+namespace {
+
+// The colours along one edge of the frame inset by inset from the cell's rectangle; the
+// edges from the top-left corner to the right, then down each side.
+std::vector<std::vector<COLORREF>> FrameEdges(const MosaicWnd& m, int index, int inset,
+                                              const std::function<COLORREF(int, int)>& pixel)
+{
+    const RECT cell = m.CellRect(index);
+    const int left = cell.left + inset;
+    const int top = cell.top + inset;
+    const int right = cell.right - 1 - inset;
+    const int bottom = cell.bottom - 1 - inset;
+    std::vector<std::vector<COLORREF>> edges(4);
+    for (int x = left; x <= right; ++x) {
+        edges[0].push_back(pixel(x, top));
+        edges[1].push_back(pixel(x, bottom));
+    }
+    for (int y = top; y <= bottom; ++y) {
+        edges[2].push_back(pixel(left, y));
+        edges[3].push_back(pixel(right, y));
+    }
+    return edges;
+}
+
+} // namespace
+
+// The current item and the marked ones share the colour of their ring: the current one has
+// the middle line of its ring dotted in black, every other pixel, in both mosaics; moving the
+// focus away erases the dots with the ring.
+TEST_F(MosaicCellTest, TheCurrentItemsRingHasADottedMiddleLine)
+{
+    struct Case {
+        const char* mosaicName;
+        bool strip;
+    };
+    for (const Case& c : {Case{"main mosaic", false}, Case{"diashow strip", true}}) {
+        SCOPED_TRACE(c.mosaicName);
+        mosaic->Clear();
+        if (c.strip)
+            mosaic->ApplyDiashowSettings(80, 60, 0);
+        else
+            mosaic->ApplyMainMosaicSettings(80, 60, 80, 60, 0);
+        WritePictures(3);
+        Place(600, 300);
+        mosaic->ShowFiles(Spec(), true);
+        RunLoader();
+        mosaic->MarkItem(2);
+        Repaint();
+        ASSERT_EQ(mosaic->GetCurrent(), 0);
+        const auto pixel = [&](int x, int y) { return Pixel(x, y); };
+        // The ring of 3 inside the outer bevel of 1: its lines lie 1, 2 and 3 pixels in.
+        const auto expectDotted = [&](int index) {
+            for (const auto& edge : FrameEdges(*mosaic, index, 2, pixel)) {
+                int black = 0;
+                for (std::size_t i = 0; i < edge.size(); ++i) {
+                    EXPECT_TRUE(edge[i] == kBlack || edge[i] == kBlue) << "pixel " << i << " of cell " << index;
+                    if (i > 0) {
+                        EXPECT_NE(edge[i], edge[i - 1]) << "pixels " << i - 1 << " and " << i << " of cell " << index;
+                    }
+                    black += edge[i] == kBlack;
+                }
+                EXPECT_GE(black, static_cast<int>(edge.size() / 2)) << "cell " << index;
+            }
+        };
+        const auto expectPlain = [&](int index, int inset, COLORREF color, const char* what) {
+            for (const auto& edge : FrameEdges(*mosaic, index, inset, pixel))
+                for (std::size_t i = 0; i < edge.size(); ++i)
+                    EXPECT_EQ(edge[i], color) << what << ", pixel " << i << " of cell " << index;
+        };
+        expectDotted(0);
+        expectPlain(0, 1, kBlue, "outer line of the focus ring");
+        expectPlain(0, 3, kBlue, "inner line of the focus ring");
+        expectPlain(2, 2, kBlue, "middle line of a marked ring");
+
+        // The focus moves on: the old ring is erased with its dots, the new one is dotted.
+        const COLORREF cellColor = c.strip ? kWhite : kSilver;
+        mosaic->RepaintFocus(mosaic->SetCurrent(1));
+        UpdateWindow(mosaic->GetGridWindow());
+        expectPlain(0, 2, cellColor, "middle line after the focus left");
+        expectDotted(1);
+        // Onto the marked item and back: its mark ring comes back without dots.
+        mosaic->RepaintFocus(mosaic->SetCurrent(2));
+        UpdateWindow(mosaic->GetGridWindow());
+        expectDotted(2);
+        mosaic->RepaintFocus(mosaic->SetCurrent(1));
+        UpdateWindow(mosaic->GetGridWindow());
+        expectPlain(2, 2, kBlue, "middle line of the mark ring after the focus left");
+        mosaic->UnmarkItem(2);
+    }
 }

@@ -25,6 +25,21 @@ protected:
         QCoreApplication::sendEvent(client, &drop);
         return drop.isAccepted();
     }
+    // Drags data offering the given actions, with the keyboard modifiers of the user, and
+    // drops it; the actions the window chose at the enter and at the drop.
+    std::pair<Qt::DropAction, Qt::DropAction> DropOffering(HWND hwnd, QMimeData& data, Qt::DropActions offered,
+                                                           Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* client = ClientWidget(hwnd);
+        const QPoint point(10, 10);
+        QDragEnterEvent enter(point, offered, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(client, &enter);
+        if (!enter.isAccepted())
+            return {Qt::IgnoreAction, Qt::IgnoreAction};
+        QDropEvent drop(QPointF(point), offered, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(client, &drop);
+        return {enter.dropAction(), drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction};
+    }
     std::vector<LoggedMessage> Drops() const
     {
         std::vector<LoggedMessage> drops;
@@ -64,6 +79,46 @@ TEST_F(DropOnWindow, ThreeFilesArriveAsOneBlockWithTheScreenPoint)
     EXPECT_EQ(at, (POINT{30, 40}));
     DragFinish(drop);
     EXPECT_EQ(DragQueryFile(drop, kDragQueryCount, nullptr, 0), 0u);
+}
+
+// A source that honours a move deletes its files after the drop: files are taken as a copy,
+// or a link when that is all besides a move, and a source offering only a move is refused.
+TEST_F(DropOnWindow, FilesAreTakenAsACopyOrALinkNeverMoved)
+{
+    HWND hwnd = CreateTopLevel(200, 150);
+    DragAcceptFiles(hwnd, TRUE);
+    struct Case {
+        Qt::DropActions offered;
+        Qt::KeyboardModifiers modifiers;
+        Qt::DropAction chosen;
+    };
+    const Case cases[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::NoModifier, Qt::CopyAction},
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::ShiftModifier, Qt::CopyAction}, // Shift asks to move
+        {Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, Qt::CopyAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::ShiftModifier, Qt::LinkAction},
+        {Qt::MoveAction, Qt::ShiftModifier, Qt::IgnoreAction},
+    };
+    std::size_t expectedDrops = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offered " << c.offered.toInt() << " modifiers " << c.modifiers.toInt());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/pics/a.bmp")});
+        if (c.modifiers == Qt::ShiftModifier && c.offered.testFlag(Qt::MoveAction)) {
+            // The user's Shift proposes a move: the window must not take it.
+            QDragEnterEvent probe(QPoint(10, 10), c.offered, &data, Qt::LeftButton, c.modifiers);
+            EXPECT_EQ(probe.proposedAction(), Qt::MoveAction);
+        }
+        const auto [atEnter, atDrop] = DropOffering(hwnd, data, c.offered, c.modifiers);
+        EXPECT_EQ(atEnter, c.chosen);
+        EXPECT_EQ(atDrop, c.chosen);
+        if (c.chosen != Qt::IgnoreAction)
+            ++expectedDrops;
+        PumpMessages();
+        EXPECT_EQ(Drops().size(), expectedDrops);
+    }
+    for (const LoggedMessage& m : Drops())
+        DragFinish(DropFromWParam(m.wParam));
 }
 
 TEST_F(DropOnWindow, RefusedWithoutAcceptingOrWithoutLocalFiles)
