@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +105,23 @@ TEST_F(Install, PutsTheProgramItsDataTheDesktopEntryAndTheIconsUnderThePrefix)
     std::sort(installed.begin(), installed.end());
     EXPECT_EQ(installed, built);
     EXPECT_GE(installed.size(), 10u);
+}
+
+// Everything the install leaves under the prefix is in the manifest, so that removing the
+// files it lists removes the install (no cache of the desktop's tools is made beside them).
+TEST_F(Install, LeavesNoFileOutsideItsManifest)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    std::istringstream manifest(ReadFile(std::string(VELLUMI_BINARY_DIR) + "/install_manifest.txt"));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(manifest, line);)
+        listed.insert(line);
+    std::vector<std::string> unlisted;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix_->path()))
+        if (!entry.is_directory() && listed.count(entry.path().string()) == 0)
+            unlisted.push_back(entry.path().string());
+    EXPECT_TRUE(unlisted.empty()) << unlisted.front();
+    EXPECT_TRUE(listed.count(Under("share/applications/vellumi.desktop")) == 1);
 }
 
 TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
