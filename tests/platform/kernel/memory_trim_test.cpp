@@ -12,10 +12,10 @@
 #include <malloc.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VELLUMI_OWN_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
 #define VELLUMI_OWN_ALLOCATOR 1
 #endif
 #endif
@@ -40,6 +40,5 @@ TEST(MemoryTrim, ABlockOfTheSizeOfOneFreedBeforeIsStillMappedApart)
     EXPECT_GE(mallinfo2().hblkhd, mappedBefore + kPicture) << "the block came from an arena";
     std::free(second);
     EXPECT_EQ(mallinfo2().hblkhd, mappedBefore) << "it went back to the system when freed";
-    ReturnFreeMemoryToSystem();
 #endif
 }
