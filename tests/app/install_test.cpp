@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mosaic/thumbnail_picture.h"
 #include "tests/support/external_picture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -181,12 +182,13 @@ TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     ScratchDir home;
-    const std::string launch = "XDG_STATE_HOME=" + ShellQuoted(home.path()) + " " +
+    const std::string launch = "XDG_STATE_HOME=" + ShellQuoted(home / "state") + " XDG_CONFIG_HOME=" +
+                               ShellQuoted(home / "config") + " XDG_CACHE_HOME=" + ShellQuoted(home / "cache") + " " +
                                ShellQuoted(Under("bin/vellumi")) + " --help 2>/dev/null";
     const ShellRun first = Shell(launch);
     EXPECT_EQ(first.status, 0);
     EXPECT_NE(first.out.find("usage: vellumi"), std::string::npos) << first.out;
-    const std::string ini = home / "vellumi/VELLUMI.INI";
+    const std::string ini = home / "config/vellumi/VELLUMI.INI";
     EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.*\n");
     // Settings the program wrote are left alone.
     std::ofstream(ini, std::ios::trunc) << "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n";
@@ -200,8 +202,9 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     ScratchDir home, work;
     fs::create_directories(work / "pictures");
     fs::copy_file(Under("share/vellumi/lighthouse.jpg"), work / "pictures/lighthouse.jpg");
-    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_STATE_HOME=" + ShellQuoted(home.path()) +
-                                 " " + ShellQuoted(Under("bin/vellumi"));
+    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_STATE_HOME=" + ShellQuoted(home / "state") +
+                                 " XDG_CONFIG_HOME=" + ShellQuoted(home / "config") + " XDG_CACHE_HOME=" +
+                                 ShellQuoted(home / "cache") + " " + ShellQuoted(Under("bin/vellumi"));
     // Relative paths are the caller's.
     const ShellRun exported = Shell(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");
     EXPECT_EQ(exported.status, 0) << exported.out;
@@ -210,7 +213,15 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     const ShellRun thumbnails = Shell(launcher + " --thumbnails pictures 2>&1");
     EXPECT_EQ(thumbnails.status, 0) << thumbnails.out;
     EXPECT_NE(thumbnails.out.find(" 0 failed"), std::string::npos) << thumbnails.out;
-    EXPECT_TRUE(fs::is_directory(home / "vellumi/TEMP"));
+    EXPECT_TRUE(fs::is_regular_file(CachePathFor(home / "cache/vellumi", fs::canonical(work / "pictures").string() +
+                                                                           "/lighthouse.jpg")))
+        << "the thumbnail in the desktop's cache directory";
+    EXPECT_FALSE(fs::exists(home / "config/vellumi/TEMP"));
     EXPECT_FALSE(fs::exists(work / "TEMP"));
     EXPECT_FALSE(fs::exists(work / "VELLUMI.INI"));
+    // A start directory the caller names brings its own cache, as for the program started there.
+    ScratchDir own;
+    const ShellRun named = Shell(launcher + " --thumbnails pictures --start-dir " + ShellQuoted(own.path()) + " 2>&1");
+    EXPECT_EQ(named.status, 0) << named.out;
+    EXPECT_TRUE(fs::is_directory(own / "TEMP")) << named.out;
 }
