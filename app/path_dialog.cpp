@@ -95,10 +95,10 @@ void EnterDirectory(PathDialogRun& run, HWND dialog, const std::string& director
 
 // Takes what the user typed into the type box: a directory part enters that directory, the
 // pattern becomes the type (WildcardSpec with the directory loaded, or in export mode the
-// export target unless asWildcard). What cannot be taken (a directory that does not exist, a
-// pattern too long for the settings, an empty box) changes nothing, and the box shows the
-// type in effect again.
-void TakeTypedType(PathDialogRun& run, HWND dialog, bool asWildcard)
+// export target: an export never reloads the main mosaic nor changes the place it shows).
+// What cannot be taken (a directory that does not exist, a pattern too long for the
+// settings, an empty box) changes nothing, and the box shows the type in effect again.
+void TakeTypedType(PathDialogRun& run, HWND dialog)
 {
     const TypedType typed = ReadTypedType(GetDlgItemText(dialog, kFileTypeBox), ShownDirectory(dialog));
     const std::string pattern = typed.usable && !typed.pattern.empty() ? typed.pattern : TypeInEffect(run);
@@ -107,7 +107,7 @@ void TakeTypedType(PathDialogRun& run, HWND dialog, bool asWildcard)
         return;
     if (!typed.directory.empty())
         EnterDirectory(run, dialog, typed.directory);
-    if (run.exportMode && !asWildcard) {
+    if (run.exportMode) {
         TakeExportTarget(dialog, -1);
     } else {
         App().settings.wildcardSpec.Assign(pattern);
@@ -174,7 +174,7 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
             return 0;
         UpdateWindow(GetDlgItem(dialog, id));
         if (id == kFileTypeBox && !run.picking) {
-            TakeTypedType(run, dialog, false);
+            TakeTypedType(run, dialog);
             return 0;
         }
         const int picked = id == kFileTypeBox ? static_cast<std::int16_t>(LOWORD(lParam)) : -1;
@@ -196,10 +196,10 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
         // Enter in the type box (Close is the default button) confirms what was typed there;
         // the dialog stays open.
         if (id == IDCANCEL && TypedTextPending(run, dialog)) {
-            TakeTypedType(run, dialog, !run.exportMode);
+            TakeTypedType(run, dialog);
             return 1;
         }
-        TakeTypedType(run, dialog, true);
+        TakeTypedType(run, dialog);
         return 0; // the dialog handles the button itself
     case kFileTypeBox:
         // A pick from the list (the dialog reports it by the selection-change message next).
@@ -211,7 +211,7 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
         return 1;
     case kPathExportButton:
         if (run.exportMode && HIWORD(wParam) == BN_CLICKED) {
-            TakeTypedType(run, dialog, false);
+            TakeTypedType(run, dialog);
             TakeExportTarget(dialog, -1);
             ExportFromPathDialog(dialog);
         }
@@ -222,6 +222,10 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
             const std::string text = GetDlgItemText(dialog, kPathTypeEdit);
             if (text.empty() || text.size() > kWildcardLength || text.find('/') != std::string::npos)
                 return 1;
+            if (run.exportMode) {
+                app.strings.exportType.Assign(text);
+                return 1;
+            }
             app.settings.wildcardSpec.Assign(text);
             LoadChosenDirectory(dialog, 1);
             return 1;

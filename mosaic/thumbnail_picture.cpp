@@ -41,38 +41,36 @@ std::string DirectoryOf(std::string_view path)
 
 PictureType PictureTypeOf(std::string_view path)
 {
-    if (HasExtension(path, {".GIF"}))
-        return PictureType::kGif;
-    if (HasExtension(path, {".BMP"}))
-        return PictureType::kBmp;
-    if (HasExtension(path, {".QLB"}))
-        return PictureType::kQlb;
-    if (HasExtension(path, {".JPG", ".JPEG"}))
-        return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF", ".PNG", ".WEBP"}))
-        return PictureType::kByDispatcher;
-    if (HasExtension(path, {".WMF"}))
-        return PictureType::kMetafile;
-    if (HasExtension(path, {".ICO"}))
-        return PictureType::kIcon;
-    return PictureType::kOther;
+    const PictureFormat* format = FormatOfPath(path);
+    return format ? format->type : PictureType::kOther;
 }
 
 bool MakesWithoutWindow(PictureType type)
 {
-    return type != PictureType::kMetafile && type != PictureType::kIcon && type != PictureType::kOther;
+    bool known = false;
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.type != type)
+            continue;
+        if (!format.onWorkerThread)
+            return false;
+        known = true;
+    }
+    return known;
 }
 
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath)
 {
-    std::string dir = std::string(root);
-    while (dir.size() > 1 && dir.back() == kPathSeparator)
-        dir.pop_back();
-    const std::string pictureDir = DirectoryOf(picturePath);
-    // The picture's directory begins with the separator already: one separator between them.
-    if (pictureDir.empty() || pictureDir.front() != kPathSeparator)
+    const std::string top = LexicallyNormal(root);
+    // The picture's directory is resolved first, so that ".." in a stored or given path can
+    // neither climb out of the cache nor give one directory two cache directories.
+    const std::string pictureDir = ResolvedDirectory(DirectoryOf(picturePath));
+    std::string dir = top;
+    if (dir.empty() || dir.back() != kPathSeparator)
         dir += kPathSeparator;
-    dir += pictureDir;
+    dir += pictureDir.front() == kPathSeparator ? pictureDir.substr(1) : pictureDir;
+    // Anything that still would not lie below the root gets no cache directory at all.
+    if (top.empty() || WithTrailingSeparator(LexicallyNormal(dir)) != dir || !LiesWithin(top, dir))
+        return {};
     return dir;
 }
 
@@ -99,7 +97,8 @@ std::string CacheFileNameFor(std::string_view pictureName)
 
 std::string CachePathFor(std::string_view root, std::string_view picturePath)
 {
-    return CacheDirectoryFor(root, picturePath) + CacheFileNameFor(FileNameOf(picturePath));
+    const std::string dir = CacheDirectoryFor(root, picturePath);
+    return dir.empty() ? std::string() : dir + CacheFileNameFor(FileNameOf(picturePath));
 }
 
 ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
@@ -207,7 +206,12 @@ void ThumbnailPicture::ComputeCachePath()
         return;
     }
     cacheDir.Assign(CacheDirectoryFor(cacheRoot->View(), fileName.View()));
-    cachePath = std::make_unique<MString>(CachePathFor(cacheRoot->View(), fileName.View()));
+    const std::string path = CachePathFor(cacheRoot->View(), fileName.View());
+    // A picture whose cache path would leave the cache root is shown without a cache copy.
+    if (path.empty())
+        cachePath.reset();
+    else
+        cachePath = std::make_unique<MString>(path);
 }
 
 int ThumbnailPicture::Load()

@@ -1,5 +1,6 @@
 #include "picture/compressor_input.h"
 
+#include "platform/kernel/file_io.h"
 #include "platform/kernel/global_block.h"
 
 InputReader SelectInputReader(std::uint8_t firstByte)
@@ -28,4 +29,14 @@ bool AllocateSamples(CompressorImage& image, int width, int height, int componen
     image.components = components;
     image.samples.assign(static_cast<std::size_t>(size), 0);
     return true;
+}
+
+bool ReadCompressorInputFile(std::string_view path, CompressorImage& image)
+{
+    const auto input = ReadWholeFile(path);
+    if (!input || input->empty())
+        return false;
+    ByteReader reader(*input);
+    CompressorInputError ignored;
+    return SelectInputReader((*input)[0])(reader, image, ignored);
 }

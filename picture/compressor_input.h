@@ -3,6 +3,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/byte_reader.h"
@@ -35,6 +37,14 @@ bool ReadBmpInput(ByteReader& in, CompressorImage& image, CompressorInputError& 
 bool ReadGifInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
 bool ReadPpmInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
 bool ReadTargaInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
+
+// A picture already in memory: an uncompressed packed DIB at 1, 4, 8 or 24 bits becomes RGB
+// rows; false for any other DIB or one whose rows do not lie inside dib.
+bool ReadDibInput(std::span<const std::uint8_t> dib, CompressorImage& image);
+
+// The file at path read as the compressor reads its input (the reader by the first byte),
+// without a message; false when it cannot be opened or the reader refuses it.
+bool ReadCompressorInputFile(std::string_view path, CompressorImage& image);
 
 // The reader for a file by its first byte: 'B' BMP, 'G' GIF, 'P' PPM/PGM, anything else Targa.
 InputReader SelectInputReader(std::uint8_t firstByte);

@@ -125,7 +125,9 @@ std::optional<int> ParseNumber(const char* text)
     return static_cast<int>(value);
 }
 
-std::optional<CompressorOptions> ParseSwitches(int argc, const char* const* argv)
+// The switches and file names of the vector; with inputGiven the input is not named, and the
+// only file name (or -outfile) is the output.
+std::optional<CompressorOptions> ParseSwitches(int argc, const char* const* argv, bool inputGiven)
 {
     CompressorOptions options;
     std::vector<std::string> files;
@@ -171,7 +173,11 @@ std::optional<CompressorOptions> ParseSwitches(int argc, const char* const* argv
             return std::nullopt;
         }
     }
-    if (outfile && files.size() == 1) {
+    if (inputGiven) {
+        if (files.size() + (outfile ? 1 : 0) != 1)
+            return std::nullopt;
+        options.output = outfile ? *outfile : files[0];
+    } else if (outfile && files.size() == 1) {
         options.input = files[0];
         options.output = *outfile;
     } else if (!outfile && files.size() == 2) {
@@ -184,8 +190,9 @@ std::optional<CompressorOptions> ParseSwitches(int argc, const char* const* argv
 }
 
 // Everything the jump back may skip is owned by the caller: after a longjmp only
-// libjpeg's own frames lie between the jump and this function.
-int Compress(const CompressorOptions& options, const std::vector<std::uint8_t>& input, CompressorImage& image,
+// libjpeg's own frames lie between the jump and this function. Without input the image is
+// already read.
+int Compress(const CompressorOptions& options, const std::vector<std::uint8_t>* input, CompressorImage& image,
              MemoryDestination& destination)
 {
     jpeg_compress_struct cinfo{};
@@ -204,9 +211,12 @@ int Compress(const CompressorOptions& options, const std::vector<std::uint8_t>& 
     jpeg_create_compress(&cinfo);
 
     CompressorInputError refusal;
-    ByteReader reader(input);
-    const bool read = input.empty() ? (refusal.code = JERR_INPUT_EMPTY, false)
-                                    : SelectInputReader(input[0])(reader, image, refusal);
+    bool read = true;
+    if (input != nullptr) {
+        ByteReader reader(*input);
+        read = input->empty() ? (refusal.code = JERR_INPUT_EMPTY, false)
+                              : SelectInputReader((*input)[0])(reader, image, refusal);
+    }
     if (!read) {
         errors.pub.msg_code = refusal.code;
         errors.pub.msg_parm.i[0] = refusal.params[0];
@@ -245,10 +255,36 @@ int Compress(const CompressorOptions& options, const std::vector<std::uint8_t>& 
 
 } // namespace
 
+namespace {
+
+// Compresses the input (or the image already read) and writes the output file.
+int CompressAndWrite(const char* program, const CompressorOptions& options, const std::vector<std::uint8_t>* input,
+                     CompressorImage& image)
+{
+    std::vector<std::uint8_t> output;
+    auto destination = std::make_unique<MemoryDestination>();
+    destination->out = &output;
+    if (!Compress(options, input, image, *destination))
+        return 0;
+    if (!WriteWholeFile(options.output, output)) {
+        std::remove(options.output.c_str());
+        std::fprintf(stderr, "%s: can't write %s\n", program, options.output.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+const char* ProgramName(int argc, const char* const* argv)
+{
+    return argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "cjpeg";
+}
+
+} // namespace
+
 int RunJpegCompressor(int argc, const char* const* argv)
 {
-    const char* program = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "cjpeg";
-    const auto options = argv != nullptr ? ParseSwitches(argc, argv) : std::nullopt;
+    const char* program = ProgramName(argc, argv);
+    const auto options = argv != nullptr ? ParseSwitches(argc, argv, false) : std::nullopt;
     if (!options) {
         PrintUsage(program);
         return 0;
@@ -258,17 +294,17 @@ int RunJpegCompressor(int argc, const char* const* argv)
         std::fprintf(stderr, "%s: can't open %s\n", program, options->input.c_str());
         return 0;
     }
-
     CompressorImage image;
-    std::vector<std::uint8_t> output;
-    auto destination = std::make_unique<MemoryDestination>();
-    destination->out = &output;
-    if (!Compress(*options, *input, image, *destination))
-        return 0;
-    if (!WriteWholeFile(options->output, output)) {
-        std::remove(options->output.c_str());
-        std::fprintf(stderr, "%s: can't write %s\n", program, options->output.c_str());
+    return CompressAndWrite(program, *options, &*input, image);
+}
+
+int RunJpegCompressorOn(CompressorImage& image, int argc, const char* const* argv)
+{
+    const char* program = ProgramName(argc, argv);
+    const auto options = argv != nullptr ? ParseSwitches(argc, argv, true) : std::nullopt;
+    if (!options) {
+        PrintUsage(program);
         return 0;
     }
-    return 1;
+    return CompressAndWrite(program, *options, nullptr, image);
 }

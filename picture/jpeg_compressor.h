@@ -7,5 +7,10 @@
 // no file behind.
 #pragma once
 
+struct CompressorImage;
+
 // 1 after a completed compression, 0 after a failure.
 int RunJpegCompressor(int argc, const char* const* argv);
+// The same with the input already read (from a file by the readers, or from a picture in
+// memory): the vector holds the switches and the output name only.
+int RunJpegCompressorOn(CompressorImage& image, int argc, const char* const* argv);

@@ -1,6 +1,7 @@
 // CJpegGroup2Bmp: JPEG pictures. Load decodes with libjpeg straight into the BMP file image
 // (8-bit grey or 24-bit colour); Save converts the picture's source file on disk (a BMP or
-// GIF file) with the JPEG compression front end at the quality of the export dialog.
+// GIF file the front end reads), or else the picture in memory, with the JPEG compression
+// front end at the quality of the export dialog.
 #pragma once
 #include <cstdint>
 #include <memory>

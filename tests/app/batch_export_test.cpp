@@ -47,22 +47,31 @@ TEST(BatchExport, TwentyFourBitBmpBecomesAJpeg)
     EXPECT_NE(result.out.find("photo.jpg"), std::string::npos);
 }
 
-TEST(BatchExport, FourBitBmpFailsWithTheLibraryMessage)
+// A 4-bit BMP, which the compressor does not read, is converted from the picture in
+// memory; an icon still fails, and says so.
+TEST(BatchExport, FourBitBmpBecomesAJpegAndAnIconFails)
 {
     const auto dir = Scratch("four");
     const auto into = dir / "out";
     std::filesystem::create_directories(into);
     const auto four = dir / "four.bmp";
     const auto good = dir / "good.bmp";
+    const auto icon = dir / "flower.ico";
     WriteWholeFile(four.string(), testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));
     WriteWholeFile(good.string(), testing_bmp::MakeBmp({.bitCount = 24}));
+    std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", icon);
     const auto result = RunVellumi({"--export", "jpg", "--into", QString::fromStdString(into.string()),
-                                    QString::fromStdString(four.string()), QString::fromStdString(good.string())});
+                                    QString::fromStdString(four.string()), QString::fromStdString(good.string()),
+                                    QString::fromStdString(icon.string())});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Jpeg-Message: Only 8- and 24-bit BMP files are supported"), std::string::npos)
-        << result.err;
-    EXPECT_FALSE(std::filesystem::exists(into / "four.jpg"));
+    EXPECT_EQ(result.err.find("Jpeg-Message"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(icon.string() + ": not converted to"), std::string::npos) << result.err;
+    const auto jpeg = testing_jpeg::ReadJpeg((into / "four.jpg").string());
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 8);
+    EXPECT_EQ(jpeg->height, 4);
     EXPECT_TRUE(testing_jpeg::ReadJpeg((into / "good.jpg").string()));
+    EXPECT_FALSE(std::filesystem::exists(into / "flower.jpg"));
 }
 
 TEST(BatchExport, BmpTargetsAndUsage)

@@ -1,8 +1,10 @@
 // The Export button of the path dialog: the options of the target format, then the export
 // of the marked pictures and the current one into the directory the dialog shows.
 #include <filesystem>
+#include <functional>
 
 #include "app/path_dialog.h"
+#include "mosaic/slide_file.h"
 #include "platform/shell/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_script.h"
@@ -76,4 +78,63 @@ TEST_F(ExportCommandTest, ACancelledOptionsDialogExportsNothing)
     Export("*.tif", IDCANCEL, dialogs);
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Export selected File(s) ...", "TIFF-export"}));
     EXPECT_TRUE(Written().empty());
+}
+
+// However the export dialog ends (Close after an export, Esc, the hidden OK, the hidden type
+// edit losing the focus), the main mosaic keeps its place: the directory, its marks, the
+// current item and the settings that name them. Only the export target changes.
+TEST_F(ExportCommandTest, TheDialogLeavesTheMainMosaicAndItsSettingsAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> end;
+    };
+    const Case cases[] = {
+        {"Close after an export",
+         [](HWND dialog) {
+             ClickDlgItem(dialog, kPathExportButton);
+             ClickDlgItem(dialog, IDCANCEL);
+         }},
+        {"Esc without an export", [](HWND dialog) { PressDialogKey(dialog, DialogKey::Escape); }},
+        {"the hidden OK", [](HWND dialog) { SendMessage(dialog, WM_COMMAND, IDOK, 0); }},
+        {"the hidden type edit losing the focus",
+         [](HWND dialog) {
+             SetDlgItemText(dialog, kPathTypeEdit, "*.gif");
+             SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kPathTypeEdit, EN_KILLFOCUS),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, kPathTypeEdit)));
+             ClickDlgItem(dialog, IDCANCEL);
+         }},
+    };
+    const std::string title = GetWindowText(main);
+    const std::string lastLoaded(App().strings.lastLoadedSpec.View());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mosaic().ClearMarks();
+        Mosaic().MarkItem(IndexOf("c.bmp"));
+        Mosaic().SetCurrent(IndexOf("b.bmp"));
+        ScopedDialogScript script([&](HWND dialog) {
+            if (GetWindowText(dialog) != "Export selected File(s) ...") {
+                ClickDlgItem(dialog, IDOK); // the options of the target format
+                return;
+            }
+            ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, ListIndexOf(dialog, kFileTypeBox, "*.pcx", true)));
+            c.end(dialog);
+        });
+        ChooseExport(main);
+        EXPECT_EQ(Mosaic().GetCount(), 3);
+        EXPECT_EQ(Mosaic().GetPath(Mosaic().GetCurrent()), pics + "/b.bmp");
+        EXPECT_EQ(Mosaic().GetMarkedCount(), 1);
+        const SlideFile* marked = Mosaic().GetItem(IndexOf("c.bmp"));
+        ASSERT_NE(marked, nullptr);
+        EXPECT_TRUE(marked->marked);
+        EXPECT_EQ(App().settings.currPath.View(), pics);
+        EXPECT_EQ(App().settings.wildcardSpec.View(), "*.bmp");
+        EXPECT_EQ(App().strings.lastLoadedSpec.View(), lastLoaded);
+        EXPECT_EQ(GetWindowText(main), title);
+        EXPECT_EQ(App().settings.currExportPath.View(), out);
+    }
+    // The next export still works on the pictures of the main mosaic.
+    std::vector<std::string> dialogs;
+    Export("*.tif", IDOK, dialogs);
+    EXPECT_TRUE(Written().count("b.tif") == 1 && Written().count("c.tif") == 1);
 }

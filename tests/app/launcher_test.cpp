@@ -37,3 +37,25 @@ TEST(Launcher, FallsBackToTheHomeDirectory)
     EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
     EXPECT_NE(output.find("argument:        /abs/path\n"), std::string::npos) << output;
 }
+
+TEST(Launcher, TakesADashNameForAPathAndOnlyTheToolsOptionsForTools)
+{
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "pictures");
+    const std::string data = std::filesystem::canonical(dir.path()).string() + "/data/vellumi";
+    // A picture whose name starts with a dash, given from inside its folder, is a path: the
+    // program starts in the state directory, not in the picture folder.
+    for (const std::string name : {"-rf.png", "--rf.png", "-h", "--exportx"}) {
+        SCOPED_TRACE(name);
+        const std::string output = Output("cd '" + dir.path() + "/pictures' && VELLUMI_DRY_RUN=1 XDG_STATE_HOME='" +
+                                          dir.path() + "/data' '" + kLauncher + "' '" + name + "' 2>&1");
+        EXPECT_NE(output.find("start directory: " + data + "\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("argument:        " + dir.path() + "/pictures/" + name + "\n"), std::string::npos)
+            << output;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "pictures"), {}), 0);
+    // The tools' own options still reach the tools.
+    const std::string help =
+        Output("cd '" + dir.path() + "/pictures' && XDG_STATE_HOME='" + dir.path() + "/data' '" + kLauncher + "' --help 2>&1");
+    EXPECT_NE(help.find("usage: vellumi"), std::string::npos) << help;
+}

@@ -100,10 +100,10 @@ TEST(ExportLoop, NoAfterAFailureEndsTheLoopAndKeepsWhatWasWritten)
     QuietBoxes quiet;
     ScratchDir dir;
     testing_mosaic::WriteBmp(dir / "first.bmp", 12, 8);
-    // A 4-bit BMP: the JPEG writer only takes 8- and 24-bit pictures.
-    WriteWholeFile(dir / "four.bmp", testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));
+    // An icon: no writer takes a picture that came from an icon file.
+    std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", dir / "four.ico");
     testing_mosaic::WriteBmp(dir / "third.bmp", 12, 8);
-    const std::vector<ExportSource> sources = {Source(dir, "first.bmp", "first"), Source(dir, "four.bmp", "four"),
+    const std::vector<ExportSource> sources = {Source(dir, "first.bmp", "first"), Source(dir, "four.ico", "four"),
                                                Source(dir, "third.bmp", "third")};
     std::filesystem::create_directories(dir / "out");
     RecordingReporter reporter;

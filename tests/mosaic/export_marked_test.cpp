@@ -6,12 +6,16 @@
 
 #include "codecs/photo_cd.h"
 #include "mosaic/export_marked.h"
+#include "codecs/tiff_writer.h"
+#include "picture/format_picture.h"
+#include "picture/jpeg_picture.h"
 #include "platform/user/cursor.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_script.h"
 #include "platform/user/message_box.h"
 #include "resources/codec_dialogs.h"
 #include "tests/mosaic/mosaic_fixture.h"
+#include "tests/picture/jpeg_test_support.h"
 
 using testing_mosaic::MosaicTest;
 
@@ -74,25 +78,113 @@ TEST_F(ExportMarkedTest, ThreeMarksAndTheCurrentOneGiveFourFiles)
 
 TEST_F(ExportMarkedTest, TheQuestionAfterAFailureAndNoKeepsWhatWasWritten)
 {
-    Fill({"a.bmp", "b.bmp", "c.bmp"});
-    WriteWholeFile(scratch / "b.bmp", testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));
+    // An icon source fails for every target.
+    std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", scratch / "b.ico");
+    Fill({"a.bmp", "b.ico", "c.bmp"});
     mosaic->SetCurrent(0);
     mosaic->MarkItem(1);
     mosaic->MarkItem(2);
     std::vector<MessageBoxRequest> boxes;
     ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
         boxes.push_back(r);
-        // The JPEG writer's own message first, then the question: No.
         return r.caption == "Export Message" ? IDNO : IDOK;
     });
     EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 0);
-    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
     const MessageBoxRequest& question = boxes.back();
-    EXPECT_EQ(question.text, "An Error has occured. Can't export\n<" + (scratch / "b.bmp") + ">\nContinue Export ?");
+    EXPECT_EQ(question.text, "An Error has occured. Can't export\n<" + (scratch / "b.ico") + ">\nContinue Export ?");
     EXPECT_EQ(question.owner, mosaic->GetGridWindow());
     EXPECT_EQ(question.flags & MB_TYPEMASK, MB_YESNO);
     EXPECT_EQ(question.flags & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(Written(), (std::set<std::string>{"a.jpg"}));
+}
+
+namespace {
+
+// A 24-bit BMP with the 124-byte header that other programs write.
+std::vector<std::uint8_t> LongHeaderBmp(const testing_bmp::BmpSpec& spec)
+{
+    std::vector<std::uint8_t> bmp = testing_bmp::MakeBmp(spec);
+    bmp.insert(bmp.begin() + 54, 84, 0);
+    StoreU32LE(&bmp[2], static_cast<std::uint32_t>(bmp.size()));
+    StoreU32LE(&bmp[10], LoadU32LE(&bmp[10]) + 84);
+    StoreU32LE(&bmp[14], 124);
+    return bmp;
+}
+
+} // namespace
+
+// Every picture the program reads becomes a JPEG, whether or not the compressor reads its
+// file, with no message: the same picture in PNG, TIFF, PCX, JPEG, a 4-bit BMP and a BMP
+// with a long header.
+TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
+{
+    exportQuality = 95;
+    // 32 x 16: the left half red, the right half blue.
+    const testing_bmp::BmpSpec halves{.width = 32, .height = 16, .bitCount = 24,
+                                      .pixel = [](int x, int) { return x < 16 ? 0xe01010u : 0x1010e0u; }};
+    const std::string master = scratch / "master.bmp";
+    WriteWholeFile(master, testing_bmp::MakeBmp(halves));
+    CTambFmt2Bmp picture(nullptr, nullptr, master.c_str(), SRCCOPY, 0, 0);
+    ASSERT_EQ(picture.valid, 1);
+    ResetTiffExportOptions();
+    for (const char* name : {"a.png", "b.tif", "c.pcx"})
+        ASSERT_EQ(picture.Save((scratch / name).c_str()), 1) << name;
+    testing_jpeg::JpegImage jpeg{32, 16, 3, false, {}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            for (std::uint8_t v : x < 16 ? std::array<std::uint8_t, 3>{224, 16, 16} : std::array<std::uint8_t, 3>{16, 16, 224})
+                jpeg.samples.push_back(v);
+    testing_jpeg::WriteJpeg(scratch / "d.jpg", jpeg, 95);
+    WriteWholeFile(scratch / "e.bmp", testing_bmp::MakeBmp({.width = 32, .height = 16, .bitCount = 4,
+                                                             .palette = {0xe01010, 0x1010e0},
+                                                             .pixel = [](int x, int) { return x < 16 ? 0u : 1u; }}));
+    WriteWholeFile(scratch / "f.bmp", LongHeaderBmp(halves));
+    const std::vector<std::string> names = {"a.png", "b.tif", "c.pcx", "d.jpg", "e.bmp", "f.bmp"};
+    Fill(names);
+    for (int i = 0; i < mosaic->GetCount(); ++i)
+        mosaic->MarkItem(i);
+    std::vector<MessageBoxRequest> boxes;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDYES;
+    });
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(Written(), (std::set<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}));
+    for (const char* base : {"a", "b", "c", "d", "e", "f"}) {
+        SCOPED_TRACE(base);
+        const auto written = testing_jpeg::ReadJpeg(out + "/" + std::string(base) + ".jpg");
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->width, 32);
+        EXPECT_EQ(written->height, 16);
+        const std::uint8_t* left = written->samples.data() + (8 * 32 + 4) * 3;
+        const std::uint8_t* right = written->samples.data() + (8 * 32 + 27) * 3;
+        EXPECT_GT(left[0], 190);
+        EXPECT_LT(left[2], 50);
+        EXPECT_LT(right[0], 50);
+        EXPECT_GT(right[2], 190);
+    }
+    EXPECT_EQ(progress, (std::vector<int>{16, 33, 50, 66, 83, 100}));
+}
+
+// A source that cannot be read is named once, not once by the JPEG writer and again by
+// the export.
+TEST_F(ExportMarkedTest, AnUnreadableSourceGetsOneMessageForJpeg)
+{
+    Fill({"a.bmp", "b.png"});
+    scratch.Write("b.png", "not a picture at all");
+    mosaic->MarkItem(0);
+    mosaic->MarkItem(1);
+    std::vector<MessageBoxRequest> boxes;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDYES;
+    });
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 1);
+    EXPECT_EQ(Written(), (std::set<std::string>{"a.jpg"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "1 picture could not be read and was not exported:\n<" + (scratch / "b.png") + ">");
 }
 
 TEST_F(ExportMarkedTest, UnreadablePicturesAreNamedOnceAtTheEnd)

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/user/message_box.h"
+#include "dib/dib_header.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/gif_builder.h"
 #include "tests/picture/jpeg_test_support.h"
@@ -161,22 +162,54 @@ TEST(JpegPicture, SaveConvertsTheSourceFile)
     }
 }
 
+// A source the compressor does not read (PHOTO.PCX, a 4-bit BMP) is converted from the
+// picture in memory, without a message.
+TEST(JpegPicture, OtherSourcesConvertFromThePictureInMemory)
+{
+    exportQuality = 90;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int bitCount;
+    };
+    const Case kCases[] = {
+        {"PHOTO.PCX", {10, 5, 1, 8}, 8},
+        {"four.bmp", testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}), 4},
+        {"mono.bmp", testing_bmp::MakeBmp({.bitCount = 1, .palette = {0x000000, 0xffffff}}), 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = TempPath(c.name);
+        WriteWholeFile(source, c.bytes);
+        CJpegGroup2Bmp picture;
+        picture.fileName.Assign(source);
+        // 16 x 8 in memory: columns 0-7 colour 1 of the table, the rest colour 0 (black).
+        ASSERT_EQ(picture.CreateBlank(16, 8, c.bitCount, true), 1);
+        StoreDibColor({picture.info, picture.infoBytes}, 1, RGBQUAD{40, 120, 220, 0});
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                dib_pixels::WritePixel(picture.PixelBytes().data() + y * picture.ImageSizeFor(16, 1, nullptr), x,
+                                       c.bitCount, 1);
+        const std::string target = TempPath(std::string(c.name) + ".jpg");
+        const auto run = SaveAsJpeg(picture, target);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.boxes.empty());
+        const auto jpeg = ReadJpeg(target);
+        ASSERT_TRUE(jpeg);
+        EXPECT_EQ(jpeg->width, 16);
+        EXPECT_EQ(jpeg->height, 8);
+        const std::uint8_t* left = jpeg->samples.data() + (4 * 16 + 2) * 3;
+        const std::uint8_t* right = jpeg->samples.data() + (4 * 16 + 13) * 3;
+        EXPECT_NEAR(left[0], 220, 12);
+        EXPECT_NEAR(left[1], 120, 12);
+        EXPECT_NEAR(left[2], 40, 12);
+        EXPECT_LT(right[0] + right[1] + right[2], 30);
+    }
+}
+
 TEST(JpegPicture, SaveRefusals)
 {
     exportQuality = 80;
-    const std::string pcx = TempPath("PHOTO.PCX");
-    WriteWholeFile(pcx, std::vector<std::uint8_t>{10, 5, 1, 8});
-    CJpegGroup2Bmp fromPcx;
-    fromPcx.fileName.Assign(pcx);
-    ASSERT_EQ(fromPcx.CreateBlank(8, 8, 8, true), 1);
-    auto run = SaveAsJpeg(fromPcx, TempPath("photo.jpg"));
-    EXPECT_EQ(run.result, 6);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].caption, "JPG-Conversion");
-    EXPECT_EQ(run.boxes[0].text, "<" + pcx + ">\ncan't be converted to JPG.\nSource must be BMP or GIF.");
-    EXPECT_EQ(run.boxes[0].flags, MB_TASKMODAL | MB_ICONERROR);
-    EXPECT_EQ(run.boxes[0].owner, nullptr);
-
     // A mixed-case extension is BMP all the same, and ".jpeg" a JPEG target.
     const std::string mixed = TempPath("mixed.Bmp");
     WriteWholeFile(mixed, testing_bmp::MakeBmp({}));
@@ -187,20 +220,22 @@ TEST(JpegPicture, SaveRefusals)
     EXPECT_EQ(mixedRun.result, 1);
     EXPECT_TRUE(mixedRun.boxes.empty());
 
-    const std::string four = TempPath("four.bmp");
-    WriteWholeFile(four, testing_bmp::MakeBmp({.bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));
-    CJpegGroup2Bmp fromFour;
-    fromFour.fileName.Assign(four);
-    ASSERT_EQ(fromFour.CreateBlank(8, 8, 4, true), 1);
-    run = SaveAsJpeg(fromFour, TempPath("four.jpg"));
+    // A picture with neither a file the compressor reads nor an image in memory: one box.
+    const std::string pcx = TempPath("EMPTY.PCX");
+    WriteWholeFile(pcx, std::vector<std::uint8_t>{10, 5, 1, 8});
+    CJpegGroup2Bmp nothing;
+    nothing.fileName.Assign(pcx);
+    const auto run = SaveAsJpeg(nothing, TempPath("empty.jpg"));
     EXPECT_EQ(run.result, 6);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].caption, "Jpeg-Message");
-    EXPECT_EQ(run.boxes[0].text, "Only 8- and 24-bit BMP files are supported");
-    EXPECT_FALSE(std::filesystem::exists(TempPath("four.jpg")));
+    EXPECT_EQ(run.boxes[0].caption, "JPG-Conversion");
+    EXPECT_EQ(run.boxes[0].text, "<" + pcx + ">\ncannot be read.");
+    EXPECT_EQ(run.boxes[0].flags, MB_TASKMODAL | MB_ICONERROR);
+    EXPECT_EQ(run.boxes[0].owner, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(TempPath("empty.jpg")));
 
     // Not a JPEG target, and a picture that is not valid.
-    EXPECT_EQ(SaveAsJpeg(fromFour, TempPath("four.png")).result, 6);
+    EXPECT_EQ(SaveAsJpeg(fromMixed, TempPath("mixed.png")).result, 6);
     CJpegGroup2Bmp invalid;
     invalid.valid = 0;
     EXPECT_EQ(SaveAsJpeg(invalid, TempPath("invalid.jpg")).result, 6);
