@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include <QFileInfo>
+#include <filesystem>
 
 #include "codecs/heif_codec.h"
 #include "platform/kernel/endian.h"
@@ -30,7 +29,7 @@ Picture HeifConvert(const TempDir& dir, const std::string& path, int bits)
     const auto run = RunTool("heif-convert", {path, png});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // A file of several images gives one PNG each, numbered from 1.
-    const auto p = PngOverWhite(QFileInfo::exists(QString::fromStdString(png)) ? png : dir.Path("reference-1.png"), bits);
+    const auto p = PngOverWhite(std::filesystem::exists(png) ? png : dir.Path("reference-1.png"), bits);
     EXPECT_TRUE(p);
     return p ? *p : Picture{};
 }
