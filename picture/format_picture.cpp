@@ -57,12 +57,15 @@ void CTambFmt2Bmp::InitMembers()
     askPhotoCdSize = 0;
     photoCdResolution = -1;
     packedDib.Free();
+    readFormat = nullptr;
 }
 
 int CTambFmt2Bmp::Load()
 {
     packedDib.Free();
-    const PictureFormat* format = FormatOfPath(fileName.View());
+    // The reader of what the file holds, which its first bytes tell.
+    const PictureFormat* format = FormatToRead(fileName.View());
+    readFormat = format;
     if (!format)
         return 0;
     // 2. Icons are only held, for Save to refuse them.
@@ -152,7 +155,7 @@ int CTambFmt2Bmp::Save(const char* target)
     // 1, 2. Only a loaded picture, and never an icon.
     if (!valid)
         return 0;
-    const PictureFormat* source = FormatOfPath(fileName.View());
+    const PictureFormat* source = readFormat ? readFormat : FormatOfPath(fileName.View());
     if (source && source->type == PictureType::kIcon)
         return 6;
     // 3. Write through the writer of the target's format.

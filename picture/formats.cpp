@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string>
+#include <unistd.h>
 
 #include "codecs/gif_codec.h"
 #include "codecs/heif_codec.h"
@@ -15,6 +17,7 @@
 #include "codecs/webp_codec.h"
 #include "dib/bmp_file.h"
 #include "picture/jpeg_export_dialog.h"
+#include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -239,4 +242,35 @@ const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head)
         if (format.signature && format.signature(head))
             return &format;
     return nullptr;
+}
+
+std::vector<std::uint8_t> ReadFileHead(std::string_view path)
+{
+    std::vector<std::uint8_t> head;
+    const int fd = OpenOrdinaryFileForReading(path);
+    if (fd < 0)
+        return head;
+    head.resize(kSignatureBytes);
+    std::size_t done = 0;
+    while (done < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + done, head.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(done);
+    return head;
+}
+
+const PictureFormat* FormatToRead(std::string_view path)
+{
+    const PictureFormat* named = FormatOfPath(path);
+    const std::vector<std::uint8_t> head = ReadFileHead(path);
+    if (named && named->signature && named->signature(head))
+        return named;
+    const PictureFormat* sniffed = FormatOfSignature(head);
+    return sniffed ? sniffed : named;
 }

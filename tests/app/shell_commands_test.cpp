@@ -598,6 +598,42 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsTheDesktopEntrysWholeCommandWithT
     }
 }
 
+// A text editor that runs in a terminal starts in the terminal; without one the user is
+// told why nothing opens.
+TEST_F(PictureCommandsTest, RunAssociatedStartsATerminalEntryInTheTerminalOrSaysItCannot)
+{
+    XdgDesktop desktop;
+    const std::string vim = desktop.Program("vim");
+    desktop.Entry("vim.desktop", "Exec=vim %F\nTerminal=true\n", "Vim");
+    desktop.Default("text/plain", "vim.desktop");
+    const std::string notes = dir.Write("pics/notes.txt", "words\n");
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.txt").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    std::vector<ShellCommand> started;
+    ScopedShellLauncher launcher([&](const ShellCommand& command) {
+        started.push_back(command);
+        return true;
+    });
+    std::vector<MessageBoxRequest> boxes;
+    {
+        ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return IDOK;
+        });
+        SendMessage(main, UM_THUMBRDBLCLK, 0, 0);
+    }
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Vellumi");
+    EXPECT_EQ(boxes[0].text, "<" + notes +
+                                 ">\ncannot be opened: its program runs in a terminal, and no terminal program was found.");
+
+    const std::string terminal = desktop.Program("x-terminal-emulator");
+    SendMessage(main, UM_THUMBRDBLCLK, 0, 0);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (ShellCommand{terminal, {"-e", vim, notes}, ""}));
+}
+
 } // namespace
 
 TEST(HelpLocation, TheHelpLivesBesideTheDataDirectoryUnlessTheDataDirectoryHoldsItsOwn)
