@@ -72,8 +72,8 @@ bool CreateDiashowWindow(HWND mainWindow)
     diashow->SetCaptionFont(app.captionFont);
     diashow->SetCacheRoot(app.settings.cacheDir.GetText());
     diashow->sharedThumbnailRoot = SharedThumbnailRootOf(app.settings);
-    // Worker threads make the cache files ahead of the loader, as for the main mosaic.
-    diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(DefaultDecoderThreads()));
+    // Its thumbnails are made on the decoder pool the main mosaic uses.
+    diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));
     // 3. Its title.
     SetWindowText(diashow->GetGridWindow(), "DiaShow [noname.dia]");
     // 4. Shown in the laid-out client area.
