@@ -78,6 +78,15 @@ void DeleteCurrent(HWND mainWindow)
     WaitCursor wait;
     const int removed = mosaic->GetMarkedCount() > 0 ? mosaic->RemoveMarked() : mosaic->RemoveItem(mosaic->GetCurrent());
     mosaic->SetDeleteFiles(0);
-    if (removed)
-        mosaic->Refresh();
+    if (!removed)
+        return;
+    mosaic->Refresh();
+    // 4. In the full-size view the picture shown may be gone: the item that is current now
+    // is shown (so that the next step starts from it), or the mosaic when none is left.
+    if (app.fullSizeView) {
+        if (mosaic->GetCount() > 0 && mosaic->GetCurrent() >= 0)
+            ShowFullSize(mainWindow, mosaic->GetCurrent());
+        else
+            CloseFullSize();
+    }
 }
