@@ -29,6 +29,11 @@ std::string CacheDirectoryFor(std::string_view root, std::string_view picturePat
 std::string CacheFileNameFor(std::string_view pictureName);
 std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
+// The version of the cache files this program writes, in the bfReserved1 field of their
+// file header (which BMP readers ignore): 1 holds the picture upright, in the orientation
+// its file records. A cache file of a lower version is made again when it is read.
+inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
+
 class ThumbnailPicture : public CTambFmt2Bmp {
 public:
     // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
@@ -74,6 +79,9 @@ public:
     // The last load took a fresh shared thumbnail instead of decoding the picture; it wrote one.
     bool fromSharedThumbnail = false;
     bool sharedWritten = false;
+    // Made detached, the file turned out to need a device context: it was not read, and the
+    // window thread has to make it.
+    bool leftForWindow = false;
 
 private:
     ThumbnailPicture() = default;
