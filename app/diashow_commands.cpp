@@ -213,7 +213,6 @@ int CloseDiashow(HWND mainWindow)
 
 int OpenDiashow(HWND mainWindow)
 {
-    AppState& app = App();
     // 1. The question about the show there is.
     if (!AskSaveChanged(mainWindow))
         return 0;
@@ -221,6 +220,12 @@ int OpenDiashow(HWND mainWindow)
     const std::string chosen = ChooseDiashowFile(mainWindow, false);
     if (chosen.empty())
         return 0;
+    return OpenDiashowFile(mainWindow, chosen);
+}
+
+int OpenDiashowFile(HWND mainWindow, const std::string& chosen)
+{
+    AppState& app = App();
     // 3. Read it; the old show stays when it cannot be opened, and so does its file name.
     const auto content = ReadDiashowFile(chosen);
     if (!content)

@@ -7,41 +7,29 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/window_drawing.h"
-#include "codecs/gif_codec.h"
-#include "codecs/pcx_codec.h"
-#include "codecs/tiff_writer.h"
 #include "mosaic/export_loop.h"
 #include "mosaic/export_marked.h"
 #include "mosaic/mosaic_wnd.h"
-#include "picture/jpeg_export_dialog.h"
+#include "picture/formats.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/window_paint.h"
 #include "resources/dialogs.h"
 #include "resources/program_resources.h"
 
-namespace {
-
-bool IsExtension(std::string_view extension, std::initializer_list<std::string_view> names)
+ExportOptionsDialog ExportOptionsDialogFor(std::string_view extension)
 {
-    for (std::string_view name : names)
-        if (EqualsIgnoringCase(extension, name))
-            return true;
-    return false;
+    const PictureFormat* format = FormatOfExtension(extension);
+    return format && format->writer != Writer::kNone ? format->options : nullptr;
 }
+
+namespace {
 
 // The options dialog of the target format; false when it was cancelled. Formats without
 // options have no dialog.
 bool RunOptionsDialog(std::string_view extension)
 {
-    if (IsExtension(extension, {".gif"}))
-        return GifExportDialog() != 0;
-    if (IsExtension(extension, {".jpg", ".jpeg"}))
-        return JpegExportDialog(ProgramInstance()) != 0;
-    if (IsExtension(extension, {".pcx"}))
-        return PcxExportDialog() != 0;
-    if (IsExtension(extension, {".tif", ".tiff"}))
-        return TiffExportDialog() != 0;
-    return true;
+    const ExportOptionsDialog dialog = ExportOptionsDialogFor(extension);
+    return dialog == nullptr || dialog(ProgramInstance()) != 0;
 }
 
 } // namespace

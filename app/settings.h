@@ -58,9 +58,15 @@ int ReadSettings(Settings& settings);
 // least 200 × 150 pixels (or the screen, when that is smaller).
 void ClampSettings(Settings& settings, const RECT& screen);
 
-// Determines the cache directory and creates it in the start directory when it does not
-// exist (the working directory stays where it is). 0 when there is no start directory or no
-// directory can be made there; else 1.
+// The environment variable that names the thumbnail cache directory in place of the start
+// directory's TEMP (the installed launcher sets it to the desktop's cache directory); only an
+// absolute path counts.
+inline constexpr const char* kCacheDirVariable = "VELLUMI_CACHE_DIR";
+
+// Determines the cache directory and creates it when it does not exist (the working
+// directory stays where it is): the directory VELLUMI_CACHE_DIR names, with its parents, else
+// TEMP in the start directory. 0 when there is no start directory or no directory can be
+// made; else 1.
 int PrepareCacheDirectory(Settings& settings);
 
 // The cache directory of a start directory: <start>/TEMP, "/TEMP" for "/".

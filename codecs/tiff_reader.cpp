@@ -102,6 +102,8 @@ private:
     Resolution Rational(std::uint32_t offset);
     StripList List(std::size_t entry, std::uint16_t type, std::uint32_t count);
     std::optional<std::uint32_t> ListEntry(const StripList& list, std::uint32_t i);
+    // Whether all the entries a list claims lie inside the file.
+    bool ListFitsInFile(const StripList& list) const;
     void ReadTags(std::size_t ifd);
     bool CheckSupported();
     unsigned Depth();
@@ -152,6 +154,12 @@ std::optional<std::uint32_t> TiffReader::ListEntry(const StripList& list, std::u
         return v ? std::optional<std::uint32_t>(*v) : std::nullopt;
     }
     return U32(list.offset + std::size_t{i} * 4);
+}
+
+bool TiffReader::ListFitsInFile(const StripList& list) const
+{
+    const std::uint64_t bytes = std::uint64_t{list.count} * (list.type == tiff::kShort ? 2 : 4);
+    return list.offset <= file_.size() && bytes <= file_.size() - list.offset;
 }
 
 void TiffReader::ReadTags(std::size_t ifd)
@@ -395,6 +403,10 @@ bool TiffReader::StripsCouldFill(std::uint64_t pictureBytes)
     const std::uint64_t expansion = t.compression == tiff::kLzw        ? kLzwExpansion
                                     : t.compression == tiff::kPackBits ? kPackBitsExpansion
                                                                        : kUncompressedExpansion;
+    // A list claiming more entries than the file holds is damaged; refusing it first keeps
+    // the work below bounded by the file's size instead of by the claimed count.
+    if (!ListFitsInFile(t.stripOffsets) || !ListFitsInFile(t.stripByteCounts))
+        return false;
     // Only what lies inside the file counts; the sum stops once it is enough.
     std::uint64_t data = 0;
     const std::uint64_t needed = (pictureBytes + expansion - 1) / expansion;

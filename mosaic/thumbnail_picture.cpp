@@ -41,38 +41,38 @@ std::string DirectoryOf(std::string_view path)
 
 PictureType PictureTypeOf(std::string_view path)
 {
-    if (HasExtension(path, {".GIF"}))
-        return PictureType::kGif;
-    if (HasExtension(path, {".BMP"}))
-        return PictureType::kBmp;
-    if (HasExtension(path, {".QLB"}))
-        return PictureType::kQlb;
-    if (HasExtension(path, {".JPG", ".JPEG"}))
-        return PictureType::kJpeg;
-    if (HasExtension(path, {".PCX", ".PCD", ".TIF", ".TIFF", ".PNG", ".WEBP"}))
-        return PictureType::kByDispatcher;
-    if (HasExtension(path, {".WMF"}))
-        return PictureType::kMetafile;
-    if (HasExtension(path, {".ICO"}))
-        return PictureType::kIcon;
-    return PictureType::kOther;
+    if (const PictureFormat* format = FormatOfPath(path))
+        return format->type;
+    const PictureFormat* sniffed = FormatOfSignature(ReadFileHead(path));
+    return sniffed ? sniffed->type : PictureType::kOther;
 }
 
 bool MakesWithoutWindow(PictureType type)
 {
-    return type != PictureType::kMetafile && type != PictureType::kIcon && type != PictureType::kOther;
+    bool known = false;
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.type != type)
+            continue;
+        if (!format.onWorkerThread)
+            return false;
+        known = true;
+    }
+    return known;
 }
 
 std::string CacheDirectoryFor(std::string_view root, std::string_view picturePath)
 {
-    std::string dir = std::string(root);
-    while (dir.size() > 1 && dir.back() == kPathSeparator)
-        dir.pop_back();
-    const std::string pictureDir = DirectoryOf(picturePath);
-    // The picture's directory begins with the separator already: one separator between them.
-    if (pictureDir.empty() || pictureDir.front() != kPathSeparator)
+    const std::string top = LexicallyNormal(root);
+    // The picture's directory is resolved first, so that ".." in a stored or given path can
+    // neither climb out of the cache nor give one directory two cache directories.
+    const std::string pictureDir = ResolvedDirectory(DirectoryOf(picturePath));
+    std::string dir = top;
+    if (dir.empty() || dir.back() != kPathSeparator)
         dir += kPathSeparator;
-    dir += pictureDir;
+    dir += pictureDir.front() == kPathSeparator ? pictureDir.substr(1) : pictureDir;
+    // Anything that still would not lie below the root gets no cache directory at all.
+    if (top.empty() || WithTrailingSeparator(LexicallyNormal(dir)) != dir || !LiesWithin(top, dir))
+        return {};
     return dir;
 }
 
@@ -99,7 +99,8 @@ std::string CacheFileNameFor(std::string_view pictureName)
 
 std::string CachePathFor(std::string_view root, std::string_view picturePath)
 {
-    return CacheDirectoryFor(root, picturePath) + CacheFileNameFor(FileNameOf(picturePath));
+    const std::string dir = CacheDirectoryFor(root, picturePath);
+    return dir.empty() ? std::string() : dir + CacheFileNameFor(FileNameOf(picturePath));
 }
 
 ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
@@ -146,6 +147,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     picture->writeCache = 1;
     picture->freeAfterLoad = 1;
     picture->photoCdResolution = photo_cd_resolution;
+    picture->detached = true;
     picture->fileName.Assign(path ? path : "");
     if (root)
         picture->cacheRoot = std::make_unique<MString>(root);
@@ -207,7 +209,12 @@ void ThumbnailPicture::ComputeCachePath()
         return;
     }
     cacheDir.Assign(CacheDirectoryFor(cacheRoot->View(), fileName.View()));
-    cachePath = std::make_unique<MString>(CachePathFor(cacheRoot->View(), fileName.View()));
+    const std::string path = CachePathFor(cacheRoot->View(), fileName.View());
+    // A picture whose cache path would leave the cache root is shown without a cache copy.
+    if (path.empty())
+        cachePath.reset();
+    else
+        cachePath = std::make_unique<MString>(path);
 }
 
 int ThumbnailPicture::Load()
@@ -278,7 +285,15 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
 
 int ThumbnailPicture::ReadByType()
 {
-    switch (pictureType) {
+    // The reader of what the file holds: a ".jpg" that is a PNG file is read as PNG, while its
+    // type and cache file stay those of its name.
+    const PictureFormat* reading = FormatToRead(fileName.View());
+    if (!reading)
+        return 0;
+    if (detached && !reading->onWorkerThread)
+        return 0;
+    fileWidth = fileHeight = 0;
+    switch (reading->type) {
     case PictureType::kGif:
         return CGif2Bmp::Load();
     case PictureType::kBmp:
@@ -356,7 +371,8 @@ void ThumbnailPicture::Create()
     // A JPEG decoded at a smaller scale is still larger than the stored size then.
     if (!valid || !info || !(storedCx < width && storedCy < height))
         return;
-    const bool jpeg = pictureType == PictureType::kJpeg && fileWidth > 0 && fileHeight > 0;
+    // A JPEG decoded at a smaller scale knows the size in its file.
+    const bool jpeg = fileWidth > 0 && fileHeight > 0;
     StoreI32LE(info + kXPelsOffset, jpeg ? fileWidth : width);
     StoreI32LE(info + kYPelsOffset, jpeg ? fileHeight : height);
     FileStatus status;

@@ -9,23 +9,14 @@
 
 #include "foundation/mstring.h"
 #include "picture/format_picture.h"
+#include "picture/formats.h"
 
-// How a file is read, from its extension.
-enum class PictureType : std::int16_t {
-    kGif = 1,
-    kBmp = 2,
-    kQlb = 3,
-    kJpeg = 4,
-    kByDispatcher = 5, // PCX, Photo CD, TIFF, PNG, WebP
-    kMetafile = 6,
-    kIcon = 7,
-    kOther = 8, // no reader: the program's document icon
-};
-
-// The type of a path by its extension, compared without regard to case.
+// The type of a path by its extension (the format table's row), compared without regard to
+// case. A file of an unknown extension whose first bytes are a known signature has the type
+// of that format.
 PictureType PictureTypeOf(std::string_view path);
 
-// True for the types that are decoded without drawing: all but metafiles, icons and the
+// True for the types whose formats all decode without drawing: not metafiles, icons and the
 // document icon of other files, which are rendered through a device context.
 bool MakesWithoutWindow(PictureType type);
 
@@ -78,6 +69,8 @@ public:
 
 private:
     ThumbnailPicture() = default;
+    // Made away from the window thread: what needs a device context is not made.
+    bool detached = false;
     void ComputeCachePath();
     int ReadByType();
     void Create();

@@ -3,93 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "codecs/gif_codec.h"
-#include "codecs/pcx_codec.h"
-#include "codecs/photo_cd.h"
-#include "codecs/png_codec.h"
-#include "codecs/tiff_reader.h"
-#include "codecs/tiff_writer.h"
-#include "codecs/webp_codec.h"
-#include "dib/bmp_file.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
+#include "picture/formats.h"
 #include "picture/icon_file.h"
-#include "platform/kernel/paths.h"
 
 namespace {
 
-// Readers that deliver a packed DIB, by extension (any case).
-struct PackedDibReader {
-    std::string_view extension;
-    GlobalBlock (*read)(std::string_view path, const CTambFmt2Bmp& picture);
-};
-
-GlobalBlock ReadBmp(std::string_view path, const CTambFmt2Bmp&)
+ReadRequest RequestOf(const CTambFmt2Bmp& picture)
 {
-    return ReadBmpFile(path);
-}
-
-GlobalBlock ReadGif(std::string_view path, const CTambFmt2Bmp&)
-{
-    return ReadGifFile(path);
-}
-GlobalBlock ReadPcx(std::string_view path, const CTambFmt2Bmp&)
-{
-    return ReadPcxFile(path);
-}
-GlobalBlock ReadPhotoCd(std::string_view path, const CTambFmt2Bmp& picture)
-{
-    if (picture.photoCdResolution >= 0)
-        return ReadPhotoCdFileAt(path, picture.photoCdResolution);
-    return ReadPhotoCdFile(path, picture.askPhotoCdSize);
-}
-GlobalBlock ReadTiff(std::string_view path, const CTambFmt2Bmp&)
-{
-    return ReadTiffFile(path);
-}
-GlobalBlock ReadPng(std::string_view path, const CTambFmt2Bmp&)
-{
-    return ReadPngFile(path);
-}
-GlobalBlock ReadWebp(std::string_view path, const CTambFmt2Bmp&)
-{
-    return ReadWebpFile(path);
-}
-
-constexpr PackedDibReader kReaders[] = {
-    {".BMP", ReadBmp}, {".TMB", ReadBmp},     {".GIF", ReadGif},  {".PCX", ReadPcx},
-    {".PCD", ReadPhotoCd}, {".TIF", ReadTiff}, {".TIFF", ReadTiff}, {".PNG", ReadPng},
-    {".WEBP", ReadWebp},
-};
-
-// Writers that take the packed DIB, by target extension (any case); 1 written, 0 failed.
-struct PackedDibWriter {
-    std::string_view extension;
-    int (*write)(std::string_view path, const GlobalBlock& dib);
-};
-
-constexpr PackedDibWriter kWriters[] = {
-    {".GIF", WriteGifFile},   {".PCX", WritePcxFile},   {".PCD", WritePhotoCdFile},
-    {".TIF", WriteTiffFile},  {".TIFF", WriteTiffFile}, {".PNG", WritePngFile},
-};
-
-std::string ExtensionOf(std::string_view path)
-{
-    std::string ext;
-    _splitpath(path, nullptr, nullptr, nullptr, &ext);
-    return ext;
-}
-
-// Extensions are compared without regard to case, as the directory search finds them.
-bool Matches(const std::string& ext, std::string_view extension)
-{
-    return EqualsIgnoringCase(ext, extension);
-}
-
-bool IsJpegExtension(const std::string& ext)
-{
-    return Matches(ext, ".JPG") || Matches(ext, ".JPEG");
+    ReadRequest request;
+    request.askPhotoCdSize = picture.askPhotoCdSize;
+    request.photoCdResolution = picture.photoCdResolution;
+    return request;
 }
 
 } // namespace
@@ -130,20 +57,25 @@ void CTambFmt2Bmp::InitMembers()
     askPhotoCdSize = 0;
     photoCdResolution = -1;
     packedDib.Free();
+    readFormat = nullptr;
 }
 
 int CTambFmt2Bmp::Load()
 {
     packedDib.Free();
-    const std::string ext = ExtensionOf(fileName.View());
+    // The reader of what the file holds, which its first bytes tell.
+    const PictureFormat* format = FormatToRead(fileName.View());
+    readFormat = format;
+    if (!format)
+        return 0;
     // 2. Icons are only held, for Save to refuse them.
-    if (Matches(ext, ".ICO")) {
+    if (format->type == PictureType::kIcon) {
         ReleaseImage();
         packedDib = ReadIconImage(fileName.View());
         return packedDib ? 1 : 0;
     }
     // 3. JPEG decodes into this object.
-    if (IsJpegExtension(ext)) {
+    if (format->type == PictureType::kJpeg) {
         valid = 1;
         if (!CJpegGroup2Bmp::Load())
             return 0;
@@ -152,10 +84,9 @@ int CTambFmt2Bmp::Load()
             CopyToPackedDib();
         return 1;
     }
-    // 1, 4. The reader of the extension.
-    for (const auto& reader : kReaders)
-        if (Matches(ext, reader.extension))
-            packedDib = reader.read(fileName.View(), *this);
+    // 1, 4. The reader of the format; formats without one give no picture here.
+    if (format->read)
+        packedDib = format->read(fileName.View(), RequestOf(*this));
     // 5, 6. A reader that failed leaves no picture; else build from its packed DIB.
     if (!packedDib)
         return 0;
@@ -224,19 +155,24 @@ int CTambFmt2Bmp::Save(const char* target)
     // 1, 2. Only a loaded picture, and never an icon.
     if (!valid)
         return 0;
-    if (Matches(ExtensionOf(fileName.View()), ".ICO"))
+    const PictureFormat* source = readFormat ? readFormat : FormatOfPath(fileName.View());
+    if (source && source->type == PictureType::kIcon)
         return 6;
-    // 3. Write through the writer of the target's extension.
-    const std::string ext = target ? ExtensionOf(target) : std::string();
+    // 3. Write through the writer of the target's format.
+    const PictureFormat* format = target ? FormatOfPath(target) : nullptr;
     bool written = false;
-    if (Matches(ext, ".BMP")) {
+    switch (format ? format->writer : Writer::kNone) {
+    case Writer::kBmpImage:
         written = BitmapFile::Save(target) == 1;
-    } else if (IsJpegExtension(ext)) {
+        break;
+    case Writer::kJpegCompressor:
         written = CJpegGroup2Bmp::Save(target) == 1;
-    } else {
-        for (const auto& writer : kWriters)
-            if (Matches(ext, writer.extension))
-                written = packedDib && writer.write(target, packedDib) == 1;
+        break;
+    case Writer::kPackedDib:
+        written = packedDib && format->write && format->write(target, packedDib) == 1;
+        break;
+    case Writer::kNone:
+        break;
     }
     // 4. Drop the packed DIB when the picture does not keep it.
     if (packedDib && freeAfterLoad)

@@ -11,6 +11,7 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "picture/compressor_input.h"
+#include "picture/formats.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/message_box.h"
@@ -32,6 +33,20 @@ struct DecoderErrorManager {
 {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<DecoderErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// A progressive file may repeat its scans without end, each one a full pass over the
+// coefficients: beyond this many the file is taken as damaged, as browsers do.
+constexpr int kMaxScans = 1000;
+
+// The library's progress monitor, called while it reads the input: it ends the load through
+// the error exit once the file holds more scans than any real picture needs.
+void LimitScans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        cinfo->err->msg_code = JERR_BAD_PROGRESSION;
+        (*cinfo->err->error_exit)(cinfo);
+    }
 }
 
 // Decoding messages reach no one: an unreadable picture is simply not shown.
@@ -168,6 +183,8 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
     cinfo = {};
     // 2. The error manager with its jump back.
     DecoderErrorManager errors{};
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = LimitScans;
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpBack;
     errors.pub.output_message = DiscardMessage;
@@ -178,6 +195,7 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
     // 3. Header and start with the library's defaults: at full size, or for a thumbnail at
     // the DCT scale that still leaves more pixels than the thumbnail keeps.
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     // No JPEG makes the library hold more than a picture may take; beyond it the library's
     // out-of-memory error ends the load like any other.
     cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDibImageSize);
@@ -262,7 +280,8 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
 int CJpegGroup2Bmp::Save(const char* target)
 {
     // 1, 2. Only a loaded picture, and only to a .JPG target.
-    if (!valid || target == nullptr || !HasExtension(target, {".JPG", ".JPEG"}))
+    const PictureFormat* targetFormat = target ? FormatOfPath(target) : nullptr;
+    if (!valid || !targetFormat || targetFormat->writer != Writer::kJpegCompressor)
         return 6;
     // 3. The argument vector of the front end; its input is read here.
     const std::string quality = std::to_string(exportQuality);
@@ -272,8 +291,10 @@ int CJpegGroup2Bmp::Save(const char* target)
     // picture (another format, or a BMP or GIF only this program reads) from its image in
     // memory. Only a picture that has neither cannot be converted.
     CompressorImage source;
-    const bool fromFile = HasExtension(fileName.View(), {".BMP", ".GIF"}) &&
-                          ReadCompressorInputFile(fileName.View(), source);
+    const PictureFormat* sourceFormat = FormatOfPath(fileName.View());
+    const bool compressorReads =
+        sourceFormat && (sourceFormat == FormatNamed("BMP") || sourceFormat == FormatNamed("GIF"));
+    const bool fromFile = compressorReads && ReadCompressorInputFile(fileName.View(), source);
     const auto fileImage = image.bytes();
     if (!fromFile && (fileImage.size() <= kBitmapFileHeaderSize ||
                       !ReadDibInput(fileImage.subspan(kBitmapFileHeaderSize), source))) {

@@ -4,7 +4,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <memory>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,6 +16,7 @@
 #include <utility>
 
 #include "platform/kernel/paths.h"
+#include "platform/kernel/process_umask.h"
 
 namespace {
 
@@ -40,17 +45,6 @@ std::string ResolvedTarget(std::string_view target)
     return path;
 }
 
-// The process's file creation mask, read once (reading it means setting it briefly).
-mode_t CurrentUmask()
-{
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(022);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
-}
-
 // Eight characters no other program can guess: 48 bits from the kernel's random source.
 std::string UnpredictableName()
 {
@@ -72,18 +66,34 @@ std::string UnpredictableName()
     return name;
 }
 
+// Temporary files of this program begin with this, so that those a killed write left can
+// be told from everything else in a directory and removed later.
+constexpr std::string_view kTemporaryPrefix = ".vellumi-tmp-";
+constexpr time_t kStaleSeconds = 24 * 60 * 60;
+
+// A fresh temporary name in dir (hidden: the directory search of the program never shows
+// it); empty when the random source fails.
+std::string TemporaryName(const std::string& dir, std::string_view suffix)
+{
+    const std::string random = UnpredictableName();
+    if (random.empty())
+        return {};
+    std::string name = dir;
+    name += kTemporaryPrefix;
+    name += random;
+    name += suffix;
+    return name;
+}
+
 // Creates a new file of the owner only under a fresh name in dir: the descriptor, with
 // path set, or -1 (errno tells why).
 int CreateExclusive(const std::string& dir, std::string_view suffix, std::string& path)
 {
     constexpr int kAttempts = 64;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::string name = UnpredictableName();
-        if (name.empty())
+        std::string candidate = TemporaryName(dir, suffix);
+        if (candidate.empty())
             return -1;
-        // A hidden name: the directory search of the program never shows it.
-        std::string candidate = dir + ".~" + name;
-        candidate += suffix;
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd >= 0) {
             path = std::move(candidate);
@@ -93,6 +103,86 @@ int CreateExclusive(const std::string& dir, std::string_view suffix, std::string
             return -1;
     }
     return -1;
+}
+
+// The name under which the kernel lets an unnamed file be linked into a directory.
+std::string ProcPathOf(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// An unnamed file in dir that no one sees and that vanishes with its descriptor, so that a
+// write killed midway leaves nothing; -1 where the file system or /proc does not allow it.
+int CreateUnnamed(const std::string& dir)
+{
+#ifdef O_TMPFILE
+    const std::string where = dir.empty() ? std::string(".") : dir;
+    const int fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::access(ProcPathOf(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    (void)dir;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file of fd a fresh temporary name in dir: true with path set.
+bool LinkUnnamed(int fd, const std::string& dir, std::string_view suffix, std::string& path)
+{
+    constexpr int kAttempts = 64;
+    const std::string source = ProcPathOf(fd);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string candidate = TemporaryName(dir, suffix);
+        if (candidate.empty())
+            return false;
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            path = std::move(candidate);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Removes this user's temporary files older than a day from dir: what writes killed
+// midway left there. Each directory is looked at once per run, so that writing many files
+// into one directory does not read it again and again.
+void RemoveStaleTemporaries(const std::string& dir)
+{
+    static std::mutex mutex;
+    static std::set<std::string> visited;
+    {
+        const std::lock_guard lock(mutex);
+        if (!visited.insert(dir).second)
+            return;
+    }
+    const std::string where = dir.empty() ? std::string(".") : dir;
+    const int dirFd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* stream = ::fdopendir(dirFd);
+    if (stream == nullptr) {
+        ::close(dirFd);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(kTemporaryPrefix))
+            continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || now - info.st_mtime < kStaleSeconds)
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(stream);
 }
 
 // Whether target may be replaced: it does not exist, or it is an ordinary file the user may
@@ -120,9 +210,13 @@ ReplacementFile::ReplacementFile(std::string_view target, Durability durability,
 {
     if (target_.empty() || !MayReplace(target_))
         return;
-    std::string dir;
-    _splitpath(target_, nullptr, &dir, nullptr, nullptr);
-    fd_ = CreateExclusive(dir, suffix, temporary_);
+    _splitpath(target_, nullptr, &dir_, nullptr, nullptr);
+    suffix_ = suffix;
+    RemoveStaleTemporaries(dir_);
+    fd_ = CreateUnnamed(dir_);
+    if (fd_ < 0)
+        fd_ = CreateExclusive(dir_, suffix, temporary_);
+    open_ = fd_ >= 0;
 }
 
 ReplacementFile::~ReplacementFile()
@@ -131,7 +225,8 @@ ReplacementFile::~ReplacementFile()
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), durability_(other.durability_), target_(std::move(other.target_)),
+    : fd_(std::exchange(other.fd_, -1)), open_(std::exchange(other.open_, false)), durability_(other.durability_),
+      target_(std::move(other.target_)), dir_(std::move(other.dir_)), suffix_(std::move(other.suffix_)),
       temporary_(std::exchange(other.temporary_, {}))
 {
 }
@@ -141,8 +236,11 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
     if (this != &other) {
         Discard();
         fd_ = std::exchange(other.fd_, -1);
+        open_ = std::exchange(other.open_, false);
         durability_ = other.durability_;
         target_ = std::move(other.target_);
+        dir_ = std::move(other.dir_);
+        suffix_ = std::move(other.suffix_);
         temporary_ = std::exchange(other.temporary_, {});
     }
     return *this;
@@ -163,14 +261,18 @@ bool ReplacementFile::WriteAll(std::string_view bytes)
 
 void ReplacementFile::HandOver()
 {
+    // A writer by name needs a name: the unnamed file gets its temporary one now.
+    if (fd_ >= 0 && temporary_.empty() && !LinkUnnamed(fd_, dir_, suffix_, temporary_))
+        open_ = false;
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
 }
 
 bool ReplacementFile::Commit()
 {
-    if (temporary_.empty())
+    if (!open_)
         return false;
+    open_ = false;
     // After a hand-over the content is what the writer left at the temporary path; it is
     // opened without following a link, so only an ordinary file is ever renamed.
     if (fd_ < 0)
@@ -182,10 +284,14 @@ bool ReplacementFile::Commit()
         const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
         ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
     }
+    // An unnamed file is linked to a fresh name just before the rename: only a kill between
+    // the two leaves it behind, under the prefix that a later write removes.
+    if (ok && temporary_.empty())
+        ok = LinkUnnamed(fd_, dir_, suffix_, temporary_);
     if (fd_ >= 0)
         ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
     ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-    if (!ok)
+    if (!ok && !temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
     return ok;
@@ -193,6 +299,7 @@ bool ReplacementFile::Commit()
 
 void ReplacementFile::Discard()
 {
+    open_ = false;
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
     if (!temporary_.empty())

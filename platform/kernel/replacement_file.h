@@ -1,12 +1,16 @@
-// A new content for a file, written beside it under a temporary name and renamed over it
+// A new content for a file, written beside it into a temporary file and renamed over it
 // in one step, so that the file is never seen truncated or half-written: until Commit the
 // old file (or none) stays as it was. Every program file that replaces another one (saved
 // settings, exports, cache copies) is written through this class.
 //
-// The temporary file is created safely in a directory others may write to: exclusively
-// (O_CREAT | O_EXCL | O_NOFOLLOW, so nothing planted there is ever followed or reused),
-// under a short unpredictable name that does not depend on the target's name (so a target
-// name of any length the file system allows can be replaced).
+// Where the file system allows it the temporary file has no name (O_TMPFILE) until Commit
+// links it beside the target and renames it over it: a write killed midway leaves nothing.
+// Elsewhere, and for writers that open the file by name, it is created safely in a
+// directory others may write to: exclusively (O_CREAT | O_EXCL | O_NOFOLLOW, so nothing
+// planted there is ever followed or reused), under ".vellumi-tmp-" and a short
+// unpredictable name that does not depend on the target's name (so a target name of any
+// length the file system allows can be replaced). Such files of this user older than a day,
+// left by a killed write, are removed when the program next writes into that directory.
 #pragma once
 #include <string>
 #include <string_view>
@@ -36,17 +40,19 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    bool IsOpen() const { return !temporary_.empty(); }
+    bool IsOpen() const { return open_; }
     // The descriptor of the temporary file (read and write); -1 after HandOver.
     int Descriptor() const { return fd_; }
-    // The path of the temporary file, for a writer that opens files by name.
+    // The path of the temporary file, for a writer that opens files by name: empty while the
+    // file has no name, that is until HandOver where the file system allows unnamed files.
     const std::string& TemporaryPath() const { return temporary_; }
     // The file that Commit replaces (the end of target's chain of links).
     const std::string& Target() const { return target_; }
     // Writes all of the content; false on any failure.
     bool WriteAll(std::string_view bytes);
-    // Closes the descriptor and leaves the temporary file to a writer that opens it by
-    // TemporaryPath (and may replace it there); Commit then takes what is at that path.
+    // Gives the temporary file its name, closes the descriptor and leaves the file to a
+    // writer that opens it by TemporaryPath (and may replace it there); Commit then takes
+    // what is at that path.
     void HandOver();
     // Closes the content and renames it over the target (flushed and with the target's
     // permissions when durable). false (target unchanged) on any failure.
@@ -56,7 +62,10 @@ public:
 
 private:
     int fd_ = -1;
+    bool open_ = false;
     Durability durability_ = Durability::kDurable;
     std::string target_;
+    std::string dir_;    // the target's directory, with its '/' at the end
+    std::string suffix_; // ends the temporary name
     std::string temporary_;
 };

@@ -10,6 +10,8 @@
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
 #include "platform/shell/qt/shell_qt.h"
+#include "platform/user/message_loop.h"
+#include "platform/user/window_messages.h"
 
 GlobalBlock NewDropFilesBlock(POINT screenPoint)
 {
@@ -104,6 +106,13 @@ HDROP HandOverDropFiles(GlobalBlock block)
 {
     if (!block)
         return nullptr;
+    // A drop that never reaches a window that finishes it (the window went first, or it
+    // ignores drops) is finished by the message loop.
+    static const bool releaseSet = [] {
+        SetPostedPayloadRelease(WM_DROPFILES, [](WPARAM wParam, LPARAM) { DragFinish(DropFromWParam(wParam)); });
+        return true;
+    }();
+    (void)releaseSet;
     auto owned = std::make_unique<GlobalBlock>(std::move(block));
     HDROP handle = reinterpret_cast<HDROP>(owned.get());
     DropBlocks().emplace(handle, std::move(owned));

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/user/accelerator.h"
 #include "platform/user/timer.h"
@@ -27,6 +28,7 @@ bool deliveryScheduled = false;
 std::optional<int> pendingQuit;
 std::vector<QEventLoop*> runningLoops; // the RunMessageLoop loops, innermost last
 std::map<std::string, UINT> registeredMessages;
+std::map<UINT, PostedPayloadRelease> payloadReleases;
 
 const QEvent::Type kDeliverPosted = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -83,7 +85,9 @@ void DeliverPostedMessages()
         // A modal loop inside this message must go on delivering the rest.
         if (!postedMessages.empty())
             ScheduleDelivery();
-        if (msg.hwnd != nullptr)
+        if (msg.hwnd != nullptr && !IsWindow(msg.hwnd))
+            ReleasePostedPayload(msg.message, msg.wParam, msg.lParam);
+        else if (msg.hwnd != nullptr)
             SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
     }
     if (!postedMessages.empty())
@@ -187,11 +191,28 @@ bool PumpMessagesUntil(const std::function<bool()>& condition, std::chrono::mill
 
 void RemovePostedMessages(HWND hwnd)
 {
-    std::erase_if(postedMessages, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+    std::erase_if(postedMessages, [hwnd](const MSG& msg) {
+        if (msg.hwnd != hwnd)
+            return false;
+        ReleasePostedPayload(msg.message, msg.wParam, msg.lParam);
+        return true;
+    });
+}
+
+void SetPostedPayloadRelease(UINT message, PostedPayloadRelease release)
+{
+    payloadReleases[message] = release;
+}
+
+void ReleasePostedPayload(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (const auto found = payloadReleases.find(message); found != payloadReleases.end() && found->second != nullptr)
+        found->second(wParam, lParam);
 }
 
 void ResetMessageQueue()
 {
-    postedMessages.clear();
+    for (const MSG& msg : std::exchange(postedMessages, {}))
+        ReleasePostedPayload(msg.message, msg.wParam, msg.lParam);
     pendingQuit.reset();
 }

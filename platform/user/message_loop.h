@@ -60,3 +60,11 @@ bool PumpMessagesUntil(const std::function<bool()>& condition,
 
 // Drops the queued messages of a window (it is being destroyed).
 void RemovePostedMessages(HWND hwnd);
+
+// A posted message that carries something its receiver must release (the block of a drop)
+// registers that release for its number. It is called for such a message that no window
+// takes: its window is destroyed before it is delivered, or the window leaves the message
+// to DefWindowProc.
+using PostedPayloadRelease = void (*)(WPARAM wParam, LPARAM lParam);
+void SetPostedPayloadRelease(UINT message, PostedPayloadRelease release);
+void ReleasePostedPayload(UINT message, WPARAM wParam, LPARAM lParam);

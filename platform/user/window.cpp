@@ -458,6 +458,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     default:
+        // A message whose content the window did not take (a drop it ignores) is released.
+        ReleasePostedPayload(message, wParam, lParam);
         return 0;
     }
 }

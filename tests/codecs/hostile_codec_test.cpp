@@ -63,6 +63,36 @@ TEST(HostileCodec, TiffsClaimingMoreThanTheirStripsCouldFillAreRefusedWithinTheM
     EXPECT_TRUE(log.texts().empty());
 }
 
+TEST(HostileCodec, StripListsClaimingMoreEntriesThanTheFileHoldsAreRefusedBeforeAnyIsRead)
+{
+    // About 140 bytes whose offset and byte count lists claim 0xFFFFFFFF entries each, far
+    // outside the file. Reading them one by one took half a minute of CPU; a child with a
+    // CPU bound of a few seconds shows the refusal does not walk the claimed entries.
+    TempDir dir;
+    struct Case { const char* name; std::uint16_t type; std::uint32_t listAt; };
+    const Case kCases[] = {
+        {"LONG lists outside the file", 4, 0x7FFFFFF0},
+        {"SHORT lists starting inside the file", 3, 8},
+    };
+    for (const auto& c : kCases) {
+        TiffBuilder b;
+        b.Append(Bytes(16, 0x80));
+        b.Long(256, 30000).Long(257, 30000).Short(258, 8).Short(262, 1).Long(278, 1);
+        b.Entry(273, c.type, 0xFFFFFFFF, c.listAt).Entry(279, c.type, 0xFFFFFFFF, c.listAt);
+        const std::string path = dir.Write("strips.tif", b.Build());
+        const int status = child_process::Run([&] {
+            const rlimit cpu{5, 5};
+            if (::setrlimit(RLIMIT_CPU, &cpu) != 0)
+                return 99;
+            MessageLog log;
+            if (ReadTiffFile(path))
+                return 11;
+            return log.texts() == std::vector<std::string>{"Error decoding TIFF-File!"} ? 10 : 12;
+        });
+        EXPECT_EQ(status, 10) << c.name;
+    }
+}
+
 TEST(HostileCodec, AGifStopsDrawingOnceItsImagesReachSixteenScreens)
 {
     // An 8 x 8 screen and 40 frames of it: frames 1 to 16 are drawn (1,024 pixels), the 16th

@@ -1,6 +1,7 @@
 #include "mosaic/thumbnail_picture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -87,6 +88,47 @@ TEST(ThumbnailCachePath, MirrorsThePicturesDirectoryBelowTheRoot)
     EXPECT_EQ(CacheDirectoryFor("/TEMP", "/photos/IMG01.PCD"), "/TEMP/photos/");
     // The extension is kept: a BMP and a GIF of one name have a cache file each.
     EXPECT_NE(CachePathFor("/r", "/p/IMG01.BMP"), CachePathFor("/r", "/p/IMG01.GIF"));
+}
+
+TEST(ThumbnailCachePath, ExtraDotDotsStayBelowTheRoot)
+{
+    struct Case { const char* root; const char* picture; const char* expected; };
+    constexpr Case kCases[] = {
+        {"/start/TEMP", "/../../home/user/victim/photo.jpg", "/start/TEMP/home/user/victim/photo.jpg.TMB"},
+        {"/start/TEMP", "/media/../../../home/user/pics/a.bmp", "/start/TEMP/home/user/pics/a.bmp.TMB"},
+        {"/start/TEMP/", "//missing/./x//y/../z.gif", "/start/TEMP/missing/x/z.gif.TMB"},
+        {"/start/./TEMP/../TEMP", "/missing/p.pcx", "/start/TEMP/missing/p.pcx.TMB"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(CachePathFor(c.root, c.picture), c.expected) << c.picture;
+}
+
+TEST_F(ThumbnailPictureTest, APathClimbingOutOfTheCacheWritesItsCopyBelowTheRootAndLeavesTheUsersFileAlone)
+{
+    // The picture, and beside it the user's own file of the name a cache copy would have.
+    std::filesystem::create_directories(dir / "pics");
+    const std::string bmp = WriteBmp(dir / "pics/photo.bmp", 400, 300);
+    const std::string usersFile = bmp + ".TMB";
+    {
+        std::ofstream out(usersFile);
+        out << "the user's own file";
+    }
+    // Enough ".." after the first separator to climb from the cache root to "/": joined to the
+    // root without resolving, this path would name the user's directory.
+    std::string climbing = "/";
+    for (std::size_t i = 0; i < 12; ++i)
+        climbing += "../";
+    climbing += bmp.substr(1);
+    auto t = MakeThumb(climbing, root);
+    ASSERT_TRUE(t.picture->valid);
+    EXPECT_EQ(t.fromCache, 0);
+    EXPECT_TRUE(std::filesystem::exists(root + bmp + ".TMB"));
+    std::ifstream in(usersFile);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the user's own file");
+    // A link to the picture's directory shares the directory's cache copy.
+    std::filesystem::create_directory_symlink(dir / "pics", dir / "link");
+    EXPECT_EQ(CachePathFor(root, dir / "link/photo.bmp"), root + bmp + ".TMB");
 }
 
 TEST(ThumbnailCachePath, NamesTooLongForTheSuffixAreCutAndKeptApartByAHash)

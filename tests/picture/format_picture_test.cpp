@@ -59,7 +59,9 @@ TEST(FormatPicture, ExtensionsAreComparedWithoutRegardToCase)
         int valid;
     };
     constexpr Case kCases[] = {{"picture.bmp", 1}, {"PICTURE.BMP", 1}, {"PICTURE.Bmp", 1},
-                               {"thumb.TMB", 1},   {"thumb.tmb", 1},   {"picture.xyz", 0}};
+                               {"thumb.TMB", 1},   {"thumb.tmb", 1},   {"picture.xyz", 1}};
+    // An unknown extension reads by the file's signature; without one nothing reads it.
+    EXPECT_EQ(Open(Write("words.xyz", {'t', 'e', 'x', 't', '\n'}))->valid, 0);
     for (const auto& c : kCases) {
         const auto picture = Open(Write(c.name, SmallBmp()));
         EXPECT_EQ(picture->valid, c.valid) << c.name;

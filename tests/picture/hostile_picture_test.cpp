@@ -99,6 +99,53 @@ TEST(HostilePicture, JpegsClaimingHugePicturesAreRefusedWithinTheMemoryBound)
 
 namespace {
 
+// A progressive JPEG of 16 x 16 whose first scan (its header and entropy-coded data) is
+// repeated extra times after itself: every copy is another full pass for the library.
+std::vector<std::uint8_t> JpegRepeatingItsFirstScan(const std::string& path, int extra)
+{
+    auto bytes = JpegClaiming(path, 16, 16, true);
+    std::size_t sos = 2;
+    while (sos + 4 <= bytes.size() && bytes[sos + 1] != 0xDA)
+        sos += 2 + LoadU16BE(&bytes[sos + 2]);
+    // The scan's data end at the next marker that is neither a stuffed 0xFF00 nor a restart.
+    std::size_t end = sos + 2 + LoadU16BE(&bytes[sos + 2]);
+    while (end + 1 < bytes.size() &&
+           !(bytes[end] == 0xFF && bytes[end + 1] != 0 && (bytes[end + 1] < 0xD0 || bytes[end + 1] > 0xD7)))
+        ++end;
+    const std::vector<std::uint8_t> scan(bytes.begin() + static_cast<std::ptrdiff_t>(sos),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int i = 0; i < extra; ++i)
+        out.insert(out.end(), scan.begin(), scan.end());
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end());
+    WriteWholeFile(path, out);
+    return out;
+}
+
+} // namespace
+
+TEST(HostilePicture, AJpegOfMoreThanAThousandScansIsRefusedAsDamaged)
+{
+    ScratchDir dir;
+    struct Case { const char* name; int extra; bool loads; };
+    constexpr Case kCases[] = {
+        {"few.jpg", 100, true},       // repeated scans within the limit still decode
+        {"many.jpg", 1200, false},    // a scan limit of about a thousand stops this one
+    };
+    for (const auto& c : kCases) {
+        const std::string path = dir / c.name;
+        const auto bytes = JpegRepeatingItsFirstScan(path, c.extra);
+        ASSERT_GT(bytes.size(), std::size_t(c.extra) * 10) << c.name;
+        CJpegGroup2Bmp picture(nullptr, nullptr, path.c_str(), SRCCOPY);
+        EXPECT_EQ(picture.valid != 0, c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(picture.width, 16) << c.name;
+        }
+    }
+}
+
+namespace {
+
 // A BMP header (file header + 40-byte info header, no colour table unless depth needs one)
 // claiming width x height, followed by data.
 std::vector<std::uint8_t> BmpClaiming(int width, int height, int bitCount, DWORD compression,

@@ -1,6 +1,9 @@
 #include "platform/kernel/replacement_file.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <sys/time.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +32,7 @@ std::string ReadFile(const std::string& path)
 
 } // namespace
 
-TEST(ReplacementFile, TemporaryNameIsShortHiddenAndInTheTargetsDirectory)
+TEST(ReplacementFile, TemporaryNameIsShortHiddenPrefixedAndInTheTargetsDirectory)
 {
     ScratchDir dir;
     const std::string longName(255, 'n');
@@ -37,20 +40,84 @@ TEST(ReplacementFile, TemporaryNameIsShortHiddenAndInTheTargetsDirectory)
     ReplacementFile second(dir / longName, ReplacementFile::Durability::kDurable, ".jpg");
     ASSERT_TRUE(first.IsOpen());
     ASSERT_TRUE(second.IsOpen());
+    // A writer by name gets the name at the hand-over.
+    first.HandOver();
+    second.HandOver();
     EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
     for (const ReplacementFile* file : {&first, &second}) {
         const std::filesystem::path temporary(file->TemporaryPath());
         EXPECT_EQ(temporary.parent_path().string(), dir.path());
-        EXPECT_EQ(temporary.filename().string().front(), '.');
+        EXPECT_TRUE(temporary.filename().string().starts_with(".vellumi-tmp-")) << temporary;
         EXPECT_EQ(temporary.extension().string(), ".jpg");
-        EXPECT_LE(temporary.filename().string().size(), 16u);
+        EXPECT_LE(temporary.filename().string().size(), 32u);
         EXPECT_EQ(ModeOf(file->TemporaryPath()), 0600u); // nobody else can read it meanwhile
     }
-    ASSERT_TRUE(first.WriteAll("255 bytes of name"));
+    std::ofstream(first.TemporaryPath(), std::ios::binary) << "255 bytes of name";
     EXPECT_TRUE(first.Commit());
     EXPECT_EQ(dir.Read(longName), "255 bytes of name");
     second.Discard();
     EXPECT_EQ(dir.Names(), std::set<std::string>{longName});
+}
+
+namespace {
+
+// Whether the file system of dir makes unnamed files (tmpfs, ext4, xfs, btrfs do).
+bool MakesUnnamedFiles(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+TEST(ReplacementFile, AWriteKilledMidwayLeavesNothingBehind)
+{
+    ScratchDir dir;
+    if (!MakesUnnamedFiles(dir.path()))
+        GTEST_SKIP() << "the file system of " << dir.path() << " makes no unnamed files";
+    dir.Write("export.pcx", "old");
+    // The child writes half of the new content, then is killed before it commits.
+    const std::string target = dir / "export.pcx";
+    const int status = child_process::Run([&] {
+        ReplacementFile file(target);
+        if (!file.IsOpen() || !file.WriteAll(std::string(1 << 20, 'x')))
+            return 11;
+        ::raise(SIGKILL);
+        return 12;
+    });
+    EXPECT_EQ(status, -1); // killed
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"export.pcx"});
+    EXPECT_EQ(dir.Read("export.pcx"), "old");
+    // Nothing is in the directory while the content is written, and the target appears whole.
+    ReplacementFile file(dir / "new.dia");
+    ASSERT_TRUE(file.WriteAll("slides"));
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"export.pcx"});
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"export.pcx", "new.dia"}));
+    EXPECT_EQ(dir.Read("new.dia"), "slides");
+}
+
+TEST(ReplacementFile, StaleTemporariesOfOurOwnAreRemovedOnTheNextWriteIntoTheirDirectory)
+{
+    ScratchDir dir;
+    auto age = [&](const std::string& name, time_t seconds) {
+        dir.Write(name, "left");
+        const time_t then = ::time(nullptr) - seconds;
+        const timeval times[2] = {{then, 0}, {then, 0}};
+        ASSERT_EQ(::utimes((dir / name).c_str(), times), 0);
+    };
+    age(".vellumi-tmp-AbCdEfGh.pcx", 2 * 24 * 3600);   // a killed export of two days ago
+    age(".vellumi-tmp-fresh123", 3600);                // perhaps being written right now
+    age(".~PpKkHfri.pcx", 30 * 24 * 3600);             // not a name only this program writes
+    age("photo.vellumi-tmp-x", 30 * 24 * 3600);        // the prefix must begin the name
+    ReplacementFile file(dir / "a.bmp");
+    ASSERT_TRUE(file.WriteAll("bmp"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{".vellumi-tmp-fresh123", ".~PpKkHfri.pcx", "photo.vellumi-tmp-x",
+                                                  "a.bmp"}));
 }
 
 TEST(ReplacementFile, AWriterByNameFillsTheHandedOverFile)

@@ -54,6 +54,10 @@ TEST_F(DropOnWindow, ThreeFilesArriveAsOneBlockWithTheScreenPoint)
 {
     HWND hwnd = CreateTopLevel(200, 150);
     DragAcceptFiles(hwnd, TRUE);
+    // The window takes the drop (a window that leaves it to DefWindowProc has it released).
+    testHandler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        return message == WM_DROPFILES ? std::optional<LRESULT>(0) : std::nullopt;
+    };
     const std::vector<std::string> paths = {"/pics/one.bmp", "/pics/two words.gif", "/other/three.JPG"};
     QMimeData data;
     QList<QUrl> urls;
@@ -137,6 +141,35 @@ TEST_F(DropOnWindow, RefusedWithoutAcceptingOrWithoutLocalFiles)
     EXPECT_FALSE(Drop(hwnd, files, QPoint(5, 5)));
     PumpMessages();
     EXPECT_TRUE(Drops().empty());
+}
+
+TEST_F(DropOnWindow, ADropNoWindowTakesIsReleased)
+{
+    const std::vector<std::string> paths = {"/pics/one.bmp"};
+    auto stillHeld = [](HDROP drop) { return DragQueryFile(drop, kDragQueryCount, nullptr, 0) != 0; };
+    // Posted to a window that is destroyed before it is delivered.
+    HWND gone = CreateTopLevel();
+    HDROP first = HandOverDropFiles(MakeDropFilesBlock({}, paths));
+    ASSERT_TRUE(PostMessage(gone, WM_DROPFILES, DropWParam(first), 0));
+    ASSERT_TRUE(stillHeld(first));
+    DestroyWindow(gone);
+    EXPECT_FALSE(stillHeld(first));
+    // Delivered to a window that leaves drops to DefWindowProc.
+    HWND ignoring = CreateTopLevel();
+    HDROP second = HandOverDropFiles(MakeDropFilesBlock({}, paths));
+    ASSERT_TRUE(PostMessage(ignoring, WM_DROPFILES, DropWParam(second), 0));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !Drops().empty(); }, std::chrono::milliseconds(2000)));
+    EXPECT_FALSE(stillHeld(second));
+    // A window that takes the drop keeps it until it finishes it.
+    testHandler = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        return message == WM_DROPFILES ? std::optional<LRESULT>(0) : std::nullopt;
+    };
+    messageLog.clear();
+    HDROP third = HandOverDropFiles(MakeDropFilesBlock({}, paths));
+    ASSERT_TRUE(PostMessage(ignoring, WM_DROPFILES, DropWParam(third), 0));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !Drops().empty(); }, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(stillHeld(third));
+    DragFinish(third);
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+#include "picture/formats.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+#include <unistd.h>
+
+#include "codecs/gif_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/photo_cd.h"
+#include "codecs/png_codec.h"
+#include "codecs/tiff_reader.h"
+#include "codecs/tiff_writer.h"
+#include "codecs/webp_codec.h"
+#include "dib/bmp_file.h"
+#include "picture/jpeg_export_dialog.h"
+#include "platform/kernel/file_io.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+// Signatures.
+
+bool StartsWith(std::span<const std::uint8_t> head, std::string_view magic, std::size_t at = 0)
+{
+    if (head.size() < at + magic.size())
+        return false;
+    return std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
+}
+
+bool IsBmp(std::span<const std::uint8_t> head)
+{
+    // "BM" alone is too short to tell a file by: the info header's size follows at 14.
+    if (!StartsWith(head, "BM") || head.size() < 18)
+        return false;
+    const std::uint32_t infoSize = head[14] | head[15] << 8 | head[16] << 16 | std::uint32_t{head[17]} << 24;
+    return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+           infoSize == 108 || infoSize == 124;
+}
+bool IsGif(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a");
+}
+bool IsQlb(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "QLB");
+}
+bool IsJpeg(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "\xFF\xD8\xFF");
+}
+bool IsPcx(std::span<const std::uint8_t> head)
+{
+    // The manufacturer byte, a known version, RLE or no encoding, and a known depth.
+    if (head.size() < 4 || head[0] != 0x0A)
+        return false;
+    const std::uint8_t version = head[1];
+    const std::uint8_t depth = head[3];
+    return (version == 0 || version == 2 || version == 3 || version == 4 || version == 5) && head[2] <= 1 &&
+           (depth == 1 || depth == 2 || depth == 4 || depth == 8);
+}
+bool IsPhotoCd(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "PCD_IPI", 2048);
+}
+bool IsTiff(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, std::string_view("II*\0", 4)) || StartsWith(head, std::string_view("MM\0*", 4));
+}
+bool IsPng(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "\x89PNG\r\n\x1A\n");
+}
+bool IsWebp(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "RIFF") && StartsWith(head, "WEBP", 8);
+}
+bool IsPlaceableMetafile(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "\xD7\xCD\xC6\x9A");
+}
+bool IsIcon(std::span<const std::uint8_t> head)
+{
+    // Reserved 0, type 1, and at least one image.
+    return StartsWith(head, std::string_view("\0\0\1\0", 4)) && head.size() >= 6 && (head[4] | head[5]) != 0;
+}
+
+// Readers: the codecs' entry points with the request they need.
+
+// A reader that needs nothing but the path.
+template <GlobalBlock (*Read)(std::string_view)>
+GlobalBlock ByPath(std::string_view path, const ReadRequest&)
+{
+    return Read(path);
+}
+
+GlobalBlock ReadPhotoCd(std::string_view path, const ReadRequest& request)
+{
+    if (request.photoCdResolution >= 0)
+        return ReadPhotoCdFileAt(path, request.photoCdResolution);
+    return ReadPhotoCdFile(path, request.askPhotoCdSize);
+}
+
+// An options dialog of the codecs, which find their resources themselves.
+template <int (*Dialog)()>
+int WithoutInstance(HINSTANCE)
+{
+    return Dialog();
+}
+
+constexpr std::string_view kBmpExtensions[] = {".BMP"};
+constexpr std::string_view kCacheExtensions[] = {".TMB"};
+constexpr std::string_view kGifExtensions[] = {".GIF"};
+constexpr std::string_view kQlbExtensions[] = {".QLB"};
+constexpr std::string_view kJpegExtensions[] = {".JPG", ".JPEG"};
+constexpr std::string_view kPcxExtensions[] = {".PCX"};
+constexpr std::string_view kPhotoCdExtensions[] = {".PCD"};
+constexpr std::string_view kTiffExtensions[] = {".TIF", ".TIFF"};
+constexpr std::string_view kPngExtensions[] = {".PNG"};
+constexpr std::string_view kWebpExtensions[] = {".WEBP"};
+constexpr std::string_view kMetafileExtensions[] = {".WMF"};
+constexpr std::string_view kIconExtensions[] = {".ICO"};
+
+// One row per format. A format whose files another row's signature also matches (a camera
+// RAW file is a TIFF file too) comes before that row.
+const PictureFormat kFormats[] = {
+    {.name = "BMP", .extensions = kBmpExtensions, .type = PictureType::kBmp, .signature = IsBmp,
+     .read = ByPath<ReadBmpFile>, .writer = Writer::kBmpImage, .onWorkerThread = true},
+    // The thumbnail cache's own files: BMP files that the dispatcher reads, while a mosaic
+    // shows them as files of no picture type.
+    {.name = "TMB", .extensions = kCacheExtensions, .type = PictureType::kOther, .read = ByPath<ReadBmpFile>},
+    {.name = "GIF", .extensions = kGifExtensions, .type = PictureType::kGif, .signature = IsGif,
+     .read = ByPath<ReadGifFile>, .writer = Writer::kPackedDib, .write = WriteGifFile,
+     .options = WithoutInstance<GifExportDialog>, .onWorkerThread = true},
+    {.name = "QLB", .extensions = kQlbExtensions, .type = PictureType::kQlb, .signature = IsQlb,
+     .onWorkerThread = true},
+    {.name = "JPEG", .extensions = kJpegExtensions, .type = PictureType::kJpeg, .signature = IsJpeg,
+     .writer = Writer::kJpegCompressor, .options = JpegExportDialog, .onWorkerThread = true},
+    {.name = "PCX", .extensions = kPcxExtensions, .type = PictureType::kByDispatcher, .signature = IsPcx,
+     .read = ByPath<ReadPcxFile>, .writer = Writer::kPackedDib, .write = WritePcxFile,
+     .options = WithoutInstance<PcxExportDialog>, .onWorkerThread = true},
+    // Photo CD files are not written: the writer says so.
+    {.name = "Photo CD", .extensions = kPhotoCdExtensions, .type = PictureType::kByDispatcher,
+     .signature = IsPhotoCd, .read = ReadPhotoCd, .writer = Writer::kPackedDib, .write = WritePhotoCdFile,
+     .onWorkerThread = true},
+    {.name = "TIFF", .extensions = kTiffExtensions, .type = PictureType::kByDispatcher, .signature = IsTiff,
+     .read = ByPath<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiffFile,
+     .options = WithoutInstance<TiffExportDialog>, .onWorkerThread = true},
+    {.name = "PNG", .extensions = kPngExtensions, .type = PictureType::kByDispatcher, .signature = IsPng,
+     .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile, .onWorkerThread = true},
+    {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
+     .read = ByPath<ReadWebpFile>, .onWorkerThread = true},
+    // Metafiles and icons are drawn through a device context of the window thread.
+    {.name = "WMF", .extensions = kMetafileExtensions, .type = PictureType::kMetafile,
+     .signature = IsPlaceableMetafile},
+    {.name = "ICO", .extensions = kIconExtensions, .type = PictureType::kIcon, .signature = IsIcon},
+};
+
+} // namespace
+
+std::span<const PictureFormat> PictureFormats()
+{
+    return kFormats;
+}
+
+const PictureFormat* FormatOfExtension(std::string_view extension)
+{
+    if (extension.empty())
+        return nullptr;
+    for (const PictureFormat& format : kFormats)
+        for (std::string_view e : format.extensions)
+            if (EqualsIgnoringCase(extension, e))
+                return &format;
+    return nullptr;
+}
+
+const PictureFormat* FormatOfPath(std::string_view path)
+{
+    std::string ext;
+    _splitpath(path, nullptr, nullptr, nullptr, &ext);
+    return FormatOfExtension(ext);
+}
+
+const PictureFormat* FormatNamed(std::string_view name)
+{
+    for (const PictureFormat& format : kFormats)
+        if (format.name == name)
+            return &format;
+    return nullptr;
+}
+
+const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head)
+{
+    for (const PictureFormat& format : kFormats)
+        if (format.signature && format.signature(head))
+            return &format;
+    return nullptr;
+}
+
+std::vector<std::uint8_t> ReadFileHead(std::string_view path)
+{
+    std::vector<std::uint8_t> head;
+    const int fd = OpenOrdinaryFileForReading(path);
+    if (fd < 0)
+        return head;
+    head.resize(kSignatureBytes);
+    std::size_t done = 0;
+    while (done < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + done, head.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(done);
+    return head;
+}
+
+const PictureFormat* FormatToRead(std::string_view path)
+{
+    const PictureFormat* named = FormatOfPath(path);
+    const std::vector<std::uint8_t> head = ReadFileHead(path);
+    if (named && named->signature && named->signature(head))
+        return named;
+    const PictureFormat* sniffed = FormatOfSignature(head);
+    return sniffed ? sniffed : named;
+}
