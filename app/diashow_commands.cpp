@@ -71,8 +71,8 @@ bool CreateDiashowWindow(HWND mainWindow)
     diashow->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     diashow->SetCaptionFont(app.captionFont);
     diashow->SetCacheRoot(app.settings.cacheDir.GetText());
-    // Worker threads make the cache files ahead of the loader, as for the main mosaic.
-    diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(DefaultDecoderThreads()));
+    // Its thumbnails are made on the decoder pool the main mosaic uses.
+    diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));
     // 3. Its title.
     SetWindowText(diashow->GetGridWindow(), "DiaShow [noname.dia]");
     // 4. Shown in the laid-out client area.

@@ -8,6 +8,7 @@
 #include "app/dry_run.h"
 #include "app/startup.h"
 #include "app/version_info.h"
+#include "platform/kernel/memory_trim.h"
 #include "platform/user/application.h"
 
 namespace {
@@ -36,6 +37,7 @@ void PrintProgramUsage()
 
 int main(int argc, char** argv)
 {
+    KeepLargeBlocksOutOfTheHeap();
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         PrintProgramUsage();
         return 0;
