@@ -139,7 +139,10 @@ TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
     EXPECT_EQ(EntryValue(entry, "Categories"), "Graphics;Viewer;");
     const std::string types = ";" + EntryValue(entry, "MimeType");
     for (const char* type : {"image/bmp", "image/gif", "image/jpeg", "image/png", "image/webp", "image/tiff",
-                             "image/vnd.zbrush.pcx", "image/x-photo-cd", "image/vnd.microsoft.icon", "image/wmf"})
+                             "image/vnd.zbrush.pcx", "image/x-photo-cd", "image/vnd.microsoft.icon", "image/wmf", "image/heic",
+                             "image/heif", "image/avif", "image/jxl", "image/x-canon-cr2", "image/x-canon-cr3",
+                             "image/x-nikon-nef", "image/x-sony-arw", "image/x-adobe-dng", "image/x-olympus-orf",
+                             "image/x-panasonic-rw2", "image/x-fuji-raf", "image/x-pentax-pef"})
         EXPECT_NE(types.find(";" + std::string(type) + ";"), std::string::npos) << type;
 }
 
