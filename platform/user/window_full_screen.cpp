@@ -25,28 +25,30 @@ BOOL SetWindowFullScreen(HWND hwnd, BOOL fullScreen)
     if (w == nullptr || !w->frame || (w->style & WS_CHILD) != 0)
         return FALSE;
     const bool on = fullScreen != FALSE;
-    if (on == w->normalRect.has_value())
+    if (on == w->fullScreenFrom.has_value())
         return TRUE;
     if (on) {
         RECT before{};
         GetWindowRect(hwnd, &before);
-        w->normalRect = before;
+        w->fullScreenFrom = before;
         if (w->menuBar)
             w->menuBar->hide();
-        // The window manager takes the frame away; without one (or off the screen in batch
-        // mode) the window simply covers the screen.
+        // The window system takes the frame away and keeps the normal rectangle; off the
+        // screen (batch mode) the window simply covers it.
         if (IsBatchMode())
             w->frame->setGeometry(ScreenOf(*w->frame));
         else
             w->frame->showFullScreen();
     } else {
-        const RECT before = *w->normalRect;
-        w->normalRect.reset();
-        if (!IsBatchMode())
-            w->frame->showNormal();
+        const RECT before = *w->fullScreenFrom;
+        w->fullScreenFrom.reset();
         if (w->menuBar)
             w->menuBar->show();
-        w->frame->setGeometry(QRect(before.left, before.top, before.right - before.left, before.bottom - before.top));
+        if (IsBatchMode())
+            SetWindowPos(hwnd, nullptr, before.left, before.top, before.right - before.left, before.bottom - before.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        else
+            w->frame->showNormal();
     }
     LayoutWindow(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -56,17 +58,5 @@ BOOL SetWindowFullScreen(HWND hwnd, BOOL fullScreen)
 BOOL IsWindowFullScreen(HWND hwnd)
 {
     const WindowObject* w = FindWindowObject(hwnd);
-    return w != nullptr && w->normalRect ? TRUE : FALSE;
-}
-
-BOOL GetWindowNormalRect(HWND hwnd, RECT* rect)
-{
-    const WindowObject* w = FindWindowObject(hwnd);
-    if (w == nullptr || rect == nullptr)
-        return FALSE;
-    if (w->normalRect) {
-        *rect = *w->normalRect;
-        return TRUE;
-    }
-    return GetWindowRect(hwnd, rect);
+    return w != nullptr && w->fullScreenFrom ? TRUE : FALSE;
 }
