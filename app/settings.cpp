@@ -63,6 +63,7 @@ constexpr Key kKeys[] = {
     {"CurrPath", nullptr, &Settings::currPath, kPathBuffer},
     {"CurrExportPath", nullptr, &Settings::currExportPath, kPathBuffer},
     {"ImportantMsg", &Settings::importantMsg, nullptr, 0},
+    {"WndMaximized", &Settings::wndMaximized, nullptr, 0},
 };
 
 } // namespace

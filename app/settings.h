@@ -44,6 +44,9 @@ struct Settings {
     MString currPath{"/"};
     MString currExportPath{"/"};
     int importantMsg = 1;
+    // Beyond the sixteen keys: 1 when the window was maximised; the four window keys then
+    // hold the rectangle it has when restored.
+    int wndMaximized = 0;
 };
 
 // Determines the start directory, the start drive, the home directory and the INI file path.
@@ -72,8 +75,8 @@ int PrepareCacheDirectory(Settings& settings);
 // The cache directory of a start directory: <start>/TEMP, "/TEMP" for "/".
 MString CacheDirectoryOf(std::string_view startDir);
 
-// Takes the main window's rectangle (screen coordinates) into the four window keys and
-// writes all keys of "Settings" in their order.
+// Takes the main window's rectangle (screen coordinates; its normal rectangle when it is
+// maximised) into the four window keys and writes all keys of "Settings" in their order.
 void WriteSettings(Settings& settings, const RECT& windowRect);
 
 // The pictures listed in the section "Thumbnails" (key "NItem" the count, keys "0", "1" ...

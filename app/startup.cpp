@@ -50,7 +50,8 @@ HWND StartMainWindow()
                                   ProgramInstance(), nullptr);
     app.backgroundBrush = OwnedBrush(CreateSolidBrush(RGB(128, 128, 128)));
     SetClassBackground(main, app.backgroundBrush);
-    ShowWindow(main, SW_SHOW);
+    // A window closed maximised comes back maximised over its saved normal rectangle.
+    ShowWindow(main, app.settings.wndMaximized == 1 ? SW_SHOWMAXIMIZED : SW_SHOW);
     UpdateWindow(main);
     return main;
 }

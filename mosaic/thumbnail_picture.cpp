@@ -152,8 +152,10 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     if (root)
         picture->cacheRoot = std::make_unique<MString>(root);
     // The type decides before anything is read: the rendered types need a device context.
-    if (!MakesWithoutWindow(PictureTypeOf(picture->fileName.View())))
+    if (!MakesWithoutWindow(PictureTypeOf(picture->fileName.View()))) {
         picture->valid = 0;
+        picture->leftForWindow = true;
+    }
     if (picture->valid)
         picture->valid = static_cast<std::int16_t>(picture->Load());
     if (fromCacheOut)
@@ -290,8 +292,10 @@ int ThumbnailPicture::ReadByType()
     const PictureFormat* reading = FormatToRead(fileName.View());
     if (!reading)
         return 0;
-    if (detached && !reading->onWorkerThread)
+    if (detached && !reading->onWorkerThread) {
+        leftForWindow = true;
         return 0;
+    }
     fileWidth = fileHeight = 0;
     switch (reading->type) {
     case PictureType::kGif:

@@ -66,6 +66,9 @@ public:
     // stored size, and its cache file was written.
     bool shrunk = false;
     bool cacheWritten = false;
+    // Made detached, the file turned out to need a device context: it was not read, and the
+    // window thread has to make it.
+    bool leftForWindow = false;
 
 private:
     ThumbnailPicture() = default;

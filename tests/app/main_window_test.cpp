@@ -203,6 +203,51 @@ TEST_F(MainWindowTest, AbsurdSettingsStillGiveAUsableWindow)
     EXPECT_EQ(Mosaic().GetCount(), 1);
 }
 
+// A window closed maximised opens maximised, and the four window keys keep the rectangle it
+// has when restored, whichever way it was maximised.
+TEST_F(MainWindowTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
+{
+    const std::string ini = start + "/VELLUMI.INI";
+    const auto savedRect = [&] {
+        return RECT(GetPrivateProfileInt("Settings", "WndLeft", -1, ini), GetPrivateProfileInt("Settings", "WndTop", -1, ini),
+                    GetPrivateProfileInt("Settings", "WndRight", -1, ini),
+                    GetPrivateProfileInt("Settings", "WndBottom", -1, ini));
+    };
+    Picture("a.bmp");
+    // Maximised by the user, then closed.
+    WriteIni("WndLeft=100\nWndTop=80\nWndRight=500\nWndBottom=380\n");
+    ASSERT_NE(Start(pics), nullptr);
+    EXPECT_FALSE(IsZoomed(main));
+    ShowWindow(main, SW_SHOWMAXIMIZED);
+    PumpMessages();
+    ASSERT_TRUE(IsZoomed(main));
+    RECT maximised{};
+    GetWindowRect(main, &maximised);
+    EXPECT_NE(maximised, RECT(100, 80, 500, 380));
+    Quit();
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 1);
+    EXPECT_EQ(savedRect(), RECT(100, 80, 500, 380));
+
+    // Started again: maximised, and closed so it keeps the normal rectangle again.
+    ASSERT_NE(Start(pics), nullptr);
+    PumpMessages();
+    EXPECT_TRUE(IsZoomed(main));
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(main, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(placement.rcNormalPosition, RECT(100, 80, 500, 380));
+    // Restored, it is at that rectangle; closed so, the key says 0.
+    ShowWindow(main, SW_RESTORE);
+    PumpMessages();
+    EXPECT_FALSE(IsZoomed(main));
+    RECT restored{};
+    GetWindowRect(main, &restored);
+    EXPECT_EQ(restored, RECT(100, 80, 500, 380));
+    Quit();
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 0);
+    EXPECT_EQ(savedRect(), RECT(100, 80, 500, 380));
+}
+
 // The keys move through the items; the title names the item that is current, also at the ends.
 TEST_F(MainWindowTest, TheKeysMoveTheTitleWithTheItemAndEnterAndEscapeSwitchTheView)
 {
@@ -402,6 +447,31 @@ TEST_F(MainWindowTest, TheLoadingItemFollowsTheLoaderAndPausesIt)
     EXPECT_EQ(GetMenuString(menu, kCmdStopLoading, MF_BYCOMMAND), "Stop ...");
     SendMessage(main, UM_LOADING, 0, 0);
     EXPECT_TRUE(GetMenuState(menu, kCmdStopLoading, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(MainWindowTest, TheLoadingItemShowsThePauseOfTheActiveMosaic)
+{
+    Picture("a.bmp");
+    WriteIni();
+    ASSERT_NE(Start(pics), nullptr);
+    const HMENU menu = GetMenu(main);
+    // A pause the menu item does not show yet (a menu made afresh, or one carried over from
+    // another mosaic) shows as soon as a directory starts loading.
+    Mosaic().SetStop(1);
+    SendMessage(main, UM_LOADING, 1, 0);
+    EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
+    EXPECT_FALSE(GetMenuState(menu, kCmdContinueLoading, MF_BYCOMMAND) & MF_GRAYED);
+    HandleCommand(main, kCmdContinueLoading);
+    EXPECT_EQ(Mosaic().stop, 0);
+
+    // The strip becomes active: the item follows its loader, and the main mosaic's again.
+    HandleCommand(main, kCmdDiashowNew);
+    ASSERT_NE(App().diashow, nullptr);
+    Mosaic().SetStop(1);
+    SendMessage(main, UM_ACTIVATEMOSAIC, 0, reinterpret_cast<LPARAM>(App().diashow.get()));
+    EXPECT_EQ(GetMenuString(menu, kCmdStopLoading, MF_BYCOMMAND), "Stop ...");
+    SendMessage(main, UM_ACTIVATEMOSAIC, 0, reinterpret_cast<LPARAM>(App().mainMosaic.get()));
+    EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
 }
 
 TEST_F(MainWindowTest, QuitEndsTheMessageLoopAndTheDiashowCommandsDoNoHarm)

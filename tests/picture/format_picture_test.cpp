@@ -76,16 +76,18 @@ TEST(FormatPicture, ExtensionsAreComparedWithoutRegardToCase)
     EXPECT_FALSE(Open(Write("freed.bmp", SmallBmp()), 1)->packedDib);
 }
 
-TEST(FormatPicture, IconsLoadButAreNotExported)
+TEST(FormatPicture, IconsLoadAndAreExportedOnlyAsJpeg)
 {
     const auto icon = Open(Write("icon.ico", SmallIco()));
     ASSERT_EQ(icon->valid, 1);
     EXPECT_EQ(icon->ddb, nullptr);
     EXPECT_TRUE(icon->packedDib);
-    for (const char* target : {"icon.bmp", "icon.jpg", "icon.gif"}) {
+    for (const char* target : {"icon.bmp", "icon.gif"}) {
         EXPECT_EQ(icon->Save(TempPath(target).c_str()), 6) << target;
         EXPECT_FALSE(std::filesystem::exists(TempPath(target))) << target;
     }
+    EXPECT_EQ(icon->Save(TempPath("icon.jpg").c_str()), 1);
+    EXPECT_TRUE(testing_jpeg::ReadJpeg(TempPath("icon.jpg")));
     EXPECT_EQ(Open(Write("ICON.ICO", SmallIco()))->valid, 1);
 }
 
