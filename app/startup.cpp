@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/path_dialog.h"
 #include "app/settings.h"
 #include "app/text_window.h"
+#include "mosaic/decoder_pool.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/user/accelerator.h"
@@ -139,5 +141,9 @@ int RunVellumi(std::string_view argument)
     const int result = RunMessageLoop(main, accelerators);
     DestroyAcceleratorTable(accelerators);
     ResetApp();
+    // A short pass of the event loop takes the window's end to the display; then the
+    // pictures still being decoded end before the program does.
+    PumpMessagesUntil([] { return false; }, std::chrono::milliseconds(20));
+    SharedDecoderPool()->WaitForRunningJobs();
     return result;
 }
