@@ -36,33 +36,11 @@ std::uint32_t Big32(const std::uint8_t* p) { return Big16(p) << 16 | Big16(p + 2
 std::uint32_t Little16(const std::uint8_t* p) { return std::uint32_t{p[1]} << 8 | p[0]; }
 std::uint32_t Little32(const std::uint8_t* p) { return Little16(p + 2) << 16 | Little16(p); }
 
-// The first bytes of a file, at most most of them.
-std::vector<std::uint8_t> ReadPrefix(std::string_view path, std::size_t most)
-{
-    std::vector<std::uint8_t> bytes;
-    const int fd = OpenOrdinaryFileForReading(path);
-    if (fd < 0)
-        return bytes;
-    bytes.resize(most);
-    std::size_t done = 0;
-    while (done < most) {
-        const ssize_t n = ::read(fd, bytes.data() + done, most - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
-    return bytes;
-}
-
 // A picture's size from its header alone, for BMP, GIF, PNG and JPEG files (found by their
 // signatures); nullopt for another format or a header that is cut off.
 std::optional<std::pair<long long, long long>> SizeFromHeader(std::string_view path)
 {
-    const std::vector<std::uint8_t> b = ReadPrefix(path, kHeaderBytes);
+    const std::vector<std::uint8_t> b = ReadFilePrefix(path, kHeaderBytes);
     const std::size_t n = b.size();
     if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
         const auto height = static_cast<std::int32_t>(Little32(b.data() + 22));
