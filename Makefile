@@ -2,7 +2,7 @@
 #   make run    install what is missing, build, start Vellumi (on the sample pictures)
 #   make test   install what is missing, build with ASan + UBSan, run the whole suite
 # Also: make fuzz (libFuzzer targets, clang), make bench (benchmarks, optimised build),
-# make tsan (the threaded tests under ThreadSanitizer).
+# make tsan (the threaded tests under ThreadSanitizer), make deb (a Debian package).
 
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -15,7 +15,7 @@ X_TESTS := ^(EndToEnd|DiashowEndToEnd|DragOut)\.
 # The tests that run threads, under ThreadSanitizer (a race fails them).
 THREADED_TESTS := BatchThumbnails|ThreadMessageCapture|Workers
 
-.PHONY: run build test tsan fuzz bench clean
+.PHONY: run build test tsan fuzz bench deb clean
 
 build:
 	scripts/bootstrap run
@@ -53,6 +53,12 @@ bench:
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DVELLUMI_TESTS=OFF -DVELLUMI_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# A Debian package of the release build: build/vellumi_<version>_<arch>.deb.
+deb: build
+	scripts/bootstrap run deb
+	cd $(BUILD)/release && cpack -G DEB -B $(CURDIR)/$(BUILD)/deb
+	cp $(BUILD)/deb/vellumi_*.deb $(BUILD)/
 
 clean:
 	rm -rf $(BUILD)

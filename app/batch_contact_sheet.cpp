@@ -27,7 +27,9 @@ struct SheetArguments {
     bool help = false;
 };
 
-void PrintUsage(std::FILE* out)
+} // namespace
+
+void PrintContactSheetUsage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: vellumi --contact-sheet DIR OUT.bmp [--columns N] [--box WxH] [--start-dir DIR]\n"
@@ -40,6 +42,8 @@ void PrintUsage(std::FILE* out)
                  "  --help           show this text\n",
                  kDefaultColumns);
 }
+
+namespace {
 
 std::optional<SheetArguments> ParseArguments(int argc, char** argv)
 {
@@ -94,11 +98,11 @@ int RunBatchContactSheet(int argc, char** argv)
 {
     const auto arguments = ParseArguments(argc, argv);
     if (!arguments) {
-        PrintUsage(stderr);
+        PrintContactSheetUsage(stderr);
         return 2;
     }
     if (arguments->help) {
-        PrintUsage(stdout);
+        PrintContactSheetUsage(stdout);
         return 0;
     }
     const std::string directory = AbsolutePath(arguments->directory);

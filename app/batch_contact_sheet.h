@@ -5,6 +5,9 @@
 // start directory and are made there when missing. Exit status 0, 1 when DIR holds no
 // picture or the sheet cannot be written, 2 for a usage error.
 #pragma once
+#include <cstdio>
 
 bool IsBatchContactSheetCommand(int argc, char** argv);
 int RunBatchContactSheet(int argc, char** argv);
+// The tool's options, as its --help prints them.
+void PrintContactSheetUsage(std::FILE* out);

@@ -37,7 +37,9 @@ struct ExportRequest {
     int photoCdResolution = 2;
 };
 
-void PrintUsage(std::FILE* out)
+} // namespace
+
+void PrintExportUsage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
@@ -55,6 +57,8 @@ void PrintUsage(std::FILE* out)
                  "  --help        show this text\n",
                  dialogQuality);
 }
+
+namespace {
 
 std::optional<int> ParseNumber(std::string_view text, int most)
 {
@@ -233,11 +237,11 @@ int RunBatchExport(int argc, char** argv)
 {
     const auto request = ParseCommandLine(argc, argv);
     if (!request) {
-        PrintUsage(stderr);
+        PrintExportUsage(stderr);
         return 2;
     }
     if (request->help) {
-        PrintUsage(stdout);
+        PrintExportUsage(stdout);
         return 0;
     }
     const BatchSession session(argv[0]);

@@ -49,7 +49,9 @@ struct Tally {
     int failed = 0;
 };
 
-void PrintUsage(std::FILE* out)
+} // namespace
+
+void PrintThumbnailsUsage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: vellumi --thumbnails DIR [--box WxH] [--start-dir DIR] [--jobs N]\n"
@@ -60,6 +62,8 @@ void PrintUsage(std::FILE* out)
                  "  --jobs N         pictures decoded at once, on N threads (default: the number of cores)\n"
                  "  --help           show this text\n");
 }
+
+namespace {
 
 std::optional<ThumbnailsRequest> ParseCommandLine(int argc, char** argv)
 {
@@ -242,11 +246,11 @@ int RunBatchThumbnails(int argc, char** argv)
 {
     auto request = ParseCommandLine(argc, argv);
     if (!request) {
-        PrintUsage(stderr);
+        PrintThumbnailsUsage(stderr);
         return 2;
     }
     if (request->help) {
-        PrintUsage(stdout);
+        PrintThumbnailsUsage(stdout);
         return 0;
     }
     const std::string directory = AbsolutePath(request->directory);

@@ -71,8 +71,8 @@ bool CreateDiashowWindow(HWND mainWindow)
     diashow->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     diashow->SetCaptionFont(app.captionFont);
     diashow->SetCacheRoot(app.settings.cacheDir.GetText());
-    // Worker threads make the cache files ahead of the loader, as for the main mosaic.
-    diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(DefaultDecoderThreads()));
+    // Its thumbnails are made on the decoder pool the main mosaic uses.
+    diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));
     // 3. Its title.
     SetWindowText(diashow->GetGridWindow(), "DiaShow [noname.dia]");
     // 4. Shown in the laid-out client area.
@@ -213,7 +213,6 @@ int CloseDiashow(HWND mainWindow)
 
 int OpenDiashow(HWND mainWindow)
 {
-    AppState& app = App();
     // 1. The question about the show there is.
     if (!AskSaveChanged(mainWindow))
         return 0;
@@ -221,6 +220,12 @@ int OpenDiashow(HWND mainWindow)
     const std::string chosen = ChooseDiashowFile(mainWindow, false);
     if (chosen.empty())
         return 0;
+    return OpenDiashowFile(mainWindow, chosen);
+}
+
+int OpenDiashowFile(HWND mainWindow, const std::string& chosen)
+{
+    AppState& app = App();
     // 3. Read it; the old show stays when it cannot be opened, and so does its file name.
     const auto content = ReadDiashowFile(chosen);
     if (!content)

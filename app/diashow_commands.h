@@ -25,6 +25,9 @@ void SetDiashowClock(DiashowClock clock);
 void DiashowCommand(HWND mainWindow, int id);
 int NewDiashow(HWND mainWindow);
 int OpenDiashow(HWND mainWindow);
+// Opens a chosen .dia file in a new strip (Open without its dialog and its question); 1 when
+// it was loaded.
+int OpenDiashowFile(HWND mainWindow, const std::string& path);
 int CloseDiashow(HWND mainWindow);
 // Writes the show to its file; 0 (with the message for an empty show) when nothing or not
 // all of it was written.

@@ -23,6 +23,9 @@ void HandleCommand(HWND mainWindow, int id)
     case kCmdChoosePath:
         if (active != nullptr)
             active->StopLoading();
+        // The directory chosen shows in the mosaic, so the full-size view makes way for it.
+        if (App().fullSizeView)
+            CloseFullSize();
         ChoosePath(mainWindow);
         break;
     case kCmdExport:

@@ -108,9 +108,11 @@ void OnDestroy(HWND hwnd)
 {
     AppState& app = App();
     if (app.settingsRead) {
-        RECT rect{};
-        GetWindowRect(hwnd, &rect);
-        WriteSettings(app.settings, rect);
+        // A maximised or full-screen window keeps the rectangle it has when restored.
+        WINDOWPLACEMENT placement;
+        GetWindowPlacement(hwnd, &placement);
+        app.settings.wndMaximized = placement.showCmd == SW_SHOWMAXIMIZED ? 1 : 0;
+        WriteSettings(app.settings, placement.rcNormalPosition);
     }
     app.fullSizePicture.reset();
     app.clipboardPicture.reset();

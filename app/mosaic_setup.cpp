@@ -20,8 +20,9 @@ std::unique_ptr<MosaicWnd> CreateMainMosaic(HWND mainWindow, const Settings& set
     mosaic->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     mosaic->SetCaptionFont(captionFont);
     mosaic->SetCacheRoot(settings.cacheDir.GetText());
-    // Worker threads make the cache files ahead of the loader; one core stays for the window.
-    mosaic->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(DefaultDecoderThreads()));
+    // The program's decoder pool makes the thumbnails ahead of the loader; one core stays
+    // for the window.
+    mosaic->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));
     // The loader's progress goes to the bar of the path dialog while that is open.
     mosaic->SetProgressReporter([](int percent) { DrawProgress(ProgressDialog(), kPathProgressBar, percent); });
     mosaic->SetCurrent(0);

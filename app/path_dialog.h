@@ -6,7 +6,11 @@
 #include "platform/kernel/win_types.h"
 
 inline constexpr const char* kChoosePathFilters =
-    "*.gif|*.gif|*.ico|*.ico|*.jpg|*.jpg|*.pcx|*.pcx|*.pcd|*.pcd|*.png|*.png|*.tif|*.tif|*.webp|*.webp|*.wmf|*.wmf|*.txt|*.txt|*.*|*.*|";
+    "*.gif|*.gif|*.ico|*.ico|*.jpg|*.jpg|*.pcx|*.pcx|*.pcd|*.pcd|*.png|*.png|*.tif|*.tif|*.webp|*.webp|*.wmf|*.wmf|"
+    "*.heic|*.heic|*.heif|*.heif|*.hif|*.hif|*.avif|*.avif|*.jxl|*.jxl|"
+    "*.cr2|*.cr2|*.cr3|*.cr3|*.crw|*.crw|*.nef|*.nef|*.nrw|*.nrw|*.arw|*.arw|*.srf|*.srf|*.sr2|*.sr2|*.dng|*.dng|"
+    "*.orf|*.orf|*.rw2|*.rw2|*.raf|*.raf|*.pef|*.pef|*.srw|*.srw|*.x3f|*.x3f|*.3fr|*.3fr|*.iiq|*.iiq|*.rwl|*.rwl|"
+    "*.txt|*.txt|*.*|*.*|";
 inline constexpr const char* kExportFilters = "*.gif|*.gif|*.jpg|*.jpg|*.pcx|*.pcx|*.png|*.png|*.tif|*.tif|";
 inline constexpr const char* kCustomFilter = "*.bmp|*.bmp|";
 inline constexpr const char* kExportTitle = "Export selected File(s) ...";

@@ -45,7 +45,15 @@ void RunAssociated(HWND mainWindow, int index)
     if (path == nullptr)
         return;
     char program[128] = {};
-    if (FindExecutable(path, nullptr, program) <= 32)
+    const int found = FindExecutable(path, nullptr, program);
+    if (found == SE_ERR_NOTERMINAL) {
+        // Started without a window, such a program would end at once and show nothing.
+        const std::string text = std::string("<") + path +
+                                 ">\ncannot be opened: its program runs in a terminal, and no terminal program was found.";
+        MessageBox(mainWindow, text, "Vellumi", MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (found <= 32)
         return; // no program for the file
     WaitCursor wait;
     ShellExecute(mainWindow, nullptr, program, path, nullptr, SW_SHOW);
@@ -70,6 +78,15 @@ void DeleteCurrent(HWND mainWindow)
     WaitCursor wait;
     const int removed = mosaic->GetMarkedCount() > 0 ? mosaic->RemoveMarked() : mosaic->RemoveItem(mosaic->GetCurrent());
     mosaic->SetDeleteFiles(0);
-    if (removed)
-        mosaic->Refresh();
+    if (!removed)
+        return;
+    mosaic->Refresh();
+    // 4. In the full-size view the picture shown may be gone: the item that is current now
+    // is shown (so that the next step starts from it), or the mosaic when none is left.
+    if (app.fullSizeView) {
+        if (mosaic->GetCount() > 0 && mosaic->GetCurrent() >= 0)
+            ShowFullSize(mainWindow, mosaic->GetCurrent());
+        else
+            CloseFullSize();
+    }
 }

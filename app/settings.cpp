@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <map>
 #include <string>
 
@@ -61,6 +63,7 @@ constexpr Key kKeys[] = {
     {"CurrPath", nullptr, &Settings::currPath, kPathBuffer},
     {"CurrExportPath", nullptr, &Settings::currExportPath, kPathBuffer},
     {"ImportantMsg", &Settings::importantMsg, nullptr, 0},
+    {"WndMaximized", &Settings::wndMaximized, nullptr, 0},
 };
 
 } // namespace
@@ -111,8 +114,28 @@ MString CacheDirectoryOf(std::string_view startDir)
     return MString(cache);
 }
 
+std::optional<std::string> CacheDirectoryFromEnvironment()
+{
+    const char* given = std::getenv(kCacheDirVariable);
+    if (given == nullptr || given[0] != kPathSeparator)
+        return std::nullopt; // unset, empty or relative: the start directory's TEMP
+    std::string cache(given);
+    while (cache.size() > 1 && cache.back() == kPathSeparator)
+        cache.pop_back();
+    return cache;
+}
+
 int PrepareCacheDirectory(Settings& settings)
 {
+    if (const auto given = CacheDirectoryFromEnvironment()) {
+        // A cache root named by the launcher (the desktop's cache directory) may not exist yet,
+        // nor its parents.
+        settings.cacheDir.Assign(*given);
+        for (std::size_t end = given->find(kPathSeparator, 1); end != std::string::npos;
+             end = given->find(kPathSeparator, end + 1))
+            EnsureDirectory(std::string_view(*given).substr(0, end));
+        return EnsureDirectory(*given) ? 1 : 0;
+    }
     const std::string_view start = settings.startDir.View();
     if (start.empty())
         return 0; // no start directory to create it in or to return to

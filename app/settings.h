@@ -44,6 +44,9 @@ struct Settings {
     MString currPath{"/"};
     MString currExportPath{"/"};
     int importantMsg = 1;
+    // Beyond the sixteen keys: 1 when the window was maximised; the four window keys then
+    // hold the rectangle it has when restored.
+    int wndMaximized = 0;
 };
 
 // Determines the start directory, the start drive, the home directory and the INI file path.
@@ -58,16 +61,22 @@ int ReadSettings(Settings& settings);
 // least 200 × 150 pixels (or the screen, when that is smaller).
 void ClampSettings(Settings& settings, const RECT& screen);
 
-// Determines the cache directory and creates it in the start directory when it does not
-// exist (the working directory stays where it is). 0 when there is no start directory or no
-// directory can be made there; else 1.
+// The environment variable that names the thumbnail cache directory in place of the start
+// directory's TEMP (the installed launcher sets it to the desktop's cache directory); only an
+// absolute path counts.
+inline constexpr const char* kCacheDirVariable = "VELLUMI_CACHE_DIR";
+
+// Determines the cache directory and creates it when it does not exist (the working
+// directory stays where it is): the directory VELLUMI_CACHE_DIR names, with its parents, else
+// TEMP in the start directory. 0 when there is no start directory or no directory can be
+// made; else 1.
 int PrepareCacheDirectory(Settings& settings);
 
 // The cache directory of a start directory: <start>/TEMP, "/TEMP" for "/".
 MString CacheDirectoryOf(std::string_view startDir);
 
-// Takes the main window's rectangle (screen coordinates) into the four window keys and
-// writes all keys of "Settings" in their order.
+// Takes the main window's rectangle (screen coordinates; its normal rectangle when it is
+// maximised) into the four window keys and writes all keys of "Settings" in their order.
 void WriteSettings(Settings& settings, const RECT& windowRect);
 
 // The pictures listed in the section "Thumbnails" (key "NItem" the count, keys "0", "1" ...

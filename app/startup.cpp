@@ -5,6 +5,7 @@
 
 #include "app/about_notice_dialogs.h"
 #include "app/app_state.h"
+#include "app/diashow_commands.h"
 #include "app/main_window.h"
 #include "app/path_dialog.h"
 #include "app/settings.h"
@@ -49,7 +50,8 @@ HWND StartMainWindow()
                                   ProgramInstance(), nullptr);
     app.backgroundBrush = OwnedBrush(CreateSolidBrush(RGB(128, 128, 128)));
     SetClassBackground(main, app.backgroundBrush);
-    ShowWindow(main, SW_SHOW);
+    // A window closed maximised comes back maximised over its saved normal rectangle.
+    ShowWindow(main, app.settings.wndMaximized == 1 ? SW_SHOWMAXIMIZED : SW_SHOW);
     UpdateWindow(main);
     return main;
 }
@@ -115,11 +117,13 @@ HWND StartVellumi(std::string_view argument)
     // passes) always opens at once.
     const StartRequest request = StartRequestFor(argument);
     if (IsWindow(main)) {
-        if (app.settings.pathDlgAfterStart == 1 && request.picture.empty())
+        if (app.settings.pathDlgAfterStart == 1 && request.picture.empty() && request.diashow.empty())
             ChoosePath(main);
         else
             OpenStartDirectory(main, request);
     }
+    if (IsWindow(main) && !request.diashow.empty())
+        OpenDiashowFile(main, request.diashow);
     return main;
 }
 

@@ -20,8 +20,8 @@ void TextView::SetText(std::vector<char> text, std::uint64_t wholeSize)
 
 std::string_view TextView::Line(int i) const
 {
-    if (i < 0 || i > lineCount)
-        return {};
+    if (i < 0 || i > lineCount || static_cast<std::size_t>(i) >= lineStarts.size())
+        return {}; // also after Free, which leaves no line at all
     const std::size_t start = lineStarts[static_cast<std::size_t>(i)];
     std::size_t end = i < lineCount ? lineStarts[static_cast<std::size_t>(i) + 1] - 1 : buffer.size();
     std::string_view line(buffer.data() + start, end - start);

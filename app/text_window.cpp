@@ -126,8 +126,13 @@ int ShowTextFile(HWND mainWindow, std::string_view path)
     TextView loaded;
     {
         WaitCursor wait;
-        if (!ReadText(path, loaded))
-            return 0; // 4. nothing to show
+        if (!ReadText(path, loaded)) {
+            // 4. Nothing to show: the view is empty, not the text shown before.
+            ShowWindow(app.textWindow, SW_HIDE);
+            text.Free();
+            InvalidateRect(mainWindow, nullptr, TRUE);
+            return 0;
+        }
     }
     text.Free();
     text.SetText(std::move(loaded.buffer), loaded.fileSize);

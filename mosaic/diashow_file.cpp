@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::string_view kLineBlanks = " \t";
+
 // The leading decimal digits of a line, after blanks and tabs; 0 without digits. Values
 // too large for an int stay at its maximum.
 int CountOfLine(std::string_view line)
@@ -40,6 +42,10 @@ DiashowFileContent ParseDiashowText(std::span<const std::uint8_t> bytes, bool tr
         reader.skip(complete ? length + 1 : length);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.remove_suffix(1);
+        // Blanks around a path, as an editor or another program may leave them, are not
+        // part of it.
+        const std::size_t first = line.find_first_not_of(kLineBlanks);
+        line = first == std::string_view::npos ? std::string_view() : line.substr(first, line.find_last_not_of(kLineBlanks) - first + 1);
         if (lines++ == 0)
             content.count = CountOfLine(line);
         else if (!line.empty())
@@ -75,7 +81,9 @@ std::optional<DiashowFileContent> ReadDiashowFile(std::string_view path)
 
 bool IsStorableDiashowPath(std::string_view path)
 {
-    return !path.empty() && path.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return !path.empty() && path.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+           kLineBlanks.find(path.front()) == std::string_view::npos &&
+           kLineBlanks.find(path.back()) == std::string_view::npos;
 }
 
 std::string DiashowFileText(std::span<const std::string> paths)

@@ -1,7 +1,7 @@
 // Diashow files (.dia): text with the number of pictures on the first line and then one
 // full path per line, every line ending in CR LF. Each line after the first is read whole
-// as one file pattern (so a path may hold blanks, and wildcards still match), with
-// only its line end removed; empty lines are skipped.
+// as one file pattern (so a path may hold blanks inside, and wildcards still match), with
+// its line end and the blanks and tabs at both ends removed; empty lines are skipped.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -25,7 +25,8 @@ DiashowFileContent ParseDiashowText(std::span<const std::uint8_t> bytes, bool tr
 // nullopt when the file cannot be opened or read.
 std::optional<DiashowFileContent> ReadDiashowFile(std::string_view path);
 
-// Whether a path can be stored as one line (it holds no CR, LF or zero byte).
+// Whether a path can be stored as one line that reads back as itself: it holds no CR, LF or
+// zero byte and neither begins nor ends with a blank or tab.
 bool IsStorableDiashowPath(std::string_view path);
 // The text of a .dia file for the paths, in their order; paths that cannot be stored as
 // one line are left out and not counted.

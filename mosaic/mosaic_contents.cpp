@@ -9,6 +9,7 @@
 #include "mosaic/thumbnail_workers.h"
 #include "platform/kernel/dir_search.h"
 #include "platform/kernel/file_status.h"
+#include "platform/kernel/memory_trim.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/working_dir.h"
 #include "platform/shell/trash.h"
@@ -55,6 +56,8 @@ void MosaicWnd::Clear()
     // The scan list borrowed the items that are gone.
     scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
     heldPaths_.clear();
+    // The thumbnails of the old directory are gone: their pages go back to the system.
+    ReturnFreeMemoryToSystem();
     markedCount = 0;
     Layout();
     loadNext = loadLast = 0;

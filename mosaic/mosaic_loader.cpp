@@ -11,6 +11,14 @@
 #include "platform/user/timer.h"
 #include "platform/user/window_paint.h"
 
+namespace {
+
+// While the loader waits for the background decoders it looks again this often, instead of
+// spinning on a 0 ms timer.
+constexpr UINT kWaitingInterval = 10;
+
+} // namespace
+
 void MosaicWnd::FreeThumbnail(int position)
 {
     SlideFile* item = GetItem(position);
@@ -18,6 +26,18 @@ void MosaicWnd::FreeThumbnail(int position)
         return;
     item->SetThumbnail(nullptr);
     item->displayCx = item->displayCy = 0;
+}
+
+void MosaicWnd::SetLoaderInterval(UINT milliseconds)
+{
+    if (gridWindow == nullptr)
+        return;
+    if (timerRunning && timerInterval == milliseconds)
+        return;
+    if (SetTimer(gridWindow, kLoaderTimer, milliseconds) != 0) {
+        timerRunning = 1;
+        timerInterval = milliseconds;
+    }
 }
 
 void MosaicWnd::StartLoading(int start)
@@ -31,18 +51,17 @@ void MosaicWnd::StartLoading(int start)
 
     // The loader runs from start to the end of the window (the last item at most, so that
     // a loader with nothing left stops at its next tick).
-    loadNext = start;
+    loadFirst = loadNext = start;
     loadLast = std::min(count - 1, start + 2 * half);
-    timerInterval = 0;
     loaderActive = 1;
-    if (!timerRunning && gridWindow != nullptr && SetTimer(gridWindow, kLoaderTimer, timerInterval) != 0)
-        timerRunning = 1;
+    SetLoaderInterval(0);
     Send(UM_LOADING, 1, 0);
 
     // And so are those after the window.
     for (int p = start + 2 * half + 1; p < count; ++p)
         FreeThumbnail(p);
     QueueBackgroundDecoding();
+    ReportProgress(LoadedPercent());
 }
 
 void MosaicWnd::StopLoading()
@@ -53,6 +72,43 @@ void MosaicWnd::StopLoading()
     if (gridWindow != nullptr)
         KillTimer(gridWindow, kLoaderTimer);
     timerRunning = 0;
+    timerInterval = 0;
+}
+
+int MosaicWnd::LoadedPercent() const
+{
+    const int total = loadLast - loadFirst + 1;
+    if (total <= 0)
+        return 100;
+    return std::clamp((loadNext - loadFirst) * 100 / total, 0, 100);
+}
+
+void MosaicWnd::ReportProgress(int percent)
+{
+    // The bar is drawn only when it moves.
+    if (percent == reportedProgress_)
+        return;
+    reportedProgress_ = percent;
+    if (progressReporter_)
+        progressReporter_(percent);
+}
+
+ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
+{
+    ThumbnailRequest request;
+    request.owner = gridWindow;
+    request.path = item.fullPath().View();
+    if (cacheRoot)
+        request.cacheRoot = cacheRoot->View();
+    request.storedCx = static_cast<std::int16_t>(storedCx);
+    request.storedCy = static_cast<std::int16_t>(storedCy);
+    request.boxCx = static_cast<std::int16_t>(boxCx);
+    request.boxCy = static_cast<std::int16_t>(boxCy);
+    request.writeCache = writeCache;
+    request.exactSize = exactSize;
+    ThumbnailResult made;
+    made.picture = thumbnailMaker_ ? thumbnailMaker_(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
+    return made;
 }
 
 void MosaicWnd::LoaderTick()
@@ -61,55 +117,46 @@ void MosaicWnd::LoaderTick()
         return; // paused; the timer goes on
     if (loadLast < loadNext) {
         StopLoading();
+        ReportProgress(100);
         Send(UM_LOADING, 0, 0);
         return;
     }
-    const double step = count < 1 ? 0.0 : 100.0 / count;
-    const auto report = [&] {
-        if (progressReporter_)
-            progressReporter_(static_cast<int>(step * loadNext));
-    };
     SlideFile* item = GetItem(loadNext);
-    std::int16_t fromCache = 1;
     bool loadedAny = false;
+    bool decodedHere = false;
     bool repaintAll = false;
-    bool repaintOne = false;
+    bool waiting = false;
+    std::vector<int> repaintBoxes;
 
-    // A tick serves any number of cache hits but ends after the first picture it had to decode,
-    // and when it has completed the visible cells, so that they show before the rest of the
-    // cache window is read.
+    // A tick serves any number of ready thumbnails (cache hits, and what the background
+    // decoders finished) but ends after the first picture it had to decode itself, at the
+    // first picture the decoders have not finished, and when it has completed the visible
+    // cells, so that they show before the rest of the cache window is read.
     bool visibleDone = false;
-    while (fromCache && !visibleDone && item != nullptr && item->thumbnail() == nullptr && loadNext <= loadLast) {
+    while (!decodedHere && !visibleDone && item != nullptr && item->thumbnail() == nullptr && loadNext <= loadLast) {
+        ThumbnailResult made;
+        const bool byDecoders = MadeByBackgroundDecoders(*item);
+        if (byDecoders) {
+            std::optional<ThumbnailResult> taken = TakeBackgroundThumbnail(*item);
+            if (!taken) {
+                waiting = true;
+                break;
+            }
+            made = std::move(*taken);
+        } else {
+            made = MakeThumbnailHere(*item);
+            decodedHere = !made.fromCache;
+        }
         loadedAny = true;
-        ThumbnailRequest request;
-        request.owner = gridWindow;
-        request.path = item->fullPath().View();
-        if (cacheRoot)
-            request.cacheRoot = cacheRoot->View();
-        request.storedCx = static_cast<std::int16_t>(storedCx);
-        request.storedCy = static_cast<std::int16_t>(storedCy);
-        request.boxCx = static_cast<std::int16_t>(boxCx);
-        request.boxCy = static_cast<std::int16_t>(boxCy);
-        request.writeCache = writeCache;
-        request.exactSize = exactSize;
-        fromCache = 0;
-        // A background decoder does not make this picture while the loader does; one making
-        // it now is waited for, and its cache file is then read.
-        std::optional<ThumbnailWorkers::Claim> claim;
-        if (workers_)
-            claim.emplace(workers_->ClaimPicture(request.path));
-        std::unique_ptr<ThumbnailPicture> thumbnail =
-            thumbnailMaker_ ? thumbnailMaker_(request, &fromCache) : MakeThumbnail(request, &fromCache);
-        claim.reset();
-        const bool valid = thumbnail != nullptr && thumbnail->valid;
-        item->SetThumbnail(std::move(thumbnail));
-        report();
+        const bool valid = made.picture != nullptr && made.picture->valid;
+        item->SetThumbnail(std::move(made.picture));
+        ReportProgress(LoadedPercent());
         if (valid) {
             SetDisplaySize(*item);
-            if (fromCache)
-                repaintAll = true;
+            if (byDecoders || !made.fromCache)
+                repaintBoxes.push_back(loadNext);
             else
-                repaintOne = true;
+                repaintAll = true;
             visibleDone = loadNext == lastVisible;
             ++loadNext;
         } else {
@@ -123,15 +170,19 @@ void MosaicWnd::LoaderTick()
     if (loadedAny) {
         if (repaintAll) {
             Refresh();
-        } else if (repaintOne && gridWindow != nullptr) {
-            const RECT box = PictureBoxRect(loadNext - 1);
-            if (box.right > box.left) {
-                InvalidateRect(gridWindow, &box, FALSE);
-                UpdateWindow(gridWindow);
+        } else if (gridWindow != nullptr) {
+            for (int p : repaintBoxes) {
+                const RECT box = PictureBoxRect(p);
+                if (box.right > box.left)
+                    InvalidateRect(gridWindow, &box, FALSE);
             }
+            UpdateWindow(gridWindow);
         }
     }
-    report();
-    if (!loadedAny)
+    ReportProgress(LoadedPercent());
+    if (!loadedAny && !waiting)
         ++loadNext; // the item there had its thumbnail already, or there was none
+    // Waiting for the decoders with nothing taken: look again a little later.
+    if (timerRunning)
+        SetLoaderInterval(waiting && !loadedAny ? kWaitingInterval : 0);
 }

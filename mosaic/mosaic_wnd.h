@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@
 
 class SlideFile;
 class ThumbnailWorkers;
+struct ThumbnailJob;
+struct ThumbnailResult;
 
 inline constexpr const char* kMosaicGridClass = "MosaicWndBase";
 inline constexpr const char* kMosaicDragClass = "MosaicDrag";
@@ -152,9 +155,11 @@ public:
     // restores it).
     using DesktopDragger = std::function<DesktopDrag(HWND source, std::span<const std::string> paths)>;
     void SetDesktopDragger(DesktopDragger dragger);
-    // Worker threads that make the cache files ahead of the loader, the visible cells first
-    // (null: none, the loader alone). Stopped with the loader and by SetStop, cancelled when
-    // the mosaic is cleared; the mosaic's end waits only for the pictures in progress.
+    // Worker threads that make the thumbnails ahead of the loader, the visible cells first
+    // (null: none, the loader decodes one picture per tick itself). The loader then only
+    // takes what they have finished; the types that are drawn through a device context stay
+    // with the loader. Paused by SetStop, emptied by StopLoading and when the mosaic is
+    // cleared; the mosaic's end waits only for the pictures in progress.
     void SetBackgroundDecoders(std::unique_ptr<ThumbnailWorkers> workers);
 
     // Counters and items.
@@ -344,6 +349,7 @@ public:
     // Loader state.
     int loadNext = 0;
     int loadLast = 0;
+    int loadFirst = 0; // where StartLoading began the range, for the progress bar
     UINT timerInterval = 0;
     int loaderActive = 0;
     int timerRunning = 0;
@@ -409,11 +415,25 @@ private:
 
     // Queues the loader's range for the background decoders, the visible cells first.
     void QueueBackgroundDecoding();
+    // Whether the background decoders make this mosaic's thumbnails, and this item's.
+    bool UsesBackgroundDecoders() const;
+    bool MadeByBackgroundDecoders(const SlideFile& item) const;
+    ThumbnailJob BackgroundJobFor(const SlideFile& item) const;
+    // The item's thumbnail if the decoders have finished it; else it is left to them.
+    std::optional<ThumbnailResult> TakeBackgroundThumbnail(const SlideFile& item);
+    // The item's thumbnail made on this thread, through the thumbnail maker.
+    ThumbnailResult MakeThumbnailHere(const SlideFile& item);
+    // The loader's progress: what is loaded of the range StartLoading set, in percent.
+    void ReportProgress(int percent);
+    int LoadedPercent() const;
+    // The loader's timer at this interval (0: whenever the program is free).
+    void SetLoaderInterval(UINT milliseconds);
 
     ThumbnailMaker thumbnailMaker_;
     DesktopDragger desktopDragger_;
     std::unique_ptr<ThumbnailWorkers> workers_;
     std::function<void(int)> progressReporter_;
+    int reportedProgress_ = -1;
     // Full paths of the items held, so that a file is added once.
     std::unordered_set<std::string> heldPaths_;
     // The items of the scan in progress that have not joined the master list yet; they count

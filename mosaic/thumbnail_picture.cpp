@@ -42,8 +42,10 @@ std::string DirectoryOf(std::string_view path)
 
 PictureType PictureTypeOf(std::string_view path)
 {
-    const PictureFormat* format = FormatOfPath(path);
-    return format ? format->type : PictureType::kOther;
+    if (const PictureFormat* format = FormatOfPath(path))
+        return format->type;
+    const PictureFormat* sniffed = FormatOfSignature(ReadFileHead(path));
+    return sniffed ? sniffed->type : PictureType::kOther;
 }
 
 bool MakesWithoutWindow(PictureType type)
@@ -146,6 +148,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     picture->writeCache = 1;
     picture->freeAfterLoad = 1;
     picture->photoCdResolution = photo_cd_resolution;
+    picture->detached = true;
     picture->fileName.Assign(path ? path : "");
     if (root)
         picture->cacheRoot = std::make_unique<MString>(root);
@@ -286,7 +289,15 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
 
 int ThumbnailPicture::ReadByType()
 {
-    switch (pictureType) {
+    // The reader of what the file holds: a ".jpg" that is a PNG file is read as PNG, while its
+    // type and cache file stay those of its name.
+    const PictureFormat* reading = FormatToRead(fileName.View());
+    if (!reading)
+        return 0;
+    if (detached && !reading->onWorkerThread)
+        return 0;
+    fileWidth = fileHeight = 0;
+    switch (reading->type) {
     case PictureType::kGif:
         return CGif2Bmp::Load();
     case PictureType::kBmp:
@@ -364,7 +375,8 @@ void ThumbnailPicture::Create()
     // A JPEG decoded at a smaller scale is still larger than the stored size then.
     if (!valid || !info || !(storedCx < width && storedCy < height))
         return;
-    const bool jpeg = pictureType == PictureType::kJpeg && fileWidth > 0 && fileHeight > 0;
+    // A JPEG decoded at a smaller scale knows the size in its file.
+    const bool jpeg = fileWidth > 0 && fileHeight > 0;
     StoreI32LE(info + kXPelsOffset, jpeg ? fileWidth : width);
     StoreI32LE(info + kYPelsOffset, jpeg ? fileHeight : height);
     FileStatus status;

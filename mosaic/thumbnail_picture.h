@@ -12,7 +12,8 @@
 #include "picture/formats.h"
 
 // The type of a path by its extension (the format table's row), compared without regard to
-// case.
+// case. A file of an unknown extension whose first bytes are a known signature has the type
+// of that format.
 PictureType PictureTypeOf(std::string_view path);
 
 // True for the types whose formats all decode without drawing: not metafiles, icons and the
@@ -68,6 +69,8 @@ public:
 
 private:
     ThumbnailPicture() = default;
+    // Made away from the window thread: what needs a device context is not made.
+    bool detached = false;
     void ComputeCachePath();
     int ReadByType();
     void Create();

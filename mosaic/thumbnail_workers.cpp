@@ -1,129 +1,129 @@
 #include "mosaic/thumbnail_workers.h"
 
 #include <algorithm>
-#include <unistd.h>
+#include <unordered_set>
 
 #include "mosaic/thumbnail_picture.h"
+#include "platform/kernel/memory_trim.h"
 #include "platform/user/message_box.h"
 
-int OnlineCores(int limit)
+ThumbnailResult DecodeThumbnailJob(const ThumbnailJob& job)
 {
-    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return static_cast<int>(std::clamp<long>(cores, 1, std::max(limit, 1)));
-}
-
-int DefaultDecoderThreads() { return std::max(1, OnlineCores(64) - 1); }
-
-void MakeThumbnailCacheFile(const ThumbnailJob& job)
-{
-    // The boxes a decoder raises stay on this thread; the loader shows them if it has to
-    // decode the picture itself.
+    // The boxes a decoder raises stay on this thread: a picture that cannot be read simply
+    // leaves the mosaic.
     ScopedThreadMessageCapture quiet;
-    std::int16_t fromCache = 0;
-    ThumbnailPicture::MakeDetached(job.path.c_str(), job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
-                                   job.storedCx, job.storedCy, job.photoCdResolution, &fromCache);
+    ThumbnailResult result;
+    result.picture = ThumbnailPicture::MakeDetached(job.path.c_str(),
+                                                    job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
+                                                    job.storedCx, job.storedCy, job.photoCdResolution,
+                                                    &result.fromCache);
+    // The full-size decode buffers are gone now; give their pages back to the system, so that
+    // a directory of large pictures does not leave the process that much larger.
+    if (!result.fromCache)
+        ReturnFreeMemoryToSystem();
+    return result;
 }
 
-ThumbnailWorkers::ThumbnailWorkers(int threads, Decoder decoder) : decoder_(std::move(decoder))
+ThumbnailWorkers::ThumbnailWorkers(std::shared_ptr<DecoderPool> pool, Decoder decoder)
+    : decoder_(std::move(decoder)), queue_(std::move(pool))
 {
-    for (int i = 0; i < std::max(threads, 1); ++i)
-        threads_.emplace_back([this] { Work(); });
 }
 
-ThumbnailWorkers::~ThumbnailWorkers()
+ThumbnailWorkers::ThumbnailWorkers(int threads, Decoder decoder)
+    : ThumbnailWorkers(std::make_shared<DecoderPool>(threads), std::move(decoder))
 {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
-    }
-    wake_.notify_all();
-    threads_.clear(); // joins: each thread ends after the job it is making
+}
+
+ThumbnailWorkers::~ThumbnailWorkers() { Cancel(); }
+
+DecoderQueue::Job ThumbnailWorkers::MakeJob(ThumbnailJob job)
+{
+    std::string key = job.path;
+    return {std::move(key), [this, job = std::move(job), generation = generation_] { Run(job, generation); }};
 }
 
 void ThumbnailWorkers::Replace(std::vector<ThumbnailJob> jobs)
 {
+    std::vector<DecoderQueue::Job> queued;
+    std::vector<ThumbnailResult> dropped; // freed outside the lock
     {
         const std::lock_guard lock(mutex_);
-        queue_.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+        std::unordered_set<std::string> wanted;
+        for (const ThumbnailJob& job : jobs)
+            wanted.insert(job.path);
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.state != State::kRunning && !wanted.contains(it->first)) {
+                dropped.push_back(std::move(it->second.result));
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (ThumbnailJob& job : jobs) {
+            const auto [entry, added] = entries_.try_emplace(job.path);
+            if (added || entry->second.state == State::kQueued)
+                queued.push_back(MakeJob(std::move(job)));
+        }
     }
-    wake_.notify_all();
-    idle_.notify_all();
+    queue_.Replace(std::move(queued));
+}
+
+void ThumbnailWorkers::Ensure(ThumbnailJob job)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        const auto [entry, added] = entries_.try_emplace(job.path);
+        if (!added)
+            return;
+    }
+    queue_.Add(MakeJob(std::move(job)));
+}
+
+std::optional<ThumbnailResult> ThumbnailWorkers::Take(const std::string& path)
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = entries_.find(path);
+    if (found == entries_.end() || found->second.state != State::kDone)
+        return std::nullopt;
+    ThumbnailResult result = std::move(found->second.result);
+    entries_.erase(found);
+    return result;
 }
 
 void ThumbnailWorkers::Cancel()
 {
+    std::unordered_map<std::string, Entry> dropped; // freed outside the lock
     {
         const std::lock_guard lock(mutex_);
-        queue_.clear();
+        ++generation_;
+        dropped.swap(entries_);
     }
-    idle_.notify_all();
+    queue_.Cancel();
 }
 
-void ThumbnailWorkers::SetPaused(bool paused)
+void ThumbnailWorkers::SetPaused(bool paused) { queue_.SetPaused(paused); }
+
+void ThumbnailWorkers::WaitIdle() { queue_.WaitIdle(); }
+
+std::size_t ThumbnailWorkers::Queued() const { return queue_.Queued(); }
+
+void ThumbnailWorkers::Run(const ThumbnailJob& job, std::uint64_t generation)
 {
     {
         const std::lock_guard lock(mutex_);
-        paused_ = paused;
-    }
-    wake_.notify_all();
-    idle_.notify_all();
-}
-
-void ThumbnailWorkers::WaitIdle()
-{
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return running_ == 0 && (queue_.empty() || paused_); });
-}
-
-ThumbnailWorkers::Claim ThumbnailWorkers::ClaimPicture(std::string path)
-{
-    std::unique_lock lock(mutex_);
-    claimed_.insert(path);
-    std::erase_if(queue_, [&](const ThumbnailJob& job) { return job.path == path; });
-    idle_.wait(lock, [&] { return !inProgress_.contains(path); });
-    lock.unlock();
-    idle_.notify_all(); // the queue may have become empty
-    return Claim(*this, std::move(path));
-}
-
-ThumbnailWorkers::Claim::~Claim()
-{
-    if (workers_ == nullptr)
-        return;
-    const std::lock_guard lock(workers_->mutex_);
-    if (const auto found = workers_->claimed_.find(path_); found != workers_->claimed_.end())
-        workers_->claimed_.erase(found);
-}
-
-std::size_t ThumbnailWorkers::Queued() const
-{
-    const std::lock_guard lock(mutex_);
-    return queue_.size();
-}
-
-void ThumbnailWorkers::Work()
-{
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (!paused_ && !queue_.empty()); });
-        if (stopping_)
+        const auto found = entries_.find(job.path);
+        // Dropped, or queued twice and begun by the other job.
+        if (generation != generation_ || found == entries_.end() || found->second.state != State::kQueued)
             return;
-        const ThumbnailJob job = std::move(queue_.front());
-        queue_.pop_front();
-        if (claimed_.contains(job.path)) {
-            idle_.notify_all(); // the loader makes this one
-            continue;
-        }
-        ++running_;
-        const auto made = inProgress_.insert(job.path);
-        lock.unlock();
-        decoder_(job);
-        lock.lock();
-        inProgress_.erase(made);
-        --running_;
-        idle_.notify_all();
+        found->second.state = State::kRunning;
     }
+    ThumbnailResult result = decoder_(job);
+    const std::lock_guard lock(mutex_);
+    const auto found = entries_.find(job.path);
+    if (generation != generation_ || found == entries_.end())
+        return; // cancelled meanwhile: the result goes with this scope
+    found->second.state = State::kDone;
+    found->second.result = std::move(result);
 }
 
 std::vector<int> BackgroundDecodingOrder(int first, int last, int firstVisible, int lastVisible, int keptFirst)

@@ -1,95 +1,91 @@
-// Worker threads that make the .TMB cache files of a mosaic's pictures ahead of its loader
-// on timer 2, so that the loader's ticks mostly find fresh cache files and serve them as
-// cache hits. The loader itself is unchanged: a picture a worker could not make (or has not
-// reached yet) is decoded by the loader as always, with its messages.
+// The thumbnails of a mosaic made on the program's decoder pool, ahead of its loader on
+// timer 2: each job reads the fresh cache copy of one picture or decodes the picture,
+// shrinks it and writes the copy, and keeps the finished thumbnail until the loader takes it.
+// The loader itself never decodes what the workers can make and never waits for them.
 //
 // Workers touch no window, no GDI object and no module-level state: every job carries what
 // it needs, message boxes of the decoders are kept on the worker's thread and dropped, and
-// a failure is simply no cache file.
+// a failure is a thumbnail that is not valid.
 #pragma once
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
-#include <thread>
-#include <utility>
+#include <unordered_map>
 #include <vector>
+
+#include "mosaic/decoder_pool.h"
+#include "mosaic/thumbnail_picture.h"
 
 struct ThumbnailJob {
     std::string path;
-    std::string cacheRoot;
+    std::string cacheRoot; // empty: no cache
     std::int16_t storedCx = -1;
     std::int16_t storedCy = -1;
     std::int16_t photoCdResolution = 0; // taken on the window thread when the job is queued
 };
 
-// The number of online cores, at least 1 and at most limit.
-int OnlineCores(int limit);
-// The default number of workers of a mosaic: every core but one, which stays for the window.
-int DefaultDecoderThreads();
+// A finished job: the thumbnail (null or not valid when the picture cannot be read) and
+// whether it came from a fresh cache file.
+struct ThumbnailResult {
+    std::unique_ptr<ThumbnailPicture> picture;
+    std::int16_t fromCache = 0;
+};
 
-// Makes the cache file of one job as the loader would (a fresh one is left alone).
-void MakeThumbnailCacheFile(const ThumbnailJob& job);
+// The decode of one job away from the window, as the loader would make it: the fresh cache
+// copy, or the picture decoded, shrunk and written to the cache. Its buffers are freed
+// before it returns; only the thumbnail stays.
+ThumbnailResult DecodeThumbnailJob(const ThumbnailJob& job);
 
 class ThumbnailWorkers {
 public:
-    // Runs one job on a worker thread.
-    using Decoder = std::function<void(const ThumbnailJob&)>;
+    // Runs one job on a thread of the pool.
+    using Decoder = std::function<ThumbnailResult(const ThumbnailJob&)>;
 
-    explicit ThumbnailWorkers(int threads, Decoder decoder = MakeThumbnailCacheFile);
-    // Drops the queue and waits only for the pictures being made now.
+    // On the shared pool of the program.
+    explicit ThumbnailWorkers(std::shared_ptr<DecoderPool> pool, Decoder decoder = DecodeThumbnailJob);
+    // On a pool of its own with that many threads.
+    explicit ThumbnailWorkers(int threads, Decoder decoder = DecodeThumbnailJob);
+    // Drops the queue and the finished thumbnails, and waits only for the pictures being made.
     ~ThumbnailWorkers();
     ThumbnailWorkers(const ThumbnailWorkers&) = delete;
     ThumbnailWorkers& operator=(const ThumbnailWorkers&) = delete;
 
-    // The queue becomes jobs, in their order; what was queued and not begun is dropped.
+    // The pictures wanted now, in their order: what was queued and is not among them is
+    // dropped, and so are finished thumbnails that are not wanted any more. A picture being
+    // made or finished already is not queued again.
     void Replace(std::vector<ThumbnailJob> jobs);
-    // Drops every queued job; jobs being made finish.
+    // Queues one picture at the end unless it is queued, being made or finished.
+    void Ensure(ThumbnailJob job);
+    // The finished thumbnail of a picture, handed over; nothing when it is not ready.
+    std::optional<ThumbnailResult> Take(const std::string& path);
+    // Drops every queued job and every finished thumbnail; what the jobs being made now
+    // finish is dropped too.
     void Cancel();
-    // While paused no job begins.
+    // While paused no job begins; the ones being made finish.
     void SetPaused(bool paused);
     // Waits until nothing is queued (or everything queued is paused) and no job runs.
     void WaitIdle();
-
-    // While a claim on a picture lives, the loader makes its thumbnail itself: no worker
-    // begins it (its queued job is dropped, and one queued again is skipped).
-    class Claim {
-    public:
-        Claim(ThumbnailWorkers& workers, std::string path) : workers_(&workers), path_(std::move(path)) {}
-        ~Claim();
-        Claim(Claim&& other) noexcept : workers_(std::exchange(other.workers_, nullptr)), path_(std::move(other.path_)) {}
-        Claim(const Claim&) = delete;
-        Claim& operator=(const Claim&) = delete;
-        Claim& operator=(Claim&&) = delete;
-
-    private:
-        ThumbnailWorkers* workers_;
-        std::string path_;
-    };
-    // Claims a picture for the loader. A worker making it at this moment is waited for, so
-    // that its cache file serves the loader instead of a second decode.
-    [[nodiscard]] Claim ClaimPicture(std::string path);
     std::size_t Queued() const;
-    int Threads() const { return static_cast<int>(threads_.size()); }
+    int Threads() const { return queue_.Threads(); }
 
 private:
-    void Work();
+    enum class State { kQueued, kRunning, kDone };
+    struct Entry {
+        State state = State::kQueued;
+        ThumbnailResult result;
+    };
+    DecoderQueue::Job MakeJob(ThumbnailJob job);
+    void Run(const ThumbnailJob& job, std::uint64_t generation);
 
     Decoder decoder_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<ThumbnailJob> queue_;
-    int running_ = 0;
-    // The pictures being made now, and those the loader has claimed.
-    std::multiset<std::string> inProgress_;
-    std::multiset<std::string> claimed_;
-    bool paused_ = false;
-    bool stopping_ = false;
-    std::vector<std::jthread> threads_;
+    std::mutex mutex_;
+    std::uint64_t generation_ = 0; // a Cancel makes the jobs begun before it stale
+    std::unordered_map<std::string, Entry> entries_;
+    // Last, so that it goes first: its end waits for the jobs that use the members above.
+    DecoderQueue queue_;
 };
 
 // The order in which the positions first … last of a loader range are made ahead: the

@@ -42,6 +42,11 @@ bool ReadTargaInput(ByteReader& in, CompressorImage& image, CompressorInputError
 // rows; false for any other DIB or one whose rows do not lie inside dib.
 bool ReadDibInput(std::span<const std::uint8_t> dib, CompressorImage& image);
 
+// An icon's image (info header, colour table, colour rows, mask rows, biHeight counting
+// both) at 1, 4, 8, 24 or 32 bits becomes RGB rows, white where the icon is transparent;
+// false for any other image.
+bool ReadIconInput(std::span<const std::uint8_t> icon, CompressorImage& image);
+
 // The file at path read as the compressor reads its input (the reader by the first byte),
 // without a message; false when it cannot be opened or the reader refuses it.
 bool ReadCompressorInputFile(std::string_view path, CompressorImage& image);

@@ -6,8 +6,10 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
+#include "picture/compressor_input.h"
 #include "picture/formats.h"
 #include "picture/icon_file.h"
+#include "picture/jpeg_picture.h"
 
 namespace {
 
@@ -57,12 +59,15 @@ void CTambFmt2Bmp::InitMembers()
     askPhotoCdSize = 0;
     photoCdResolution = -1;
     packedDib.Free();
+    readFormat = nullptr;
 }
 
 int CTambFmt2Bmp::Load()
 {
     packedDib.Free();
-    const PictureFormat* format = FormatOfPath(fileName.View());
+    // The reader of what the file holds, which its first bytes tell.
+    const PictureFormat* format = FormatToRead(fileName.View());
+    readFormat = format;
     if (!format)
         return 0;
     // 2. Icons are only held, for Save to refuse them.
@@ -149,14 +154,18 @@ int CTambFmt2Bmp::CopyToPackedDib()
 
 int CTambFmt2Bmp::Save(const char* target)
 {
-    // 1, 2. Only a loaded picture, and never an icon.
+    // 1, 2. Only a loaded picture; an icon only as a JPEG (over white where it is
+    // transparent), as no other writer takes its image.
     if (!valid)
         return 0;
-    const PictureFormat* source = FormatOfPath(fileName.View());
-    if (source && source->type == PictureType::kIcon)
-        return 6;
-    // 3. Write through the writer of the target's format.
+    const PictureFormat* source = readFormat ? readFormat : FormatOfPath(fileName.View());
     const PictureFormat* format = target ? FormatOfPath(target) : nullptr;
+    if (source && source->type == PictureType::kIcon) {
+        CompressorImage icon;
+        const bool toJpeg = format && format->writer == Writer::kJpegCompressor;
+        return toJpeg && ReadIconInput(packedDib.bytes(), icon) && WriteJpegFile(icon, target) == 1 ? 1 : 6;
+    }
+    // 3. Write through the writer of the target's format.
     bool written = false;
     switch (format ? format->writer : Writer::kNone) {
     case Writer::kBmpImage:

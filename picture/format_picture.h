@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "picture/formats.h"
 #include "picture/meta_picture.h"
 #include "platform/kernel/global_block.h"
 
@@ -33,4 +34,7 @@ public:
     // A picture made on a background thread carries its own copy.
     std::int16_t photoCdResolution = -1;
     GlobalBlock packedDib;
+    // The format the last load read the file as (its content may be another format than its
+    // extension says); null before a load.
+    const PictureFormat* readFormat = nullptr;
 };

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string>
+#include <unistd.h>
 
 #include "codecs/gif_codec.h"
+#include "codecs/heif_codec.h"
+#include "codecs/jxl_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/photo_cd.h"
 #include "codecs/png_codec.h"
@@ -13,6 +17,7 @@
 #include "codecs/webp_codec.h"
 #include "dib/bmp_file.h"
 #include "picture/jpeg_export_dialog.h"
+#include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -74,6 +79,32 @@ bool IsWebp(std::span<const std::uint8_t> head)
 {
     return StartsWith(head, "RIFF") && StartsWith(head, "WEBP", 8);
 }
+// An ISO base media file: its first box is the file type box, whose major brand and
+// compatible brands follow its size and type.
+bool HasBrand(std::span<const std::uint8_t> head, std::initializer_list<std::string_view> brands)
+{
+    if (!StartsWith(head, "ftyp", 4) || head.size() < 16)
+        return false;
+    const std::size_t size = std::size_t{head[0]} << 24 | std::size_t{head[1]} << 16 | std::size_t{head[2]} << 8 | head[3];
+    const std::size_t end = std::min(size, head.size());
+    for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) // the minor version follows the major brand
+        for (std::string_view brand : brands)
+            if (StartsWith(head, brand, at))
+                return true;
+    return false;
+}
+bool IsAvif(std::span<const std::uint8_t> head)
+{
+    return HasBrand(head, {"avif", "avis"});
+}
+bool IsHeif(std::span<const std::uint8_t> head)
+{
+    return HasBrand(head, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"});
+}
+bool IsJxl(std::span<const std::uint8_t> head)
+{
+    return StartsWith(head, "\xFF\x0A") || StartsWith(head, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12));
+}
 bool IsPlaceableMetafile(std::span<const std::uint8_t> head)
 {
     return StartsWith(head, "\xD7\xCD\xC6\x9A");
@@ -100,6 +131,12 @@ GlobalBlock ReadPhotoCd(std::string_view path, const ReadRequest& request)
     return ReadPhotoCdFile(path, request.askPhotoCdSize);
 }
 
+// HEIF and AVIF files may carry a thumbnail image that a thumbnail is read from.
+GlobalBlock ReadHeif(std::string_view path, const ReadRequest& request)
+{
+    return ReadHeifFile(path, {request.thumbnailCx, request.thumbnailCy});
+}
+
 // An options dialog of the codecs, which find their resources themselves.
 template <int (*Dialog)()>
 int WithoutInstance(HINSTANCE)
@@ -117,6 +154,9 @@ constexpr std::string_view kPhotoCdExtensions[] = {".PCD"};
 constexpr std::string_view kTiffExtensions[] = {".TIF", ".TIFF"};
 constexpr std::string_view kPngExtensions[] = {".PNG"};
 constexpr std::string_view kWebpExtensions[] = {".WEBP"};
+constexpr std::string_view kAvifExtensions[] = {".AVIF"};
+constexpr std::string_view kHeifExtensions[] = {".HEIC", ".HEIF", ".HIF"};
+constexpr std::string_view kJxlExtensions[] = {".JXL"};
 constexpr std::string_view kMetafileExtensions[] = {".WMF"};
 constexpr std::string_view kIconExtensions[] = {".ICO"};
 
@@ -149,6 +189,14 @@ const PictureFormat kFormats[] = {
      .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile, .onWorkerThread = true},
     {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
      .read = ByPath<ReadWebpFile>, .onWorkerThread = true},
+    // Read only, through libheif and libjxl. An AVIF file names the generic HEIF brand too,
+    // so its row comes first.
+    {.name = "AVIF", .extensions = kAvifExtensions, .type = PictureType::kByDispatcher, .signature = IsAvif,
+     .read = ReadHeif, .onWorkerThread = true},
+    {.name = "HEIF", .extensions = kHeifExtensions, .type = PictureType::kByDispatcher, .signature = IsHeif,
+     .read = ReadHeif, .onWorkerThread = true},
+    {.name = "JPEG XL", .extensions = kJxlExtensions, .type = PictureType::kByDispatcher, .signature = IsJxl,
+     .read = ByPath<ReadJxlFile>, .onWorkerThread = true},
     // Metafiles and icons are drawn through a device context of the window thread.
     {.name = "WMF", .extensions = kMetafileExtensions, .type = PictureType::kMetafile,
      .signature = IsPlaceableMetafile},
@@ -194,4 +242,35 @@ const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head)
         if (format.signature && format.signature(head))
             return &format;
     return nullptr;
+}
+
+std::vector<std::uint8_t> ReadFileHead(std::string_view path)
+{
+    std::vector<std::uint8_t> head;
+    const int fd = OpenOrdinaryFileForReading(path);
+    if (fd < 0)
+        return head;
+    head.resize(kSignatureBytes);
+    std::size_t done = 0;
+    while (done < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + done, head.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(done);
+    return head;
+}
+
+const PictureFormat* FormatToRead(std::string_view path)
+{
+    const PictureFormat* named = FormatOfPath(path);
+    const std::vector<std::uint8_t> head = ReadFileHead(path);
+    if (named && named->signature && named->signature(head))
+        return named;
+    const PictureFormat* sniffed = FormatOfSignature(head);
+    return sniffed ? sniffed : named;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/kernel/global_block.h"
 #include "platform/kernel/win_types.h"
@@ -79,3 +80,12 @@ const PictureFormat* FormatNamed(std::string_view name);
 inline constexpr std::size_t kSignatureBytes = 4096;
 // The first row whose signature the bytes carry, or null.
 const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head);
+
+// The first bytes of a file, up to kSignatureBytes; empty when it cannot be read.
+std::vector<std::uint8_t> ReadFileHead(std::string_view path);
+
+// The row whose reader reads a file: the row of its extension when the file carries that
+// row's signature, else the row whose signature the file carries (a ".jpg" that is really a
+// PNG file), else the row of its extension, whose reader then refuses what it is given. Null
+// for an unknown extension and no known signature.
+const PictureFormat* FormatToRead(std::string_view path);

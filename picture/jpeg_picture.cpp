@@ -283,10 +283,6 @@ int CJpegGroup2Bmp::Save(const char* target)
     const PictureFormat* targetFormat = target ? FormatOfPath(target) : nullptr;
     if (!valid || !targetFormat || targetFormat->writer != Writer::kJpegCompressor)
         return 6;
-    // 3. The argument vector of the front end; its input is read here.
-    const std::string quality = std::to_string(exportQuality);
-    // The name follows "--", so that no file name can be taken for a switch.
-    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", target};
     // 4. A BMP or GIF source the compressor reads is converted from its file; any other
     // picture (another format, or a BMP or GIF only this program reads) from its image in
     // memory. Only a picture that has neither cannot be converted.
@@ -304,5 +300,14 @@ int CJpegGroup2Bmp::Save(const char* target)
         return 6;
     }
     // 5, 6. Run the compressor; its failure is the export failure.
+    return WriteJpegFile(source, target);
+}
+
+int WriteJpegFile(CompressorImage& source, const char* target)
+{
+    // 3. The argument vector of the front end; its input is already read.
+    const std::string quality = std::to_string(exportQuality);
+    // The name follows "--", so that no file name can be taken for a switch.
+    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", target};
     return RunJpegCompressorOn(source, 5, argv) ? 1 : 6;
 }

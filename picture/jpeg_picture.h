@@ -9,6 +9,7 @@
 #include "picture/quillon_bitmap.h"
 
 struct jpeg_decompress_struct;
+struct CompressorImage;
 
 // The quality the JPEG export dialog shows and edits, and the one the last dialog returned,
 // which every Save uses. Both live while the program runs and are not stored.
@@ -49,3 +50,7 @@ int JpegThumbnailScale(std::int64_t width, std::int64_t height, int boxCx, int b
 // True when path ends in one of the given extensions, compared without regard to case (the
 // directory search of this platform finds "photo.Jpg" for "*.jpg").
 bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions);
+
+// Compresses rows already read into target at exportQuality through the compression front
+// end; 1 written, 6 failed.
+int WriteJpegFile(CompressorImage& source, const char* target);

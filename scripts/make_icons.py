@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the program's icons and writes them as 16-colour .ico files (32x32 first, then
 16x16 and 48x48), with AND masks, and the program icon also as the PNG files that the desktop
-shows (resources/desktop/vellumi-N.png, transparent where the mask is). Run from the
-repository root; writes resources/*.ico and resources/desktop/*.png."""
+shows (resources/desktop/vellumi-N.png at 16 to 256 pixels, transparent where the mask is) and
+as a scalable SVG (resources/desktop/vellumi.svg: the 256-pixel drawing as rectangles, so that
+it renders as the 256-pixel PNG does). Run from the repository root; writes resources/*.ico
+and resources/desktop/*.png and *.svg."""
 import struct
 import zlib
 
@@ -140,8 +142,52 @@ def write_png(path, img):
                 chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def write_svg(path, img):
+    """The image as rectangles of its colours: runs of a row, grown downwards while the rows
+    below repeat them; one path per colour, crisp edges."""
+    n = len(img)
+    runs = []  # (x, y, width, height, colour)
+    open_runs = {}  # (x, width, colour) -> index in runs, for the row above
+    for y, row in enumerate(img):
+        row_runs = {}
+        x = 0
+        while x < n:
+            c = row[x]
+            end = x
+            while end < n and row[end] == c:
+                end += 1
+            if c is not CLEAR:
+                key = (x, end - x, c)
+                if key in open_runs:
+                    index = open_runs[key]
+                    rx, ry, rw, rh, rc = runs[index]
+                    runs[index] = (rx, ry, rw, rh + 1, rc)
+                else:
+                    index = len(runs)
+                    runs.append((x, y, end - x, 1, c))
+                row_runs[key] = index
+            x = end
+        open_runs = row_runs
+    by_colour = {}
+    for x, y, w, h, c in runs:
+        by_colour.setdefault(c, []).append("M%d %dh%dv%dh-%dz" % (x, y, w, h, w))
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+             'shape-rendering="crispEdges">' % (n, n, n, n),
+             '<title>Vellumi</title>']
+    for c in sorted(by_colour):
+        r, g, b = PALETTE[c]
+        lines.append('<path fill="#%02x%02x%02x" d="%s"/>' % (r, g, b, "".join(by_colour[c])))
+    lines.append("</svg>")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+PNG_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
 if __name__ == "__main__":
     write_ico("resources/program.ico", [program_icon(n) for n in (32, 16, 48)])
-    for n in (16, 32, 48):
+    for n in PNG_SIZES:
         write_png("resources/desktop/vellumi-%d.png" % n, program_icon(n))
+    write_svg("resources/desktop/vellumi.svg", program_icon(256))
     write_ico("resources/document.ico", [document_icon(n) for n in (32, 16, 48)])

@@ -15,6 +15,7 @@ struct DesktopEntry {
     std::string icon;             // Icon
     std::string location;         // the entry's own file
     std::string workingDirectory; // Path; empty when the entry names none
+    bool terminal = false;        // Terminal=true: the program runs in a terminal window
 };
 
 // The argument vector of the entry's Exec line for one file. Arguments are separated by
@@ -34,3 +35,8 @@ std::optional<DesktopEntry> DefaultApplication(const std::string& file);
 // The value of a string key after the key file's escapes \s \n \t \r \\ (other backslashes
 // stay, for the Exec line's own quoting).
 std::string UnescapeDesktopString(std::string_view value);
+
+// The entry of a terminal emulator (Categories holds TerminalEmulator): the first such entry
+// of the data directories in their order, by desktop id within one; nullopt when there is
+// none.
+std::optional<DesktopEntry> TerminalEmulatorEntry();

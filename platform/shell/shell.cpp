@@ -72,22 +72,58 @@ std::string ProgramPath(const std::string& name)
     return QStandardPaths::findExecutable(QString::fromStdString(name)).toStdString();
 }
 
-// The start of a document by its type's default application: the Exec line expanded for
-// the document's absolute path, the program found, in directory when one is given, else
-// where the entry says; nullopt when no installed application takes the document or its
-// Exec line cannot be used.
-std::optional<ShellCommand> AssociatedCommand(const QFileInfo& document, const std::string& directory = {})
+// The terminal that runs a program of a Terminal=true entry, as the program and the
+// arguments before the command: x-terminal-emulator -e, else the desktop's terminal
+// emulator entry with -e; empty when there is no terminal.
+std::vector<std::string> TerminalPrefix()
+{
+    if (const std::string terminal = ProgramPath("x-terminal-emulator"); !terminal.empty())
+        return {terminal, "-e"};
+    const std::optional<DesktopEntry> entry = TerminalEmulatorEntry();
+    if (!entry)
+        return {};
+    // The terminal's own Exec line without a file (the empty file it appends goes); the
+    // command follows its arguments.
+    std::vector<std::string> arguments = ExpandDesktopExec(*entry, {});
+    if (!arguments.empty() && arguments.back().empty())
+        arguments.pop_back();
+    const std::string program = arguments.empty() ? std::string{} : ProgramPath(arguments.front());
+    if (program.empty())
+        return {};
+    arguments.front() = program;
+    arguments.emplace_back("-e");
+    return arguments;
+}
+
+// The start of a document by its type's default application.
+struct Association {
+    std::optional<ShellCommand> command;
+    bool noTerminal = false; // the entry runs in a terminal and there is none
+};
+
+// The Exec line expanded for the document's absolute path, the program found (inside the
+// terminal for an entry that asks for one), in directory when one is given, else where the
+// entry says; no command when no installed application takes the document, its Exec line
+// cannot be used or it needs a terminal that is not there.
+Association AssociatedCommand(const QFileInfo& document, const std::string& directory = {})
 {
     const std::string path = document.absoluteFilePath().toStdString();
     const std::optional<DesktopEntry> entry = DefaultApplication(path);
     if (!entry)
-        return std::nullopt;
+        return {};
     const std::vector<std::string> arguments = ExpandDesktopExec(*entry, path);
     const std::string program = arguments.empty() ? std::string{} : ProgramPath(arguments.front());
     if (program.empty())
-        return std::nullopt;
-    return ShellCommand{program, {arguments.begin() + 1, arguments.end()},
-                        directory.empty() ? entry->workingDirectory : directory};
+        return {};
+    const std::string workingDirectory = directory.empty() ? entry->workingDirectory : directory;
+    if (!entry->terminal)
+        return {ShellCommand{program, {arguments.begin() + 1, arguments.end()}, workingDirectory}};
+    std::vector<std::string> terminal = TerminalPrefix();
+    if (terminal.empty())
+        return {std::nullopt, true};
+    terminal.push_back(program);
+    terminal.insert(terminal.end(), arguments.begin() + 1, arguments.end());
+    return {ShellCommand{terminal.front(), {terminal.begin() + 1, terminal.end()}, workingDirectory}};
 }
 
 void CopyResult(const std::string& text, char* result)
@@ -122,10 +158,10 @@ int FindExecutable(const char* file, const char* directory, char* result)
         CopyResult(info.absoluteFilePath().toStdString(), result);
         return kShellSuccess;
     }
-    const std::optional<ShellCommand> associated = AssociatedCommand(info);
-    if (!associated)
-        return SE_ERR_NOASSOC;
-    CopyResult(associated->program, result);
+    const Association associated = AssociatedCommand(info);
+    if (!associated.command)
+        return associated.noTerminal ? SE_ERR_NOTERMINAL : SE_ERR_NOASSOC;
+    CopyResult(associated.command->program, result);
     return kShellSuccess;
 }
 
@@ -152,9 +188,9 @@ int ShellExecute(HWND, const char* verb, const char* file, const char* parameter
             // its desktop entry says (flatpak run org.gnome.eog %U, env VAR=1 prog %f).
             QFileInfo document(QString::fromStdString(Resolve(parameters, directory)));
             if (document.isFile() && !IsProgramFile(document)) {
-                const std::optional<ShellCommand> associated = AssociatedCommand(document, workingDirectory);
-                if (associated && associated->program == command.program)
-                    return Launch(*associated) ? kShellSuccess : SE_ERR_OOM;
+                const Association associated = AssociatedCommand(document, workingDirectory);
+                if (associated.command && associated.command->program == command.program)
+                    return Launch(*associated.command) ? kShellSuccess : SE_ERR_OOM;
             }
             // Otherwise the parameters are one argument: the callers pass a single path,
             // which may hold blanks.
@@ -165,8 +201,11 @@ int ShellExecute(HWND, const char* verb, const char* file, const char* parameter
     if (!info.exists())
         return info.dir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
 
-    if (std::optional<ShellCommand> associated = AssociatedCommand(info, workingDirectory)) {
-        command = std::move(*associated);
+    Association associated = AssociatedCommand(info, workingDirectory);
+    if (associated.command) {
+        command = std::move(*associated.command);
+    } else if (associated.noTerminal) {
+        return SE_ERR_NOTERMINAL;
     } else {
         // No association of our own: leave the choice to the desktop's opener when it exists.
         command.program = ProgramPath("xdg-open");

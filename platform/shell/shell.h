@@ -15,6 +15,7 @@ inline constexpr int SE_ERR_FNF = 2;     // file not found
 inline constexpr int SE_ERR_PNF = 3;     // path not found
 inline constexpr int SE_ERR_OOM = 8;     // the program could not be started
 inline constexpr int SE_ERR_NOASSOC = 31; // no program is associated with the file's type
+inline constexpr int SE_ERR_NOTERMINAL = 27; // the program runs in a terminal and there is none
 inline constexpr int kShellSuccess = 33;
 
 
@@ -22,7 +23,9 @@ inline constexpr int kShellSuccess = 33;
 // is given): the file itself when it is a program, else the program of the Exec line of
 // its type's default application (desktop_entry.h). On success result receives the
 // program's path (at most 127 characters and a zero byte, as the 128-byte buffers of the
-// callers expect).
+// callers expect). A desktop entry that runs in a terminal (Terminal=true) gives the
+// terminal, which starts the entry's program after "-e": x-terminal-emulator, else the
+// desktop's TerminalEmulator entry; SE_ERR_NOTERMINAL when there is neither.
 int FindExecutable(const char* file, const char* directory, char* result);
 
 // Opens file with its associated program (verb null or "open"), or runs file when it is a

@@ -127,6 +127,7 @@ std::optional<DesktopEntry> InstalledEntry(const QString& desktopId)
         entry.icon = LocalizedValue(*keys, "Icon");
         entry.location = QFileInfo(path).absoluteFilePath().toStdString();
         entry.workingDirectory = StringValue(*keys, "Path");
+        entry.terminal = StringValue(*keys, "Terminal") == "true";
         return entry;
     }
     return std::nullopt;
@@ -183,6 +184,21 @@ std::optional<DesktopEntry> DefaultApplication(const std::string& file)
     for (const QString& candidate : candidates) {
         if (auto entry = LookUp(candidate))
             return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntry> TerminalEmulatorEntry()
+{
+    for (const QString& dir : DataDirs()) {
+        const QStringList ids = QDir(dir + "/applications").entryList({"*.desktop"}, QDir::Files, QDir::Name);
+        for (const QString& id : ids) {
+            const std::optional<KeyGroup> keys = ReadKeyGroup(dir + "/applications/" + id, "Desktop Entry");
+            if (!keys || !QString::fromStdString(StringValue(*keys, "Categories")).split(';').contains("TerminalEmulator"))
+                continue;
+            if (auto entry = InstalledEntry(id))
+                return entry;
+        }
     }
     return std::nullopt;
 }

@@ -5,7 +5,13 @@
 
 class ApplicationSession::Impl {
 public:
-    Impl(int& argc, char** argv) : app(argc, argv) {}
+    Impl(int& argc, char** argv) : app(argc, argv)
+    {
+        // The window class (X11) and the app id (Wayland) match the desktop entry, so that a
+        // dock shows the entry's icon and groups the window with its launcher.
+        QApplication::setApplicationName("vellumi");
+        QGuiApplication::setDesktopFileName("vellumi");
+    }
     QApplication app;
 };
 
@@ -20,3 +26,5 @@ ApplicationSession::ApplicationSession(int& argc, char** argv, Display display)
 ApplicationSession::~ApplicationSession() = default;
 
 bool ApplicationSession::ok() const { return QApplication::instance() != nullptr; }
+
+std::string WindowToolkitVersion() { return std::string("Qt ") + qVersion(); }

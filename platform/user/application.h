@@ -5,6 +5,7 @@
 // is kept.
 #pragma once
 #include <memory>
+#include <string>
 
 class ApplicationSession {
 public:
@@ -23,3 +24,6 @@ private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The version of the window toolkit the program runs on ("Qt 6.4.2"), for --version.
+std::string WindowToolkitVersion();

@@ -68,10 +68,10 @@ void ScheduleFreeingDestroyed()
     QTimer::singleShot(0, QCoreApplication::instance(), [] { destroyedWindows.clear(); });
 }
 
-QRect ScreenRectOfFrame(const WindowObject& w)
+// The screen area of the window's widgets (a top-level window's without the window
+// manager's decorations), where a point finds the window.
+QRect WidgetScreenRect(const WindowObject& w)
 {
-    // A top-level window's rectangle leaves out the window manager's decorations, so that
-    // a rectangle read with GetWindowRect and given to MoveWindow keeps the window as it was.
     if (IsTopLevel(w))
         return w.frame->geometry();
     return QRect(w.frame->mapToGlobal(QPoint(0, 0)), w.frame->size());
@@ -106,19 +106,6 @@ void MoveToFrontOfOrder(HWND hwnd)
         windowOrder.erase(found);
         windowOrder.push_back(hwnd);
     }
-}
-
-void SetTopmost(WindowObject& w, bool topmost)
-{
-    const bool was = (w.exStyle & WS_EX_TOPMOST) != 0;
-    if (was == topmost || !IsTopLevel(w))
-        return;
-    w.exStyle = topmost ? (w.exStyle | WS_EX_TOPMOST) : (w.exStyle & ~WS_EX_TOPMOST);
-    // Changing the flags of a shown widget hides it; show it again as it was.
-    const bool shown = w.frame->isVisible();
-    w.frame->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (shown)
-        w.frame->show();
 }
 
 // The class cursor over the client area and the class icon of a top-level window.
@@ -547,6 +534,10 @@ BOOL ShowWindow(HWND hwnd, int command)
             return was;
         w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
         const QRect area = w->frame->geometry();
+        // Shown maximised from the start: the window manager maps it so, over the normal
+        // rectangle it keeps for a restore.
+        if (show && IsTopLevel(*w) && command == SW_SHOWMAXIMIZED && !IsBatchMode())
+            w->frame->setWindowState(w->frame->windowState() | Qt::WindowMaximized);
         ApplyVisibility(*w);
         if (show)
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -565,6 +556,7 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->frame->showMinimized();
         else if (command == SW_RESTORE || command == SW_SHOWNORMAL)
             w->frame->showNormal();
+        WatchFrameExtents(hwnd);
         if (command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
             (w->style & WS_POPUP) == 0) {
             Raise(*w->frame);
@@ -586,15 +578,21 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (w == nullptr || !w->frame)
         return FALSE;
     const QRect old = w->frame->geometry();
-    QRect placed = old;
+    // A child's rectangle lies in its parent's client area; a top-level window's is its frame.
+    const QRect oldRect = IsTopLevel(*w) ? FrameRect(*w) : old;
+    QRect rect = oldRect;
     if ((flags & SWP_NOMOVE) == 0)
-        placed.moveTo(x, y);
+        rect.moveTo(x, y);
     if ((flags & SWP_NOSIZE) == 0)
-        placed.setSize(QSize(std::max(0, width), std::max(0, height)));
+        rect.setSize(QSize(std::max(0, width), std::max(0, height)));
+    // Only the stacking changes: the window stays where it is, also when maximised.
+    const bool placing = (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+    const QRect placed = !placing ? old : IsTopLevel(*w) ? ClientGeometryForFrame(*w, rect) : rect;
     // A window of fixed size (a dialog) takes the new size as its fixed size.
     if (placed.size() != old.size() && w->frame->minimumSize() == w->frame->maximumSize())
         w->frame->setFixedSize(placed.size());
-    w->frame->setGeometry(placed);
+    if (placing)
+        w->frame->setGeometry(placed);
     LayoutWindow(hwnd);
     if (FindWindowObject(hwnd) == nullptr)
         return TRUE;
@@ -665,8 +663,31 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || rect == nullptr || !w->frame)
         return FALSE;
-    const QRect r = ScreenRectOfFrame(*w);
+    const QRect r = FrameRect(*w);
     *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return TRUE;
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+    const WindowObject* w = FindWindowObject(hwnd);
+    return w != nullptr && w->frame && IsTopLevel(*w) && w->frame->isMaximized() ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    const WindowObject* w = FindWindowObject(hwnd);
+    return w != nullptr && w->frame && IsTopLevel(*w) && w->frame->isMinimized() ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
+{
+    const WindowObject* w = FindWindowObject(hwnd);
+    if (w == nullptr || placement == nullptr || !w->frame)
+        return FALSE;
+    const QRect r = NormalFrameRect(*w);
+    placement->showCmd = IsIconic(hwnd) ? SW_SHOWMINIMIZED : IsZoomed(hwnd) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->rcNormalPosition = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return TRUE;
 }
 
@@ -706,7 +727,7 @@ HWND WindowFromPoint(POINT screenPoint)
             const WindowObject* w = FindWindowObject(*it);
             if (w == nullptr || !IsTopLevel(*w) || !w->frame || !IsWindowVisible(*it) || topmost(*it) != topmostPass)
                 continue;
-            if (!ScreenRectOfFrame(*w).contains(p))
+            if (!WidgetScreenRect(*w).contains(p))
                 continue;
             const QWidget* inner = w->frame->childAt(w->frame->mapFromGlobal(p));
             const HWND found = WindowFromWidget(inner);

@@ -197,7 +197,20 @@ int GetWindowText(HWND hwnd, char* buffer, int bufferSize);
 int GetWindowTextLength(HWND hwnd);
 
 BOOL GetClientRect(HWND hwnd, RECT* rect);
-BOOL GetWindowRect(HWND hwnd, RECT* rect); // screen coordinates
+// A top-level window's rectangle, as MoveWindow and SetWindowPos take it and GetWindowRect
+// gives it, is its whole frame with the title bar and borders; a child's lies in its parent's
+// client area. In screen coordinates.
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+
+// A top-level window's state and its normal rectangle (the frame it has when restored, also
+// while it is maximised or full screen).
+struct WINDOWPLACEMENT {
+    UINT showCmd = SW_SHOWNORMAL; // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
+    RECT rcNormalPosition{};
+};
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL IsZoomed(HWND hwnd); // maximised
+BOOL IsIconic(HWND hwnd); // minimised
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 // The innermost visible window at a screen point; null over no window of the program.

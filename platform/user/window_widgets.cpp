@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/user/input.h"
 #include "platform/user/message_loop.h"
@@ -28,7 +29,18 @@ void WindowFrame::closeEvent(QCloseEvent* event)
     SendMessage(hwnd_, WM_CLOSE, 0, 0);
 }
 
-void WindowFrame::resizeEvent(QResizeEvent*) { LayoutWindow(hwnd_); }
+void WindowFrame::resizeEvent(QResizeEvent*)
+{
+    LayoutWindow(hwnd_);
+    if (isWindow())
+        FrameMoved(hwnd_);
+}
+
+void WindowFrame::moveEvent(QMoveEvent*)
+{
+    if (isWindow() && IsWindow(hwnd_))
+        FrameMoved(hwnd_);
+}
 
 void WindowFrame::changeEvent(QEvent* event)
 {
@@ -40,7 +52,16 @@ void WindowFrame::changeEvent(QEvent* event)
         if (IsWindow(hwnd_) && focus != hwnd_ && !IsChild(hwnd_, focus))
             SetFocus(hwnd_);
     }
+    if (event->type() == QEvent::WindowStateChange && isWindow() && IsWindow(hwnd_))
+        FrameStateChanged(hwnd_);
     QWidget::changeEvent(event);
+}
+
+bool WindowFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() && IsWindow(hwnd_))
+        FrameExposed(hwnd_);
+    return QWidget::eventFilter(watched, event);
 }
 
 void WindowFrame::keyPressEvent(QKeyEvent* event) { DeliverKeyEvent(hwnd_, *event, true); }

@@ -48,8 +48,8 @@ TEST(BatchExport, TwentyFourBitBmpBecomesAJpeg)
 }
 
 // A 4-bit BMP, which the compressor does not read, is converted from the picture in
-// memory; an icon still fails, and says so.
-TEST(BatchExport, FourBitBmpBecomesAJpegAndAnIconFails)
+// memory, and an icon from its image; an icon still fails as a PCX, and says so.
+TEST(BatchExport, FourBitBmpAndIconBecomeJpegs)
 {
     const auto dir = Scratch("four");
     const auto into = dir / "out";
@@ -63,15 +63,20 @@ TEST(BatchExport, FourBitBmpBecomesAJpegAndAnIconFails)
     const auto result = RunVellumi({"--export", "jpg", "--into", QString::fromStdString(into.string()),
                                     QString::fromStdString(four.string()), QString::fromStdString(good.string()),
                                     QString::fromStdString(icon.string())});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.find("Jpeg-Message"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(icon.string() + ": not converted to"), std::string::npos) << result.err;
     const auto jpeg = testing_jpeg::ReadJpeg((into / "four.jpg").string());
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->width, 8);
     EXPECT_EQ(jpeg->height, 4);
     EXPECT_TRUE(testing_jpeg::ReadJpeg((into / "good.jpg").string()));
-    EXPECT_FALSE(std::filesystem::exists(into / "flower.jpg"));
+    EXPECT_TRUE(testing_jpeg::ReadJpeg((into / "flower.jpg").string()));
+
+    const auto pcx = RunVellumi({"--export", "pcx", "--into", QString::fromStdString(into.string()),
+                                 QString::fromStdString(icon.string())});
+    EXPECT_EQ(pcx.exitCode, 1);
+    EXPECT_NE(pcx.err.find(icon.string() + ": not converted to"), std::string::npos) << pcx.err;
+    EXPECT_FALSE(std::filesystem::exists(into / "flower.pcx"));
 }
 
 TEST(BatchExport, BmpTargetsAndUsage)

@@ -193,9 +193,9 @@ TEST_F(DiashowTest, OpenLoadsEveryLineAndDropsDuplicates)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(DiashowTest, TheStripsOwnWorkersMakeItsThumbnailsAheadOfItsLoader)
+TEST_F(DiashowTest, TheStripsThumbnailsAreMadeOnThePoolAheadOfItsLoader)
 {
-    // Pictures the main mosaic does not show, so that only the strip's workers can make them.
+    // Pictures the main mosaic does not show, so that only the strip's queue can make them.
     std::filesystem::create_directory(pics + "/trip");
     std::vector<std::string> names;
     for (int i = 0; i < 5; ++i)
@@ -228,11 +228,13 @@ TEST_F(DiashowTest, TheStripsOwnWorkersMakeItsThumbnailsAheadOfItsLoader)
     ASSERT_TRUE(made());
     EXPECT_EQ(decodes + hits, 0);
 
-    // The loader then serves every thumbnail from those files.
-    for (int ticks = 0; Strip()->timerRunning && ticks < 1000; ++ticks)
+    // The loader then takes every thumbnail the pool made and makes none itself.
+    const auto ticksUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Strip()->timerRunning && std::chrono::steady_clock::now() < ticksUntil) {
         SendMessage(Strip()->GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
-    EXPECT_EQ(decodes, 0);
-    EXPECT_EQ(hits, 5);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(decodes + hits, 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(Strip()->GetItem(i)->thumbnail(), nullptr) << i;
 }

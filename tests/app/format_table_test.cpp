@@ -112,9 +112,26 @@ TEST(FormatTable, ExportCommandRunsTheOptionsDialogOfTheRow)
     EXPECT_EQ(ExportOptionsDialogFor(""), nullptr);
 }
 
+// A file of one of the row's extensions below dir (the first found), or "".
+std::string FileWithExtension(const PictureFormat& row, const std::string& dir)
+{
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        if (!it->is_regular_file())
+            continue;
+        for (std::string_view e : row.extensions)
+            if (EqualsIgnoringCase(it->path().extension().string(), e))
+                return it->path().string();
+    }
+    return "";
+}
+
 // The dispatcher writes each writable row and reads back what it wrote; the rows it cannot
 // write are read from a file of theirs: the bundled sample of the extension, else a BMP file
-// under the row's name for the rows that read BMP files.
+// under the row's name for the rows that read BMP files, else a test file of the extension.
 TEST(FormatTable, DispatcherReadsAndWritesEachRow)
 {
     ScratchDir dir;
@@ -140,16 +157,20 @@ TEST(FormatTable, DispatcherReadsAndWritesEachRow)
         if (!writes) {
             std::filesystem::remove(target);
             file.clear();
-            for (std::string_view e : row.extensions)
-                for (const auto& entry : std::filesystem::directory_iterator(sampleDir))
-                    if (EqualsIgnoringCase(entry.path().extension().string(), e))
-                        file = entry.path().string();
+            file = FileWithExtension(row, sampleDir);
+            if (file.empty())
+                file = FileWithExtension(row, std::string(VELLUMI_SOURCE_DIR) + "/tests");
             if (file.empty() && row.read != nullptr && row.signature == nullptr) {
                 file = dir / ("bmp-bytes" + Lower(row.extensions.front()));
                 WriteWholeFile(file, SmallBmp());
             }
         }
-        ASSERT_FALSE(file.empty()) << "no file of this row to read: give it a sample";
+        ASSERT_FALSE(file.empty()) << "no file of this row to read: give it a sample or a test file";
+        // A file of the row carries the row's signature and is read as the row.
+        if (row.signature != nullptr) {
+            EXPECT_TRUE(row.signature(ReadFileHead(file))) << file;
+            EXPECT_EQ(FormatToRead(file), &row) << file;
+        }
         const auto read = Open(file);
         EXPECT_EQ(read->valid, readable ? 1 : 0) << file;
         if (writes && readable) {

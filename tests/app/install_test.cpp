@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "mosaic/thumbnail_picture.h"
 #include "tests/support/external_picture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -106,6 +108,23 @@ TEST_F(Install, PutsTheProgramItsDataTheDesktopEntryAndTheIconsUnderThePrefix)
     EXPECT_GE(installed.size(), 10u);
 }
 
+// Everything the install leaves under the prefix is in the manifest, so that removing the
+// files it lists removes the install (no cache of the desktop's tools is made beside them).
+TEST_F(Install, LeavesNoFileOutsideItsManifest)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    std::istringstream manifest(ReadFile(std::string(VELLUMI_BINARY_DIR) + "/install_manifest.txt"));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(manifest, line);)
+        listed.insert(line);
+    std::vector<std::string> unlisted;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix_->path()))
+        if (!entry.is_directory() && listed.count(entry.path().string()) == 0)
+            unlisted.push_back(entry.path().string());
+    EXPECT_TRUE(unlisted.empty()) << unlisted.front();
+    EXPECT_TRUE(listed.count(Under("share/applications/vellumi.desktop")) == 1);
+}
+
 TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
@@ -120,7 +139,10 @@ TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
     EXPECT_EQ(EntryValue(entry, "Categories"), "Graphics;Viewer;");
     const std::string types = ";" + EntryValue(entry, "MimeType");
     for (const char* type : {"image/bmp", "image/gif", "image/jpeg", "image/png", "image/webp", "image/tiff",
-                             "image/vnd.zbrush.pcx", "image/x-photo-cd", "image/vnd.microsoft.icon", "image/wmf"})
+                             "image/vnd.zbrush.pcx", "image/x-photo-cd", "image/vnd.microsoft.icon", "image/wmf", "image/heic",
+                             "image/heif", "image/avif", "image/jxl", "image/x-canon-cr2", "image/x-canon-cr3",
+                             "image/x-nikon-nef", "image/x-sony-arw", "image/x-adobe-dng", "image/x-olympus-orf",
+                             "image/x-panasonic-rw2", "image/x-fuji-raf", "image/x-pentax-pef"})
         EXPECT_NE(types.find(";" + std::string(type) + ";"), std::string::npos) << type;
 }
 
@@ -163,12 +185,13 @@ TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     ScratchDir home;
-    const std::string launch = "XDG_STATE_HOME=" + ShellQuoted(home.path()) + " " +
+    const std::string launch = "XDG_STATE_HOME=" + ShellQuoted(home / "state") + " XDG_CONFIG_HOME=" +
+                               ShellQuoted(home / "config") + " XDG_CACHE_HOME=" + ShellQuoted(home / "cache") + " " +
                                ShellQuoted(Under("bin/vellumi")) + " --help 2>/dev/null";
     const ShellRun first = Shell(launch);
     EXPECT_EQ(first.status, 0);
     EXPECT_NE(first.out.find("usage: vellumi"), std::string::npos) << first.out;
-    const std::string ini = home / "vellumi/VELLUMI.INI";
+    const std::string ini = home / "config/vellumi/VELLUMI.INI";
     EXPECT_EQ(ReadFile(ini), "[Settings]\nWildcardSpec=*.*\n");
     // Settings the program wrote are left alone.
     std::ofstream(ini, std::ios::trunc) << "[Settings]\nWildcardSpec=*.gif\nTmbCx=120\n";
@@ -182,8 +205,9 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     ScratchDir home, work;
     fs::create_directories(work / "pictures");
     fs::copy_file(Under("share/vellumi/lighthouse.jpg"), work / "pictures/lighthouse.jpg");
-    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_STATE_HOME=" + ShellQuoted(home.path()) +
-                                 " " + ShellQuoted(Under("bin/vellumi"));
+    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_STATE_HOME=" + ShellQuoted(home / "state") +
+                                 " XDG_CONFIG_HOME=" + ShellQuoted(home / "config") + " XDG_CACHE_HOME=" +
+                                 ShellQuoted(home / "cache") + " " + ShellQuoted(Under("bin/vellumi"));
     // Relative paths are the caller's.
     const ShellRun exported = Shell(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");
     EXPECT_EQ(exported.status, 0) << exported.out;
@@ -192,7 +216,15 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     const ShellRun thumbnails = Shell(launcher + " --thumbnails pictures 2>&1");
     EXPECT_EQ(thumbnails.status, 0) << thumbnails.out;
     EXPECT_NE(thumbnails.out.find(" 0 failed"), std::string::npos) << thumbnails.out;
-    EXPECT_TRUE(fs::is_directory(home / "vellumi/TEMP"));
+    EXPECT_TRUE(fs::is_regular_file(CachePathFor(home / "cache/vellumi", fs::canonical(work / "pictures").string() +
+                                                                           "/lighthouse.jpg")))
+        << "the thumbnail in the desktop's cache directory";
+    EXPECT_FALSE(fs::exists(home / "config/vellumi/TEMP"));
     EXPECT_FALSE(fs::exists(work / "TEMP"));
     EXPECT_FALSE(fs::exists(work / "VELLUMI.INI"));
+    // A start directory the caller names brings its own cache, as for the program started there.
+    ScratchDir own;
+    const ShellRun named = Shell(launcher + " --thumbnails pictures --start-dir " + ShellQuoted(own.path()) + " 2>&1");
+    EXPECT_EQ(named.status, 0) << named.out;
+    EXPECT_TRUE(fs::is_directory(own / "TEMP")) << named.out;
 }

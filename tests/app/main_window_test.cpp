@@ -203,6 +203,51 @@ TEST_F(MainWindowTest, AbsurdSettingsStillGiveAUsableWindow)
     EXPECT_EQ(Mosaic().GetCount(), 1);
 }
 
+// A window closed maximised opens maximised, and the four window keys keep the rectangle it
+// has when restored, whichever way it was maximised.
+TEST_F(MainWindowTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
+{
+    const std::string ini = start + "/VELLUMI.INI";
+    const auto savedRect = [&] {
+        return RECT(GetPrivateProfileInt("Settings", "WndLeft", -1, ini), GetPrivateProfileInt("Settings", "WndTop", -1, ini),
+                    GetPrivateProfileInt("Settings", "WndRight", -1, ini),
+                    GetPrivateProfileInt("Settings", "WndBottom", -1, ini));
+    };
+    Picture("a.bmp");
+    // Maximised by the user, then closed.
+    WriteIni("WndLeft=100\nWndTop=80\nWndRight=500\nWndBottom=380\n");
+    ASSERT_NE(Start(pics), nullptr);
+    EXPECT_FALSE(IsZoomed(main));
+    ShowWindow(main, SW_SHOWMAXIMIZED);
+    PumpMessages();
+    ASSERT_TRUE(IsZoomed(main));
+    RECT maximised{};
+    GetWindowRect(main, &maximised);
+    EXPECT_NE(maximised, RECT(100, 80, 500, 380));
+    Quit();
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 1);
+    EXPECT_EQ(savedRect(), RECT(100, 80, 500, 380));
+
+    // Started again: maximised, and closed so it keeps the normal rectangle again.
+    ASSERT_NE(Start(pics), nullptr);
+    PumpMessages();
+    EXPECT_TRUE(IsZoomed(main));
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(main, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(placement.rcNormalPosition, RECT(100, 80, 500, 380));
+    // Restored, it is at that rectangle; closed so, the key says 0.
+    ShowWindow(main, SW_RESTORE);
+    PumpMessages();
+    EXPECT_FALSE(IsZoomed(main));
+    RECT restored{};
+    GetWindowRect(main, &restored);
+    EXPECT_EQ(restored, RECT(100, 80, 500, 380));
+    Quit();
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 0);
+    EXPECT_EQ(savedRect(), RECT(100, 80, 500, 380));
+}
+
 // The keys move through the items; the title names the item that is current, also at the ends.
 TEST_F(MainWindowTest, TheKeysMoveTheTitleWithTheItemAndEnterAndEscapeSwitchTheView)
 {

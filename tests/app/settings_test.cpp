@@ -56,7 +56,8 @@ constexpr const char* kDefaultsWritten =
     "WildcardSpec=*.bmp\n"
     "CurrPath=/usr/share/vellumi-test\n"
     "CurrExportPath=/usr/share/vellumi-test\n"
-    "ImportantMsg=1\n";
+    "ImportantMsg=1\n"
+    "WndMaximized=0\n";
 
 } // namespace
 
@@ -240,6 +241,7 @@ TEST_F(SettingsTest, WritingTakesTheWindowRectangleAndKeepsOtherSections)
                                        "CurrPath=/usr/share/vellumi-test\n"
                                        "CurrExportPath=/usr/share/vellumi-test\n"
                                        "ImportantMsg=1\n"
+                                       "WndMaximized=0\n"
                                        "\n"
                                        "[Other]\n"
                                        "x=1\n");

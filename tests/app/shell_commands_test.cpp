@@ -410,6 +410,64 @@ TEST_F(PictureCommandsTest, DeleteTakesTheOneMarkedItemNotTheCurrentOne)
     EXPECT_FALSE(std::filesystem::exists(before[2]));
 }
 
+// Delete in the full-size view shows the picture that is current afterwards, so the view
+// never shows a deleted picture and the next step goes on from there; the last picture
+// deleted closes the view.
+TEST_F(PictureCommandsTest, DeleteInTheFullSizeViewShowsTheNextPictureAndRightDoesNotSkip)
+{
+    ScopedMessageBoxHandler handler([](const MessageBoxRequest&) { return IDYES; });
+    Picture("d.bmp", 60, 20);
+    Mosaic().SetSortMode(kSortByName);
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.bmp").c_str()));
+    ASSERT_EQ(Paths(), (std::vector<std::string>{pics + "/a.bmp", pics + "/b.bmp", pics + "/c.bmp", pics + "/d.bmp"}));
+    ASSERT_EQ(ShowFullSize(main, 1), 1);
+    ASSERT_TRUE(App().fullSizePicture);
+    EXPECT_EQ(App().fullSizePicture->width, 40); // b
+    HandleCommand(main, kCmdDelete);
+    EXPECT_FALSE(std::filesystem::exists(pics + "/b.bmp"));
+    EXPECT_EQ(App().fullSizeView, 1);
+    ASSERT_TRUE(App().fullSizePicture);
+    EXPECT_EQ(App().fullSizePicture->width, 50); // c, not the deleted b
+    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + pics + "/c.bmp]");
+    TapKey(main, VK_RIGHT);
+    ASSERT_TRUE(App().fullSizePicture);
+    EXPECT_EQ(App().fullSizePicture->width, 60); // d: c was not skipped
+    TapKey(main, VK_LEFT);
+    EXPECT_EQ(App().fullSizePicture->width, 50);
+    // Deleting every picture ends at the mosaic.
+    for (int i = 0; i < 3; ++i)
+        HandleCommand(main, kCmdDelete);
+    EXPECT_EQ(Mosaic().GetCount(), 0);
+    EXPECT_EQ(App().fullSizeView, 0);
+    EXPECT_FALSE(App().fullSizePicture);
+    EXPECT_TRUE(IsWindowVisible(Mosaic().GetGridWindow()));
+}
+
+// Choose Path from the full-size view closes it first: the directory chosen shows in the
+// mosaic, not under the picture shown before.
+TEST_F(PictureCommandsTest, ChoosePathFromTheFullSizeViewShowsTheMosaic)
+{
+    std::filesystem::create_directory(pics + "/sub");
+    Picture("sub/x.bmp", 70, 20);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    bool shown = false;
+    ScopedDialogScript script([&](HWND dialog) {
+        shown = true;
+        EXPECT_EQ(App().fullSizeView, 0);
+        EXPECT_TRUE(IsWindowVisible(Mosaic().GetGridWindow()));
+        ASSERT_TRUE(TypeDlgItemText(dialog, kFileTypeBox, "sub/*.bmp"));
+        PressDialogKey(dialog, DialogKey::Enter);
+        ClickDlgItem(dialog, IDCANCEL);
+    });
+    HandleCommand(main, kCmdChoosePath);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(App().fullSizeView, 0);
+    EXPECT_FALSE(App().fullSizePicture);
+    EXPECT_TRUE(IsWindowVisible(Mosaic().GetGridWindow()));
+    EXPECT_EQ(Paths(), std::vector<std::string>{pics + "/sub/x.bmp"});
+    EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + pics + "/sub/*.bmp]");
+}
+
 TEST_F(PictureCommandsTest, CopyPutsTheBitmapOnTheClipboardAndAFailedCopyLeavesIt)
 {
     Mosaic().SetCurrent(FindItemByPath(pics + "/a.bmp"));
@@ -461,6 +519,41 @@ TEST_F(PictureCommandsTest, TheTextViewShowsATextFileAndScrolls)
     EXPECT_EQ(ShowFullSize(main, 0), 0);
     SendMessage(main, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(App().fullSizeView, 0);
+}
+
+// Stepping from a text onto an empty text, or onto one that can no longer be read, shows
+// the empty view under that file's title, not the text shown before.
+TEST_F(PictureCommandsTest, SteppingOntoAnEmptyOrUnreadableTextShowsTheEmptyView)
+{
+    dir.Write("pics/a.txt", "first text\n");
+    dir.Write("pics/b.txt", "");
+    dir.Write("pics/c.txt", "third text\n");
+    const std::string gone = dir.Write("pics/d.txt", "fourth text\n");
+    Mosaic().SetSortMode(kSortByName);
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.txt").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 4);
+    std::filesystem::remove(gone);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    ASSERT_TRUE(IsWindowVisible(App().textWindow));
+    struct Step {
+        const char* name;
+        bool textShown;
+        const char* firstLine;
+    };
+    const Step steps[] = {{"b.txt", false, ""}, {"c.txt", true, "third text"}, {"d.txt", false, ""}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        TapKey(main, VK_RIGHT);
+        EXPECT_EQ(Mosaic().GetPath(Mosaic().GetCurrent()), pics + "/" + step.name);
+        EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + pics + "/" + step.name + "]");
+        EXPECT_EQ(App().fullSizeView, 1);
+        EXPECT_EQ(IsWindowVisible(App().textWindow) != FALSE, step.textShown);
+        EXPECT_EQ(App().text.Line(0), step.firstLine);
+        EXPECT_FALSE(IsWindowVisible(Mosaic().GetGridWindow()));
+    }
+    TapKey(main, VK_ESCAPE);
+    EXPECT_EQ(App().fullSizeView, 0);
+    EXPECT_TRUE(IsWindowVisible(Mosaic().GetGridWindow()));
 }
 
 TEST_F(PictureCommandsTest, DraggingTheTextsThumbReachesLinesBeyondSixteenBits)
@@ -596,6 +689,42 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsTheDesktopEntrysWholeCommandWithT
         ASSERT_EQ(started.size(), 1u) << path;
         EXPECT_EQ(started[0], (ShellCommand{env, {"FOO=1", "viewer", "--new-window", path}, ""})) << path;
     }
+}
+
+// A text editor that runs in a terminal starts in the terminal; without one the user is
+// told why nothing opens.
+TEST_F(PictureCommandsTest, RunAssociatedStartsATerminalEntryInTheTerminalOrSaysItCannot)
+{
+    XdgDesktop desktop;
+    const std::string vim = desktop.Program("vim");
+    desktop.Entry("vim.desktop", "Exec=vim %F\nTerminal=true\n", "Vim");
+    desktop.Default("text/plain", "vim.desktop");
+    const std::string notes = dir.Write("pics/notes.txt", "words\n");
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>((pics + "/*.txt").c_str()));
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    std::vector<ShellCommand> started;
+    ScopedShellLauncher launcher([&](const ShellCommand& command) {
+        started.push_back(command);
+        return true;
+    });
+    std::vector<MessageBoxRequest> boxes;
+    {
+        ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return IDOK;
+        });
+        SendMessage(main, UM_THUMBRDBLCLK, 0, 0);
+    }
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Vellumi");
+    EXPECT_EQ(boxes[0].text, "<" + notes +
+                                 ">\ncannot be opened: its program runs in a terminal, and no terminal program was found.");
+
+    const std::string terminal = desktop.Program("x-terminal-emulator");
+    SendMessage(main, UM_THUMBRDBLCLK, 0, 0);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (ShellCommand{terminal, {"-e", vim, notes}, ""}));
 }
 
 } // namespace

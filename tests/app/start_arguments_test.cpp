@@ -36,4 +36,23 @@ TEST(StartArguments, ADirectoryOpensWithEveryFileAndAnythingElseStandsAsItIs)
     }
 }
 
+TEST(StartArguments, ASlideShowOpensOverTheDirectoryOfItsFirstPicture)
+{
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "shows");
+    std::filesystem::create_directory(dir / "pics");
+    dir.Write("shows/trip.dia", "2\r\n" + (dir / "pics/a.bmp") + "\r\n" + (dir / "b.bmp") + "\r\n");
+    dir.Write("shows/EMPTY.DIA", "0\r\n");
+    const StartRequest trip = StartRequestFor(dir / "shows/trip.dia");
+    EXPECT_EQ(trip.diashow, dir / "shows/trip.dia");
+    EXPECT_EQ(trip.pattern, dir / "pics/*.*  ");
+    EXPECT_EQ(trip.picture, "") << "no picture opens at full size";
+    // A show without pictures opens over its own directory; the extension in any case.
+    const StartRequest empty = StartRequestFor(dir / "shows/EMPTY.DIA");
+    EXPECT_EQ(empty.diashow, dir / "shows/EMPTY.DIA");
+    EXPECT_EQ(empty.pattern, dir / "shows/*.*  ");
+    // A missing .dia is a pattern like any other name of nothing.
+    EXPECT_EQ(StartRequestFor(dir / "gone.dia").diashow, "");
+}
+
 } // namespace

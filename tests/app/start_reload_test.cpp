@@ -31,4 +31,24 @@ TEST_F(MainWindowTest, ReloadingAfterAStartArgumentKeepsItsDirectoryAndPattern)
     EXPECT_EQ(App().settings.currPath.View(), pics);
 }
 
+// A .dia argument (what the file manager passes for a slide show) opens that show in the
+// strip over the directory of its first picture, also with the path dialog switched on.
+TEST_F(MainWindowTest, ASlideShowArgumentOpensTheShowInTheStrip)
+{
+    const std::string first = Picture("first.bmp");
+    Picture("second.bmp");
+    std::filesystem::create_directory(dir / "elsewhere");
+    const std::string other = testing_mosaic::WriteBmp(dir / "elsewhere/other.bmp", 40, 30);
+    const std::string show = dir.Write("trip.dia", "2\r\n" + first + "\r\n" + other + "\r\n");
+    WriteIni("PathDlgAfterStart=1\n");
+    ASSERT_NE(Start(show), nullptr);
+    ASSERT_NE(App().diashow, nullptr) << "the strip is there";
+    ASSERT_EQ(App().diashow->GetCount(), 2);
+    EXPECT_EQ(std::string(App().diashow->GetPath(0)), first);
+    EXPECT_EQ(std::string(App().diashow->GetPath(1)), other);
+    EXPECT_EQ(App().strings.slideShowFile.View(), show) << "Save writes the show it came from";
+    EXPECT_EQ(Mosaic().GetCount(), 2) << "the main mosaic shows the first picture's directory";
+    EXPECT_EQ(App().settings.currPath.View(), pics);
+}
+
 } // namespace

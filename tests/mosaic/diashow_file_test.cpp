@@ -17,7 +17,7 @@ using Specs = std::vector<std::string>;
 
 } // namespace
 
-TEST(DiashowFile, LinesArePatternsWithOnlyTheirLineEndRemoved)
+TEST(DiashowFile, LinesArePatternsWithTheirLineEndAndOuterBlanksRemoved)
 {
     struct Case {
         const char* text;
@@ -30,6 +30,8 @@ TEST(DiashowFile, LinesArePatternsWithOnlyTheirLineEndRemoved)
         {"3\r\n/a\r\n/b\r\n/c\r\n/d\r\n", 3, {"/a", "/b", "/c", "/d"}},
         // Blanks belong to the path; bare LF ends, a last line without end, empty lines skipped.
         {"1\n/Summer 2026/beach .jpg\n\r\n\n/x/*.gif", 1, {"/Summer 2026/beach .jpg", "/x/*.gif"}},
+        // Blanks and tabs around a path are not part of it; a line of blanks is empty.
+        {"2\r\n  /p/a b.bmp \t\r\n\t/p/c.gif\n \t \r\n /p/d.pcx ", 2, {"/p/a b.bmp", "/p/c.gif", "/p/d.pcx"}},
         {" 12 pictures\r\n/a\r\n", 12, {"/a"}},
         {"many\r\n/a\r\n", 0, {"/a"}},
         {"\r\n/a\r\n", 0, {"/a"}},
@@ -48,7 +50,7 @@ TEST(DiashowFile, LinesArePatternsWithOnlyTheirLineEndRemoved)
 TEST(DiashowFile, RoundTripOfBlanksAndNonAsciiLettersInCrLfLines)
 {
     ScratchDir dir;
-    const Specs paths = {dir / "Summer 2026/beach.jpg", dir / "Grüße/Straße am Meer.gif", "/tmp/ leading and trailing "};
+    const Specs paths = {dir / "Summer 2026/beach.jpg", dir / "Grüße/Straße am Meer.gif", "/tmp/ inner  blanks\tand tab"};
     const std::string file = dir / "show.dia";
     ASSERT_TRUE(WriteDiashowFile(file, paths));
     EXPECT_EQ(dir.Read("show.dia"), "3\r\n" + paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + "\r\n");
@@ -63,6 +65,8 @@ TEST(DiashowFile, RoundTripOfBlanksAndNonAsciiLettersInCrLfLines)
 TEST(DiashowFile, PathsThatCannotBeOneLineAreLeftOut)
 {
     EXPECT_EQ(DiashowFileText(Specs{"/a", "/bad\nname", "/c\r"}), "1\r\n/a\r\n");
+    // A path with blanks at either end would read back as another path.
+    EXPECT_EQ(DiashowFileText(Specs{"/tmp/trailing ", " /leading", "/tab\t", "/b c"}), "1\r\n/b c\r\n");
 }
 
 TEST(DiashowFile, FailuresAreReported)

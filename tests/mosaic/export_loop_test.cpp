@@ -100,7 +100,7 @@ TEST(ExportLoop, NoAfterAFailureEndsTheLoopAndKeepsWhatWasWritten)
     QuietBoxes quiet;
     ScratchDir dir;
     testing_mosaic::WriteBmp(dir / "first.bmp", 12, 8);
-    // An icon: no writer takes a picture that came from an icon file.
+    // An icon: no writer but the JPEG one takes a picture that came from an icon file.
     std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", dir / "four.ico");
     testing_mosaic::WriteBmp(dir / "third.bmp", 12, 8);
     const std::vector<ExportSource> sources = {Source(dir, "first.bmp", "first"), Source(dir, "four.ico", "four"),
@@ -108,18 +108,18 @@ TEST(ExportLoop, NoAfterAFailureEndsTheLoopAndKeepsWhatWasWritten)
     std::filesystem::create_directories(dir / "out");
     RecordingReporter reporter;
     reporter.answers = {false};
-    const auto outcome = ExportPictures(sources, dir / "out", ".jpg", {}, 50, reporter);
+    const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, 50, reporter);
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(reporter.asked, (std::vector<std::string>{"four"}));
-    EXPECT_TRUE(std::filesystem::exists(dir / "out/first.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "out/four.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "out/third.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/first.pcx"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/four.pcx"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/third.pcx"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
 
     // Yes goes on with the next picture.
     RecordingReporter yes;
-    EXPECT_TRUE(ExportPictures(sources, dir / "out", ".jpg", {}, 50, yes).completed);
-    EXPECT_TRUE(std::filesystem::exists(dir / "out/third.jpg"));
+    EXPECT_TRUE(ExportPictures(sources, dir / "out", ".pcx", {}, 50, yes).completed);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/third.pcx"));
     EXPECT_EQ(yes.progress, (std::vector<int>{50, 100, 150}));
 }
 

@@ -78,7 +78,7 @@ TEST_F(ExportMarkedTest, ThreeMarksAndTheCurrentOneGiveFourFiles)
 
 TEST_F(ExportMarkedTest, TheQuestionAfterAFailureAndNoKeepsWhatWasWritten)
 {
-    // An icon source fails for every target.
+    // An icon source fails for every target but JPEG.
     std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", scratch / "b.ico");
     Fill({"a.bmp", "b.ico", "c.bmp"});
     mosaic->SetCurrent(0);
@@ -89,14 +89,14 @@ TEST_F(ExportMarkedTest, TheQuestionAfterAFailureAndNoKeepsWhatWasWritten)
         boxes.push_back(r);
         return r.caption == "Export Message" ? IDNO : IDOK;
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 0);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 0);
     ASSERT_EQ(boxes.size(), 1u);
     const MessageBoxRequest& question = boxes.back();
     EXPECT_EQ(question.text, "An Error has occured. Can't export\n<" + (scratch / "b.ico") + ">\nContinue Export ?");
     EXPECT_EQ(question.owner, mosaic->GetGridWindow());
     EXPECT_EQ(question.flags & MB_TYPEMASK, MB_YESNO);
     EXPECT_EQ(question.flags & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_EQ(Written(), (std::set<std::string>{"a.jpg"}));
+    EXPECT_EQ(Written(), (std::set<std::string>{"a.pcx"}));
 }
 
 namespace {
@@ -166,6 +166,79 @@ TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
         EXPECT_GT(right[2], 190);
     }
     EXPECT_EQ(progress, (std::vector<int>{16, 33, 50, 66, 83, 100}));
+}
+
+namespace {
+
+// An icon file of one 4-bit image of width x height: colour 0 red, colour 1 blue, the
+// left half red and the right half blue; the mask makes the columns from maskFrom on
+// transparent.
+std::vector<std::uint8_t> MakeIcon(int width, int height, int maskFrom)
+{
+    const std::size_t colourStride = ((static_cast<std::size_t>(width) * 4 + 31) / 32) * 4;
+    const std::size_t maskStride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
+    const std::size_t imageSize = 40 + 16 * 4 + (colourStride + maskStride) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> ico(6 + 16 + imageSize, 0);
+    StoreU16LE(&ico[2], 1); // type: icon
+    StoreU16LE(&ico[4], 1); // one image
+    ico[6] = static_cast<std::uint8_t>(width);
+    ico[7] = static_cast<std::uint8_t>(height);
+    StoreU16LE(&ico[10], 1);
+    StoreU16LE(&ico[12], 4);
+    StoreU32LE(&ico[14], static_cast<std::uint32_t>(imageSize));
+    StoreU32LE(&ico[18], 22);
+    std::uint8_t* image = &ico[22];
+    StoreU32LE(image, 40);
+    StoreI32LE(image + 4, width);
+    StoreI32LE(image + 8, 2 * height);
+    StoreU16LE(image + 12, 1);
+    StoreU16LE(image + 14, 4);
+    const std::uint8_t red[4] = {0x10, 0x10, 0xe0, 0}, blue[4] = {0xe0, 0x10, 0x10, 0};
+    std::copy_n(red, 4, image + 40);
+    std::copy_n(blue, 4, image + 44);
+    std::uint8_t* colours = image + 40 + 64;
+    std::uint8_t* mask = colours + colourStride * static_cast<std::size_t>(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            dib_pixels::WritePixel(colours + colourStride * static_cast<std::size_t>(y), x, 4, x < width / 2 ? 0 : 1);
+            if (x >= maskFrom)
+                dib_pixels::WritePixel(mask + maskStride * static_cast<std::size_t>(y), x, 1, 1);
+        }
+    return ico;
+}
+
+} // namespace
+
+// An icon exports to JPEG, white where it is transparent; the shipped icon too.
+TEST_F(ExportMarkedTest, AnIconExportsToJpegOverWhite)
+{
+    exportQuality = 95;
+    WriteWholeFile(scratch / "a.ico", MakeIcon(32, 32, 24));
+    std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", scratch / "flower.ico");
+    Fill({"a.ico", "flower.ico"});
+    mosaic->MarkItem(0);
+    mosaic->MarkItem(1);
+    std::vector<MessageBoxRequest> boxes;
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDYES;
+    });
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    const auto icon = testing_jpeg::ReadJpeg(out + "/a.jpg");
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(icon->width, 32);
+    ASSERT_EQ(icon->height, 32);
+    const auto at = [&](int x, int y) { return icon->samples.data() + (static_cast<std::size_t>(y) * 32 + x) * 3; };
+    EXPECT_GT(at(4, 10)[0], 190); // red
+    EXPECT_LT(at(4, 10)[2], 50);
+    EXPECT_LT(at(19, 10)[0], 50); // blue
+    EXPECT_GT(at(19, 10)[2], 190);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GT(at(29, 10)[c], 230); // transparent: white
+    const auto flower = testing_jpeg::ReadJpeg(out + "/flower.jpg");
+    ASSERT_TRUE(flower);
+    EXPECT_GT(flower->width, 0);
 }
 
 // A source that cannot be read is named once, not once by the JPEG writer and again by
@@ -245,7 +318,7 @@ TEST_F(ExportMarkedTest, APhotoCdSourceAsksForItsResolutionAndIsWrittenAtTheChos
     EXPECT_EQ(std::min(width, height), 256);
 }
 
-TEST_F(ExportMarkedTest, AnIconSourceAlwaysFailsAndYesGoesOnWithTheNextPicture)
+TEST_F(ExportMarkedTest, AnIconSourceFailsForATargetOtherThanJpegAndYesGoesOnWithTheNextPicture)
 {
     std::filesystem::copy_file(kShipped + "flower.ico", scratch / "flower.ico");
     Fill({"a.bmp", "flower.ico", "c.bmp"});

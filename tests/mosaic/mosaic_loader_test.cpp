@@ -247,3 +247,32 @@ TEST_F(MosaicTest, FirstWarmTickEndsWithTheVisibleCellsAndTheNextServesTheRest)
     EXPECT_EQ(counter.hits, 40);
     EXPECT_EQ(counter.decodes, 0);
 }
+
+TEST_F(MosaicTest, TheProgressIsWhatIsLoadedOfTheCacheWindowAndEndsAtAHundred)
+{
+    WritePictures(300, 32, 24);
+    mosaic->SetStoredSize(16, 12);
+    Place(2 + 5 * 96 + 10, 263); // a cache window of 160: positions 0 to 160 are loaded
+    std::vector<int> progress;
+    mosaic->SetProgressReporter([&](int percent) { progress.push_back(percent); });
+    mosaic->ShowFiles(Spec(), true);
+    ASSERT_EQ(mosaic->cacheSize, 160);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 0);
+    while (mosaic->GetItem(80)->thumbnail() == nullptr && mosaic->timerRunning)
+        Tick(); // one decode per tick
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 81 * 100 / 161) << "81 of the 161 pictures of the window are loaded";
+    RunLoader();
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end()), progress.end()) << "drawn only when it moves";
+
+    // A restart further down begins the bar again for its own window.
+    progress.clear();
+    SendMessage(mosaic->GetGridWindow(), WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 20), 0);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 0);
+    RunLoader();
+    EXPECT_EQ(progress.back(), 100);
+}

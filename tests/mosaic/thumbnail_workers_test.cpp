@@ -1,6 +1,6 @@
 // The background decoders of a mosaic: the visible cells first, the queue following the
-// scroll position, cancelled with the directory, paused with the loader, and what they make
-// is what the loader then serves from the cache.
+// scroll position, cancelled with the directory, paused with the loader; the loader takes
+// what they finish, never decodes what they can make and never waits for them.
 #include "tests/mosaic/mosaic_fixture.h"
 
 #include <atomic>
@@ -11,8 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#include "mosaic/decoder_pool.h"
 #include "mosaic/thumbnail_picture.h"
 #include "mosaic/thumbnail_workers.h"
+#include "tests/support/wmf_builder.h"
 
 using namespace testing_mosaic;
 
@@ -28,6 +30,7 @@ struct Recorder {
         return [this](const ThumbnailJob& job) {
             const std::lock_guard lock(mutex);
             paths.push_back(job.path);
+            return ThumbnailResult{};
         };
     }
 };
@@ -58,6 +61,18 @@ bool WaitFor(const std::atomic<bool>& flag)
         std::this_thread::yield();
     return flag;
 }
+
+// Counts the thumbnails the loader makes on the window thread, by path.
+struct HereCounter {
+    std::vector<std::string> paths;
+    ThumbnailMaker Maker()
+    {
+        return [this](const ThumbnailRequest& request, std::int16_t* fromCache) {
+            paths.push_back(request.path);
+            return MakeThumbnail(request, fromCache);
+        };
+    }
+};
 
 std::string Bytes(const std::string& path)
 {
@@ -108,9 +123,23 @@ TEST_F(MosaicTest, WorkersTakeTheVisibleCellsFirstAndFollowTheScrolling)
         expected.push_back(mosaic->GetPath(p));
     EXPECT_EQ(recorder.paths, expected);
 
-    // A restart at the top while the view stays down: the visible cells still come first.
+    // A restart at the top while the view stays down: what is finished and not taken yet
+    // is not made again; the rest follows in the new order.
     recorder.paths.clear();
     workers->SetPaused(true);
+    mosaic->StartLoading(0);
+    workers->SetPaused(false);
+    workers->WaitIdle();
+    expected.clear();
+    for (int p = 0; p < 20; ++p)
+        expected.push_back(mosaic->GetPath(p));
+    EXPECT_EQ(recorder.paths, expected);
+
+    // Scrolled down again with a new directory: the visible cells come first.
+    recorder.paths.clear();
+    workers->SetPaused(true);
+    mosaic->ShowFiles(Spec(), true);
+    SendMessage(mosaic->GetGridWindow(), WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 20), 0);
     mosaic->StartLoading(0);
     workers->SetPaused(false);
     workers->WaitIdle();
@@ -160,12 +189,14 @@ TEST(ThumbnailWorkers, CancelAndTheEndWaitOnlyForThePicturesInProgress)
     auto decoder = [&](const ThumbnailJob&) {
         ++begun;
         // The first picture is still being made when the queue is dropped.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!release && std::chrono::steady_clock::now() < limit)
-            std::this_thread::yield();
+        WaitFor(release);
+        return ThumbnailResult{};
     };
+    std::vector<ThumbnailJob> fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty.push_back({"p" + std::to_string(i), "", -1, -1, 0});
     workers = std::make_unique<ThumbnailWorkers>(1, decoder);
-    workers->Replace(std::vector<ThumbnailJob>(50));
+    workers->Replace(fifty);
     while (begun == 0)
         std::this_thread::yield();
     workers->Cancel();
@@ -173,11 +204,12 @@ TEST(ThumbnailWorkers, CancelAndTheEndWaitOnlyForThePicturesInProgress)
     release = true;
     workers->WaitIdle();
     EXPECT_EQ(begun, 1);
+    EXPECT_FALSE(workers->Take("p0")) << "what a cancelled job finishes is dropped";
 
     // The end: the queue goes at once and only the picture begun is waited for.
     release = false;
     begun = 0;
-    workers->Replace(std::vector<ThumbnailJob>(50));
+    workers->Replace(fifty);
     while (begun == 0)
         std::this_thread::yield();
     ThumbnailWorkers* ending = workers.get();
@@ -193,160 +225,226 @@ TEST(ThumbnailWorkers, CancelAndTheEndWaitOnlyForThePicturesInProgress)
     EXPECT_EQ(begun, 1);
 }
 
-TEST_F(MosaicTest, WhatTheWorkersMakeTheLoaderServesFromTheCacheByteForByte)
+TEST(ThumbnailWorkers, AFinishedPictureIsHandedOverOnceAndNotMadeAgain)
+{
+    std::atomic<int> made{0};
+    ThumbnailWorkers workers(2, [&](const ThumbnailJob&) {
+        ++made;
+        return ThumbnailResult{nullptr, 1};
+    });
+    workers.Replace(Jobs({"a", "b"}));
+    workers.WaitIdle();
+    // Wanted again (a scroll restarts the loader): nothing is made twice.
+    workers.Replace(Jobs({"b", "a"}));
+    workers.Ensure({"a", "", -1, -1, 0});
+    workers.WaitIdle();
+    EXPECT_EQ(made, 2);
+    const auto a = workers.Take("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->fromCache, 1);
+    EXPECT_FALSE(workers.Take("a"));
+    // A finished picture that is no longer wanted is dropped with the old queue.
+    workers.Replace(Jobs({"c"}));
+    workers.WaitIdle();
+    EXPECT_FALSE(workers.Take("b"));
+    EXPECT_TRUE(workers.Take("c"));
+    EXPECT_EQ(made, 3);
+}
+
+namespace {
+
+// Ticks as timer 2 would, letting the workers finish between ticks, until the loader stops.
+void LoadWithWorkers(MosaicWnd& mosaic, ThumbnailWorkers& workers)
+{
+    for (int ticks = 0; mosaic.timerRunning && ticks < 10000; ++ticks) {
+        workers.WaitIdle();
+        SendMessage(mosaic.GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
+    }
+}
+
+} // namespace
+
+TEST_F(MosaicTest, TheLoaderTakesWhatTheWorkersMadeAndDecodesNothingItself)
 {
     WritePictures(12, 150, 110);
     Place(600, 300);
-    mosaic->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(4));
-    int decodes = 0;
-    int hits = 0;
-    mosaic->SetThumbnailMaker([&](const ThumbnailRequest& request, std::int16_t* fromCache) {
-        auto thumbnail = MakeThumbnail(request, fromCache);
-        ++(*fromCache ? hits : decodes);
-        return thumbnail;
-    });
+    auto owned = std::make_unique<ThumbnailWorkers>(4);
+    ThumbnailWorkers* workers = owned.get();
+    mosaic->SetBackgroundDecoders(std::move(owned));
+    HereCounter here;
+    mosaic->SetThumbnailMaker(here.Maker());
     mosaic->ShowFiles(Spec(), true);
-    // Nothing of the loader ran yet: the workers alone make the cache files.
-    while (true) {
-        int made = 0;
-        for (int i = 0; i < 12; ++i)
-            made += std::filesystem::exists(CachePathFor(cacheRoot, mosaic->GetPath(i))) ? 1 : 0;
-        if (made == 12)
-            break;
-        std::this_thread::yield();
-    }
+    LoadWithWorkers(*mosaic, *workers);
+    EXPECT_TRUE(here.paths.empty()) << here.paths.size() << " made on the window thread";
     std::map<std::string, std::string> byWorkers;
     for (int i = 0; i < 12; ++i) {
+        const SlideFile* item = mosaic->GetItem(i);
+        ASSERT_NE(item->thumbnail(), nullptr) << i;
+        EXPECT_EQ(item->displayCx, 80) << i;
+        EXPECT_EQ(item->thumbnail()->hwnd, mosaic->GetGridWindow()) << "owned by the grid as the loader's are";
         const std::string tmb = CachePathFor(cacheRoot, mosaic->GetPath(i));
         byWorkers[tmb] = Bytes(tmb);
+        EXPECT_FALSE(byWorkers[tmb].empty()) << tmb;
     }
-    RunLoader();
-    EXPECT_EQ(decodes, 0);
-    EXPECT_EQ(hits, 12);
-    EXPECT_EQ(RunLoader(), 0);
 
-    // The loader alone makes the same files.
+    // The loader alone makes the same cache files.
     for (const auto& [tmb, bytes] : byWorkers)
         std::filesystem::remove(tmb);
     mosaic->SetBackgroundDecoders(nullptr);
     mosaic->ShowFiles(Spec(), true);
     RunLoader();
-    EXPECT_EQ(decodes, 12);
+    EXPECT_EQ(here.paths.size(), 12u);
     for (const auto& [tmb, bytes] : byWorkers)
         EXPECT_TRUE(Bytes(tmb) == bytes) << tmb;
 }
 
-TEST(ThumbnailWorkers, AClaimedPictureIsLeftToTheLoader)
+TEST_F(MosaicTest, TheLoaderNeverWaitsForAPictureTheWorkersAreMaking)
 {
-    Recorder recorder;
-    ThumbnailWorkers workers(1, recorder.Decoder());
-    workers.SetPaused(true);
-    workers.Replace(Jobs({"a", "b", "c"}));
-    {
-        const auto claim = workers.ClaimPicture("b");
-        EXPECT_EQ(workers.Queued(), 2u); // its queued job is dropped
-        workers.Replace(Jobs({"b", "d"}));
-        workers.SetPaused(false);
-        workers.WaitIdle();
-        EXPECT_EQ(recorder.paths, std::vector<std::string>{"d"}); // queued again, and skipped
-    }
-    // Once the claim has ended the picture is the workers' again.
-    workers.Replace(Jobs({"b"}));
-    workers.WaitIdle();
-    EXPECT_EQ(recorder.paths, (std::vector<std::string>{"d", "b"}));
-}
-
-TEST(ThumbnailWorkers, AClaimWaitsForAWorkerMakingThatPictureAndForNoOther)
-{
+    WritePictures(3, 150, 110);
+    Place(600, 300);
     std::atomic<bool> begun{false};
     std::atomic<bool> release{false};
-    std::atomic<bool> finished{false};
-    ThumbnailWorkers workers(1, [&](const ThumbnailJob&) {
-        begun = true;
-        WaitFor(release);
-        finished = true;
-    });
-    workers.Replace(Jobs({"a"}));
-    ASSERT_TRUE(WaitFor(begun));
-    {
-        // Another picture: the claim does not wait.
-        const auto other = workers.ClaimPicture("b");
-        EXPECT_FALSE(finished);
-    }
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        release = true;
-    });
-    {
-        const auto claim = workers.ClaimPicture("a");
-        EXPECT_TRUE(finished); // the claim came back after the worker had made it
-    }
-    releaser.join();
-}
-
-TEST_F(MosaicTest, TheLoaderTakesThePicturesItMakesFromTheWorkersQueue)
-{
-    WritePictures(4, 150, 110);
-    Place(600, 300);
-    Recorder recorder;
-    ThumbnailWorkers* workers = PausedWorkers(*mosaic, recorder);
-    mosaic->ShowFiles(Spec(), true);
-    ASSERT_EQ(workers->Queued(), 4u);
-    Tick(); // decodes the first picture
-    ASSERT_NE(mosaic->GetItem(0)->thumbnail(), nullptr);
-    EXPECT_EQ(workers->Queued(), 3u);
-    workers->SetPaused(false);
-    workers->WaitIdle();
-    EXPECT_EQ(recorder.paths, (std::vector<std::string>{mosaic->GetPath(1), mosaic->GetPath(2), mosaic->GetPath(3)}));
-}
-
-TEST_F(MosaicTest, TheLoaderWaitsForThePictureTheWorkersAreMakingAndNoPictureIsDecodedTwice)
-{
-    WritePictures(6, 150, 110);
-    Place(600, 300);
-    // The worker's first picture takes long: the loader reaches it while it is being made.
-    std::atomic<bool> begun{false};
-    std::atomic<bool> release{false};
-    std::mutex mutex;
-    std::map<std::string, int> decodes;
+    std::atomic<int> made{0};
     auto owned = std::make_unique<ThumbnailWorkers>(1, [&](const ThumbnailJob& job) {
         if (!begun.exchange(true))
-            WaitFor(release);
-        {
-            const std::lock_guard lock(mutex);
-            ++decodes[job.path];
-        }
-        MakeThumbnailCacheFile(job);
+            WaitFor(release); // the first picture takes long
+        ++made;
+        return DecodeThumbnailJob(job);
     });
     ThumbnailWorkers* workers = owned.get();
     mosaic->SetBackgroundDecoders(std::move(owned));
-    int loaderDecodes = 0;
-    mosaic->SetThumbnailMaker([&](const ThumbnailRequest& request, std::int16_t* fromCache) {
-        auto thumbnail = MakeThumbnail(request, fromCache);
-        if (!*fromCache) {
-            ++loaderDecodes;
-            const std::lock_guard lock(mutex);
-            ++decodes[request.path];
-        }
-        return thumbnail;
-    });
+    HereCounter here;
+    mosaic->SetThumbnailMaker(here.Maker());
     mosaic->ShowFiles(Spec(), true);
     ASSERT_TRUE(WaitFor(begun));
-    const std::string first = mosaic->GetPath(0);
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        release = true;
-    });
-    RunLoader();
-    releaser.join();
-    workers->WaitIdle();
-
-    const std::lock_guard lock(mutex);
-    for (int i = 0; i < 6; ++i) {
+    for (int tick = 0; tick < 5; ++tick)
+        Tick();
+    // The ticks came back while the first picture was still being made, and took nothing
+    // out of order.
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(mosaic->GetItem(0)->thumbnail(), nullptr);
+    EXPECT_TRUE(mosaic->timerRunning);
+    EXPECT_TRUE(here.paths.empty());
+    release = true;
+    LoadWithWorkers(*mosaic, *workers);
+    EXPECT_EQ(made, 3) << "each picture is made once";
+    EXPECT_TRUE(here.paths.empty());
+    for (int i = 0; i < 3; ++i)
         EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
-        EXPECT_EQ(decodes[mosaic->GetPath(i)], 1) << mosaic->GetPath(i);
-    }
-    // The worker made the first picture; the loader read its cache file.
-    EXPECT_EQ(decodes[first], 1);
-    EXPECT_LT(loaderDecodes, 6);
+}
+
+TEST_F(MosaicTest, WithTheWorkersTheLoaderKeepsTheOrderAndRemovesUnreadablePictures)
+{
+    WritePictures(4);
+    scratch.Write("pic001.bmp", "not a picture at all");
+    Place(600, 300);
+    // The workers finish the last picture first.
+    std::atomic<bool> lastDone{false};
+    auto owned = std::make_unique<ThumbnailWorkers>(1, [&](const ThumbnailJob& job) {
+        if (job.path.ends_with("pic003.bmp"))
+            lastDone = true;
+        return DecodeThumbnailJob(job);
+    });
+    ThumbnailWorkers* workers = owned.get();
+    workers->SetPaused(true);
+    mosaic->SetBackgroundDecoders(std::move(owned));
+    mosaic->ShowFiles(Spec(), true);
+    workers->Replace({mosaic->GetItem(3) ? ThumbnailJob{mosaic->GetPath(3), cacheRoot, 80, 60, 0} : ThumbnailJob{}});
+    workers->SetPaused(false);
+    ASSERT_TRUE(WaitFor(lastDone));
+    workers->WaitIdle();
+    Tick();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mosaic->GetItem(i)->thumbnail(), nullptr) << "taken in display order only: " << i;
+
+    LoadWithWorkers(*mosaic, *workers);
+    ASSERT_EQ(mosaic->GetCount(), 3);
+    EXPECT_STREQ(mosaic->GetPath(1), (scratch / "pic002.bmp").c_str());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
+    EXPECT_TRUE(std::filesystem::exists(scratch / "pic001.bmp"));
+    EXPECT_EQ(mosaic->displayList->Count(), 3);
+}
+
+TEST_F(MosaicTest, OnlyTheTypesDrawnThroughADeviceContextAreMadeOnTheWindowThreadOnePerTick)
+{
+    WritePictures(3);
+    scratch.Write("notes.txt", "text");
+    const auto wmf = testing_wmf::WmfBuilder().File(0, 0, 1440, 1440, 1440);
+    WriteWholeFile(scratch / "shape.wmf", wmf);
+    Place(600, 300);
+    auto owned = std::make_unique<ThumbnailWorkers>(2);
+    ThumbnailWorkers* workers = owned.get();
+    mosaic->SetBackgroundDecoders(std::move(owned));
+    HereCounter here;
+    mosaic->SetThumbnailMaker(here.Maker());
+    mosaic->ShowFiles(Spec("*"), true);
+    ASSERT_EQ(mosaic->GetCount(), 5);
+    workers->WaitIdle();
+    // Sorted by name: notes.txt, pic000 … pic002, shape.wmf.
+    Tick();
+    EXPECT_EQ(here.paths, std::vector<std::string>{scratch / "notes.txt"}) << "one per tick";
+    EXPECT_EQ(mosaic->GetItem(1)->thumbnail(), nullptr);
+    Tick(); // the three pictures the workers made, and the metafile
+    EXPECT_NE(mosaic->GetItem(3)->thumbnail(), nullptr);
+    LoadWithWorkers(*mosaic, *workers);
+    EXPECT_EQ(here.paths, (std::vector<std::string>{scratch / "notes.txt", scratch / "shape.wmf"}));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
+}
+
+TEST(DecoderPool, QueuesShareTheThreadsTakeTurnsAndPauseApart)
+{
+    auto pool = std::make_shared<DecoderPool>(2);
+    EXPECT_EQ(pool->Threads(), 2);
+    DecoderQueue main(pool);
+    DecoderQueue strip(pool);
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::mutex mutex;
+    std::vector<std::string> order;
+    const auto job = [&](std::string name) {
+        return DecoderQueue::Job{name, [&, name] {
+                                     const int now = ++running;
+                                     int seen = most;
+                                     while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                                     }
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                     {
+                                         const std::lock_guard lock(mutex);
+                                         order.push_back(name);
+                                     }
+                                     --running;
+                                 }};
+    };
+    main.SetPaused(true);
+    strip.SetPaused(true);
+    std::vector<DecoderQueue::Job> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(job("m" + std::to_string(i)));
+    main.Replace(std::move(many));
+    strip.Add(job("s0"));
+    strip.Add(job("s1"));
+    // A paused queue holds only itself.
+    strip.SetPaused(false);
+    strip.WaitIdle();
+    std::sort(order.begin(), order.end()); // the two ran side by side
+    EXPECT_EQ(order, (std::vector<std::string>{"s0", "s1"}));
+    strip.Add(job("s2"));
+    main.SetPaused(false);
+    main.WaitIdle();
+    strip.WaitIdle();
+    EXPECT_LE(most, 2) << "never more threads than the pool has, over both queues";
+    const auto s2 = std::find(order.begin(), order.end(), "s2");
+    ASSERT_NE(s2, order.end());
+    EXPECT_LT(s2 - order.begin(), 8) << "the strip's job did not wait for the main queue's twenty";
+    EXPECT_TRUE(main.Remove("nothing") == false);
+}
+
+TEST(DecoderPool, TheDefaultLeavesOneCoreForTheWindow)
+{
+    const int cores = OnlineCores(1024);
+    EXPECT_EQ(DefaultDecoderThreads(), std::max(1, cores - 1));
+    EXPECT_EQ(SharedDecoderPool().get(), SharedDecoderPool().get());
+    EXPECT_EQ(SharedDecoderPool()->Threads(), DefaultDecoderThreads());
 }

@@ -59,7 +59,9 @@ TEST(FormatPicture, ExtensionsAreComparedWithoutRegardToCase)
         int valid;
     };
     constexpr Case kCases[] = {{"picture.bmp", 1}, {"PICTURE.BMP", 1}, {"PICTURE.Bmp", 1},
-                               {"thumb.TMB", 1},   {"thumb.tmb", 1},   {"picture.xyz", 0}};
+                               {"thumb.TMB", 1},   {"thumb.tmb", 1},   {"picture.xyz", 1}};
+    // An unknown extension reads by the file's signature; without one nothing reads it.
+    EXPECT_EQ(Open(Write("words.xyz", {'t', 'e', 'x', 't', '\n'}))->valid, 0);
     for (const auto& c : kCases) {
         const auto picture = Open(Write(c.name, SmallBmp()));
         EXPECT_EQ(picture->valid, c.valid) << c.name;
@@ -74,16 +76,18 @@ TEST(FormatPicture, ExtensionsAreComparedWithoutRegardToCase)
     EXPECT_FALSE(Open(Write("freed.bmp", SmallBmp()), 1)->packedDib);
 }
 
-TEST(FormatPicture, IconsLoadButAreNotExported)
+TEST(FormatPicture, IconsLoadAndAreExportedOnlyAsJpeg)
 {
     const auto icon = Open(Write("icon.ico", SmallIco()));
     ASSERT_EQ(icon->valid, 1);
     EXPECT_EQ(icon->ddb, nullptr);
     EXPECT_TRUE(icon->packedDib);
-    for (const char* target : {"icon.bmp", "icon.jpg", "icon.gif"}) {
+    for (const char* target : {"icon.bmp", "icon.gif"}) {
         EXPECT_EQ(icon->Save(TempPath(target).c_str()), 6) << target;
         EXPECT_FALSE(std::filesystem::exists(TempPath(target))) << target;
     }
+    EXPECT_EQ(icon->Save(TempPath("icon.jpg").c_str()), 1);
+    EXPECT_TRUE(testing_jpeg::ReadJpeg(TempPath("icon.jpg")));
     EXPECT_EQ(Open(Write("ICON.ICO", SmallIco()))->valid, 1);
 }
 

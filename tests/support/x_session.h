@@ -193,6 +193,34 @@ struct XServer {
         return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"};
     }
     std::string Run(const std::string& command) const { return Output("DISPLAY=" + display + " " + command); }
+
+    // A window manager on this server (openbox with its default settings), as a desktop has:
+    // it frames, places, stacks and maximises the windows. Ready once it has announced itself
+    // on the root window.
+    std::unique_ptr<Process> windowManager;
+    bool StartWindowManager(std::string& why)
+    {
+        for (const char* tool : {"openbox", "xprop"}) {
+            if (!OnPath(tool)) {
+                why = std::string(tool) + " is not installed";
+                return false;
+            }
+        }
+        const std::string openbox = Output("command -v openbox | tr -d '\\n'");
+        // A manager started the moment the server accepts clients may give up; it is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            windowManager = std::make_unique<Process>(std::vector<std::string>{openbox, "--sm-disable"},
+                                                      std::vector<std::string>{"DISPLAY=" + display});
+            if (WaitFor([&] {
+                    return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos ||
+                           !windowManager->Running();
+                }, 10s) && windowManager->Running())
+                return true;
+            windowManager.reset();
+        }
+        why = "the window manager did not start";
+        return false;
+    }
 };
 
 } // namespace x_session
@@ -203,5 +231,14 @@ struct XServer {
     if (std::string why; !server.Start(why)) {                                \
         if (x_session::RequireX())                                            \
             FAIL() << "an X server is required: " << why;                     \
+        GTEST_SKIP() << why;                                                  \
+    }
+
+// Starts the window manager on a started server or skips the test (fails it when an X
+// server is required).
+#define VELLUMI_START_WINDOW_MANAGER(server)                                  \
+    if (std::string why; !server.StartWindowManager(why)) {                   \
+        if (x_session::RequireX())                                            \
+            FAIL() << "a window manager is required: " << why;                \
         GTEST_SKIP() << why;                                                  \
     }

@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QRegion>
 #include <QSize>
+#include <QMargins>
+#include <QRect>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,16 @@ struct WindowObject {
     std::map<UINT, int> timers; // window timer id -> Qt timer id of the client widget
 
     HWND lastFocusedChild = nullptr; // the child that had the focus last (a dialog gives it back)
+
+    // The window manager's frame of a top-level window: the frame rectangle last asked for
+    // while the manager has not yet told its frame extents, whether it has told them, and
+    // the extents around the normal (not maximised, not full-screen) window.
+    std::optional<QRect> requestedFrame;
+    bool placeWhenConfigured = false; // restored: placed once the manager has configured it
+    QRect lastPlacedFrame;            // the frame the program placed last
+    bool frameExtentsKnown = false;
+    QMargins normalExtents;
+    bool watchingExposure = false;
     std::shared_ptr<WindowClassState> classState;
 };
 
@@ -110,6 +123,20 @@ std::shared_ptr<State> ClassStateOf(HWND hwnd)
 // program has not got them, as after a reset of the platform.
 void EnsureSystemClasses();
 void ForgetSystemClasses();
+
+// The frame of a top-level window (window_frame.cpp). A top-level window's rectangle, as
+// MoveWindow, SetWindowPos and GetWindowRect take it, is its whole frame, title bar and
+// borders included; the client widget's geometry lies inside the frame extents. Until the
+// window manager has told them (once the window is first shown), an estimate stands in and
+// the asked-for rectangle is applied again when they arrive.
+QRect FrameRect(const WindowObject& w);            // screen coordinates
+QRect ClientGeometryForFrame(WindowObject& w, const QRect& frame);
+QRect NormalFrameRect(const WindowObject& w);      // the rectangle the window has when restored
+void WatchFrameExtents(HWND hwnd);                 // the window was shown
+void FrameExposed(HWND hwnd);                      // the window manager mapped the window
+void FrameStateChanged(HWND hwnd);                 // maximised, restored, full screen
+void FrameMoved(HWND hwnd);                        // the window system moved or sized it
+void SetTopmost(WindowObject& w, bool topmost);    // changes the stacking only
 
 // Places the menu bar, the scroll bar and the client area inside the frame; sends WM_SIZE
 // when the client size changed and resizes the surface.

@@ -14,10 +14,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // The native window's exposure: the window manager has mapped it with its frame.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     HWND hwnd_;

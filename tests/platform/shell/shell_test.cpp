@@ -179,6 +179,53 @@ TEST_F(ShellDesktop, FailuresReportTheirCodeAndStartNothing)
     EXPECT_TRUE(started.empty());
 }
 
+// A text editor that runs in a terminal (Terminal=true, as vim.desktop) starts inside the
+// desktop's terminal, through FindExecutable and ShellExecute as Run Associated calls them
+// and when the file is opened by itself; without a terminal nothing starts and the code
+// says why.
+TEST_F(ShellDesktop, AnEntryThatRunsInATerminalStartsInTheTerminal)
+{
+    const std::string vim = desktop.Program("vim");
+    desktop.Entry("vim.desktop", "Exec=vim -p %F\nTerminal=true\n", "Vim");
+    desktop.Default("text/plain", "vim.desktop");
+    const std::string text = Picture("notes.txt", "plain words\n");
+    const auto runAssociated = [&] {
+        started.clear();
+        char program[128] = {};
+        const int found = FindExecutable(text.c_str(), nullptr, program);
+        if (found <= 32)
+            return std::pair{found, std::string()};
+        EXPECT_GT(ShellExecute(nullptr, nullptr, program, text.c_str(), nullptr, SW_SHOW), 32);
+        EXPECT_GT(ShellExecute(nullptr, nullptr, text.c_str(), nullptr, nullptr, SW_SHOW), 32);
+        EXPECT_EQ(started.size(), 2u);
+        if (started.size() == 2) {
+            EXPECT_EQ(started[1], started[0]);
+        }
+        return std::pair{found, std::string(program)};
+    };
+
+    // No terminal at all.
+    const auto none = runAssociated();
+    EXPECT_EQ(none.first, SE_ERR_NOTERMINAL);
+    EXPECT_EQ(ShellExecute(nullptr, nullptr, text.c_str(), nullptr, nullptr, SW_SHOW), SE_ERR_NOTERMINAL);
+    EXPECT_TRUE(started.empty());
+
+    // The desktop's terminal emulator entry, with its own arguments.
+    const std::string term = desktop.Program("someterm");
+    desktop.Entry("someterm.desktop", "Exec=someterm --title Term\nCategories=System;TerminalEmulator;\n", "Term");
+    auto byCategory = runAssociated();
+    EXPECT_EQ(byCategory.second, term);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0], (ShellCommand{term, {"--title", "Term", "-e", vim, "-p", text}, ""}));
+
+    // x-terminal-emulator comes first.
+    const std::string x = desktop.Program("x-terminal-emulator");
+    auto debian = runAssociated();
+    EXPECT_EQ(debian.second, x);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0], (ShellCommand{x, {"-e", vim, "-p", text}, ""}));
+}
+
 TEST_F(ShellDesktop, RelativeNameIsTakenFromDirectory)
 {
     Picture("rel.png");

@@ -1,0 +1,34 @@
+#include "app/version_info.h"
+
+#include <cstdio>
+#include <jconfig.h>
+#include <png.h>
+#include <webp/decode.h>
+
+#include "platform/user/application.h"
+
+namespace {
+
+#define VELLUMI_TEXT_OF(x) #x
+#define VELLUMI_TEXT(x) VELLUMI_TEXT_OF(x)
+
+// libwebp packs its version as 0xMMmmpp.
+std::string WebpVersion()
+{
+    const int v = WebPGetDecoderVersion();
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%d.%d", (v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff);
+    return text;
+}
+
+} // namespace
+
+std::string VersionText()
+{
+    std::string text = "Vellumi " VELLUMI_VERSION "\n";
+    text += WindowToolkitVersion() + "\n";
+    text += "libjpeg-turbo " VELLUMI_TEXT(LIBJPEG_TURBO_VERSION) "\n";
+    text += std::string("libpng ") + png_get_libpng_ver(nullptr) + "\n";
+    text += "libwebp " + WebpVersion() + "\n";
+    return text;
+}

@@ -1,0 +1,25 @@
+// The 24-bit packed DIB that the library-backed readers (HEIF, JPEG XL, camera RAW) fill: a
+// picture of known size, its rows stored from interleaved red-green-blue(-alpha) samples of
+// 8 or 16 bits, alpha composed over white, 16-bit samples rounded to 8 bits.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/kernel/global_block.h"
+
+// Whether a 24-bit DIB of width × height stays within a picture's 1 GiB; false for a zero
+// or negative side.
+bool RgbDibFits(std::int64_t width, std::int64_t height);
+
+// Interleaved samples as a library delivers them.
+struct RgbSamples {
+    const std::uint8_t* pixels = nullptr;
+    std::size_t stride = 0;   // bytes from one row to the next, rows from the top
+    int channels = 3;         // 3 (RGB) or 4 (RGBA)
+    int bits = 8;             // 8, or up to 16 in 16-bit little-endian (native) samples
+    bool premultiplied = false;
+};
+
+// A new 24-bit packed DIB of width × height holding the samples; empty when it does not fit
+// (RgbDibFits) or memory is short.
+GlobalBlock RgbDibFromSamples(std::uint32_t width, std::uint32_t height, const RgbSamples& samples);
