@@ -9,6 +9,7 @@
 #include "app/picture_commands.h"
 #include "app/settings.h"
 #include "app/text_window.h"
+#include "app/view_commands.h"
 #include "app/window_drawing.h"
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/mosaic_wnd.h"
@@ -127,6 +128,8 @@ void OnDestroy(HWND hwnd)
 
 void OnLoading(HWND hwnd, WPARAM started)
 {
+    // A pause carried into this directory shows.
+    ShowLoadingPause(hwnd);
     const HMENU menu = GetMenu(hwnd);
     const UINT state = started ? MF_ENABLED : MF_GRAYED;
     EnableMenuItem(menu, kCmdStopLoading, MF_BYCOMMAND | state);
@@ -243,6 +246,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case UM_ACTIVATEMOSAIC:
         app.activeMosaic = reinterpret_cast<MosaicWnd*>(lParam);
+        ShowLoadingPause(app.mainWindow);
         return 0;
     case UM_THUMBCLICKED:
         // A Shift or Ctrl click marks without moving the current item: the title names the

@@ -8,6 +8,7 @@
 #include "app/export_command.h"
 #include "app/main_window.h"
 #include "app/typed_type.h"
+#include "app/view_commands.h"
 #include "app/window_drawing.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/kernel/drives.h"
@@ -127,15 +128,8 @@ void TogglePause(HWND mainWindow)
     MosaicWnd* active = ActiveMosaic();
     if (active == nullptr)
         return;
-    const HMENU menu = GetMenu(mainWindow);
-    if (active->stop) {
-        active->SetStop(0);
-        ModifyMenu(menu, kCmdContinueLoading, MF_BYCOMMAND | MF_STRING, kCmdStopLoading, kStopLoadingText);
-    } else {
-        active->SetStop(1);
-        ModifyMenu(menu, kCmdStopLoading, MF_BYCOMMAND | MF_STRING, kCmdContinueLoading, kContinueLoadingText);
-    }
-    DrawMenuBar(mainWindow);
+    active->SetStop(active->stop ? 0 : 1);
+    ShowLoadingPause(mainWindow);
 }
 
 UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,11 +1,13 @@
 #include "app/size_dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/user/dialog.h"
+#include "platform/user/message_box.h"
 #include "resources/dialogs.h"
 
 namespace {
@@ -13,9 +15,24 @@ namespace {
 constexpr float kAspect = 1.3333334f;
 constexpr std::size_t kFieldLength = 3;
 
+constexpr const char* kWidthMessage = "The width must be a number from 16 to 512.";
+constexpr const char* kHeightMessage = "The height must be a number from 16 to 512.";
+
 int FieldValue(HWND dialog, int id) { return ReadSizeField(GetDlgItemText(dialog, id)); }
 
 bool InBoxRange(int size) { return size >= kMinBoxSize && size <= kMaxBoxSize; }
+
+// A field that holds no box size: the user is told why and the field takes the keys with its
+// text selected. False then.
+bool CheckSizeField(HWND dialog, int id, const char* message)
+{
+    if (BoxSizeOf(GetDlgItemText(dialog, id)))
+        return true;
+    MessageBox(dialog, message, "Vellumi", MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(GetDlgItem(dialog, id));
+    SendDlgItemMessage(dialog, id, EM_SETSEL, 0, -1);
+    return false;
+}
 
 // OK: the new box, and with "Refresh Thumbnails" the cached thumbnails at that size.
 void TakeNewSize(HWND dialog)
@@ -25,7 +42,6 @@ void TakeNewSize(HWND dialog)
     MosaicWnd* mosaic = app.mainMosaic.get();
     const int cx = FieldValue(dialog, kSizeWidthField);
     const int cy = FieldValue(dialog, kSizeHeightField);
-    // A size the mosaic cannot show keeps the previous box.
     if (mosaic == nullptr || !InBoxRange(cx) || !InBoxRange(cy))
         return;
     settings.tmbCx = cx;
@@ -46,7 +62,9 @@ void TakeNewSize(HWND dialog)
 int HeightForWidth(int width)
 {
     // The quotient in extended precision, as the arithmetic unit computed it.
-    return static_cast<int>(static_cast<long double>(width) / static_cast<long double>(kAspect));
+    const int height = static_cast<int>(static_cast<long double>(width) / static_cast<long double>(kAspect));
+    // A box width that would give a height below the smallest box (16 to 21) gives that box.
+    return width >= kMinBoxSize && height < kMinBoxSize ? kMinBoxSize : height;
 }
 
 int ReadSizeField(std::string_view text)
@@ -59,6 +77,15 @@ int ReadSizeField(std::string_view text)
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+std::optional<int> BoxSizeOf(std::string_view text)
+{
+    if (text.empty() || text.size() > kFieldLength ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int value = ReadSizeField(text);
+    return InBoxRange(value) ? std::optional<int>(value) : std::nullopt;
 }
 
 int ThumbnailSizeDialog(HWND mainWindow)
@@ -84,6 +111,9 @@ int ThumbnailSizeDialog(HWND mainWindow)
                                  return TRUE;
                              }
                              if (LOWORD(wParam) == IDOK) {
+                                 if (!CheckSizeField(dialog, kSizeWidthField, kWidthMessage) ||
+                                     !CheckSizeField(dialog, kSizeHeightField, kHeightMessage))
+                                     return TRUE;
                                  TakeNewSize(dialog);
                                  EndDialog(dialog, 1);
                                  return TRUE;

@@ -81,10 +81,25 @@ void SetLoadingPaused(HWND mainWindow, bool paused)
     if (active == nullptr)
         return;
     active->SetStop(paused ? 1 : 0);
+    ShowLoadingPause(mainWindow);
+}
+
+void ShowLoadingPause(HWND mainWindow)
+{
+    const MosaicWnd* active = ActiveMosaic();
     const HMENU menu = GetMenu(mainWindow);
+    if (active == nullptr || menu == nullptr)
+        return;
+    // The item keeps whether it is enabled.
+    const bool paused = active->stop != 0;
+    const UINT from = paused ? kCmdStopLoading : kCmdContinueLoading;
+    const UINT state = GetMenuState(menu, from, MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1))
+        return; // it says so already
+    const UINT grayed = state & MF_GRAYED;
     if (paused)
-        ModifyMenu(menu, kCmdStopLoading, MF_BYCOMMAND | MF_STRING, kCmdContinueLoading, kContinueLoadingText);
+        ModifyMenu(menu, from, MF_BYCOMMAND | MF_STRING | grayed, kCmdContinueLoading, kContinueLoadingText);
     else
-        ModifyMenu(menu, kCmdContinueLoading, MF_BYCOMMAND | MF_STRING, kCmdStopLoading, kStopLoadingText);
+        ModifyMenu(menu, from, MF_BYCOMMAND | MF_STRING | grayed, kCmdStopLoading, kStopLoadingText);
     DrawMenuBar(mainWindow);
 }

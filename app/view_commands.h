@@ -13,3 +13,6 @@ void RefreshAll();
 // Pauses (or resumes) the loader of the active mosaic; the menu item turns into
 // "Continue..." (or back into "Stop ...").
 void SetLoadingPaused(HWND mainWindow, bool paused);
+// The loading item of the menu says what the active mosaic's loader does: "Continue..." while
+// it is paused (also when the pause was carried into another directory), else "Stop ...".
+void ShowLoadingPause(HWND mainWindow);

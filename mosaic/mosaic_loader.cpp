@@ -143,7 +143,11 @@ void MosaicWnd::LoaderTick()
                 break;
             }
             made = std::move(*taken);
-        } else {
+        }
+        // Made here: without decoders, and what is drawn through a device context (known by
+        // its name, or found by a decoder in what the file holds).
+        const bool madeHere = !byDecoders || made.needsWindow;
+        if (madeHere) {
             made = MakeThumbnailHere(*item);
             decodedHere = !made.fromCache;
         }
@@ -153,10 +157,10 @@ void MosaicWnd::LoaderTick()
         ReportProgress(LoadedPercent());
         if (valid) {
             SetDisplaySize(*item);
-            if (byDecoders || !made.fromCache)
-                repaintBoxes.push_back(loadNext);
-            else
+            if (madeHere && made.fromCache)
                 repaintAll = true;
+            else
+                repaintBoxes.push_back(loadNext);
             visibleDone = loadNext == lastVisible;
             ++loadNext;
         } else {

@@ -171,7 +171,7 @@ void MosaicWnd::PaintCell(HDC dc, int index)
         FillRect(dc, &strip, cellBrush);
         const int textTop = below ? box.bottom + captionGap : stripTop;
         RECT text{box.left, textTop, box.right, textTop + textHeight};
-        DrawText(dc, caption->GetText(), -1, &text, captionFormat | DT_EXPANDTABS | DT_SINGLELINE);
+        DrawText(dc, caption->GetText(), -1, &text, captionFormat | DT_EXPANDTABS | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 

@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t kXPelsOffset = 24;     // biXPelsPerMeter: full picture width
 constexpr std::size_t kYPelsOffset = 28;     // biYPelsPerMeter: full picture height
 constexpr std::size_t kClrImportantOffset = 36; // biClrImportant: the picture file's time stamp
+constexpr std::size_t kReserved1Offset = 6; // bfReserved1 of the file header: the cache version
 
 constexpr COLORREF kMetafileBackground = RGB(192, 192, 192);
 constexpr int kDefaultIconBox = 32;
@@ -153,8 +154,10 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     if (root)
         picture->cacheRoot = std::make_unique<MString>(root);
     // The type decides before anything is read: the rendered types need a device context.
-    if (!MakesWithoutWindow(PictureTypeOf(picture->fileName.View())))
+    if (!MakesWithoutWindow(PictureTypeOf(picture->fileName.View()))) {
         picture->valid = 0;
+        picture->leftForWindow = true;
+    }
     // Away from the window thread the decode waits for its memory in the process's budget.
     if (picture->valid) {
         const DecodeBudget::WorkerDecode decode;
@@ -265,6 +268,12 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header)
         return false;
+    // A copy made by an older version of the cache lacks what the current one holds. The
+    // version lies in the file header, which the BMP reader does not keep.
+    const std::vector<std::uint8_t> fileHeader = ReadFileHead(cachePath->View());
+    if (fileHeader.size() < kBitmapFileHeaderSize ||
+        LoadU16LE(fileHeader.data() + kReserved1Offset) < kThumbnailCacheVersion)
+        return false;
     // A copy shorter than its header promises was cut off while it was written: the loader
     // made up its missing rows, so it is treated as missing.
     FileStatus status;
@@ -294,8 +303,10 @@ int ThumbnailPicture::ReadByType()
     const PictureFormat* reading = FormatToRead(fileName.View());
     if (!reading)
         return 0;
-    if (detached && !reading->onWorkerThread)
+    if (detached && !reading->onWorkerThread) {
+        leftForWindow = true;
         return 0;
+    }
     fileWidth = fileHeight = 0;
     switch (reading->type) {
     case PictureType::kGif:
@@ -308,7 +319,7 @@ int ThumbnailPicture::ReadByType()
         // A thumbnail needs no more pixels than the smallest DCT scale above the stored size.
         scaleBoxCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
         scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
-        return CJpegGroup2Bmp::Load();
+        return CJpegGroup2Bmp::Load() && TurnUpright(OrientationOf(*reading));
     case PictureType::kByDispatcher:
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
@@ -419,6 +430,8 @@ int ThumbnailPicture::Save(const char* path)
     ReplacementFile file(path, ReplacementFile::Durability::kQuick);
     if (!file.IsOpen())
         return File::kOpenFailed;
+    if (image.size() >= kBitmapFileHeaderSize)
+        StoreU16LE(image.data() + kReserved1Offset, kThumbnailCacheVersion);
     const std::span<const std::uint8_t> bytes = FileImage();
     if (!file.WriteAll({reinterpret_cast<const char*>(bytes.data()), bytes.size()}) || !file.Commit())
         return File::kWriteFailed;

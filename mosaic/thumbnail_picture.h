@@ -28,6 +28,11 @@ std::string CacheDirectoryFor(std::string_view root, std::string_view picturePat
 std::string CacheFileNameFor(std::string_view pictureName);
 std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
+// The version of the cache files this program writes, in the bfReserved1 field of their
+// file header (which BMP readers ignore): 1 holds the picture upright, in the orientation
+// its file records. A cache file of a lower version is made again when it is read.
+inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
+
 class ThumbnailPicture : public CTambFmt2Bmp {
 public:
     // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
@@ -66,6 +71,9 @@ public:
     // stored size, and its cache file was written.
     bool shrunk = false;
     bool cacheWritten = false;
+    // Made detached, the file turned out to need a device context: it was not read, and the
+    // window thread has to make it.
+    bool leftForWindow = false;
 
 private:
     ThumbnailPicture() = default;

@@ -17,12 +17,27 @@ ThumbnailResult DecodeThumbnailJob(const ThumbnailJob& job)
                                                     job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
                                                     job.storedCx, job.storedCy, job.photoCdResolution,
                                                     &result.fromCache);
+    if (result.picture && result.picture->leftForWindow) {
+        result.picture.reset();
+        result.needsWindow = true;
+    }
     // The full-size decode buffers are gone now; give their pages back to the system, so that
     // a directory of large pictures does not leave the process that much larger.
     if (!result.fromCache)
         ReturnFreeMemoryToSystem();
     return result;
 }
+
+namespace {
+
+// Whether two jobs make the same thumbnail of their picture.
+bool SameWork(const ThumbnailJob& a, const ThumbnailJob& b)
+{
+    return a.storedCx == b.storedCx && a.storedCy == b.storedCy && a.cacheRoot == b.cacheRoot &&
+           a.photoCdResolution == b.photoCdResolution;
+}
+
+} // namespace
 
 ThumbnailWorkers::ThumbnailWorkers(std::shared_ptr<DecoderPool> pool, Decoder decoder)
     : decoder_(std::move(decoder)), queue_(std::move(pool))
@@ -60,8 +75,18 @@ void ThumbnailWorkers::Replace(std::vector<ThumbnailJob> jobs)
             }
         }
         for (ThumbnailJob& job : jobs) {
-            const auto [entry, added] = entries_.try_emplace(job.path);
-            if (added || entry->second.state == State::kQueued)
+            const auto [found, added] = entries_.try_emplace(job.path);
+            Entry& entry = found->second;
+            const bool changed = !added && !SameWork(entry.job, job);
+            if (changed && entry.state == State::kDone) {
+                dropped.push_back(std::move(entry.result));
+                entry.state = State::kQueued;
+            }
+            if (changed)
+                entry.job = job; // one being made now is made again when it ends
+            if (added)
+                entry.job = job;
+            if (entry.state == State::kQueued)
                 queued.push_back(MakeJob(std::move(job)));
         }
     }
@@ -70,13 +95,16 @@ void ThumbnailWorkers::Replace(std::vector<ThumbnailJob> jobs)
 
 void ThumbnailWorkers::Ensure(ThumbnailJob job)
 {
+    std::optional<DecoderQueue::Job> queued;
     {
         const std::lock_guard lock(mutex_);
         const auto [entry, added] = entries_.try_emplace(job.path);
         if (!added)
             return;
+        entry->second.job = job;
+        queued = MakeJob(std::move(job));
     }
-    queue_.Add(MakeJob(std::move(job)));
+    queue_.Add(std::move(*queued));
 }
 
 std::optional<ThumbnailResult> ThumbnailWorkers::Take(const std::string& path)
@@ -112,18 +140,30 @@ void ThumbnailWorkers::Run(const ThumbnailJob& job, std::uint64_t generation)
     {
         const std::lock_guard lock(mutex_);
         const auto found = entries_.find(job.path);
-        // Dropped, or queued twice and begun by the other job.
-        if (generation != generation_ || found == entries_.end() || found->second.state != State::kQueued)
+        // Dropped, queued twice and begun by the other job, or wanted otherwise now.
+        if (generation != generation_ || found == entries_.end() || found->second.state != State::kQueued ||
+            !SameWork(found->second.job, job))
             return;
         found->second.state = State::kRunning;
     }
     ThumbnailResult result = decoder_(job);
-    const std::lock_guard lock(mutex_);
-    const auto found = entries_.find(job.path);
-    if (generation != generation_ || found == entries_.end())
-        return; // cancelled meanwhile: the result goes with this scope
-    found->second.state = State::kDone;
-    found->second.result = std::move(result);
+    std::optional<DecoderQueue::Job> again;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = entries_.find(job.path);
+        if (generation != generation_ || found == entries_.end())
+            return; // cancelled meanwhile: the result goes with this scope
+        if (!SameWork(found->second.job, job)) {
+            // Wanted at another size while it was made: made again.
+            found->second.state = State::kQueued;
+            again = MakeJob(found->second.job);
+        } else {
+            found->second.state = State::kDone;
+            found->second.result = std::move(result);
+        }
+    }
+    if (again)
+        queue_.Add(std::move(*again));
 }
 
 std::vector<int> BackgroundDecodingOrder(int first, int last, int firstVisible, int lastVisible, int keptFirst)

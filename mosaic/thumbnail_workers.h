@@ -28,10 +28,12 @@ struct ThumbnailJob {
 };
 
 // A finished job: the thumbnail (null or not valid when the picture cannot be read) and
-// whether it came from a fresh cache file.
+// whether it came from a fresh cache file; or, for a file whose content has to be drawn
+// through a device context, nothing but the word that the window thread must make it.
 struct ThumbnailResult {
     std::unique_ptr<ThumbnailPicture> picture;
     std::int16_t fromCache = 0;
+    bool needsWindow = false;
 };
 
 // The decode of one job away from the window, as the loader would make it: the fresh cache
@@ -55,7 +57,8 @@ public:
 
     // The pictures wanted now, in their order: what was queued and is not among them is
     // dropped, and so are finished thumbnails that are not wanted any more. A picture being
-    // made or finished already is not queued again.
+    // made or finished already is not queued again, unless it is now wanted at another
+    // stored size (or cache): then it is made again.
     void Replace(std::vector<ThumbnailJob> jobs);
     // Queues one picture at the end unless it is queued, being made or finished.
     void Ensure(ThumbnailJob job);
@@ -75,6 +78,7 @@ private:
     enum class State { kQueued, kRunning, kDone };
     struct Entry {
         State state = State::kQueued;
+        ThumbnailJob job; // what is, or is to be, made
         ThumbnailResult result;
     };
     DecoderQueue::Job MakeJob(ThumbnailJob job);

@@ -25,13 +25,23 @@ bool ReadDibInput(std::span<const std::uint8_t> dib, CompressorImage& image)
     const unsigned bits = layout->header.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
         return false;
+    // A picture whose colour table is all grey (a grey JPEG, a grey PNG) stays grey.
+    bool grey = bits <= 8 && layout->colorCount > 0;
+    for (std::size_t i = 0; grey && i < layout->colorCount; ++i) {
+        const RGBQUAD c = LoadDibColor(dib, i);
+        grey = c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue;
+    }
     if (layout->width > 65535 || layout->height > 65535 ||
-        !AllocateSamples(image, static_cast<int>(layout->width), static_cast<int>(layout->height), 3))
+        !AllocateSamples(image, static_cast<int>(layout->width), static_cast<int>(layout->height), grey ? 1 : 3))
         return false;
     std::uint8_t* out = image.samples.data();
     for (std::size_t y = 0; y < layout->height; ++y) {
         const std::uint8_t* row = DibRowFromTop(dib, *layout, y);
         for (std::size_t x = 0; x < layout->width; ++x) {
+            if (grey) {
+                *out++ = DibColorOrBlack(dib, *layout, IndexAt(row, x, bits)).rgbRed;
+                continue;
+            }
             if (bits == 24) {
                 *out++ = row[3 * x + 2];
                 *out++ = row[3 * x + 1];

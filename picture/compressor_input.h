@@ -39,7 +39,8 @@ bool ReadPpmInput(ByteReader& in, CompressorImage& image, CompressorInputError& 
 bool ReadTargaInput(ByteReader& in, CompressorImage& image, CompressorInputError& error);
 
 // A picture already in memory: an uncompressed packed DIB at 1, 4, 8 or 24 bits becomes RGB
-// rows; false for any other DIB or one whose rows do not lie inside dib.
+// rows, or grey rows when its colour table is all grey; false for any other DIB or one whose
+// rows do not lie inside dib.
 bool ReadDibInput(std::span<const std::uint8_t> dib, CompressorImage& image);
 
 // An icon's image (info header, colour table, colour rows, mask rows, biHeight counting

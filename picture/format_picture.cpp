@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dib/dib_header.h"
+#include "dib/dib_orientation.h"
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
 #include "picture/compressor_input.h"
@@ -79,7 +80,7 @@ int CTambFmt2Bmp::Load()
     // 3. JPEG decodes into this object.
     if (format->type == PictureType::kJpeg) {
         valid = 1;
-        if (!CJpegGroup2Bmp::Load())
+        if (!CJpegGroup2Bmp::Load() || !TurnUpright(OrientationOf(*format)))
             return 0;
         // A copy that would be released at once is not made.
         if (!freeAfterLoad)
@@ -93,7 +94,7 @@ int CTambFmt2Bmp::Load()
     if (!packedDib)
         return 0;
     valid = 1;
-    const int built = BuildFromPackedDib(packedDib);
+    const int built = BuildFromPackedDib(packedDib) && TurnUpright(OrientationOf(*format));
     // 7. Drop the packed DIB when the picture does not keep it.
     if (freeAfterLoad)
         packedDib.Free();
@@ -140,6 +141,31 @@ int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
     }
     // 6. The device bitmap from the pixels.
     CreateDdb(OffBits());
+    return 1;
+}
+
+int CTambFmt2Bmp::OrientationOf(const PictureFormat& format) const
+{
+    return format.orientation ? format.orientation(fileName.View()) : 1;
+}
+
+int CTambFmt2Bmp::TurnUpright(int orientation)
+{
+    if (NormalOrientation(orientation) == 1 || image.size() <= kBitmapFileHeaderSize)
+        return 1;
+    GlobalBlock upright = OrientDib(image.bytes().subspan(kBitmapFileHeaderSize), orientation);
+    // A picture that cannot be turned (no memory), or would come out narrower than the
+    // narrowest picture this class makes, is shown as it is stored.
+    const auto header = LoadInfoHeader(upright.bytes());
+    if (!header || header->biWidth < 8)
+        return 1;
+    if (!BuildFromPackedDib(upright))
+        return 0;
+    // The writers take the upright pixels too.
+    if (packedDib)
+        packedDib = std::move(upright);
+    if (OrientationSwapsSides(orientation))
+        std::swap(fileWidth, fileHeight);
     return 1;
 }
 

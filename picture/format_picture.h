@@ -27,6 +27,11 @@ public:
     int BuildFromPackedDib(const GlobalBlock& packed);
     // A packed DIB copy of the picture's own image into packedDib.
     int CopyToPackedDib();
+    // The orientation the file records in the way of its format; 1 when it records none.
+    int OrientationOf(const PictureFormat& format) const;
+    // Turns and mirrors the picture upright from the recorded orientation (the held packed
+    // DIB and the file's size with it); 0 when the picture was lost for lack of memory.
+    int TurnUpright(int orientation);
 
     std::int16_t freeAfterLoad = 0;
     std::int16_t askPhotoCdSize = 0;

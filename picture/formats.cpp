@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "codecs/exif_orientation.h"
 #include "codecs/gif_codec.h"
 #include "codecs/heif_codec.h"
 #include "codecs/jxl_codec.h"
@@ -174,7 +175,8 @@ const PictureFormat kFormats[] = {
     {.name = "QLB", .extensions = kQlbExtensions, .type = PictureType::kQlb, .signature = IsQlb,
      .onWorkerThread = true},
     {.name = "JPEG", .extensions = kJpegExtensions, .type = PictureType::kJpeg, .signature = IsJpeg,
-     .writer = Writer::kJpegCompressor, .options = JpegExportDialog, .onWorkerThread = true},
+     .writer = Writer::kJpegCompressor, .options = JpegExportDialog, .orientation = JpegOrientation,
+     .onWorkerThread = true},
     {.name = "PCX", .extensions = kPcxExtensions, .type = PictureType::kByDispatcher, .signature = IsPcx,
      .read = ByPath<ReadPcxFile>, .writer = Writer::kPackedDib, .write = WritePcxFile,
      .options = WithoutInstance<PcxExportDialog>, .onWorkerThread = true},
@@ -184,11 +186,12 @@ const PictureFormat kFormats[] = {
      .onWorkerThread = true},
     {.name = "TIFF", .extensions = kTiffExtensions, .type = PictureType::kByDispatcher, .signature = IsTiff,
      .read = ByPath<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiffFile,
-     .options = WithoutInstance<TiffExportDialog>, .onWorkerThread = true},
+     .options = WithoutInstance<TiffExportDialog>, .orientation = TiffOrientation, .onWorkerThread = true},
     {.name = "PNG", .extensions = kPngExtensions, .type = PictureType::kByDispatcher, .signature = IsPng,
-     .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile, .onWorkerThread = true},
+     .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile,
+     .orientation = PngOrientation, .onWorkerThread = true},
     {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
-     .read = ByPath<ReadWebpFile>, .onWorkerThread = true},
+     .read = ByPath<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},
     // Read only, through libheif and libjxl. An AVIF file names the generic HEIF brand too,
     // so its row comes first.
     {.name = "AVIF", .extensions = kAvifExtensions, .type = PictureType::kByDispatcher, .signature = IsAvif,

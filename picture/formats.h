@@ -42,6 +42,8 @@ using PackedDibReader = GlobalBlock (*)(std::string_view path, const ReadRequest
 using PackedDibWriter = int (*)(std::string_view path, const GlobalBlock& packedDib);
 // The export options of a format; 0 when the user cancelled.
 using OptionsDialog = int (*)(HINSTANCE instance);
+// The orientation the file records (1 to 8, dib/dib_orientation.h); 1 when it records none.
+using OrientationReader = int (*)(std::string_view path);
 // Whether the first bytes of a file (as many as the file has, up to kSignatureBytes) are this
 // format's signature.
 using SignatureTest = bool (*)(std::span<const std::uint8_t> head);
@@ -63,6 +65,9 @@ struct PictureFormat {
     Writer writer = Writer::kNone;
     PackedDibWriter write = nullptr; // for Writer::kPackedDib
     OptionsDialog options = nullptr; // null: exported without options
+    // Where the format records the orientation of the picture; null where it records none
+    // or its reader applies it itself.
+    OrientationReader orientation = nullptr;
     bool onWorkerThread = false;     // made without a window or a device context
 };
 

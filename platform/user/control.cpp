@@ -115,7 +115,10 @@ LRESULT CreateControl(HWND hwnd, ControlKind kind, const CREATESTRUCT& create)
     w->native = made;
     w->client->setAttribute(Qt::WA_OpaquePaintEvent, false);
     made->setGeometry(w->client->rect());
-    if (!ControlTakesFocus(hwnd))
+    // Labels and group boxes never take the keys; the other controls take them on a click
+    // as their widgets do (the control is not yet visible here, so ControlTakesFocus, which
+    // asks that too, cannot decide).
+    if (kind == ControlKind::Static || IsGroupBox(hwnd))
         made->setFocusPolicy(Qt::NoFocus);
     made->show();
     if (kind == ControlKind::ComboBox)

@@ -37,7 +37,12 @@ protected:
     {
         if (!IsWindow(control_))
             return false;
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A click into a control that takes the keys gives it the focus, also while the
+            // window system has not yet activated its window.
+            if (GetFocus() != control_ && ControlTakesFocus(control_))
+                SetFocus(control_);
+        } else if (event->type() == QEvent::FocusIn) {
             FocusChangedByQt(control_);
         } else if (event->type() == QEvent::FocusOut) {
             // A menu or another program taking the keys leaves the focus window as it is.

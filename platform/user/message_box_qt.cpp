@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "platform/gdi/qt/gdi_font.h"
 #include "platform/user/qt/window_object.h"
 
 namespace {
@@ -35,13 +36,13 @@ QMessageBox::Icon IconOf(UINT flags)
     }
 }
 
-QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 } // namespace
 
 QString MessageBoxText(std::string_view text)
 {
-    QString shown = Latin1(text);
+    // The program's texts and file names are UTF-8; bytes that are not show as the ANSI code page.
+    QString shown = DecodeText(text);
     shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.remove(QLatin1Char('\r'));
@@ -53,7 +54,7 @@ int ShowQtMessageBox(const MessageBoxRequest& request)
     if (QApplication::instance() == nullptr)
         return DefaultMessageBoxButton(request.flags);
     QWidget* ownerWindow = WindowWidget(request.owner) != nullptr ? WindowWidget(request.owner)->window() : nullptr;
-    QMessageBox box(IconOf(request.flags), Latin1(request.caption), MessageBoxText(request.text), QMessageBox::NoButton,
+    QMessageBox box(IconOf(request.flags), DecodeText(request.caption), MessageBoxText(request.text), QMessageBox::NoButton,
                     ownerWindow);
     box.setTextFormat(Qt::PlainText);
     const bool wholeProgram = ownerWindow == nullptr || (request.flags & (MB_TASKMODAL | MB_SYSTEMMODAL)) != 0;

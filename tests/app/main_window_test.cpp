@@ -449,6 +449,31 @@ TEST_F(MainWindowTest, TheLoadingItemFollowsTheLoaderAndPausesIt)
     EXPECT_TRUE(GetMenuState(menu, kCmdStopLoading, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(MainWindowTest, TheLoadingItemShowsThePauseOfTheActiveMosaic)
+{
+    Picture("a.bmp");
+    WriteIni();
+    ASSERT_NE(Start(pics), nullptr);
+    const HMENU menu = GetMenu(main);
+    // A pause the menu item does not show yet (a menu made afresh, or one carried over from
+    // another mosaic) shows as soon as a directory starts loading.
+    Mosaic().SetStop(1);
+    SendMessage(main, UM_LOADING, 1, 0);
+    EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
+    EXPECT_FALSE(GetMenuState(menu, kCmdContinueLoading, MF_BYCOMMAND) & MF_GRAYED);
+    HandleCommand(main, kCmdContinueLoading);
+    EXPECT_EQ(Mosaic().stop, 0);
+
+    // The strip becomes active: the item follows its loader, and the main mosaic's again.
+    HandleCommand(main, kCmdDiashowNew);
+    ASSERT_NE(App().diashow, nullptr);
+    Mosaic().SetStop(1);
+    SendMessage(main, UM_ACTIVATEMOSAIC, 0, reinterpret_cast<LPARAM>(App().diashow.get()));
+    EXPECT_EQ(GetMenuString(menu, kCmdStopLoading, MF_BYCOMMAND), "Stop ...");
+    SendMessage(main, UM_ACTIVATEMOSAIC, 0, reinterpret_cast<LPARAM>(App().mainMosaic.get()));
+    EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
+}
+
 TEST_F(MainWindowTest, QuitEndsTheMessageLoopAndTheDiashowCommandsDoNoHarm)
 {
     Picture("a.bmp");

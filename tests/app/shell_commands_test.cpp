@@ -280,7 +280,9 @@ TEST(SizeDialog, TheHeightIsThreeQuartersOfTheWidthAsTheDialogComputesIt)
         int width;
         int height;
     };
-    constexpr Case kCases[] = {{120, 89}, {100, 74}, {80, 59}, {50, 37}, {3, 2}, {1, 0}, {512, 383}};
+    // Widths of 16 to 21 would give a height below the smallest box: they give 16.
+    constexpr Case kCases[] = {{120, 89}, {100, 74}, {80, 59}, {50, 37}, {3, 2},   {1, 0},   {512, 383},
+                               {15, 11},  {16, 16},  {20, 16}, {21, 16}, {22, 16}, {24, 17}};
     for (auto [width, height] : kCases)
         EXPECT_EQ(HeightForWidth(width), height) << "width " << width;
     struct Field {
@@ -289,6 +291,10 @@ TEST(SizeDialog, TheHeightIsThreeQuartersOfTheWidthAsTheDialogComputesIt)
     };
     for (auto [text, value] : {Field{"120", 120}, Field{"1234", 123}, Field{"12a", 12}, Field{"x9", 0}, Field{"", 0}})
         EXPECT_EQ(ReadSizeField(text), value) << text;
+    // What OK takes: digits alone, 16 to 512.
+    for (auto [text, value] : {Field{"16", 16}, Field{"512", 512}, Field{"080", 80}, Field{"15", 0}, Field{"513", 0},
+                               Field{"1234", 0}, Field{"12a", 0}, Field{" 80", 0}, Field{"", 0}, Field{"-20", 0}})
+        EXPECT_EQ(BoxSizeOf(text).value_or(0), value) << text;
 }
 
 class SizeDialogTest : public MainWindowTest {
@@ -339,16 +345,89 @@ TEST_F(SizeDialogTest, OkChangesTheBoxAndWithRefreshTheStoredThumbnails)
     EXPECT_EQ(Mosaic().GetCount(), 1); // reloaded
 }
 
-TEST_F(SizeDialogTest, CancelAndSizesOutOfRangeChangeNothing)
+TEST_F(SizeDialogTest, CancelChangesNothing)
 {
     EXPECT_EQ(Run("120", true, IDCANCEL), 0);
     EXPECT_EQ(Mosaic().boxCx, 80);
-    for (const char* width : {"0", "5", "999"}) {
-        EXPECT_EQ(Run(width, true, IDOK), 1) << width;
-        EXPECT_EQ(Mosaic().boxCx, 80) << width;
-        EXPECT_EQ(Mosaic().boxCy, 60) << width;
-        EXPECT_EQ(App().settings.tmbDiscCx, 80) << width;
+    EXPECT_EQ(Mosaic().boxCy, 60);
+    EXPECT_EQ(App().settings.tmbDiscCx, 80);
+}
+
+// OK with a width or height that is no box size says why and keeps the dialog open with the
+// field to mend; mended, OK takes it.
+TEST_F(SizeDialogTest, OkWithASizeOutOfRangeOrNotANumberSaysWhyAndKeepsTheDialogOpen)
+{
+    std::vector<std::string> messages;
+    ScopedMessageBoxHandler boxes([&](const MessageBoxRequest& box) {
+        messages.push_back(box.text);
+        EXPECT_EQ(box.caption, "Vellumi");
+        return IDOK;
+    });
+    struct Case {
+        const char* width;
+        const char* height; // typed after leaving the width field, or null
+        const char* message;
+        int field;
+    };
+    constexpr Case kCases[] = {
+        {"0", nullptr, "The width must be a number from 16 to 512.", kSizeWidthField},
+        {"5", nullptr, "The width must be a number from 16 to 512.", kSizeWidthField},
+        {"999", nullptr, "The width must be a number from 16 to 512.", kSizeWidthField},
+        {"12a", nullptr, "The width must be a number from 16 to 512.", kSizeWidthField},
+        {"", nullptr, "The width must be a number from 16 to 512.", kSizeWidthField},
+        {"100", "7", "The height must be a number from 16 to 512.", kSizeHeightField},
+        {"100", "x", "The height must be a number from 16 to 512.", kSizeHeightField},
+    };
+    for (const Case& c : kCases) {
+        messages.clear();
+        bool stayedOpen = false;
+        int focusAfter = 0;
+        ScopedDialogScript script([&](HWND dialog) {
+            TypeDlgItemText(dialog, kSizeWidthField, c.width);
+            FocusDlgItem(dialog, kSizeHeightField);
+            if (c.height != nullptr)
+                TypeDlgItemText(dialog, kSizeHeightField, c.height);
+            ClickDlgItem(dialog, IDOK);
+            stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+            focusAfter = GetDlgCtrlID(GetFocus());
+            // Mended, OK takes the sizes.
+            TypeDlgItemText(dialog, kSizeWidthField, "100");
+            TypeDlgItemText(dialog, kSizeHeightField, "70");
+            ClickDlgItem(dialog, IDOK);
+        });
+        EXPECT_EQ(ThumbnailSizeDialog(main), 1) << c.width;
+        EXPECT_TRUE(stayedOpen) << c.width;
+        EXPECT_EQ(focusAfter, c.field) << c.width;
+        EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.width;
+        EXPECT_EQ(Mosaic().boxCx, 100) << c.width;
+        EXPECT_EQ(Mosaic().boxCy, 70) << c.width;
     }
+}
+
+// A width of 16 to 21 proposes the smallest height, which OK then takes.
+TEST_F(SizeDialogTest, TheSmallestWidthsProposeTheSmallestHeight)
+{
+    std::string proposed;
+    EXPECT_EQ(Run("18", false, IDOK, &proposed), 1);
+    EXPECT_EQ(proposed, "16");
+    EXPECT_EQ(Mosaic().boxCx, 18);
+    EXPECT_EQ(Mosaic().boxCy, 16);
+}
+
+// A click into the Height field gives it the keys: the digits typed go there.
+TEST_F(SizeDialogTest, AClickIntoTheHeightFieldTakesTheTypedDigits)
+{
+    ScopedDialogScript script([&](HWND dialog) {
+        ClickAt(GetDlgItem(dialog, kSizeHeightField), POINT{3, 3});
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), kSizeHeightField);
+        SendDlgItemMessage(dialog, kSizeHeightField, EM_SETSEL, 0, -1);
+        TypeText(GetFocus(), "45");
+        EXPECT_EQ(GetDlgItemText(dialog, kSizeWidthField), "80");
+        ClickDlgItem(dialog, IDOK);
+    });
+    EXPECT_EQ(ThumbnailSizeDialog(main), 1);
+    EXPECT_EQ(Mosaic().boxCx, 80);
+    EXPECT_EQ(Mosaic().boxCy, 45);
 }
 
 class PictureCommandsTest : public MainWindowTest {

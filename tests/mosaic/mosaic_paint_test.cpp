@@ -169,6 +169,38 @@ TEST_F(MosaicCellTest, CaptionStripBelowTheBox)
     mosaic->SetCaptionFont(nullptr);
 }
 
+// A file name is drawn as it is: an "&" in it shows, it does not underline the next letter.
+TEST_F(MosaicCellTest, ACaptionShowsAnAmpersandOfTheFileName)
+{
+    OwnedFont font = CreateCaptionFont();
+    mosaic->SetCaptionFont(font);
+    mosaic->SetShowCaptions(1);
+    mosaic->SetCellColor(RGB(255, 255, 0));
+    Place(600, 300);
+    WritePictures(1, 100, 75, "ab");
+    WritePictures(1, 100, 75, "a&b");
+    // The width of the caption's ink in the strip below the box of cell 0.
+    const auto inkWidth = [&](const std::string& pattern) {
+        mosaic->ShowFiles(Spec(pattern), true);
+        RunLoader();
+        Repaint();
+        const int stripTop = 69;
+        int left = 1000, right = -1;
+        for (int y = stripTop + 1; y < stripTop + 1 + mosaic->textHeight; ++y)
+            for (int x = 7; x < 93; ++x)
+                if (GetRValue(Pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    const int plain = inkWidth("ab*.bmp");
+    const int ampersand = inkWidth("a&b*.bmp");
+    ASSERT_GT(plain, 10) << "the caption is drawn";
+    EXPECT_GE(ampersand, plain + 3) << "the & of the name is not shown";
+    mosaic->SetCaptionFont(nullptr);
+}
+
 TEST_F(MosaicCellTest, DiashowCell)
 {
     WritePictures(2);

@@ -251,6 +251,43 @@ TEST(ThumbnailWorkers, AFinishedPictureIsHandedOverOnceAndNotMadeAgain)
     EXPECT_EQ(made, 3);
 }
 
+TEST(ThumbnailWorkers, APictureWantedAtAnotherStoredSizeIsMadeAgain)
+{
+    std::mutex mutex;
+    std::vector<int> madeAt;
+    std::atomic<bool> begun{false};
+    std::atomic<bool> release{false};
+    ThumbnailWorkers workers(1, [&](const ThumbnailJob& job) {
+        if (!begun.exchange(true))
+            WaitFor(release);
+        const std::lock_guard lock(mutex);
+        madeAt.push_back(job.storedCx);
+        return ThumbnailResult{nullptr, job.storedCx};
+    });
+    const auto at = [](const char* path, std::int16_t cx) { return ThumbnailJob{path, "", cx, cx, 0}; };
+    workers.Replace({at("a", 80), at("b", 80)});
+    ASSERT_TRUE(WaitFor(begun));
+    // "a" is being made at 80 and "b" waits: both are now wanted at 79.
+    workers.Replace({at("a", 79), at("b", 79)});
+    release = true;
+    workers.WaitIdle();
+    const auto a = workers.Take("a");
+    const auto b = workers.Take("b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->fromCache, 79) << "the thumbnail made at 80 was not handed over";
+    EXPECT_EQ(b->fromCache, 79);
+    // A finished one is made again too.
+    workers.Replace({at("c", 80)});
+    workers.WaitIdle();
+    workers.Replace({at("c", 79)});
+    workers.WaitIdle();
+    const auto c = workers.Take("c");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->fromCache, 79);
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(madeAt, (std::vector<int>{80, 79, 79, 80, 79}));
+}
+
 namespace {
 
 // Ticks as timer 2 would, letting the workers finish between ticks, until the loader stops.
@@ -391,6 +428,28 @@ TEST_F(MosaicTest, OnlyTheTypesDrawnThroughADeviceContextAreMadeOnTheWindowThrea
     EXPECT_EQ(here.paths, (std::vector<std::string>{scratch / "notes.txt", scratch / "shape.wmf"}));
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
+}
+
+TEST_F(MosaicTest, AFileWhoseContentIsDrawnThroughADeviceContextIsMadeOnTheWindowThreadAndStays)
+{
+    // An icon named as a PNG: the workers find it needs a device context.
+    std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", scratch / "pic000.png");
+    WriteBmp(scratch / "pic001.png", 100, 75); // a BMP named as a PNG: read by its content
+    Place(600, 300);
+    auto owned = std::make_unique<ThumbnailWorkers>(1);
+    ThumbnailWorkers* workers = owned.get();
+    mosaic->SetBackgroundDecoders(std::move(owned));
+    HereCounter here;
+    mosaic->SetThumbnailMaker(here.Maker());
+    mosaic->ShowFiles(Spec("*.png"), true);
+    ASSERT_EQ(mosaic->GetCount(), 2);
+    LoadWithWorkers(*mosaic, *workers);
+    ASSERT_EQ(mosaic->GetCount(), 2) << "neither was taken for unreadable";
+    EXPECT_EQ(here.paths, std::vector<std::string>{scratch / "pic000.png"});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
+        EXPECT_EQ(mosaic->GetItem(i)->thumbnail()->valid, 1) << i;
+    }
 }
 
 TEST(DecoderPool, QueuesShareTheThreadsTakeTurnsAndPauseApart)

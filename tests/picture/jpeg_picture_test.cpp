@@ -162,6 +162,26 @@ TEST(JpegPicture, SaveConvertsTheSourceFile)
     }
 }
 
+// A grey picture in memory (a grey JPEG loaded again) is written as a grey JPEG.
+TEST(JpegPicture, AGreyPictureInMemoryStaysGrey)
+{
+    exportQuality = 90;
+    const std::string grey = TempPath("grey-source.jpg");
+    WriteJpeg(grey, Gradient(40, 24, 1), 100);
+    CJpegGroup2Bmp picture(nullptr, nullptr, grey.c_str(), SRCCOPY);
+    ASSERT_EQ(picture.valid, 1);
+    ASSERT_EQ(picture.bitCount, 8);
+    const std::string target = TempPath("grey-again.jpg");
+    const auto run = SaveAsJpeg(picture, target);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.boxes.empty());
+    const auto jpeg = ReadJpeg(target);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->components, 1);
+    EXPECT_EQ(jpeg->width, 40);
+    EXPECT_NEAR(jpeg->samples[5 * 40 + 30], 120, 4);
+}
+
 // A source the compressor does not read (PHOTO.PCX, a 4-bit BMP) is converted from the
 // picture in memory, without a message.
 TEST(JpegPicture, OtherSourcesConvertFromThePictureInMemory)

@@ -9,6 +9,7 @@
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window_paint.h"
 #include "platform/user/qt/user_qt.h"
+#include "tests/support/window_input.h"
 
 namespace {
 
@@ -141,6 +142,32 @@ TEST_F(DialogSession, TabMovesFocusAlongTabStops)
     });
     EXPECT_EQ(focus, (std::vector<int>{102, 103, 104, 107, 104}));
     EXPECT_NE(std::find(commands.begin(), commands.end(), Notification{101, EN_KILLFOCUS}), commands.end());
+}
+
+// A click into a control that takes the keys gives it the focus, as the user expects: the
+// digits typed next go there, and the control that had the focus hears that it lost it.
+TEST_F(DialogSession, AClickIntoAnEditOrAButtonGivesItTheFocus)
+{
+    std::vector<int> focus;
+    Run([&](HWND dialog) {
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), 101);
+        ClickAt(GetDlgItem(dialog, 102), POINT{4, 4});
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        TypeText(GetFocus(), "42");
+        ClickAt(GetDlgItem(dialog, 103), POINT{4, 4});
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        ClickAt(GetDlgItem(dialog, 101), POINT{4, 4});
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        // A label takes no keys: the focus stays where it is.
+        ClickAt(GetDlgItem(dialog, 111), POINT{2, 2});
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        EXPECT_EQ(GetDlgItemText(dialog, 102), "42");
+        EXPECT_EQ(GetDlgItemText(dialog, 101), "");
+        EndDialog(dialog, 0);
+    });
+    EXPECT_EQ(focus, (std::vector<int>{102, 103, 101, 101}));
+    EXPECT_NE(std::find(commands.begin(), commands.end(), Notification{101, EN_KILLFOCUS}), commands.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), Notification{102, EN_SETFOCUS}), commands.end());
 }
 
 TEST_F(DialogSession, ComboSelectionByUserNotifiesAndByMessageDoesNot)

@@ -80,6 +80,14 @@ TEST(MessageBoxText, LineFeedsBreakAndLineFeedWithReturnIsOneBreak)
         EXPECT_EQ(MessageBoxText(c.text), QString::fromLatin1(c.shown)) << c.text;
 }
 
+TEST(MessageBoxText, UtfEightTextShowsAsItsCharactersAndOtherBytesAsTheAnsiCodePage)
+{
+    EXPECT_EQ(MessageBoxText("nicht unterst\xc3\xbctzt: \xc3\x84\xc3\x96\xc3\x9c \xe2\x82\xac"),
+              QString::fromUtf8("nicht unterst\xc3\xbctzt: \xc3\x84\xc3\x96\xc3\x9c \xe2\x82\xac"));
+    // Not UTF-8 (a name written in the old code page): each byte is its ANSI character.
+    EXPECT_EQ(MessageBoxText("M\xfcller \x80"), QString::fromUtf8("M\xc3\xbcller \xe2\x82\xac"));
+}
+
 TEST_F(MessageBoxes, TheQtBoxShowsTheFlagsAndTimersAndPaintingGoOnWhileItIsOpen)
 {
     HWND owner = CreateTopLevel(60, 40);
@@ -116,6 +124,22 @@ TEST_F(MessageBoxes, TheQtBoxShowsTheFlagsAndTimersAndPaintingGoOnWhileItIsOpen)
     EXPECT_TRUE(noIsDefault); // MB_DEFBUTTON2
     EXPECT_GE(ticksWhileOpen, 3u);
     EXPECT_TRUE(paintedWhileOpen);
+}
+
+TEST_F(MessageBoxes, TheQtBoxShowsUtfEightCaptionAndTextAsTheirCharacters)
+{
+    HWND owner = CreateTopLevel(60, 40);
+    QString caption;
+    QString text;
+    BoxWatcher watcher([&](QMessageBox& box) {
+        caption = box.windowTitle();
+        text = box.text();
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
+    ShowQtMessageBox(MessageBoxRequest{owner, "Format nicht unterst\xc3\xbctzt", "Gr\xc3\xb6\xc3\x9f" "e", MB_OK});
+    EXPECT_EQ(caption, QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e"));
+    EXPECT_EQ(text, QString::fromUtf8("Format nicht unterst\xc3\xbctzt"));
 }
 
 TEST_F(MessageBoxes, ClosingTheQtBoxWithoutAButtonGivesItsEscapeAnswer)
