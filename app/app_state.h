@@ -4,10 +4,12 @@
 // empties it.
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "app/diashow_commands.h"
 #include "app/settings.h"
 #include "app/text_view.h"
+#include "app/view_zoom.h"
 #include "foundation/mstring.h"
 #include "platform/gdi/gdi_owners.h"
 
@@ -39,6 +41,8 @@ struct AppState {
     MosaicWnd* activeMosaic = nullptr; // the one that last reported activation
     std::unique_ptr<ThumbnailPicture> fullSizePicture;
     int fullSizeView = 0; // 1 while the full-size or the text view replaces the mosaics
+    ViewZoom zoom;        // the scale and place of the full-size picture
+    std::optional<POINT> panFrom; // where the drag that pans the picture was last
     std::unique_ptr<ThumbnailPicture> clipboardPicture;
     OwnedFont captionFont;
     OwnedFont dialogFont;

@@ -1,8 +1,11 @@
 // The full-size view of one picture (or the text view of a text file) in place of the
 // mosaics, its painting, and the way back.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/full_size_zoom.h"
 #include "app/main_window.h"
 #include "app/text_window.h"
 #include "app/window_drawing.h"
@@ -10,15 +13,46 @@
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/gdi/gdi_owners.h"
+#include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_rop.h"
 #include "platform/user/cursor.h"
 #include "platform/user/timer.h"
+#include "platform/user/window_full_screen.h"
 #include "platform/user/window_paint.h"
 
 namespace {
 
-constexpr int kStretchColorOnColor = 3;
 constexpr int kFitInside = 5;
+constexpr int kFitNone = 0;
+
+// Smaller than the picture: the source pixels are averaged; larger: each one shows as a
+// sharp block.
+int StretchModeFor(double scale)
+{
+    return scale < 1.0 ? HALFTONE : COLORONCOLOR;
+}
+
+// The part of a picture shown at placed that falls into the client area, stretched there:
+// the source rectangle is cut to whole picture pixels and drawn where those pixels lie.
+void DrawVisiblePart(HDC dc, ThumbnailPicture& picture, const ZoomPlacement& placed, int clientCx, int clientCy)
+{
+    const double s = placed.scale;
+    auto sourceRange = [s](int from, int shown, int client, int size, int& first, int& last) {
+        first = std::clamp(static_cast<int>(std::floor(std::max(0, -from) / s)), 0, size);
+        last = std::clamp(static_cast<int>(std::ceil(std::min(shown, client - from) / s)), 0, size);
+    };
+    int sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
+    sourceRange(placed.x, placed.cx, clientCx, picture.width, sx0, sx1);
+    sourceRange(placed.y, placed.cy, clientCy, picture.height, sy0, sy1);
+    if (sx1 <= sx0 || sy1 <= sy0)
+        return;
+    const auto at = [s](int origin, int source) { return origin + static_cast<int>(std::lround(source * s)); };
+    const int x0 = at(placed.x, sx0);
+    const int y0 = at(placed.y, sy0);
+    const int x1 = std::max(at(placed.x, sx1), x0 + 1);
+    const int y1 = std::max(at(placed.y, sy1), y0 + 1);
+    picture.DrawStretched(dc, x0, y0, x1 - x0, y1 - y0, StretchModeFor(s), kFitNone, sx0, sy0, sx1 - sx0, sy1 - sy0);
+}
 
 } // namespace
 
@@ -36,7 +70,12 @@ int ShowFullSize(HWND mainWindow, int index)
         return 0;
     const std::string path = found;
     SetTitleForItem(mainWindow, mosaic->GetCurrent()); // the slide show moves through its items here
-    // 2. The view replaces the mosaics.
+    // 2. The view replaces the mosaics. A view opened afresh starts as the setting says; the
+    // next picture keeps fit or the fixed scale.
+    if (app.fullSizeView == 0)
+        app.zoom.Reset(app.settings.showStreched == 1);
+    else
+        app.zoom.NewPicture();
     app.fullSizeView = 1;
     // 3. Text files go to the text view.
     if (PictureTypeOf(path) == PictureType::kOther) {
@@ -59,6 +98,7 @@ int ShowFullSize(HWND mainWindow, int index)
         InvalidateRect(mainWindow, nullptr, TRUE);
         UpdateWindow(mainWindow);
     }
+    SetTitleForCurrent(mainWindow); // with the scale the picture is shown at
     return 1;
 }
 
@@ -66,27 +106,35 @@ void PaintFullSize(HWND mainWindow)
 {
     AppState& app = App();
     PaintDc dc(mainWindow);
-    ThumbnailPicture* picture = app.fullSizePicture.get();
-    if (dc == nullptr || picture == nullptr)
+    if (dc == nullptr)
         return;
     RECT client{};
     GetClientRect(mainWindow, &client);
     const int cx = client.right - client.left;
     const int cy = client.bottom - client.top;
+    if (IsWindowFullScreen(mainWindow))
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ThumbnailPicture* picture = app.fullSizePicture.get();
+    if (picture == nullptr)
+        return;
     SavedDc saved(dc); // the pens of the frames go again
-    if (App().settings.showStreched == 1) {
-        picture->DrawStretched(dc, 0, 0, cx, cy, kStretchColorOnColor, kFitInside, 0, 0, 0, 0);
+    const ZoomPlacement placed = app.zoom.Place(FullSizeZoomSizes(mainWindow));
+    if (placed.fit) {
+        picture->DrawStretched(dc, 0, 0, cx, cy, StretchModeFor(placed.scale), kFitInside, 0, 0, 0, 0);
         return;
     }
-    const int w = picture->width;
-    const int h = picture->height;
-    const int x = cx / 2 - w / 2;
-    const int y = cy / 2 - h / 2;
+    // At a fixed scale the picture lies in three frames, centred while it is not larger than
+    // the client area.
+    const int x = placed.x;
+    const int y = placed.y;
     OwnedPen light(CreatePen(PS_SOLID, 1, RGB(192, 192, 192)));
     const HPEN black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
     for (int ring = 3; ring <= 5; ++ring)
-        DrawFrame3D(dc, light, black, x - ring, y - ring, w + 2 * ring, h + 2 * ring);
-    picture->Draw(dc, x, y);
+        DrawFrame3D(dc, light, black, x - ring, y - ring, placed.cx + 2 * ring, placed.cy + 2 * ring);
+    if (placed.cx == picture->width && placed.cy == picture->height)
+        picture->Draw(dc, x, y);
+    else
+        DrawVisiblePart(dc, *picture, placed, cx, cy);
 }
 
 void CloseFullSize()
@@ -103,4 +151,7 @@ void CloseFullSize()
     UpdateWindow(app.mainWindow);
     // 4. The full-size view is over.
     app.fullSizeView = 0;
+    app.panFrom.reset();
+    if (GetWindowText(app.mainWindow).ends_with(" %")) // the scale goes from the title
+        SetTitleForCurrent(app.mainWindow);
 }

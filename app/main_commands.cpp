@@ -79,6 +79,9 @@ void HandleCommand(HWND mainWindow, int id)
     case kCmdShowStreched:
         ToggleOption(mainWindow, id);
         break;
+    case kCmdFullScreen:
+        ToggleFullScreen(mainWindow);
+        break;
     case kCmdThumbnailSize:
         ThumbnailSizeDialog(mainWindow);
         break;

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/diashow_commands.h"
+#include "app/full_size_zoom.h"
 #include "app/mosaic_setup.h"
 #include "app/picture_commands.h"
 #include "app/settings.h"
@@ -19,6 +20,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/message_box.h"
 #include "platform/user/message_loop.h"
+#include "platform/user/window_full_screen.h"
 #include "platform/user/window_metrics.h"
 #include "platform/user/window_paint.h"
 #include "resources/commands.h"
@@ -203,6 +205,8 @@ MosaicWnd* ActiveMosaic() { return App().activeMosaic; }
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     AppState& app = App();
+    if (hwnd == app.mainWindow && HandleFullSizeMouse(hwnd, message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_CREATE:
         return OnCreate(hwnd);
@@ -215,11 +219,14 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         OnDestroy(hwnd);
         return 0;
     case WM_SIZE:
-        if (hwnd == app.mainWindow)
+        if (hwnd == app.mainWindow) {
             LayoutMainWindow();
+            FullSizeResized(hwnd);
+        }
         return 0;
     case WM_PAINT:
-        if (hwnd == app.mainWindow && app.fullSizePicture) {
+        // Full screen paints the view black also where no picture could be read.
+        if (hwnd == app.mainWindow && (app.fullSizePicture || (app.fullSizeView && IsWindowFullScreen(hwnd)))) {
             PaintFullSize(hwnd);
             return 0;
         }

@@ -27,8 +27,8 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void SetTitleForItem(HWND mainWindow, int index);
 // The same for the current item of the active mosaic, after anything that moved it.
 void SetTitleForCurrent(HWND mainWindow);
-// The title "Vellumi 1.31 - [text]".
-void SetTitleWith(HWND mainWindow, std::string_view text);
+// The title "Vellumi 1.31 - [text]", then after.
+void SetTitleWith(HWND mainWindow, std::string_view text, std::string_view after = {});
 
 // The full-size view (or, for text files, the text view) of the item at index of the active
 // mosaic: 1 shown, 0 when nothing could be shown.

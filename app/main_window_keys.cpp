@@ -3,19 +3,29 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/full_size_zoom.h"
 #include "app/main_window.h"
+#include "app/view_commands.h"
 #include "app/text_window.h"
 #include "mosaic/mosaic_messages.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/user/input.h"
 #include "platform/user/message_loop.h"
+#include "platform/user/window_full_screen.h"
 
 void HandleKey(HWND mainWindow, UINT virtualKey)
 {
     // While a text is shown, the keys that move through a text scroll it; the others step
     // through the items as in the full-size view of a picture.
     const AppState& app = App();
+    // Esc first leaves full screen; the next one does what it does in the window.
+    if (virtualKey == VK_ESCAPE && IsWindowFullScreen(mainWindow)) {
+        ToggleFullScreen(mainWindow);
+        return;
+    }
     if (app.fullSizeView && IsWindowVisible(app.textWindow) && ScrollTextByKey(app.textWindow, virtualKey))
+        return;
+    if (ZoomByKey(mainWindow, virtualKey))
         return;
     MosaicWnd* mosaic = ActiveMosaic();
     if (mosaic == nullptr)

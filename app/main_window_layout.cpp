@@ -4,17 +4,19 @@
 
 #include "app/app_state.h"
 #include "app/diashow_commands.h"
+#include "app/full_size_zoom.h"
 #include "app/main_window.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/message_loop.h"
 
-void SetTitleWith(HWND mainWindow, std::string_view text)
+void SetTitleWith(HWND mainWindow, std::string_view text, std::string_view after)
 {
     std::string title = kProductTitle;
     title += " - [";
     title += text;
     title += "]";
+    title += after;
     SetWindowText(mainWindow, title);
 }
 
@@ -22,8 +24,10 @@ void SetTitleForItem(HWND mainWindow, int index)
 {
     const MosaicWnd* mosaic = ActiveMosaic();
     const char* path = mosaic != nullptr ? mosaic->GetPath(index) : nullptr;
-    if (path != nullptr)
-        SetTitleWith(mainWindow, path);
+    if (path == nullptr)
+        return;
+    // The picture shown at full size has its scale after the path.
+    SetTitleWith(mainWindow, path, index == mosaic->GetCurrent() ? FullSizeZoomSuffix() : std::string());
 }
 
 void SetTitleForCurrent(HWND mainWindow)

@@ -10,6 +10,7 @@
 #include "app/path_dialog.h"
 #include "app/settings.h"
 #include "app/text_window.h"
+#include "mosaic/decoder_pool.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/user/accelerator.h"
@@ -139,5 +140,7 @@ int RunVellumi(std::string_view argument)
     const int result = RunMessageLoop(main, accelerators);
     DestroyAcceleratorTable(accelerators);
     ResetApp();
+    // The window is gone; the pictures still being decoded end before the program does.
+    SharedDecoderPool()->WaitForRunningJobs();
     return result;
 }

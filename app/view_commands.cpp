@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/user/menu.h"
+#include "platform/user/window_full_screen.h"
 #include "platform/user/window_paint.h"
 #include "resources/commands.h"
 
@@ -42,13 +43,23 @@ void ToggleOption(HWND mainWindow, int id)
     case kCmdShowStreched:
         settings.showStreched = on ? 1 : 0;
         if (app.fullSizePicture) {
+            // The shown picture is painted as the setting now says, whatever it was zoomed to.
+            app.zoom.Reset(on);
             InvalidateRect(mainWindow, nullptr, TRUE);
             UpdateWindow(mainWindow);
+            SetTitleForCurrent(mainWindow);
         }
         break;
     default:
         break;
     }
+}
+
+void ToggleFullScreen(HWND mainWindow)
+{
+    const bool on = IsWindowFullScreen(mainWindow) == FALSE;
+    SetWindowFullScreen(mainWindow, on ? TRUE : FALSE);
+    CheckMenuItem(GetMenu(mainWindow), kCmdFullScreen, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void SortBy(HWND mainWindow, int id)

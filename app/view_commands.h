@@ -5,6 +5,9 @@
 // Always On Top, Show Filename, Path Dialog After Start, Show Streched: the menu's check
 // mark is the state; the command flips it and the setting follows.
 void ToggleOption(HWND mainWindow, int id);
+// Full screen on or off: the main window covers the screen without frame or menu bar, or
+// gets its rectangle back.
+void ToggleFullScreen(HWND mainWindow);
 // Sort None, Name or Date on the main mosaic, then the directory loads afresh.
 void SortBy(HWND mainWindow, int id);
 // The stored size becomes the box size less one pixel (every cached copy is made again),

@@ -3,7 +3,8 @@
 // freeze) and counted from the moment it was pressed to the moment the mosaic's notify window
 // handles it (median and maximum; the goal is a maximum under 100 ms). Each run also reports
 // the resident size at the start, its peak, after the directory, and after going back to a
-// directory of 40 small pictures (the goal is at most twice the start).
+// directory of 40 small pictures (the goal is at most twice the start), and how long the
+// mosaic takes to go (as at Quit) while the large directory loads again with an empty cache.
 //
 // Three runs, each in a process of its own so that their memory figures stand apart:
 //   WindowThread  the loader alone, decoding one picture per tick on the window thread, with
@@ -170,16 +171,26 @@ int LatencyRun(const std::string& mode)
     PumpMessages();
     const long final = StatusKB("VmRSS");
     const long peak = StatusKB("VmHWM");
+    const int items = mosaic->GetCount();
+
+    // Quit while the large directory loads again with an empty cache: the mosaic goes.
+    fs::remove_all(CacheRoot());
+    fs::create_directories(CacheRoot());
+    mosaic->ShowFiles(large + "/*.png", true);
+    PumpMessagesUntil([] { return false; }, std::chrono::milliseconds(400));
+    const auto quitting = Clock::now();
+    mosaic.reset();
+    DestroyWindow(frame);
+    const double quitMs = std::chrono::duration<double, std::milli>(Clock::now() - quitting).count();
+    SharedDecoderPool()->WaitForRunningJobs();
 
     std::vector<double> waits = keys.waitsMs;
     std::sort(waits.begin(), waits.end());
     const double median = waits.empty() ? 0 : waits[waits.size() / 2];
     const double most = waits.empty() ? 0 : waits.back();
-    std::printf("%zu %.1f %.1f %ld %ld %ld %ld %.2f %d\n", waits.size(), median, most, atStart, peak, loaded, final,
-                seconds, mosaic->GetCount());
+    std::printf("%zu %.1f %.1f %ld %ld %ld %ld %.2f %d %.1f\n", waits.size(), median, most, atStart, peak, loaded,
+                final, seconds, items, quitMs);
     std::fflush(stdout);
-    mosaic.reset();
-    DestroyWindow(frame);
     return 0;
 }
 
@@ -198,12 +209,13 @@ void BM_KeyLatencyWhileLoading(benchmark::State& state, const char* mode)
         double median = 0, most = 0, seconds = 0;
         long atStart = 0, peak = 0, loaded = 0, final = 0;
         int items = 0;
-        const int read = pipe ? std::fscanf(pipe, "%zu %lf %lf %ld %ld %ld %ld %lf %d", &handled, &median, &most,
-                                            &atStart, &peak, &loaded, &final, &seconds, &items)
+        double quitMs = 0;
+        const int read = pipe ? std::fscanf(pipe, "%zu %lf %lf %ld %ld %ld %ld %lf %d %lf", &handled, &median, &most,
+                                            &atStart, &peak, &loaded, &final, &seconds, &items, &quitMs)
                               : 0;
         if (pipe)
             ::pclose(pipe);
-        if (read != 9) {
+        if (read != 10) {
             state.SkipWithError("the loading run failed");
             return;
         }
@@ -217,6 +229,7 @@ void BM_KeyLatencyWhileLoading(benchmark::State& state, const char* mode)
         state.counters["rss_final_MB"] = final / 1024.0;
         state.counters["final_per_start"] = atStart > 0 ? static_cast<double>(final) / atStart : 0;
         state.counters["items"] = items;
+        state.counters["quit_ms"] = quitMs;
     }
 }
 

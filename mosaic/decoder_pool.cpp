@@ -11,6 +11,14 @@ int OnlineCores(int limit)
 
 int DefaultDecoderThreads() { return std::max(1, OnlineCores(64) - 1); }
 
+// One client's jobs, guarded by the pool's mutex. The pool holds it while a job of it runs,
+// so that the client may go meanwhile.
+struct DecoderPool::Queue {
+    std::deque<DecoderQueue::Job> jobs;
+    int running = 0;
+    bool paused = false;
+};
+
 DecoderPool::DecoderPool(int threads)
 {
     for (int i = 0; i < std::max(threads, 1); ++i)
@@ -22,8 +30,8 @@ DecoderPool::~DecoderPool()
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
-        for (DecoderQueue* queue : queues_)
-            queue->jobs_.clear();
+        for (const auto& queue : queues_)
+            queue->jobs.clear();
     }
     wake_.notify_all();
     threads_.clear(); // joins: each thread ends after the job it is running
@@ -35,12 +43,18 @@ std::shared_ptr<DecoderPool> SharedDecoderPool()
     return pool;
 }
 
-DecoderQueue* DecoderPool::NextReady()
+void DecoderPool::WaitForRunningJobs()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+}
+
+std::shared_ptr<DecoderPool::Queue> DecoderPool::NextReady()
 {
     // Round robin, so that one queue's long list does not hold up another's.
     for (std::size_t i = 0; i < queues_.size(); ++i) {
-        DecoderQueue* queue = queues_[(turn_ + i) % queues_.size()];
-        if (!queue->paused_ && !queue->jobs_.empty()) {
+        const std::shared_ptr<Queue>& queue = queues_[(turn_ + i) % queues_.size()];
+        if (!queue->paused && !queue->jobs.empty()) {
             turn_ = (turn_ + i + 1) % queues_.size();
             return queue;
         }
@@ -52,34 +66,36 @@ void DecoderPool::Work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        DecoderQueue* queue = nullptr;
+        std::shared_ptr<Queue> queue;
         wake_.wait(lock, [&] { return stopping_ || (queue = NextReady()) != nullptr; });
         if (stopping_)
             return;
-        DecoderQueue::Job job = std::move(queue->jobs_.front());
-        queue->jobs_.pop_front();
-        ++queue->running_;
+        DecoderQueue::Job job = std::move(queue->jobs.front());
+        queue->jobs.pop_front();
+        ++queue->running;
+        ++running_;
         lock.unlock();
         job.run();
         job.run = nullptr; // what the job captured goes before the queue is told
         lock.lock();
-        --queue->running_;
+        --queue->running;
+        --running_;
         idle_.notify_all();
     }
 }
 
-DecoderQueue::DecoderQueue(std::shared_ptr<DecoderPool> pool) : pool_(std::move(pool))
+DecoderQueue::DecoderQueue(std::shared_ptr<DecoderPool> pool)
+    : pool_(std::move(pool)), queue_(std::make_shared<DecoderPool::Queue>())
 {
     const std::lock_guard lock(pool_->mutex_);
-    pool_->queues_.push_back(this);
+    pool_->queues_.push_back(queue_);
 }
 
 DecoderQueue::~DecoderQueue()
 {
-    std::unique_lock lock(pool_->mutex_);
-    jobs_.clear();
-    pool_->idle_.wait(lock, [this] { return running_ == 0; });
-    std::erase(pool_->queues_, this);
+    const std::lock_guard lock(pool_->mutex_);
+    queue_->jobs.clear();
+    std::erase(pool_->queues_, queue_);
     pool_->turn_ = 0;
 }
 
@@ -87,7 +103,7 @@ void DecoderQueue::Replace(std::vector<Job> jobs)
 {
     {
         const std::lock_guard lock(pool_->mutex_);
-        jobs_.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+        queue_->jobs.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
     }
     pool_->wake_.notify_all();
     pool_->idle_.notify_all();
@@ -97,7 +113,7 @@ void DecoderQueue::Add(Job job)
 {
     {
         const std::lock_guard lock(pool_->mutex_);
-        jobs_.push_back(std::move(job));
+        queue_->jobs.push_back(std::move(job));
     }
     pool_->wake_.notify_all();
 }
@@ -107,7 +123,7 @@ bool DecoderQueue::Remove(const std::string& key)
     std::size_t removed = 0;
     {
         const std::lock_guard lock(pool_->mutex_);
-        removed = std::erase_if(jobs_, [&](const Job& job) { return job.key == key; });
+        removed = std::erase_if(queue_->jobs, [&](const Job& job) { return job.key == key; });
     }
     pool_->idle_.notify_all();
     return removed != 0;
@@ -117,7 +133,7 @@ void DecoderQueue::Cancel()
 {
     {
         const std::lock_guard lock(pool_->mutex_);
-        jobs_.clear();
+        queue_->jobs.clear();
     }
     pool_->idle_.notify_all();
 }
@@ -126,7 +142,7 @@ void DecoderQueue::SetPaused(bool paused)
 {
     {
         const std::lock_guard lock(pool_->mutex_);
-        paused_ = paused;
+        queue_->paused = paused;
     }
     pool_->wake_.notify_all();
     pool_->idle_.notify_all();
@@ -135,17 +151,17 @@ void DecoderQueue::SetPaused(bool paused)
 void DecoderQueue::WaitIdle()
 {
     std::unique_lock lock(pool_->mutex_);
-    pool_->idle_.wait(lock, [this] { return running_ == 0 && (jobs_.empty() || paused_); });
+    pool_->idle_.wait(lock, [this] { return queue_->running == 0 && (queue_->jobs.empty() || queue_->paused); });
 }
 
 std::size_t DecoderQueue::Queued() const
 {
     const std::lock_guard lock(pool_->mutex_);
-    return jobs_.size();
+    return queue_->jobs.size();
 }
 
 int DecoderQueue::Running() const
 {
     const std::lock_guard lock(pool_->mutex_);
-    return running_;
+    return queue_->running;
 }

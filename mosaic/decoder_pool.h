@@ -32,18 +32,23 @@ public:
     DecoderPool& operator=(const DecoderPool&) = delete;
 
     int Threads() const { return static_cast<int>(threads_.size()); }
+    // Waits until no job of any queue runs (nothing new begins meanwhile only if nothing is
+    // queued); for the end of the program, once its windows are gone.
+    void WaitForRunningJobs();
 
 private:
     friend class DecoderQueue;
+    struct Queue;
     void Work();
     // The next queue in turn that may start a job, or null (under mutex_).
-    DecoderQueue* NextReady();
+    std::shared_ptr<Queue> NextReady();
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::vector<DecoderQueue*> queues_;
+    std::vector<std::shared_ptr<Queue>> queues_;
     std::size_t turn_ = 0;
+    int running_ = 0;
     bool stopping_ = false;
     std::vector<std::jthread> threads_;
 };
@@ -59,7 +64,8 @@ public:
     };
 
     explicit DecoderQueue(std::shared_ptr<DecoderPool> pool);
-    // Drops the queued jobs and waits only for this queue's jobs being run.
+    // Drops the queued jobs and leaves at once: a job being run finishes on its thread, and
+    // what it captured must outlive it (a pool of its own waits for it when it ends).
     ~DecoderQueue();
     DecoderQueue(const DecoderQueue&) = delete;
     DecoderQueue& operator=(const DecoderQueue&) = delete;
@@ -80,10 +86,6 @@ public:
     int Threads() const { return pool_->Threads(); }
 
 private:
-    friend class DecoderPool;
     std::shared_ptr<DecoderPool> pool_;
-    // Guarded by the pool's mutex.
-    std::deque<Job> jobs_;
-    int running_ = 0;
-    bool paused_ = false;
+    std::shared_ptr<DecoderPool::Queue> queue_;
 };

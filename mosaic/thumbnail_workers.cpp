@@ -40,8 +40,10 @@ bool SameWork(const ThumbnailJob& a, const ThumbnailJob& b)
 } // namespace
 
 ThumbnailWorkers::ThumbnailWorkers(std::shared_ptr<DecoderPool> pool, Decoder decoder)
-    : decoder_(std::move(decoder)), queue_(std::move(pool))
+    : shared_(std::make_shared<Shared>()), queue_(std::move(pool))
 {
+    shared_->decoder = std::move(decoder);
+    shared_->queue = &queue_;
 }
 
 ThumbnailWorkers::ThumbnailWorkers(int threads, Decoder decoder)
@@ -49,12 +51,19 @@ ThumbnailWorkers::ThumbnailWorkers(int threads, Decoder decoder)
 {
 }
 
-ThumbnailWorkers::~ThumbnailWorkers() { Cancel(); }
+ThumbnailWorkers::~ThumbnailWorkers()
+{
+    Cancel();
+    const std::lock_guard lock(shared_->mutex);
+    shared_->queue = nullptr;
+}
 
-DecoderQueue::Job ThumbnailWorkers::MakeJob(ThumbnailJob job)
+DecoderQueue::Job ThumbnailWorkers::MakeJob(const std::shared_ptr<Shared>& shared, ThumbnailJob job)
 {
     std::string key = job.path;
-    return {std::move(key), [this, job = std::move(job), generation = generation_] { Run(job, generation); }};
+    return {std::move(key), [shared, job = std::move(job), generation = shared->generation] {
+                Run(shared, job, generation);
+            }};
 }
 
 void ThumbnailWorkers::Replace(std::vector<ThumbnailJob> jobs)
@@ -62,32 +71,31 @@ void ThumbnailWorkers::Replace(std::vector<ThumbnailJob> jobs)
     std::vector<DecoderQueue::Job> queued;
     std::vector<ThumbnailResult> dropped; // freed outside the lock
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(shared_->mutex);
+        auto& entries = shared_->entries;
         std::unordered_set<std::string> wanted;
         for (const ThumbnailJob& job : jobs)
             wanted.insert(job.path);
-        for (auto it = entries_.begin(); it != entries_.end();) {
+        for (auto it = entries.begin(); it != entries.end();) {
             if (it->second.state != State::kRunning && !wanted.contains(it->first)) {
                 dropped.push_back(std::move(it->second.result));
-                it = entries_.erase(it);
+                it = entries.erase(it);
             } else {
                 ++it;
             }
         }
         for (ThumbnailJob& job : jobs) {
-            const auto [found, added] = entries_.try_emplace(job.path);
+            const auto [found, added] = entries.try_emplace(job.path);
             Entry& entry = found->second;
             const bool changed = !added && !SameWork(entry.job, job);
             if (changed && entry.state == State::kDone) {
                 dropped.push_back(std::move(entry.result));
                 entry.state = State::kQueued;
             }
-            if (changed)
+            if (added || changed)
                 entry.job = job; // one being made now is made again when it ends
-            if (added)
-                entry.job = job;
             if (entry.state == State::kQueued)
-                queued.push_back(MakeJob(std::move(job)));
+                queued.push_back(MakeJob(shared_, std::move(job)));
         }
     }
     queue_.Replace(std::move(queued));
@@ -97,24 +105,24 @@ void ThumbnailWorkers::Ensure(ThumbnailJob job)
 {
     std::optional<DecoderQueue::Job> queued;
     {
-        const std::lock_guard lock(mutex_);
-        const auto [entry, added] = entries_.try_emplace(job.path);
+        const std::lock_guard lock(shared_->mutex);
+        const auto [entry, added] = shared_->entries.try_emplace(job.path);
         if (!added)
             return;
         entry->second.job = job;
-        queued = MakeJob(std::move(job));
+        queued = MakeJob(shared_, std::move(job));
     }
     queue_.Add(std::move(*queued));
 }
 
 std::optional<ThumbnailResult> ThumbnailWorkers::Take(const std::string& path)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = entries_.find(path);
-    if (found == entries_.end() || found->second.state != State::kDone)
+    const std::lock_guard lock(shared_->mutex);
+    const auto found = shared_->entries.find(path);
+    if (found == shared_->entries.end() || found->second.state != State::kDone)
         return std::nullopt;
     ThumbnailResult result = std::move(found->second.result);
-    entries_.erase(found);
+    shared_->entries.erase(found);
     return result;
 }
 
@@ -122,9 +130,9 @@ void ThumbnailWorkers::Cancel()
 {
     std::unordered_map<std::string, Entry> dropped; // freed outside the lock
     {
-        const std::lock_guard lock(mutex_);
-        ++generation_;
-        dropped.swap(entries_);
+        const std::lock_guard lock(shared_->mutex);
+        ++shared_->generation;
+        dropped.swap(shared_->entries);
     }
     queue_.Cancel();
 }
@@ -135,35 +143,31 @@ void ThumbnailWorkers::WaitIdle() { queue_.WaitIdle(); }
 
 std::size_t ThumbnailWorkers::Queued() const { return queue_.Queued(); }
 
-void ThumbnailWorkers::Run(const ThumbnailJob& job, std::uint64_t generation)
+void ThumbnailWorkers::Run(const std::shared_ptr<Shared>& shared, const ThumbnailJob& job, std::uint64_t generation)
 {
     {
-        const std::lock_guard lock(mutex_);
-        const auto found = entries_.find(job.path);
+        const std::lock_guard lock(shared->mutex);
+        const auto found = shared->entries.find(job.path);
         // Dropped, queued twice and begun by the other job, or wanted otherwise now.
-        if (generation != generation_ || found == entries_.end() || found->second.state != State::kQueued ||
-            !SameWork(found->second.job, job))
+        if (generation != shared->generation || found == shared->entries.end() ||
+            found->second.state != State::kQueued || !SameWork(found->second.job, job))
             return;
         found->second.state = State::kRunning;
     }
-    ThumbnailResult result = decoder_(job);
-    std::optional<DecoderQueue::Job> again;
-    {
-        const std::lock_guard lock(mutex_);
-        const auto found = entries_.find(job.path);
-        if (generation != generation_ || found == entries_.end())
-            return; // cancelled meanwhile: the result goes with this scope
-        if (!SameWork(found->second.job, job)) {
-            // Wanted at another size while it was made: made again.
-            found->second.state = State::kQueued;
-            again = MakeJob(found->second.job);
-        } else {
-            found->second.state = State::kDone;
-            found->second.result = std::move(result);
-        }
+    ThumbnailResult result = shared->decoder(job);
+    const std::lock_guard lock(shared->mutex);
+    const auto found = shared->entries.find(job.path);
+    if (generation != shared->generation || found == shared->entries.end())
+        return; // cancelled meanwhile: the result goes with this scope
+    if (SameWork(found->second.job, job)) {
+        found->second.state = State::kDone;
+        found->second.result = std::move(result);
+        return;
     }
-    if (again)
-        queue_.Add(std::move(*again));
+    // Wanted at another size while it was made: made again.
+    found->second.state = State::kQueued;
+    if (shared->queue != nullptr)
+        shared->queue->Add(MakeJob(shared, found->second.job));
 }
 
 std::vector<int> BackgroundDecodingOrder(int first, int last, int firstVisible, int lastVisible, int keptFirst)

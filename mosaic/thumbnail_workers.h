@@ -50,7 +50,8 @@ public:
     explicit ThumbnailWorkers(std::shared_ptr<DecoderPool> pool, Decoder decoder = DecodeThumbnailJob);
     // On a pool of its own with that many threads.
     explicit ThumbnailWorkers(int threads, Decoder decoder = DecodeThumbnailJob);
-    // Drops the queue and the finished thumbnails, and waits only for the pictures being made.
+    // Drops the queue and the finished thumbnails at once; pictures being made finish on
+    // their threads and are dropped (a pool of its own waits for them).
     ~ThumbnailWorkers();
     ThumbnailWorkers(const ThumbnailWorkers&) = delete;
     ThumbnailWorkers& operator=(const ThumbnailWorkers&) = delete;
@@ -81,14 +82,20 @@ private:
         ThumbnailJob job; // what is, or is to be, made
         ThumbnailResult result;
     };
-    DecoderQueue::Job MakeJob(ThumbnailJob job);
-    void Run(const ThumbnailJob& job, std::uint64_t generation);
+    // What the jobs use. A job holds it, so that the workers may go while it runs (the
+    // window never waits for a decode, not even when the mosaic goes).
+    struct Shared {
+        Decoder decoder;
+        std::mutex mutex;
+        std::uint64_t generation = 0; // a Cancel makes the jobs begun before it stale
+        std::unordered_map<std::string, Entry> entries;
+        DecoderQueue* queue = nullptr; // null once the workers are gone
+    };
+    // A job for the pool, made under the shared mutex.
+    static DecoderQueue::Job MakeJob(const std::shared_ptr<Shared>& shared, ThumbnailJob job);
+    static void Run(const std::shared_ptr<Shared>& shared, const ThumbnailJob& job, std::uint64_t generation);
 
-    Decoder decoder_;
-    std::mutex mutex_;
-    std::uint64_t generation_ = 0; // a Cancel makes the jobs begun before it stale
-    std::unordered_map<std::string, Entry> entries_;
-    // Last, so that it goes first: its end waits for the jobs that use the members above.
+    std::shared_ptr<Shared> shared_;
     DecoderQueue queue_;
 };
 

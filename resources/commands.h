@@ -31,6 +31,7 @@ inline constexpr int kCmdSortDate = 124;
 inline constexpr int kCmdThumbnailSize = 147;
 inline constexpr int kCmdShowStreched = 146;
 inline constexpr int kCmdShowFilename = 143;
+inline constexpr int kCmdFullScreen = 192;
 // Options
 inline constexpr int kCmdAlwaysOnTop = 141;
 inline constexpr int kCmdPathDialogAfterStart = 145;

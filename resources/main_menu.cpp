@@ -49,6 +49,8 @@ MenuTemplate MainMenuTemplate()
                       MenuSeparator(),
                       MenuCommand("&Show Filename\tCtrl+F", kCmdShowFilename),
                       MenuCommand("S&how Streched\tCtrl+R", kCmdShowStreched),
+                      MenuSeparator(),
+                      MenuCommand("&Full Screen\tF11", kCmdFullScreen),
                   }),
         MenuPopup("&Options",
                   {
@@ -81,6 +83,7 @@ AcceleratorTemplate MainAcceleratorTemplate()
         {kPlain, VK_DELETE, kCmdDelete},
         {kPlain, VK_F5, kCmdRefresh},
         {kPlain, VK_F6, kCmdRefreshAll},
+        {kPlain, VK_F11, kCmdFullScreen},
         {kCtrl, '0', kCmdSortNone},
         {kCtrl, '1', kCmdSortName},
         {kCtrl, '2', kCmdSortDate},

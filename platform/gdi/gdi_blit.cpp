@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gdi/qt/gdi_area_average.h"
 #include "platform/gdi/qt/gdi_dib.h"
 #include "platform/gdi/qt/gdi_paint.h"
 
@@ -80,6 +81,18 @@ void Transfer(DeviceContext& dc, const DeviceSpan& dst, const QImage* source, co
         copy = source->copy(srcRect);
         source = &copy;
         srcRect.moveTo(0, 0);
+    }
+    // HALFTONE shrinking averages the source area under each destination pixel; what it
+    // gives is then copied one to one (mirrored as asked).
+    QImage averaged;
+    if (dc.state.stretchMode == HALFTONE && convert.kind == Conversion::Kind::None &&
+        srcRect.size() != dst.rect.size() && dst.rect.width() <= srcRect.width() &&
+        dst.rect.height() <= srcRect.height()) {
+        averaged = AreaAverage(*source, srcRect, dst.rect.size());
+        if (!averaged.isNull()) {
+            source = &averaged;
+            srcRect = averaged.rect();
+        }
     }
     const bool mirrorX = dst.flipX != src.flipX;
     const bool mirrorY = dst.flipY != src.flipY;

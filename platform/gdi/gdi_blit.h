@@ -1,6 +1,7 @@
 // Block transfers between device contexts, and from DIBs in memory to a device context.
 // Stretching picks whole source pixels (nearest neighbour, the pixel whose centre is
-// closest), in every stretch mode. A monochrome source draws its black pixels in the
+// closest), except that HALFTONE averages the source area under each destination pixel when
+// the picture gets smaller. A monochrome source draws its black pixels in the
 // destination's text colour and its white ones in its background colour; a colour source
 // into a monochrome destination gives white where it has the source's background colour.
 #pragma once

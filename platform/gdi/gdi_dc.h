@@ -36,7 +36,8 @@ COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
-// All stretch modes draw by nearest neighbour; the mode is kept for GetStretchBltMode.
+// HALFTONE averages the source pixels when a blit shrinks (gdi_blit.h); the other modes,
+// and HALFTONE enlarging, draw by nearest neighbour.
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);
 UINT SetTextAlign(HDC dc, UINT align);

@@ -102,8 +102,10 @@ UINT VirtualKeyFromQt(const QKeyEvent& event)
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Help: return VK_HELP;
     case Qt::Key_Asterisk: return (event.modifiers() & Qt::KeypadModifier) != 0 ? VK_MULTIPLY : 0;
-    case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) != 0 ? VK_ADD : 0;
-    case Qt::Key_Minus: return (event.modifiers() & Qt::KeypadModifier) != 0 ? VK_SUBTRACT : 0;
+    case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) != 0 ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Minus: return (event.modifiers() & Qt::KeypadModifier) != 0 ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
     case Qt::Key_Slash: return (event.modifiers() & Qt::KeypadModifier) != 0 ? VK_DIVIDE : 0;
     case Qt::Key_NumLock: return VK_NUMLOCK;
     case Qt::Key_ScrollLock: return VK_SCROLL;
@@ -225,7 +227,21 @@ void DeliverMouseEvent(HWND hwnd, const QMouseEvent& event)
 void DeliverWheelEvent(HWND hwnd, const QWheelEvent& event)
 {
     WindowObject* w = FindWindowObject(hwnd);
-    if (w == nullptr || !w->vertical.shown || !w->vertical.enabled)
+    if (w == nullptr)
+        return;
+    // A window without its own scroll bar gets the wheel itself.
+    if (!w->vertical.shown) {
+        const WPARAM keys = MouseKeyFlags(event.buttons(), event.modifiers());
+        const QPoint at = event.globalPosition().toPoint();
+        const LPARAM where = MakePointLParam(at.x(), at.y());
+        const QPoint delta = event.angleDelta();
+        if (delta.y() != 0)
+            SendMessage(hwnd, WM_MOUSEWHEEL, MakeWheelWParam(static_cast<WORD>(keys), delta.y()), where);
+        if (delta.x() != 0 && IsWindow(hwnd))
+            SendMessage(hwnd, WM_MOUSEHWHEEL, MakeWheelWParam(static_cast<WORD>(keys), delta.x()), where);
+        return;
+    }
+    if (!w->vertical.enabled)
         return;
     wheelRemainder += event.angleDelta().y();
     const int lines = wheelRemainder / 120;

@@ -202,7 +202,7 @@ void LayoutWindow(HWND hwnd)
     const int width = w->frame->width();
     const int height = w->frame->height();
     int top = 0;
-    if (w->menuBar) {
+    if (w->menuBar && !w->fullScreenFrom) { // a full-screen window shows no menu bar
         const int menuHeight = std::min(height, w->menuBar->sizeHint().height());
         w->menuBar->setGeometry(0, 0, width, menuHeight);
         top = menuHeight;

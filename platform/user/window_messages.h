@@ -44,6 +44,17 @@ inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+// The wheel: the key state in the low word of wParam, the signed distance (120 a notch,
+// away from the user positive) in the high word, the pointer in screen coordinates in lParam.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+inline constexpr int WHEEL_DELTA = 120;
+constexpr WPARAM MakeWheelWParam(WORD keys, int delta)
+{
+    return static_cast<WPARAM>(keys) | (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16);
+}
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wParam) { return static_cast<std::int16_t>(HIWORD(wParam)); }
+constexpr WPARAM GET_KEYSTATE_WPARAM(WPARAM wParam) { return LOWORD(wParam); }
 inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 inline constexpr UINT WM_PALETTEISCHANGING = 0x0310;

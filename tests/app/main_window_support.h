@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "mosaic/decoder_pool.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/kernel/working_dir.h"
 #include "platform/user/dialog.h"
@@ -51,6 +52,8 @@ protected:
     void TearDown() override
     {
         Quit();
+        // The decodes the program's end left running finish before the next test.
+        SharedDecoderPool()->WaitForRunningJobs();
         ChangeDirectory(previousDir);
         if (previousWindir)
             ::setenv("VELLUMI_WINDIR", previousWindir->c_str(), 1);

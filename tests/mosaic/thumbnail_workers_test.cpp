@@ -225,6 +225,28 @@ TEST(ThumbnailWorkers, CancelAndTheEndWaitOnlyForThePicturesInProgress)
     EXPECT_EQ(begun, 1);
 }
 
+TEST(ThumbnailWorkers, OnTheSharedPoolTheEndDoesNotWaitForThePictureBeingMade)
+{
+    // The pool outlives the workers, as the program's shared pool outlives a mosaic.
+    const auto pool = std::make_shared<DecoderPool>(1);
+    std::atomic<bool> begun{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    auto workers = std::make_unique<ThumbnailWorkers>(pool, [&](const ThumbnailJob&) {
+        begun = true;
+        WaitFor(release);
+        finished = true;
+        return ThumbnailResult{};
+    });
+    workers->Replace(Jobs({"a", "b"}));
+    ASSERT_TRUE(WaitFor(begun));
+    workers.reset(); // a mosaic closed (or the program quit) while "a" is being decoded
+    EXPECT_FALSE(finished) << "the end waited for the decode";
+    release = true;
+    pool->WaitForRunningJobs();
+    EXPECT_TRUE(finished);
+}
+
 TEST(ThumbnailWorkers, AFinishedPictureIsHandedOverOnceAndNotMadeAgain)
 {
     std::atomic<int> made{0};

@@ -75,7 +75,7 @@ TEST(MainAccelerators, MapEveryKeyToItsCommand)
         {FCONTROL, VK_INSERT, 151}, {0, VK_DELETE, 187}, {0, VK_F5, 188}, {0, VK_F6, 180},
         {FCONTROL, '0', 136}, {FCONTROL, '1', 125}, {FCONTROL, '2', 124},  {FCONTROL, 'T', 141},
         {FCONTROL, 'F', 143}, {FCONTROL, 'D', 145}, {FCONTROL, 'R', 146},  {FCONTROL, 'I', 147},
-        {0, VK_F1, 148},      {FCONTROL, 'A', 149}, {FSHIFT, VK_TAB, 189},
+        {0, VK_F1, 148},      {FCONTROL, 'A', 149}, {FSHIFT, VK_TAB, 189}, {0, VK_F11, 192},
     };
     const AcceleratorTemplate table = MainAcceleratorTemplate();
     EXPECT_EQ(table.size(), std::size(kCases));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QWidget>
 #include <cctype>
@@ -92,6 +93,10 @@ std::optional<int> QtKey(UINT vk)
     case VK_INSERT: return Qt::Key_Insert;
     case VK_DELETE: return Qt::Key_Delete;
     case VK_HELP: return Qt::Key_Help;
+    case VK_OEM_PLUS:
+    case VK_ADD: return Qt::Key_Plus;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT: return Qt::Key_Minus;
     default: return std::nullopt;
     }
 }
@@ -124,7 +129,10 @@ void SendKey(HWND hwnd, UINT vk, UINT keys, bool down)
     const std::optional<int> key = QtKey(vk);
     if (client == nullptr || !key)
         return;
-    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, *key, QtModifiers(keys), TypedText(vk, keys));
+    Qt::KeyboardModifiers modifiers = QtModifiers(keys);
+    if (vk == VK_ADD || vk == VK_SUBTRACT)
+        modifiers |= Qt::KeypadModifier;
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, *key, modifiers, TypedText(vk, keys));
     QApplication::sendEvent(client, &event);
 }
 
@@ -182,6 +190,17 @@ void DragFromTo(HWND hwnd, POINT from, POINT to, MouseButton button, UINT keys, 
     for (int i = 1; i <= steps; ++i)
         MouseMoveTo(hwnd, POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, held | keys);
     MouseUpAt(hwnd, to, button, keys);
+}
+
+void WheelAt(HWND hwnd, POINT at, int delta, UINT keys)
+{
+    QWidget* client = FocusWidget(hwnd);
+    if (client == nullptr)
+        return;
+    const QPointF local(at.x, at.y);
+    QWheelEvent event(local, client->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, QtModifiers(keys),
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(client, &event);
 }
 
 void KeyDown(HWND hwnd, UINT virtualKey, UINT keys) { SendKey(hwnd, virtualKey, keys, true); }

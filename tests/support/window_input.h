@@ -29,6 +29,10 @@ void DoubleClickAt(HWND hwnd, POINT at, MouseButton button = MouseButton::Left, 
 // Press at from, moves in steps to to, release there.
 void DragFromTo(HWND hwnd, POINT from, POINT to, MouseButton button = MouseButton::Left, UINT keys = 0, int steps = 4);
 
+// Turns the wheel over a window by delta (120 a notch, away from the user positive) with the
+// key state (MK_SHIFT, MK_CONTROL).
+void WheelAt(HWND hwnd, POINT at, int delta, UINT keys = 0);
+
 // A key going down and up: WM_KEYDOWN (WM_SYSKEYDOWN with kAltKey), WM_CHAR for a key that
 // types a character (letters, digits, Space, Enter, Backspace, Tab, Escape), WM_KEYUP.
 void TapKey(HWND hwnd, UINT virtualKey, UINT keys = 0);
