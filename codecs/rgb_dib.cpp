@@ -34,6 +34,25 @@ std::uint8_t OverWhite(std::uint8_t channel, std::uint8_t alpha, bool premultipl
     return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
 }
 
+// Where the stored picture (width × height) holds the pixel (x, y) of the upright one.
+struct Source {
+    std::ptrdiff_t x;
+    std::ptrdiff_t y;
+};
+Source StoredPixel(int orientation, std::ptrdiff_t x, std::ptrdiff_t y, std::ptrdiff_t width, std::ptrdiff_t height)
+{
+    switch (orientation) {
+    case 2: return {width - 1 - x, y};
+    case 3: return {width - 1 - x, height - 1 - y};
+    case 4: return {x, height - 1 - y};
+    case 5: return {y, x};
+    case 6: return {y, height - 1 - x};
+    case 7: return {width - 1 - y, height - 1 - x};
+    case 8: return {width - 1 - y, x};
+    default: return {x, y};
+    }
+}
+
 } // namespace
 
 bool RgbDibFits(std::int64_t width, std::int64_t height)
@@ -46,36 +65,51 @@ bool RgbDibFits(std::int64_t width, std::int64_t height)
 
 GlobalBlock RgbDibFromSamples(std::uint32_t width, std::uint32_t height, const RgbSamples& samples)
 {
-    if (!RgbDibFits(width, height) || !samples.pixels || (samples.channels != 3 && samples.channels != 4) ||
+    if (!RgbDibFits(width, height) || !samples.pixels || (samples.channels != 1 && samples.channels != 3 && samples.channels != 4) ||
         samples.bits < 8 || samples.bits > 16)
         return {};
-    const std::size_t stride = DibStride(width, 24);
-    GlobalBlock dib = AllocateDib(MakeInfoHeader(static_cast<LONG>(width), static_cast<LONG>(height), 24,
-                                                 static_cast<DWORD>(stride * height), 0),
+    const bool turned = samples.orientation >= 5 && samples.orientation <= 8;
+    const std::uint32_t outWidth = turned ? height : width;
+    const std::uint32_t outHeight = turned ? width : height;
+    const std::size_t stride = DibStride(outWidth, 24);
+    GlobalBlock dib = AllocateDib(MakeInfoHeader(static_cast<LONG>(outWidth), static_cast<LONG>(outHeight), 24,
+                                                 static_cast<DWORD>(stride * outHeight), 0),
                                   0);
     if (!dib)
         return {};
     const bool wide = samples.bits > 8;
     const unsigned maximum = (1u << samples.bits) - 1;
     const bool alpha = samples.channels == 4;
+    const std::size_t pixelBytes = static_cast<std::size_t>(samples.channels) * (wide ? 2 : 1);
     std::uint8_t* pixels = dib.data() + kBitmapInfoHeaderSize;
-    for (std::size_t y = 0; y < height; ++y) {
-        const std::uint8_t* in = samples.pixels + y * samples.stride;
-        std::uint8_t* out = pixels + (height - 1 - y) * stride;
-        for (std::size_t x = 0; x < width; ++x, out += 3) {
-            const std::size_t at = x * static_cast<std::size_t>(samples.channels);
+    // The orientations are affine: the first pixel and the steps along a row and down a
+    // column of the upright picture, in bytes of the stored one.
+    const auto w = static_cast<std::ptrdiff_t>(width);
+    const auto h = static_cast<std::ptrdiff_t>(height);
+    const auto offset = [&](Source p) {
+        const std::ptrdiff_t row = samples.bottomUp ? h - 1 - p.y : p.y;
+        return row * static_cast<std::ptrdiff_t>(samples.stride) + p.x * static_cast<std::ptrdiff_t>(pixelBytes);
+    };
+    const std::ptrdiff_t first = offset(StoredPixel(samples.orientation, 0, 0, w, h));
+    const std::ptrdiff_t across = offset(StoredPixel(samples.orientation, 1, 0, w, h)) - first;
+    const std::ptrdiff_t down = offset(StoredPixel(samples.orientation, 0, 1, w, h)) - first;
+    for (std::size_t y = 0; y < outHeight; ++y) {
+        std::uint8_t* out = pixels + (outHeight - 1 - y) * stride;
+        const std::ptrdiff_t rowStart = first + static_cast<std::ptrdiff_t>(y) * down;
+        for (std::size_t x = 0; x < outWidth; ++x, out += 3) {
+            const std::uint8_t* in = samples.pixels + (rowStart + static_cast<std::ptrdiff_t>(x) * across);
             std::uint8_t rgb[3];
-            for (int c = 0; c < 3; ++c)
-                rgb[c] = wide ? To8Bits(Sample(in, at + static_cast<std::size_t>(c), true), maximum)
-                              : in[at + static_cast<std::size_t>(c)];
+            const bool grey = samples.channels == 1;
+            for (std::size_t c = 0; c < 3; ++c)
+                rgb[c] = wide ? To8Bits(Sample(in, grey ? 0 : c, true), maximum) : in[grey ? 0 : c];
             if (alpha) {
-                const std::uint8_t a = wide ? To8Bits(Sample(in, at + 3, true), maximum) : in[at + 3];
+                const std::uint8_t a = wide ? To8Bits(Sample(in, 3, true), maximum) : in[3];
                 for (auto& c : rgb)
                     c = OverWhite(c, a, samples.premultiplied);
             }
-            out[0] = rgb[2];
+            out[0] = rgb[samples.bgr ? 0 : 2];
             out[1] = rgb[1];
-            out[2] = rgb[0];
+            out[2] = rgb[samples.bgr ? 2 : 0];
         }
     }
     return dib;

@@ -321,6 +321,9 @@ int ThumbnailPicture::ReadByType()
         scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
         return CJpegGroup2Bmp::Load() && TurnUpright(OrientationOf(*reading));
     case PictureType::kByDispatcher:
+        // Likewise a reader with previews (HEIF thumbnails, RAW previews) may read a smaller one.
+        thumbnailCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
+        thumbnailCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = storedCx;

@@ -19,6 +19,8 @@ ReadRequest RequestOf(const CTambFmt2Bmp& picture)
     ReadRequest request;
     request.askPhotoCdSize = picture.askPhotoCdSize;
     request.photoCdResolution = picture.photoCdResolution;
+    request.thumbnailCx = picture.thumbnailCx;
+    request.thumbnailCy = picture.thumbnailCy;
     return request;
 }
 
@@ -59,6 +61,7 @@ void CTambFmt2Bmp::InitMembers()
     freeAfterLoad = 0;
     askPhotoCdSize = 0;
     photoCdResolution = -1;
+    thumbnailCx = thumbnailCy = 0;
     packedDib.Free();
     readFormat = nullptr;
 }

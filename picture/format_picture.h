@@ -38,6 +38,10 @@ public:
     // The Photo CD resolution this picture reads; -1 the module's setting (and its dialog).
     // A picture made on a background thread carries its own copy.
     std::int16_t photoCdResolution = -1;
+    // Thumbnails only: the box a reader may decode a smaller preview for (one that still
+    // covers it); 0, 0 reads the full picture.
+    std::int16_t thumbnailCx = 0;
+    std::int16_t thumbnailCy = 0;
     GlobalBlock packedDib;
     // The format the last load read the file as (its content may be another format than its
     // extension says); null before a load.

@@ -18,6 +18,7 @@
 #include "codecs/webp_codec.h"
 #include "dib/bmp_file.h"
 #include "picture/jpeg_export_dialog.h"
+#include "picture/raw_picture.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
 
@@ -106,6 +107,15 @@ bool IsJxl(std::span<const std::uint8_t> head)
 {
     return StartsWith(head, "\xFF\x0A") || StartsWith(head, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12));
 }
+// Camera RAW files are mostly TIFF files (CR2, NEF, ARW, DNG, PEF, SRW, 3FR, IIQ), with a
+// few of their own: Olympus ("IIRO", "IIRS", "MMOR"), Panasonic and Leica ("IIU\0"), Fujifilm,
+// Canon CR3 (an ISO box file of brand "crx ") and CRW, and Sigma's X3F.
+bool IsRaw(std::span<const std::uint8_t> head)
+{
+    return IsTiff(head) || StartsWith(head, "IIRO") || StartsWith(head, "IIRS") || StartsWith(head, "MMOR") ||
+           StartsWith(head, std::string_view("IIU\0", 4)) || StartsWith(head, "FUJIFILMCCD-RAW") ||
+           HasBrand(head, {"crx "}) || StartsWith(head, "HEAPCCDR", 6) || StartsWith(head, "FOVb");
+}
 bool IsPlaceableMetafile(std::span<const std::uint8_t> head)
 {
     return StartsWith(head, "\xD7\xCD\xC6\x9A");
@@ -158,6 +168,8 @@ constexpr std::string_view kWebpExtensions[] = {".WEBP"};
 constexpr std::string_view kAvifExtensions[] = {".AVIF"};
 constexpr std::string_view kHeifExtensions[] = {".HEIC", ".HEIF", ".HIF"};
 constexpr std::string_view kJxlExtensions[] = {".JXL"};
+constexpr std::string_view kRawExtensions[] = {".CR2", ".CR3", ".CRW", ".NEF", ".NRW", ".ARW", ".SRF", ".SR2", ".DNG",
+                                               ".ORF", ".RW2", ".RAF", ".PEF", ".SRW", ".X3F", ".3FR", ".IIQ", ".RWL"};
 constexpr std::string_view kMetafileExtensions[] = {".WMF"};
 constexpr std::string_view kIconExtensions[] = {".ICO"};
 
@@ -187,6 +199,10 @@ const PictureFormat kFormats[] = {
     {.name = "TIFF", .extensions = kTiffExtensions, .type = PictureType::kByDispatcher, .signature = IsTiff,
      .read = ByPath<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiffFile,
      .options = WithoutInstance<TiffExportDialog>, .orientation = TiffOrientation, .onWorkerThread = true},
+    // Camera RAW files, read only through libraw. Most of them are TIFF files too: their
+    // extension picks this row; a TIFF file under another name is read as TIFF, the row before.
+    {.name = "RAW", .extensions = kRawExtensions, .type = PictureType::kByDispatcher, .signature = IsRaw,
+     .read = ReadRawPicture, .onWorkerThread = true},
     {.name = "PNG", .extensions = kPngExtensions, .type = PictureType::kByDispatcher, .signature = IsPng,
      .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile,
      .orientation = PngOrientation, .onWorkerThread = true},

@@ -175,9 +175,24 @@ int CJpegGroup2Bmp::Load()
     return 1;
 }
 
+int CJpegGroup2Bmp::LoadFromBytes(std::span<const std::uint8_t> bytes)
+{
+    ReleaseImage();
+    if (!decompressor)
+        decompressor.reset(new (std::nothrow) jpeg_decompress_struct());
+    if (!decompressor || bytes.empty())
+        return 0;
+    valid = 1;
+    if (!Decode(nullptr, bytes)) {
+        ReleaseImage();
+        return 0;
+    }
+    return 1;
+}
+
 // Everything the jump back may skip belongs to the caller or to the library: between
 // setjmp and the library's error_exit only libjpeg's frames lie.
-bool CJpegGroup2Bmp::Decode(std::FILE* file)
+bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memory)
 {
     jpeg_decompress_struct& cinfo = *decompressor;
     cinfo = {};
@@ -199,7 +214,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
     // No JPEG makes the library hold more than a picture may take; beyond it the library's
     // out-of-memory error ends the load like any other.
     cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDibImageSize);
-    jpeg_stdio_src(&cinfo, file);
+    if (file)
+        jpeg_stdio_src(&cinfo, file);
+    else
+        jpeg_mem_src(&cinfo, memory.data(), static_cast<unsigned long>(memory.size()));
     jpeg_read_header(&cinfo, TRUE);
     fileWidth = static_cast<std::int32_t>(cinfo.image_width);
     fileHeight = static_cast<std::int32_t>(cinfo.image_height);
@@ -217,7 +235,7 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file)
     // A picture too large for a DIB, or larger than the file's data could fill, is refused
     // before the library allocates its buffers for it.
     jpeg_calc_output_dimensions(&cinfo);
-    if (!PictureFitsFile(cinfo, FileSizeOf(file))) {
+    if (!PictureFitsFile(cinfo, file ? FileSizeOf(file) : memory.size())) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "picture/quillon_bitmap.h"
 
@@ -28,6 +29,8 @@ public:
     // 1 written, 6 failed.
     int Save(const char* target) override;
     int Load() override;
+    // Decodes a JPEG held in memory (a camera's preview) as Load decodes a file; 1 or 0.
+    int LoadFromBytes(std::span<const std::uint8_t> bytes);
 
     std::unique_ptr<jpeg_decompress_struct> decompressor;
     // Thumbnails only: with a box (both > 0) Load decodes at the smallest DCT scale whose
@@ -39,7 +42,8 @@ public:
     std::int32_t fileHeight = 0;
 
 private:
-    bool Decode(std::FILE* file);
+    // From the file, or from `memory` when there is no file.
+    bool Decode(std::FILE* file, std::span<const std::uint8_t> memory = {});
 };
 
 // The numerator M of the decoding scale M/8 for a thumbnail of boxCx × boxCy: the smallest

@@ -31,7 +31,7 @@ struct Sample {
 
 // Sizes at full size: Photo CD at its largest resolution. A metafile has no size of its own:
 // it is drawn into the client area of its window.
-constexpr std::array<Sample, 14> kPictures = {{
+constexpr std::array<Sample, 15> kPictures = {{
     {"mountain-lake.pcd", PictureType::kByDispatcher, 768, 512},
     {"lighthouse.jpg", PictureType::kJpeg, 240, 360},
     {"night-street.gif", PictureType::kGif, 320, 240},
@@ -46,6 +46,7 @@ constexpr std::array<Sample, 14> kPictures = {{
     {"autumn-tree.heic", PictureType::kByDispatcher, 240, 320},
     {"snowman.avif", PictureType::kByDispatcher, 320, 240},
     {"sunflowers.jxl", PictureType::kByDispatcher, 400, 300},
+    {"sailboat.dng", PictureType::kByDispatcher, 320, 240},
 }};
 constexpr const char* kTextSample = "about-the-samples.txt";
 
