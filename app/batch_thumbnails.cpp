@@ -143,6 +143,7 @@ struct ThumbnailSizes {
     std::int16_t storedCy;
     std::int16_t boxCx;
     std::int16_t boxCy;
+    std::string sharedRoot; // the desktop's shared thumbnails; empty: not used
 };
 
 Outcome OutcomeOf(const ThumbnailPicture& thumbnail, std::int16_t fromCache)
@@ -166,6 +167,7 @@ PictureResult MakeHere(const std::string& path, const ThumbnailSizes& sizes)
     request.storedCy = sizes.storedCy;
     request.boxCx = sizes.boxCx;
     request.boxCy = sizes.boxCy;
+    request.sharedRoot = sizes.sharedRoot;
     std::int16_t fromCache = 0;
     const auto thumbnail = MakeThumbnail(request, &fromCache);
     return {thumbnail ? OutcomeOf(*thumbnail, fromCache) : Outcome::kFailed, false, {}};
@@ -183,7 +185,8 @@ PictureResult MakeOnWorker(const std::string& path, const ThumbnailSizes& sizes,
     ScopedThreadMessageCapture capture;
     std::int16_t fromCache = 0;
     const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), sizes.cacheRoot.c_str(), sizes.storedCx,
-                                                          sizes.storedCy, photoCdResolution, &fromCache);
+                                                          sizes.storedCy, photoCdResolution, &fromCache,
+                                                          sizes.sharedRoot.empty() ? nullptr : sizes.sharedRoot.c_str());
     result.outcome = thumbnail ? OutcomeOf(*thumbnail, fromCache) : Outcome::kFailed;
     result.messages = capture.Take();
     return result;
@@ -275,7 +278,7 @@ int RunBatchThumbnails(int argc, char** argv)
     const bool progress = ::isatty(STDERR_FILENO) != 0;
     const ThumbnailSizes sizes{settings.cacheDir.GetText(), static_cast<std::int16_t>(storedCx),
                                static_cast<std::int16_t>(storedCy), static_cast<std::int16_t>(settings.tmbCx),
-                               static_cast<std::int16_t>(settings.tmbCy)};
+                               static_cast<std::int16_t>(settings.tmbCy), SharedThumbnailRootOf(settings)};
     const int jobs = request->jobs ? request->jobs : OnlineCores(kMaxJobs);
     Tally tally;
     int done = 0;

@@ -99,7 +99,7 @@ bool ZoomByKey(HWND mainWindow, UINT virtualKey)
         break;
     case '1':
     case VK_NUMPAD0 + 1:
-        zoom.ZoomToScale(sizes, 1.0, middle.x, middle.y);
+        zoom.Reset(false); // 100 %, centred, as the view starts without stretching
         break;
     default:
         return false;

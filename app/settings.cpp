@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "mosaic/shared_thumbnails.h"
 #include "platform/user/cursor.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/paths.h"
@@ -20,6 +21,7 @@ constexpr const char* kSection = "Settings";
 constexpr const char* kThumbnailSection = "Thumbnails";
 constexpr const char* kIniName = "VELLUMI.INI";
 constexpr const char* kCacheName = "TEMP";
+constexpr const char* kSharedThumbnailsKey = "SharedThumbnails";
 
 // Buffer sizes the values are read into: a WildcardSpec of at most 11 characters, paths as
 // long as the system allows.
@@ -101,7 +103,13 @@ int ReadSettings(Settings& settings)
     settings.tmbCy = std::clamp(settings.tmbCy, kSmallestBox, kLargestThumbnail);
     settings.tmbDiscCx = std::clamp(settings.tmbDiscCx, kSmallestStored, kLargestThumbnail);
     settings.tmbDiscCy = std::clamp(settings.tmbDiscCy, kSmallestStored, kLargestThumbnail);
+    settings.sharedThumbnails = profile.GetInt(kSection, kSharedThumbnailsKey, defaults.sharedThumbnails) != 0 ? 1 : 0;
     return 1;
+}
+
+std::string SharedThumbnailRootOf(const Settings& settings)
+{
+    return settings.sharedThumbnails ? SharedThumbnailRoot() : std::string();
 }
 
 MString CacheDirectoryOf(std::string_view startDir)

@@ -3,6 +3,7 @@
 // read once when the main window is created and written once when it is destroyed.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +48,15 @@ struct Settings {
     // Beyond the sixteen keys: 1 when the window was maximised; the four window keys then
     // hold the rectangle it has when restored.
     int wndMaximized = 0;
+
+    // Read only, like the section "Thumbnails": 0 turns off the desktop's shared thumbnail
+    // cache (neither read nor written). The key is kept when the settings are written.
+    int sharedThumbnails = 1;
 };
+
+// The shared thumbnail root the thumbnails of these settings use: the desktop's, or empty
+// when SharedThumbnails is 0.
+std::string SharedThumbnailRootOf(const Settings& settings);
 
 // Determines the start directory, the start drive, the home directory and the INI file path.
 void LocateProgramFiles(Settings& settings);

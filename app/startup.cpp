@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -140,7 +141,9 @@ int RunVellumi(std::string_view argument)
     const int result = RunMessageLoop(main, accelerators);
     DestroyAcceleratorTable(accelerators);
     ResetApp();
-    // The window is gone; the pictures still being decoded end before the program does.
+    // A short pass of the event loop takes the window's end to the display; then the
+    // pictures still being decoded end before the program does.
+    PumpMessagesUntil([] { return false; }, std::chrono::milliseconds(20));
     SharedDecoderPool()->WaitForRunningJobs();
     return result;
 }

@@ -5,8 +5,13 @@
 // colours with an 8-bit palette, any other as 24-bit RGB.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/kernel/global_block.h"
 
@@ -18,3 +23,24 @@ GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes);
 // 1 written, 0 failed (no DIB, a DIB that cannot be read, or the file cannot be written).
 // The DIB is neither changed nor freed.
 int WritePngFile(std::string_view path, const GlobalBlock& packedDib);
+
+// A text chunk (tEXt): a Latin-1 keyword of 1 to 79 characters and its text.
+using PngText = std::pair<std::string, std::string>;
+
+// The PNG file of the DIB as WritePngFile writes it, with the text chunks before the
+// pixels; empty when the DIB cannot be read or a keyword is not allowed.
+// kSmallest compresses as WritePngFile does; kQuick spends the least time (zlib level 1, no
+// row filters), for small files made in passing.
+enum class PngEffort { kSmallest, kQuick };
+std::vector<std::uint8_t> EncodePng(const GlobalBlock& packedDib, std::span<const PngText> texts = {},
+                                    PngEffort effort = PngEffort::kSmallest);
+
+// What a PNG file says about itself without decoding its pixels: the size from IHDR and the
+// uncompressed text chunks (tEXt) before IEND. nullopt for bytes that are not a PNG file or
+// whose chunks run past the end; every chunk's length is checked against the bytes.
+struct PngSummary {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::map<std::string, std::string> texts;
+};
+std::optional<PngSummary> SummarizePng(std::span<const std::uint8_t> bytes);

@@ -102,7 +102,8 @@ void TablePalette(std::span<const std::uint8_t> dib, const DibLayout& layout, Pn
 // The encoding proper; libpng leaves through longjmp on an error, so nothing here owns
 // memory (the row buffer and the output belong to the caller).
 bool Encode(png_structp png, png_infop info, std::span<const std::uint8_t> dib, const DibLayout& layout,
-            const PngPlan& plan, std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& out)
+            const PngPlan& plan, std::span<png_text> texts, std::vector<std::uint8_t>& row,
+            std::vector<std::uint8_t>& out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -117,6 +118,8 @@ bool Encode(png_structp png, png_infop info, std::span<const std::uint8_t> dib, 
     if (layout.header.biXPelsPerMeter > 0 && layout.header.biYPelsPerMeter > 0)
         png_set_pHYs(png, info, static_cast<png_uint_32>(layout.header.biXPelsPerMeter),
                      static_cast<png_uint_32>(layout.header.biYPelsPerMeter), PNG_RESOLUTION_METER);
+    if (!texts.empty())
+        png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(png, info);
     const bool mapped = !plan.indexOf.empty();
     if (!palette)
@@ -136,30 +139,51 @@ bool Encode(png_structp png, png_infop info, std::span<const std::uint8_t> dib, 
 
 } // namespace
 
-int WritePngFile(std::string_view path, const GlobalBlock& packedDib)
+std::vector<std::uint8_t> EncodePng(const GlobalBlock& packedDib, std::span<const PngText> texts, PngEffort effort)
 {
+    std::vector<png_text> chunks;
+    for (const auto& [key, value] : texts) {
+        if (key.empty() || key.size() > 79)
+            return {};
+        png_text chunk{};
+        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        chunk.key = const_cast<char*>(key.c_str());
+        chunk.text = const_cast<char*>(value.c_str());
+        chunk.text_length = value.size();
+        chunks.push_back(chunk);
+    }
     GlobalBlock expanded;
     if (DibIsCompressed(packedDib))
         expanded = ExpandRleDib(packedDib);
     const GlobalBlock& dib = expanded ? expanded : packedDib;
     const auto layout = MeasureDib(dib.bytes());
     if (!layout)
-        return 0;
+        return {};
     const unsigned bits = layout->header.biBitCount;
     PngPlan plan;
     if (bits == 1 || bits == 4 || bits == 8)
         TablePalette(dib.bytes(), *layout, plan);
     else if (bits != 24)
-        return 0;
+        return {};
     else if (!CollectColours(dib.bytes(), *layout, plan))
         plan = PngPlan{};
 
     PngWriteHandles handles;
     if (!handles.png || !handles.info)
-        return 0;
+        return {};
+    if (effort == PngEffort::kQuick) {
+        png_set_compression_level(handles.png, 1);
+        png_set_filter(handles.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     std::vector<std::uint8_t> row(plan.indexOf.empty() ? 0 : layout->width);
     std::vector<std::uint8_t> out;
-    if (!Encode(handles.png, handles.info, dib.bytes(), *layout, plan, row, out))
-        return 0;
-    return WriteWholeFile(path, out) ? 1 : 0;
+    if (!Encode(handles.png, handles.info, dib.bytes(), *layout, plan, chunks, row, out))
+        return {};
+    return out;
+}
+
+int WritePngFile(std::string_view path, const GlobalBlock& packedDib)
+{
+    const std::vector<std::uint8_t> out = EncodePng(packedDib);
+    return !out.empty() && WriteWholeFile(path, out) ? 1 : 0;
 }

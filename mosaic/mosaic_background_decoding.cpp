@@ -29,7 +29,8 @@ bool MosaicWnd::MadeByBackgroundDecoders(const SlideFile& item) const
 ThumbnailJob MosaicWnd::BackgroundJobFor(const SlideFile& item) const
 {
     return {std::string(item.fullPath().View()), cacheRoot ? std::string(cacheRoot->View()) : std::string(),
-            static_cast<std::int16_t>(storedCx), static_cast<std::int16_t>(storedCy), PhotoCdResolution};
+            static_cast<std::int16_t>(storedCx), static_cast<std::int16_t>(storedCy), PhotoCdResolution,
+            sharedThumbnailRoot};
 }
 
 void MosaicWnd::QueueBackgroundDecoding()

@@ -106,6 +106,7 @@ ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
     request.boxCy = static_cast<std::int16_t>(boxCy);
     request.writeCache = writeCache;
     request.exactSize = exactSize;
+    request.sharedRoot = sharedThumbnailRoot;
     ThumbnailResult made;
     made.picture = thumbnailMaker_ ? thumbnailMaker_(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
     return made;

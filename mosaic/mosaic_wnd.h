@@ -355,6 +355,9 @@ public:
     int timerRunning = 0;
 
     std::unique_ptr<MString> cacheRoot;
+    // The desktop's shared thumbnail cache its thumbnails use (empty: none), passed to every
+    // thumbnail it makes.
+    std::string sharedThumbnailRoot;
     int deleteFiles = 0;
     // The answer to "delete permanently?" for pictures the trash does not take, asked once
     // per Delete command (0: not asked yet).

@@ -8,5 +8,6 @@ std::unique_ptr<ThumbnailPicture> MakeThumbnail(const ThumbnailRequest& request,
     return std::make_unique<ThumbnailPicture>(request.owner, request.path.c_str(),
                                               request.cacheRoot.empty() ? nullptr : request.cacheRoot.c_str(),
                                               request.storedCx, request.storedCy, request.boxCx, request.boxCy,
-                                              SRCCOPY, request.writeCache, request.exactSize, fromCache);
+                                              SRCCOPY, request.writeCache, request.exactSize, fromCache,
+                                              request.sharedRoot.empty() ? nullptr : request.sharedRoot.c_str());
 }

@@ -21,6 +21,7 @@ struct ThumbnailRequest {
     std::int16_t boxCy = -1;
     std::int16_t writeCache = 1;
     std::int16_t exactSize = 0;
+    std::string sharedRoot; // the desktop's shared thumbnails; empty: not used
 };
 
 // The thumbnail of the request; *fromCache is 1 when it came from a fresh cache file. The

@@ -1,11 +1,13 @@
 #include "mosaic/thumbnail_picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "dib/dib_header.h"
 #include "foundation/file.h"
 #include "picture/icon_file.h"
+#include "mosaic/shared_thumbnails.h"
 #include "picture/jpeg_picture.h"
 #include "platform/gdi/gdi_icon.h"
 #include "platform/user/window_paint.h"
@@ -106,7 +108,8 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath)
 
 ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
                                    std::int16_t stored_cy, std::int16_t box_cx, std::int16_t box_cy, DWORD rop,
-                                   std::int16_t write_cache, std::int16_t exact_size, std::int16_t* fromCacheOut)
+                                   std::int16_t write_cache, std::int16_t exact_size, std::int16_t* fromCacheOut,
+                                   const char* shared_root)
 {
     ThumbnailPicture::InitMembers();
     hwnd = owner;
@@ -124,6 +127,8 @@ ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* roo
     fileName.Assign(path ? path : "");
     if (root)
         cacheRoot = std::make_unique<MString>(root);
+    if (shared_root)
+        sharedRoot = shared_root;
     if (valid)
         valid = static_cast<std::int16_t>(Load());
     if (fromCacheOut)
@@ -135,7 +140,7 @@ ThumbnailPicture::~ThumbnailPicture() = default;
 std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* path, const char* root,
                                                                  std::int16_t stored_cx, std::int16_t stored_cy,
                                                                  std::int16_t photo_cd_resolution,
-                                                                 std::int16_t* fromCacheOut)
+                                                                 std::int16_t* fromCacheOut, const char* shared_root)
 {
     std::unique_ptr<ThumbnailPicture> picture(new (std::nothrow) ThumbnailPicture());
     if (!picture)
@@ -152,6 +157,8 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     picture->fileName.Assign(path ? path : "");
     if (root)
         picture->cacheRoot = std::make_unique<MString>(root);
+    if (shared_root)
+        picture->sharedRoot = shared_root;
     // The type decides before anything is read: the rendered types need a device context.
     if (!MakesWithoutWindow(PictureTypeOf(picture->fileName.View()))) {
         picture->valid = 0;
@@ -185,6 +192,7 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     copy->fileName = fileName;
     if (cacheRoot)
         copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
+    copy->sharedRoot = sharedRoot;
     if (copy->valid)
         copy->valid = static_cast<std::int16_t>(copy->Load());
     return copy;
@@ -200,6 +208,8 @@ void ThumbnailPicture::InitMembers()
     cachePath.reset();
     pictureType = PictureType::kOther;
     shrunk = cacheWritten = false;
+    sharedRoot.clear();
+    fromSharedThumbnail = sharedWritten = false;
     CTambFmt2Bmp::InitMembers();
 }
 
@@ -224,6 +234,7 @@ int ThumbnailPicture::Load()
 {
     shrunk = false;
     cacheWritten = false;
+    fromSharedThumbnail = sharedWritten = false;
     // A thumbnail is reduced and stored here; its device bitmap is made when it is drawn.
     deviceDeferred = !(storedCx == -1 && storedCy == -1);
     // 1. Where the cached copy of this picture lies.
@@ -312,9 +323,16 @@ int ThumbnailPicture::ReadByType()
     case PictureType::kQlb:
         return CQuillonBitmap::Load();
     case PictureType::kJpeg:
-        // A thumbnail needs no more pixels than the smallest DCT scale above the stored size.
+        // A thumbnail needs no more pixels than the smallest DCT scale above the stored size
+        // (or above the shared thumbnail's size, 128 or 256 on the longer side of a
+        // landscape picture, when that is written too).
         scaleBoxCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
         scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
+        if (scaleBoxCx > 0 && !sharedRoot.empty()) {
+            const int shared = SharedThumbnailSizeFor(storedCx, storedCy);
+            scaleBoxCx = static_cast<std::int16_t>(std::max<int>(scaleBoxCx, shared));
+            scaleBoxCy = static_cast<std::int16_t>(std::max<int>(scaleBoxCy, shared * 3 / 4));
+        }
         return CJpegGroup2Bmp::Load() && TurnUpright(OrientationOf(*reading));
     case PictureType::kByDispatcher:
         // Likewise a reader with previews (HEIF thumbnails, RAW previews) may read a smaller one.
@@ -373,6 +391,9 @@ int ThumbnailPicture::RenderIcon(HICON icon)
 
 void ThumbnailPicture::Create()
 {
+    // 0. A fresh thumbnail that the desktop made already saves the decode.
+    if (CreateFromSharedThumbnail())
+        return;
     // 1. A file of an unknown kind shows the document icon.
     if (pictureType == PictureType::kOther) {
         GlobalBlock image = ReadIconImageFromBytes(IconResource(kDocumentIconId));
@@ -387,16 +408,75 @@ void ThumbnailPicture::Create()
         return;
     // A JPEG decoded at a smaller scale knows the size in its file.
     const bool jpeg = fileWidth > 0 && fileHeight > 0;
-    StoreI32LE(info + kXPelsOffset, jpeg ? fileWidth : width);
-    StoreI32LE(info + kYPelsOffset, jpeg ? fileHeight : height);
+    const int fullWidth = jpeg ? fileWidth : width;
+    const int fullHeight = jpeg ? fileHeight : height;
     FileStatus status;
-    if (GetFileStatus(fileName.View(), status))
-        StoreU32LE(info + kClrImportantOffset, status.modified);
+    const bool stamped = GetFileStatus(fileName.View(), status);
+    if (stamped)
+        WriteSharedCopy(fullWidth, fullHeight, status);
+    ShrinkAndCache(fullWidth, fullHeight, stamped ? &status : nullptr);
+}
+
+void ThumbnailPicture::ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status)
+{
+    StoreI32LE(info + kXPelsOffset, fullWidth);
+    StoreI32LE(info + kYPelsOffset, fullHeight);
+    if (status)
+        StoreU32LE(info + kClrImportantOffset, status->modified);
     Resize(storedCx, storedCy, exactSize);
     shrunk = true;
     // A failed write is ignored: the shrunk picture is used all the same.
     if (writeCache && cachePath)
         cacheWritten = Save(cachePath->GetText()) == File::kReady;
+}
+
+bool ThumbnailPicture::CreateFromSharedThumbnail()
+{
+    // Only the decoded types: rendered icons and metafiles keep their own sizes.
+    if (sharedRoot.empty() || !MakesWithoutWindow(pictureType))
+        return false;
+    FileStatus status;
+    if (!GetFileStatus(fileName.View(), status) || !status.regular)
+        return false;
+    auto shared = ReadSharedThumbnail(sharedRoot, fileName.View(), status.modified, storedCx, storedCy);
+    // A picture not larger than the stored size is shown as it is, never from a thumbnail.
+    if (!shared || !(storedCx < shared->fullWidth && storedCy < shared->fullHeight))
+        return false;
+    if (!AdoptPackedDib(std::move(shared->dib)) || !info) {
+        ReleaseImage();
+        valid = 1;
+        return false;
+    }
+    valid = 1;
+    fromSharedThumbnail = true;
+    ShrinkAndCache(shared->fullWidth, shared->fullHeight, &status);
+    return true;
+}
+
+void ThumbnailPicture::WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status)
+{
+    if (sharedRoot.empty() || !MakesWithoutWindow(pictureType) || IsInsideSharedThumbnails(sharedRoot, fileName.View()))
+        return;
+    // The decoded picture reduced to the shared size, as Resize fits it, into a block of its
+    // own; the picture itself is then shrunk from its full decode, so the .TMB is the same
+    // with or without the shared copy.
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header || header->biCompression != BI_RGB || width <= 0 || height <= 0)
+        return;
+    const int size = SharedThumbnailSizeFor(storedCx, storedCy);
+    int cx = width;
+    int cy = height;
+    if (width > size || height > size)
+        FitIntoBox(width, height, size, size, cx, cy);
+    const GlobalBlock reduced = ResampledImage(cx, cy);
+    if (reduced.size() <= kBitmapFileHeaderSize)
+        return;
+    GlobalBlock packed = GlobalBlock::Allocate(reduced.size() - kBitmapFileHeaderSize);
+    if (!packed)
+        return;
+    std::copy(reduced.data() + kBitmapFileHeaderSize, reduced.data() + reduced.size(), packed.data());
+    sharedWritten = WriteSharedThumbnail(sharedRoot, fileName.View(), status.modified, status.size, fullWidth,
+                                         fullHeight, size, packed);
 }
 
 void ThumbnailPicture::CreateCacheDirectories() const

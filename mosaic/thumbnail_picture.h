@@ -9,6 +9,7 @@
 
 #include "foundation/mstring.h"
 #include "picture/format_picture.h"
+#include "platform/kernel/file_status.h"
 #include "picture/formats.h"
 
 // The type of a path by its extension (the format table's row), compared without regard to
@@ -38,7 +39,8 @@ public:
     // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
     ThumbnailPicture(HWND owner, const char* path, const char* cacheRoot, std::int16_t storedCx,
                      std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
-                     std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr);
+                     std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr,
+                     const char* sharedRoot = nullptr);
     ~ThumbnailPicture() override;
 
     // A thumbnail made away from the window thread: no owner window, no device bitmap, the
@@ -47,7 +49,7 @@ public:
     static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
                                                           std::int16_t storedCx, std::int16_t storedCy,
                                                           std::int16_t photoCdResolution,
-                                                          std::int16_t* fromCacheOut);
+                                                          std::int16_t* fromCacheOut, const char* sharedRoot = nullptr);
 
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
@@ -71,6 +73,12 @@ public:
     // stored size, and its cache file was written.
     bool shrunk = false;
     bool cacheWritten = false;
+    // The desktop's shared thumbnail cache (SharedThumbnailRoot), empty when it is not used:
+    // a fresh shared thumbnail then saves the decode, and a thumbnail made is written there.
+    std::string sharedRoot;
+    // The last load took a fresh shared thumbnail instead of decoding the picture; it wrote one.
+    bool fromSharedThumbnail = false;
+    bool sharedWritten = false;
     // Made detached, the file turned out to need a device context: it was not read, and the
     // window thread has to make it.
     bool leftForWindow = false;
@@ -85,5 +93,12 @@ private:
     // A white 24-bit picture of the box size with the icon drawn in its middle.
     int RenderIcon(HICON icon);
     bool CacheCopyIsFresh() const;
+    // The thumbnail from a fresh shared thumbnail, shrunk and cached as a decoded picture
+    // would be; false (nothing changed) when there is none.
+    bool CreateFromSharedThumbnail();
+    // Writes the shared thumbnail of the decoded picture, before it is shrunk.
+    void WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status);
+    // Stores the full size and the time stamp in the header, shrinks, writes the .TMB copy.
+    void ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status);
     void CreateCacheDirectories() const;
 };

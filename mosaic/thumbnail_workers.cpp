@@ -16,7 +16,8 @@ ThumbnailResult DecodeThumbnailJob(const ThumbnailJob& job)
     result.picture = ThumbnailPicture::MakeDetached(job.path.c_str(),
                                                     job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
                                                     job.storedCx, job.storedCy, job.photoCdResolution,
-                                                    &result.fromCache);
+                                                    &result.fromCache,
+                                                    job.sharedRoot.empty() ? nullptr : job.sharedRoot.c_str());
     if (result.picture && result.picture->leftForWindow) {
         result.picture.reset();
         result.needsWindow = true;

@@ -25,6 +25,7 @@ struct ThumbnailJob {
     std::int16_t storedCx = -1;
     std::int16_t storedCy = -1;
     std::int16_t photoCdResolution = 0; // taken on the window thread when the job is queued
+    std::string sharedRoot;             // the desktop's shared thumbnails; empty: not used
 };
 
 // A finished job: the thumbnail (null or not valid when the picture cannot be read) and

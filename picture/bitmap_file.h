@@ -40,6 +40,9 @@ public:
     DWORD ImageSizeFor(LONG pixelsWide, LONG pixelsHigh, DWORD* stride) const;
     // Picks whole source columns and rows into a picture of the new size.
     void ResampleTo(int newWidth, int newHeight);
+    // The BMP file image ResampleTo would make, the picture itself unchanged; empty when it
+    // cannot be made.
+    GlobalBlock ResampledImage(int newWidth, int newHeight) const;
 
     // bfOffBits of the image; 0 without one.
     std::uint32_t OffBits() const;

@@ -62,29 +62,31 @@ std::vector<int> SelectSourceIndices(int oldSize, int newSize)
     return chosen;
 }
 
-void BitmapFile::ResampleTo(int newWidth, int newHeight)
+GlobalBlock BitmapFile::ResampledImage(int newWidth, int newHeight) const
 {
     if (newWidth <= 0 || newHeight <= 0 || !valid || !image || !info || !bits)
-        return;
+        return {};
     if (newWidth > INT16_MAX || newHeight > INT16_MAX)
-        return;
+        return {};
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header)
-        return;
+        return {};
     const std::uint32_t headerPart = OffBits();
     DWORD oldStride = 0;
     const DWORD oldSize = ImageSizeFor(header->biWidth, header->biHeight, &oldStride);
-    if (oldSize == 0 || headerPart > image.size() || PixelBytes().size() < oldSize)
-        return;
+    // The rows from bits to the end of the block must hold the whole picture.
+    if (oldSize == 0 || headerPart > image.size() || bits < image.data() || bits > image.data() + image.size() ||
+        static_cast<std::size_t>(image.data() + image.size() - bits) < oldSize)
+        return {};
 
     // 1. The new block: the header part of the old one and the new rows.
     DWORD newStride = 0;
     const DWORD newSize = ImageSizeFor(newWidth, newHeight, &newStride);
     if (newSize == 0)
-        return;
+        return {};
     GlobalBlock fresh = GlobalBlock::Allocate(std::size_t{headerPart} + newSize);
     if (!fresh)
-        return;
+        return {};
     // 2. Header part with the new sizes.
     std::copy_n(image.data(), headerPart, fresh.data());
     StoreU32LE(fresh.data() + 2, static_cast<std::uint32_t>(fresh.size()));
@@ -101,6 +103,15 @@ void BitmapFile::ResampleTo(int newWidth, int newHeight)
     for (std::size_t r = 0; r < rows.size(); ++r)
         CopyRow(bits + std::size_t{oldStride} * static_cast<std::size_t>(rows[r]),
                 destination + std::size_t{newStride} * r, columns, bitCount);
+    return fresh;
+}
+
+void BitmapFile::ResampleTo(int newWidth, int newHeight)
+{
+    GlobalBlock fresh = ResampledImage(newWidth, newHeight);
+    if (!fresh)
+        return;
+    const std::uint32_t headerPart = OffBits();
 
     // 4. The device bitmap of the new block; the palette stays. A deferred device is made
     // when the picture is drawn.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/file_io.h"
+#include "platform/kernel/file_uri.h"
 
 namespace {
 
@@ -134,25 +135,6 @@ std::optional<TrashDirectories> TopTrash(const std::string& top)
     return PrepareTrash(Join(top, ".Trash-" + uid));
 }
 
-// Percent-encodes a path as a URI path: everything but the unreserved characters and '/'.
-std::string EncodePath(const std::string& path)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           std::string_view("-_.!~*'()/").find(static_cast<char>(c)) != std::string_view::npos;
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string DeletionDate()
 {
     const std::time_t now = std::time(nullptr);
@@ -181,7 +163,7 @@ std::string Candidate(const std::string& name, int n)
 std::string TrashInto(const std::string& full, const TrashDirectories& dirs, const std::string& recordedPath)
 {
     const std::string name = NameOf(full);
-    const std::string info = "[Trash Info]\nPath=" + EncodePath(recordedPath) + "\nDeletionDate=" + DeletionDate() + "\n";
+    const std::string info = "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) + "\nDeletionDate=" + DeletionDate() + "\n";
     for (int n = 1; n < 10000; ++n) {
         const std::string candidate = Candidate(name, n);
         const std::string target = Join(dirs.files, candidate);

@@ -26,10 +26,13 @@ struct ProgramRun {
     int status = -1;
 };
 
-// Standard error goes to the file errors.
-ProgramRun Thumbnails(const std::string& arguments, const std::string& errors = "/dev/null")
+// Standard error goes to the file errors; the desktop's cache home is cacheHome when given.
+ProgramRun Thumbnails(const std::string& arguments, const std::string& errors = "/dev/null",
+                      const std::string& cacheHome = {})
 {
-    const auto run = external_picture::Shell("'" + kProgram + "' --thumbnails " + arguments + " 2>'" + errors + "'");
+    const std::string environment = cacheHome.empty() ? std::string() : "XDG_CACHE_HOME='" + cacheHome + "' ";
+    const auto run =
+        external_picture::Shell(environment + "'" + kProgram + "' --thumbnails " + arguments + " 2>'" + errors + "'");
     return {run.out, run.status};
 }
 
@@ -147,8 +150,10 @@ TEST(BatchThumbnails, AnyNumberOfJobsMakesTheSameCacheFilesAndReport)
         const std::string start = dir / ("start-" + jobs);
         std::filesystem::create_directories(start);
         const std::string err = dir / ("err-" + jobs);
-        const ProgramRun r =
-            Thumbnails("'" + pictures + "' --box 80x60 --jobs " + jobs + " --start-dir '" + start + "'", err);
+        // Each run is cold, also in the desktop's shared thumbnails (which a warm run would
+        // make its copies from).
+        const ProgramRun r = Thumbnails("'" + pictures + "' --box 80x60 --jobs " + jobs + " --start-dir '" + start + "'",
+                                        err, dir / ("shared-" + jobs));
         EXPECT_EQ(r.status, 0) << jobs;
         return Run{r.output.substr(0, r.output.find("\ncache: ")), ReadText(err), FilesBelow(start + "/TEMP")};
     };

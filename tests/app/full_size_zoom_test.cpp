@@ -181,6 +181,11 @@ TEST_F(FullSizeZoomTest, DraggingPansThePictureAndStopsAtItsEdges)
     PumpMessages();
     EXPECT_EQ(Placed().x, client.right - 1200 + 5);
 
+    // 1 shows the picture at 100 % centred again.
+    Key('1');
+    EXPECT_EQ(Placed().x, centred.x);
+    EXPECT_EQ(Placed().y, centred.y);
+
     // A double click still closes the view.
     DoubleClickAt(main, middle);
     PumpMessages();
