@@ -263,7 +263,10 @@ const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head)
     return nullptr;
 }
 
-std::vector<std::uint8_t> ReadFileHead(std::string_view path) { return ReadFilePrefix(path, kSignatureBytes); }
+std::vector<std::uint8_t> ReadFileHead(std::string_view path, std::size_t most)
+{
+    return ReadFilePrefix(path, most);
+}
 
 const PictureFormat* FormatToRead(std::string_view path)
 {
