@@ -19,7 +19,8 @@ struct TextView {
     int topLine = 0;
     int scrollMax = 0;
     int margin = 0;     // average character width of the window's font
-    int lineHeight = 1; // height plus external leading of that font
+    int lineHeight = 1; // height plus external leading of that font, and the accent rows
+    int accentRows = 0; // how far the accents of capitals reach above the font's ascent
     int clientCx = 0;
     int clientCy = 0;
 

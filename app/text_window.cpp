@@ -7,7 +7,10 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "foundation/file.h"
+#include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_dc.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
 #include "platform/kernel/file_status.h"
@@ -43,6 +46,31 @@ bool ReadText(std::string_view path, TextView& text)
     return true;
 }
 
+// How many rows above the cell of the fixed-pitch font the dots and accents of capitals
+// (Ä Ö Ü É Å) reach: drawn once on a scratch bitmap with room above, the rows of ink there.
+// Lines are that much taller, so no accent is cut by the window's top or a line above.
+int AccentRowsAboveCell(HDC reference, int cellHeight)
+{
+    const int side = 4 * std::max(cellHeight, 8);
+    OwnedDc scratch(CreateCompatibleDC(reference));
+    OwnedBitmap bitmap(CreateCompatibleBitmap(reference, side, side));
+    if (!scratch || !bitmap)
+        return 0;
+    SelectedObject chosen(scratch, bitmap);
+    SelectedObject font(scratch, GetStockObject(SYSTEM_FIXED_FONT));
+    const RECT all{0, 0, side, side};
+    FillRect(scratch, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(scratch, RGB(0, 0, 0));
+    SetBkMode(scratch, TRANSPARENT);
+    const int cellTop = side / 2;
+    TextOut(scratch, 0, cellTop, "\xc3\x84\xc3\x96\xc3\x9c\xc3\x89\xc3\x85");
+    for (int y = 0; y < cellTop; ++y)
+        for (int x = 0; x < side; ++x)
+            if (GetRValue(GetPixel(scratch, x, y)) < 192)
+                return cellTop - y;
+    return 0;
+}
+
 void SetScrollRange(HWND hwnd, TextView& text)
 {
     text.UpdateScrollRange();
@@ -68,7 +96,7 @@ void DrawTextLines(HDC dc, const TextView& text)
         const std::string_view bytes = text.Line(line);
         if (bytes.empty())
             continue;
-        const int top = (line - text.topLine) * text.lineHeight;
+        const int top = (line - text.topLine) * text.lineHeight + text.accentRows;
         TabbedTextOut(dc, text.margin, top, bytes.data(), static_cast<int>(bytes.size()), 1, &tabStop, text.margin);
     }
 }
@@ -161,7 +189,8 @@ LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SelectedObject font(dc, GetStockObject(SYSTEM_FIXED_FONT));
         GetTextMetrics(dc, &metrics);
         text.margin = metrics.tmAveCharWidth;
-        text.lineHeight = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
+        text.accentRows = AccentRowsAboveCell(dc, static_cast<int>(metrics.tmHeight));
+        text.lineHeight = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading) + text.accentRows);
         return 0;
     }
     case WM_SIZE:

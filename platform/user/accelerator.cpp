@@ -9,6 +9,7 @@
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
+#include "platform/user/qt/user_qt.h"
 #include "platform/user/qt/window_object.h"
 #include "platform/user/qt/user_qt.h"
 
@@ -112,7 +113,7 @@ public:
             QApplication::activePopupWidget() != nullptr)
             return false;
         const auto* widget = qobject_cast<const QWidget*>(watched);
-        if (widget == nullptr || WindowFromWidget(widget) == nullptr)
+        if (widget == nullptr || IsInPopup(*widget) || WindowFromWidget(widget) == nullptr)
             return false;
         const auto& key = static_cast<const QKeyEvent&>(*event);
         const BYTE held = ModifiersOf(key);

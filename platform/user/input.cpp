@@ -133,6 +133,8 @@ KeyStateOfEvent::KeyStateOfEvent(const QKeyEvent& event) : previous_(modifiersOf
 
 KeyStateOfEvent::~KeyStateOfEvent() { modifiersOfEvent = previous_; }
 
+bool IsInPopup(const QWidget& widget) { return widget.window()->windowType() == Qt::Popup; }
+
 KeyMessageFilter::KeyMessageFilter(MessageFilter filter, Loop loop) : filter_(std::move(filter)), loop_(loop)
 {
     QCoreApplication::instance()->installEventFilter(this);
@@ -144,7 +146,11 @@ bool KeyMessageFilter::eventFilter(QObject* watched, QEvent* event)
         (loop_ == Loop::Program && QApplication::activeModalWidget() != nullptr))
         return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);
-    const HWND hwnd = widget != nullptr ? WindowFromWidget(widget) : nullptr;
+    // A key in a drop-down list belongs to the list (Esc closes it), not to the dialog; the
+    // list may already have closed itself on the key's shortcut check.
+    if (widget == nullptr || IsInPopup(*widget))
+        return false;
+    const HWND hwnd = WindowFromWidget(widget);
     if (hwnd == nullptr)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);

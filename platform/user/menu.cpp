@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <algorithm>
@@ -139,6 +140,29 @@ void ClearView(MenuObject& menu)
     }
 }
 
+// Esc in a menu dropped from the menu bar closes it and gives the keys back to the window
+// that had them, instead of leaving the bar in its keyboard mode, where the next keys would
+// only move along the bar.
+class CloseToWindowOnEscape : public QObject {
+public:
+    explicit CloseToWindowOnEscape(QMenu* menu) : QObject(menu), menu_(menu) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape ||
+            static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+            return false;
+        menu_->hide();
+        if (QWidget* keys = FocusWidget(GetFocus()))
+            keys->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QMenu* menu_;
+};
+
 // Fills a QMenuBar or QMenu with the items of a menu.
 void BuildView(MenuObject& menu, QWidget& container)
 {
@@ -147,6 +171,8 @@ void BuildView(MenuObject& menu, QWidget& container)
         MenuItem& item = menu.items[i];
         if (item.popup) {
             auto* view = new QMenu(&container);
+            if (qobject_cast<QMenuBar*>(&container) != nullptr)
+                view->installEventFilter(new CloseToWindowOnEscape(view));
             MenuObject* popup = item.popup.get();
             popup->view = view;
             item.action = view->menuAction();

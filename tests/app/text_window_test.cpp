@@ -49,4 +49,43 @@ TEST_F(MainWindowTest, TheTextViewShowsAmpersandsAndStopsTabsAtTwoCharacters)
     EXPECT_FALSE(CellHasInk(view, 4 * w, 2 * w, h, h));
 }
 
+// The dots and accents of capitals lie inside their line: the next line's accents do not
+// reach into a line, and the second line's cell shows what the first one's does (the first
+// one's accents are not cut by the window's top).
+TEST_F(MainWindowTest, TheTextViewsLinesHoldTheAccentsOfCapitals)
+{
+    // Three lines of accented capitals (UTF-8), the last one without.
+    dir.Write("pics/umlaut.txt", "\xc3\x84\xc3\x96\xc3\x9c\xc3\x89\n\xc3\x84\xc3\x96\xc3\x9c\xc3\x89\nAOUE\n");
+    WriteIni();
+    ASSERT_NE(Start(pics), nullptr);
+    ASSERT_EQ(ShowFullSize(main, 0), 1);
+    PumpMessages();
+    const HWND view = App().textWindow;
+    const TextView& text = App().text;
+    const int w = text.margin;
+    const int h = text.lineHeight;
+    ASSERT_GT(w, 0);
+    // The ink rows of a line's cell, from the top.
+    const auto inkRows = [&](int line) {
+        std::vector<bool> rows;
+        for (int y = line * h; y < (line + 1) * h; ++y)
+            rows.push_back(CellHasInk(view, w, 4 * w, y, 1));
+        return rows;
+    };
+    const std::vector<bool> accented = inkRows(0);
+    const std::vector<bool> plain = inkRows(2);
+    // The capitals without accents leave rows free above them; the accents fill some of
+    // those, and the first row of the window (where a cut accent would start) stays empty.
+    int plainTop = 0;
+    while (plainTop < h && !plain[static_cast<std::size_t>(plainTop)])
+        ++plainTop;
+    int accentTop = 0;
+    while (accentTop < h && !accented[static_cast<std::size_t>(accentTop)])
+        ++accentTop;
+    EXPECT_LT(accentTop + 1, plainTop) << "no accents above the capitals";
+    EXPECT_FALSE(accented.back()) << "the accents of the next line reach into the first one";
+    // The second line looks like the first: its accents are within its own cell.
+    EXPECT_EQ(inkRows(1), accented);
+}
+
 } // namespace

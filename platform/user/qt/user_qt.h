@@ -34,6 +34,9 @@ private:
     std::optional<Qt::KeyboardModifiers> previous_;
 };
 
+// A widget inside a pop-up window (a drop-down list, a menu), also one that has just closed.
+bool IsInPopup(const QWidget& widget);
+
 // While one lives, every key press in the program's windows goes to the filter as the message
 // it becomes (with GetKeyState answering for the key's Shift, Ctrl and Alt) before its window
 // gets it; a key the filter handles goes no further. Not while a pop-up is open, nor while a

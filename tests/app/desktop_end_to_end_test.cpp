@@ -1,7 +1,8 @@
-// The main window's frame on a desktop: the real program on Xvfb with a window manager
-// (openbox), which frames, stacks and maximises it. The saved rectangle is the whole frame,
-// title bar included; Always on Top changes only the stacking; a window closed maximised
-// opens maximised and keeps its normal rectangle in the settings.
+// The real program on a desktop: Xvfb with a window manager (openbox), which frames, stacks
+// and maximises the windows. The saved rectangle is the main window's whole frame, title bar
+// included; Always on Top changes only the stacking; a window closed maximised opens
+// maximised and keeps its normal rectangle in the settings. Esc closes only what is open: a
+// drop-down list of the Choose Path dialog, a menu of the menu bar.
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -120,6 +121,16 @@ private:
     std::string window_;
 };
 
+// The client area of a window, as the X server places it.
+std::optional<Box> ClientOf(const x_session::XServer& x, const std::string& window)
+{
+    const std::string info = x.Run("xwininfo -id " + window + " 2>/dev/null");
+    if (info.find("IsViewable") == std::string::npos)
+        return std::nullopt;
+    return Box{ValueAfter(info, "Absolute upper-left X:"), ValueAfter(info, "Absolute upper-left Y:"),
+               ValueAfter(info, "Width:"), ValueAfter(info, "Height:")};
+}
+
 TEST(EndToEnd, UnderAWindowManagerTheSavedRectangleIsTheWholeFrameAndMaximisedComesBack)
 {
     VELLUMI_START_X_SERVER(x);
@@ -181,6 +192,66 @@ TEST(EndToEnd, UnderAWindowManagerTheSavedRectangleIsTheWholeFrameAndMaximisedCo
     ASSERT_EQ(second.Quit(), std::optional<int>(0));
     EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 0);
     EXPECT_EQ(savedBox(), saved);
+}
+
+TEST(EndToEnd, EscClosesOnlyTheOpenDropDownListOrMenuAndTheNextKeyWorks)
+{
+    VELLUMI_START_X_SERVER(x);
+    VELLUMI_START_WINDOW_MANAGER(x);
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "start");
+    std::filesystem::create_directory(dir / "pics");
+    for (const char* name : {"sunrise.bmp", "tower.bmp", "field.bmp"})
+        std::filesystem::copy_file(kPictures + "/" + name, dir / ("pics/" + std::string(name)));
+    dir.Write("start/VELLUMI.INI", "[Settings]\nPathDlgAfterStart=0\nImportantMsg=0\nWndLeft=100\nWndTop=80\n"
+                                   "WndRight=800\nWndBottom=580\nWildcardSpec=*.bmp\n");
+    WindowFrameSession session(x, dir);
+    ASSERT_TRUE(session.Start()) << "no main window";
+    const std::string window = session.Window();
+    std::optional<Box> client;
+    ASSERT_TRUE(WaitFor([&] { return (client = ClientOf(x, window)).has_value() && client->x > 100; }, 20s));
+    const auto title = [&] { return Trimmed(x.Run("xdotool getwindowname " + window)); };
+    const auto click = [&](int cx, int cy) {
+        x.Run("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1");
+        std::this_thread::sleep_for(600ms);
+    };
+
+    // The keys are in the mosaic: Right moves to the next picture.
+    x.Run("xdotool windowactivate --sync " + window + " 2>/dev/null");
+    click(client->x + client->width - 40, client->y + client->height - 40);
+    const std::string first = title();
+    x.Run("xdotool key Right");
+    ASSERT_TRUE(WaitFor([&] { return title() != first; }, 10s)) << "Right does nothing in the mosaic";
+
+    // A menu of the menu bar opened and closed with Esc: the next Right moves on again.
+    const std::string beforeMenu = title();
+    click(client->x + 20, client->y + 10); // "File"
+    x.Run("xdotool key Escape");
+    std::this_thread::sleep_for(400ms);
+    x.Run("xdotool key Right");
+    EXPECT_TRUE(WaitFor([&] { return title() != beforeMenu; }, 10s)) << "the key after Esc in a menu was swallowed";
+
+    // The Choose Path dialog: Esc in its open Drives list closes the list; the next Esc the dialog.
+    x.Run("xdotool key ctrl+p");
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1"));
+        return !dialog.empty();
+    }, 20s)) << "no Choose Path dialog";
+    std::optional<Box> area;
+    ASSERT_TRUE(WaitFor([&] { return (area = ClientOf(x, dialog)).has_value(); }, 10s));
+    x.Run("import -window root PNG24:" + std::string(VELLUMI_BINARY_DIR) + "/end_to_end_path_dialog.png 2>/dev/null");
+    // The Drives list lies near the bottom of the dialog, below its label, at the left.
+    click(area->x + 60, area->y + area->height - 40);
+    x.Run("xdotool key Escape");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_FALSE(Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1")).empty())
+        << "Esc in the open list closed the dialog";
+    x.Run("xdotool key Escape");
+    EXPECT_TRUE(WaitFor([&] {
+        return Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1")).empty();
+    }, 10s)) << "the second Esc did not close the dialog";
+    EXPECT_EQ(session.Quit(), std::optional<int>(0));
 }
 
 } // namespace
