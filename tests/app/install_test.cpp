@@ -146,6 +146,30 @@ TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
         EXPECT_NE(types.find(";" + std::string(type) + ";"), std::string::npos) << type;
 }
 
+// Software centres learn from the AppStream entry which files the program opens: it names the
+// same types as the desktop entry's MimeType, no more and no fewer.
+TEST_F(Install, TheAppStreamEntryProvidesTheDesktopEntrysTypes)
+{
+    ASSERT_EQ(installStatus_, 0) << *installLog_;
+    std::set<std::string> entryTypes;
+    std::istringstream list(EntryValue(ReadFile(Under("share/applications/vellumi.desktop")), "MimeType"));
+    for (std::string type; std::getline(list, type, ';');)
+        if (!type.empty())
+            entryTypes.insert(type);
+
+    std::set<std::string> provided;
+    const std::string metainfo = ReadFile(Under("share/metainfo/org.vellumi.vellumi.metainfo.xml"));
+    const std::string open = "<mediatype>", close = "</mediatype>";
+    for (auto at = metainfo.find(open); at != std::string::npos; at = metainfo.find(open, at)) {
+        at += open.size();
+        const auto end = metainfo.find(close, at);
+        ASSERT_NE(end, std::string::npos);
+        provided.insert(metainfo.substr(at, end - at));
+    }
+    EXPECT_FALSE(entryTypes.empty());
+    EXPECT_EQ(provided, entryTypes);
+}
+
 TEST_F(Install, TheIconsAreTheProgramIconAtEachSize)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
