@@ -203,7 +203,42 @@ bool MayReplace(const std::string& target)
     return true;
 }
 
+// The temporary files handed over to writers by name (HandOver), until Commit or Discard.
+class HandedOverFiles {
+public:
+    void Add(const std::string& path)
+    {
+        const std::lock_guard lock(mutex_);
+        paths_.insert(path);
+    }
+    void Remove(const std::string& path)
+    {
+        const std::lock_guard lock(mutex_);
+        paths_.erase(path);
+    }
+    bool Holds(std::string_view path)
+    {
+        const std::lock_guard lock(mutex_);
+        return paths_.find(std::string(path)) != paths_.end();
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> paths_;
+};
+
+HandedOverFiles& HandedOver()
+{
+    static HandedOverFiles files;
+    return files;
+}
+
 } // namespace
+
+bool IsHandedOverTemporary(std::string_view path)
+{
+    return !path.empty() && HandedOver().Holds(path);
+}
 
 ReplacementFile::ReplacementFile(std::string_view target, Durability durability, std::string_view suffix)
     : durability_(durability), target_(ResolvedTarget(target))
@@ -225,7 +260,8 @@ ReplacementFile::~ReplacementFile()
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), open_(std::exchange(other.open_, false)), durability_(other.durability_),
+    : fd_(std::exchange(other.fd_, -1)), open_(std::exchange(other.open_, false)),
+      leftUnflushed_(other.leftUnflushed_), durability_(other.durability_),
       target_(std::move(other.target_)), dir_(std::move(other.dir_)), suffix_(std::move(other.suffix_)),
       temporary_(std::exchange(other.temporary_, {}))
 {
@@ -237,6 +273,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
         Discard();
         fd_ = std::exchange(other.fd_, -1);
         open_ = std::exchange(other.open_, false);
+        leftUnflushed_ = other.leftUnflushed_;
         durability_ = other.durability_;
         target_ = std::move(other.target_);
         dir_ = std::move(other.dir_);
@@ -266,6 +303,8 @@ void ReplacementFile::HandOver()
         open_ = false;
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
+    if (open_)
+        HandedOver().Add(temporary_);
 }
 
 bool ReplacementFile::Commit()
@@ -279,10 +318,12 @@ bool ReplacementFile::Commit()
         fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat own {};
     bool ok = fd_ >= 0 && ::fstat(fd_, &own) == 0 && S_ISREG(own.st_mode);
-    if (ok && durability_ == Durability::kDurable) {
+    if (ok && durability_ != Durability::kQuick) {
         struct stat old {};
-        const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-        ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
+        const bool replacing = ::stat(target_.c_str(), &old) == 0;
+        const mode_t mode = replacing ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+        leftUnflushed_ = durability_ == Durability::kDurableReplacing && !replacing;
+        ok = ::fchmod(fd_, mode) == 0 && (leftUnflushed_ || ::fsync(fd_) == 0);
     }
     // An unnamed file is linked to a fresh name just before the rename: only a kill between
     // the two leaves it behind, under the prefix that a later write removes.
@@ -293,6 +334,7 @@ bool ReplacementFile::Commit()
     ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok && !temporary_.empty())
         ::unlink(temporary_.c_str());
+    HandedOver().Remove(temporary_);
     temporary_.clear();
     return ok;
 }
@@ -302,7 +344,9 @@ void ReplacementFile::Discard()
     open_ = false;
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
-    if (!temporary_.empty())
+    if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        HandedOver().Remove(temporary_);
+    }
     temporary_.clear();
 }
