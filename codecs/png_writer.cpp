@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
+#include <zlib.h>
 
 #include "codecs/dib_access.h"
 #include "codecs/png_codec.h"
@@ -172,7 +173,10 @@ std::vector<std::uint8_t> EncodePng(const GlobalBlock& packedDib, std::span<cons
     if (!handles.png || !handles.info)
         return {};
     if (effort == PngEffort::kQuick) {
+        // Huffman coding only: no search for repeated strings, which costs most of the time
+        // and finds little in photographs.
         png_set_compression_level(handles.png, 1);
+        png_set_compression_strategy(handles.png, Z_HUFFMAN_ONLY);
         png_set_filter(handles.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     std::vector<std::uint8_t> row(plan.indexOf.empty() ? 0 : layout->width);

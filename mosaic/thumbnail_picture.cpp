@@ -11,6 +11,7 @@
 #include "picture/jpeg_picture.h"
 #include "platform/gdi/gdi_icon.h"
 #include "platform/user/window_paint.h"
+#include "platform/kernel/decode_budget.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_status.h"
 #include "platform/gdi/gdi_bitmap.h"
@@ -164,8 +165,11 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
         picture->valid = 0;
         picture->leftForWindow = true;
     }
-    if (picture->valid)
+    // Away from the window thread the decode waits for its memory in the process's budget.
+    if (picture->valid) {
+        const DecodeBudget::WorkerDecode decode;
         picture->valid = static_cast<std::int16_t>(picture->Load());
+    }
     if (fromCacheOut)
         *fromCacheOut = picture->fromCache;
     return picture;

@@ -82,7 +82,10 @@ bool PictureFitsFile(const jpeg_decompress_struct& cinfo, std::uint64_t fileByte
                                            static_cast<LONG>(cinfo.output_height), static_cast<WORD>(depth));
     if (!pictureBytes)
         return false;
-    if (cinfo.arith_code || *pictureBytes <= kUncheckedPictureBytes)
+    // Whether the file could fill the picture is judged at its full size, so that a thumbnail
+    // decoded at a smaller scale gets the same answer as the full-size view and the export.
+    const std::uint64_t fullBytes = std::uint64_t{cinfo.image_width} * cinfo.image_height * (depth / 8);
+    if (cinfo.arith_code || fullBytes <= kUncheckedPictureBytes)
         return true;
     std::uint64_t blocks = 0;
     for (int i = 0; i < cinfo.num_components; ++i)

@@ -3,16 +3,27 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/kernel/decode_budget.h"
+
 GlobalBlock GlobalBlock::Allocate(std::size_t size)
 {
     GlobalBlock block;
     if (size == 0 || size > kMaxSize)
         return block;
+    // Counted before it is had, so that a worker waits before its memory is taken.
+    const bool counted = size >= DecodeBudget::kCountedBytes;
+    if (counted)
+        DecodeBudget::Process().Take(size);
     // calloc: large blocks come as fresh zero pages from the system, so a damaged header that
     // asks for a huge picture costs no time until its rows are really written.
     block.data_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
-    if (block.data_)
-        block.size_ = size;
+    if (!block.data_) {
+        if (counted)
+            DecodeBudget::Process().Give(size);
+        return block;
+    }
+    block.data_.get_deleter().counted = counted ? size : 0;
+    block.size_ = size;
     return block;
 }
 
@@ -32,7 +43,12 @@ bool GlobalBlock::Resize(std::size_t newSize)
     return true;
 }
 
-void GlobalBlock::Release::operator()(std::uint8_t* p) const { std::free(p); }
+void GlobalBlock::Release::operator()(std::uint8_t* p) const
+{
+    std::free(p);
+    if (counted != 0)
+        DecodeBudget::Process().Give(counted);
+}
 
 GlobalBlock GlobalBlock::Copy() const
 {

@@ -1,5 +1,7 @@
 // A movable global memory block: an owned, zero-filled byte buffer. An empty block is
-// "handle 0". Moving a block hands it to its new holder; it is freed with its holder.
+// "handle 0". Moving a block hands it to its new holder; it is freed with its holder. A large
+// block is counted in the process's decode budget while it lives (a worker decode may wait
+// for it there).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +29,12 @@ public:
     bool Resize(std::size_t newSize);
     // An independent copy; empty when this is empty or memory is short.
     GlobalBlock Copy() const;
-    void Free() { data_.reset(); size_ = 0; }
+    void Free()
+    {
+        data_.reset();
+        data_.get_deleter().counted = 0;
+        size_ = 0;
+    }
 
     bool empty() const { return size_ == 0; }
     explicit operator bool() const { return size_ != 0; }
@@ -39,6 +46,8 @@ public:
 
 private:
     struct Release {
+        Release() noexcept : counted(0) {}
+        std::size_t counted; // the bytes taken from the decode budget for the block
         void operator()(std::uint8_t* p) const;
     };
     std::unique_ptr<std::uint8_t[], Release> data_;

@@ -686,7 +686,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
     if (w == nullptr || placement == nullptr || !w->frame)
         return FALSE;
     const QRect r = NormalFrameRect(*w);
-    placement->showCmd = IsIconic(hwnd) ? SW_SHOWMINIMIZED : IsZoomed(hwnd) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    // Full screen, the window is in the state it goes back to.
+    const bool maximized = w->fullScreenFrom ? w->fullScreenFrom->maximized : IsZoomed(hwnd) != FALSE;
+    placement->showCmd = IsIconic(hwnd) ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     placement->rcNormalPosition = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return TRUE;
 }

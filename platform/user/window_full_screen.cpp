@@ -30,7 +30,7 @@ BOOL SetWindowFullScreen(HWND hwnd, BOOL fullScreen)
     if (on) {
         RECT before{};
         GetWindowRect(hwnd, &before);
-        w->fullScreenFrom = before;
+        w->fullScreenFrom = WindowObject::FullScreenFrom{before, IsZoomed(hwnd) != FALSE};
         if (w->menuBar)
             w->menuBar->hide();
         // The window system takes the frame away and keeps the normal rectangle; off the
@@ -40,13 +40,16 @@ BOOL SetWindowFullScreen(HWND hwnd, BOOL fullScreen)
         else
             w->frame->showFullScreen();
     } else {
-        const RECT before = *w->fullScreenFrom;
+        const RECT before = w->fullScreenFrom->rect;
+        const bool maximized = w->fullScreenFrom->maximized;
         w->fullScreenFrom.reset();
         if (w->menuBar)
             w->menuBar->show();
         if (IsBatchMode())
             SetWindowPos(hwnd, nullptr, before.left, before.top, before.right - before.left, before.bottom - before.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+        else if (maximized)
+            w->frame->showMaximized();
         else
             w->frame->showNormal();
     }

@@ -364,3 +364,30 @@ TEST_F(FullSizeZoomTest, FullScreenCoversTheScreenInBlackAndLeavingRestoresTheRe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FullSizeZoomTest, AMaximisedWindowComesBackMaximisedAndIsSavedSoFromFullScreen)
+{
+    PictureOf("a.bmp", 200, 300, Halves);
+    StartAndShowFirst("WndLeft=30\nWndTop=40\nWndRight=530\nWndBottom=340\n");
+    ShowWindow(main, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(main) != FALSE; }));
+
+    HandleCommand(main, kCmdFullScreen);
+    PumpMessages();
+    ASSERT_TRUE(IsWindowFullScreen(main));
+    HandleCommand(main, kCmdFullScreen);
+    EXPECT_TRUE(PumpUntil([&] { return IsZoomed(main) != FALSE; })) << "restored instead of maximised";
+
+    // Closed while full screen: maximised with its normal rectangle, as if closed maximised.
+    HandleCommand(main, kCmdFullScreen);
+    PumpMessages();
+    Quit();
+    const std::string ini = start + "/VELLUMI.INI";
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 1);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndLeft", -1, ini), 30);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndRight", -1, ini), 530);
+}
+
+} // namespace

@@ -212,6 +212,51 @@ TEST_F(PngCodec, DamagedAndHostileFilesGiveNothing)
     EXPECT_FALSE(ReadPngFile(dir.Path("missing.png")));
 }
 
+TEST_F(PngCodec, ManyOrHugeAncillaryChunksAreSkippedAndThePictureRead)
+{
+    const Bytes good = MadeByPnmToPng(Pnm(40, 30, 255, 3, Ramp));
+    const GlobalBlock reference = Read(good);
+    ASSERT_TRUE(reference);
+    // Chunks put after the header (before the image data) or before the end.
+    auto with = [&](const std::function<void(Bytes&)>& chunks, bool beforeEnd) {
+        const std::size_t at = beforeEnd ? good.size() - 12 : 33;
+        Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(at));
+        chunks(file);
+        file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(at), good.end());
+        return file;
+    };
+    auto many = [](const char* type, int count) {
+        return [=](Bytes& file) {
+            for (int i = 0; i < count; ++i)
+                AppendChunk(file, type, {'k', 0, 'v'});
+        };
+    };
+    auto huge = [](const char* type, std::size_t bytes) {
+        return [=](Bytes& file) {
+            Bytes data(bytes, 0x5A);
+            data[0] = 'k';
+            data[1] = 0;
+            data[2] = 0; // compression method of zTXt and iCCP
+            AppendChunk(file, type, data);
+        };
+    };
+    const std::pair<const char*, Bytes> kCases[] = {
+        {"500,000 tEXt chunks", with(many("tEXt", 500000), false)},
+        {"500,000 tEXt chunks after the image data", with(many("tEXt", 500000), true)},
+        {"3,000 unknown private chunks", with(many("prVt", 3000), false)},
+        {"a 20 MB zTXt chunk", with(huge("zTXt", 20 << 20), false)},
+        {"a 20 MB iCCP chunk", with(huge("iCCP", 20 << 20), false)},
+        {"a 20 MB iTXt chunk after the image data", with(huge("iTXt", 20 << 20), true)},
+    };
+    for (const auto& [what, bytes] : kCases) {
+        const GlobalBlock dib = Read(bytes);
+        ASSERT_TRUE(dib) << what;
+        EXPECT_TRUE(std::equal(dib.bytes().begin(), dib.bytes().end(), reference.bytes().begin(),
+                               reference.bytes().end()))
+            << what;
+    }
+}
+
 TEST_F(PngCodec, WrittenFilesReadBackInNetpbm)
 {
     std::vector<COLORREF> sixteen;

@@ -97,6 +97,26 @@ TEST(HostilePicture, JpegsClaimingHugePicturesAreRefusedWithinTheMemoryBound)
     EXPECT_EQ(picture.width, 16);
 }
 
+TEST(HostilePicture, AJpegTooShortForItsPictureGetsOneAnswerAtEveryDecodingScale)
+{
+    // A thumbnail decodes at 1/8 of the size: the picture's claim is judged at its full size
+    // all the same, so the mosaic, the full-size view and the export all refuse it.
+    ScratchDir dir;
+    const std::string hostile = dir / "short16k.jpg";
+    JpegClaiming(hostile, 16000, 16000, false);
+    const std::string honest = dir / "honest.jpg";
+    JpegClaiming(honest, 16, 16, false);
+    struct Case { const char* path; bool loads; };
+    const Case kCases[] = {{hostile.c_str(), false}, {honest.c_str(), true}};
+    for (const auto& c : kCases)
+        for (const std::int16_t box : {std::int16_t{0}, std::int16_t{80}}) {
+            CJpegGroup2Bmp picture;
+            picture.fileName.Assign(c.path);
+            picture.scaleBoxCx = picture.scaleBoxCy = box;
+            EXPECT_EQ(picture.Load() != 0, c.loads) << c.path << " at box " << box;
+        }
+}
+
 namespace {
 
 // A progressive JPEG of 16 x 16 whose first scan (its header and entropy-coded data) is

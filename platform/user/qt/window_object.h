@@ -69,8 +69,13 @@ struct WindowObject {
     LONG_PTR userData = 0;
     HMENU menu = nullptr;
     bool destroying = false;
-    // While the window is full screen: the rectangle it had before (window_full_screen.h).
-    std::optional<RECT> fullScreenFrom;
+    // While the window is full screen: the rectangle it had before, and whether it was
+    // maximised (window_full_screen.h).
+    struct FullScreenFrom {
+        RECT rect;
+        bool maximized = false;
+    };
+    std::optional<FullScreenFrom> fullScreenFrom;
 
     // The widgets: the frame is the whole window, the client widget its client area.
     QPointer<WindowFrame> frame;
