@@ -14,6 +14,7 @@
 #include "codecs/pcx_codec.h"
 #include "codecs/photo_cd.h"
 #include "codecs/tiff_writer.h"
+#include "mosaic/decoder_pool.h"
 #include "mosaic/export_loop.h"
 #include "picture/jpeg_picture.h"
 #include "platform/user/message_box.h"
@@ -35,14 +36,17 @@ struct ExportRequest {
     PcxExportSettings pcx;
     TiffExportSettings tiff;
     int photoCdResolution = 2;
+    int jobs = 0; // 0: one per online core
 };
+
+constexpr int kMaxJobs = 256;
 
 } // namespace
 
 void PrintExportUsage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: vellumi --export FORMAT [--into DIR] [--quality N] [options] FILE...\n"
+                 "usage: vellumi --export FORMAT [--into DIR] [--quality N] [--jobs N] [options] FILE...\n"
                  "  FORMAT        bmp, jpg, gif, pcx, tif or png: the format and extension written\n"
                  "  --into DIR    write into DIR (default: beside each file)\n"
                  "  --quality N   JPEG quality 1 to 100 (default %d)\n"
@@ -54,6 +58,7 @@ void PrintExportUsage(std::FILE* out)
                  "TIFF:  --compression none|packbits|lzw|ccitt   (default packbits)\n"
                  "       --strip-size KB                        (default 10)\n"
                  "Photo CD sources:  --pcd-resolution 0|1|2  Base/16, Base/4 or Base (default 2)\n"
+                 "  --jobs N      pictures converted at once, on N threads (default: the number of cores)\n"
                  "  --help        show this text\n",
                  dialogQuality);
 }
@@ -112,6 +117,11 @@ bool ParseCodecOption(std::string_view arg, int& i, int argc, char** argv, Expor
         if (!size)
             return false;
         request.tiff.stripSize = *size;
+    } else if (arg == "--jobs") {
+        const auto jobs = ParseNumber(value(), kMaxJobs);
+        if (!jobs || *jobs < 1)
+            return false;
+        request.jobs = *jobs;
     } else if (arg == "--pcd-resolution") {
         const auto resolution = ParseNumber(value(), 2);
         if (!resolution)
@@ -208,22 +218,22 @@ public:
 // Exports every file of the request; true when all were written.
 bool ExportFiles(const ExportRequest& request)
 {
-    // In batch mode nobody is asked for a Photo CD resolution.
-    const ExportReading reading;
+    // In batch mode nobody is asked for a Photo CD resolution: every source is read at the
+    // one of the command line.
+    ExportReading reading;
+    reading.photoCdResolution = static_cast<std::int16_t>(request.photoCdResolution);
     const std::string extension = "." + request.format;
     PrintingReporter reporter;
-    std::vector<ExportSource> sources;
-    for (const auto& file : request.files)
-        sources.push_back(SourceOf(file));
-    int written = 0;
-    if (request.into) {
-        written = ExportPictures(sources, *request.into, extension, reading, 0, reporter).written;
-    } else {
-        // Each file beside itself.
-        for (const ExportSource& source : sources)
-            written += ExportPictures({&source, 1}, DirectoryOf(source.fullPath), extension, reading, 0, reporter).written;
+    std::vector<ExportJob> jobs;
+    for (const auto& file : request.files) {
+        ExportSource source = SourceOf(file);
+        // Into the directory of the request, or each file beside itself.
+        std::string target = ExportTargetPath(request.into ? *request.into : DirectoryOf(file), source, extension);
+        jobs.push_back({std::move(source), std::move(target)});
     }
-    return written == static_cast<int>(sources.size());
+    const int threads = request.jobs ? request.jobs : OnlineCores(kMaxJobs);
+    const int written = ExportJobs(jobs, reading, threads, reporter).written;
+    return written == static_cast<int>(jobs.size());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The paint of a full-size picture of 4000 x 3000 pixels fitted into a 630 x 310 window:
 // stretch mode 3 (whole pixels picked, lines dropped) against HALFTONE (the source area
-// averaged), the two the view chooses between; and a zoomed-out pan step (at 79 %, the
-// visible part only).
+// averaged, kept for the next paint of the same picture), and HALFTONE with a changed
+// picture each time (averaged afresh); and a zoomed-out pan step (at 79 %, the visible part
+// only, a new area each time).
 #include <benchmark/benchmark.h>
 
 #include "platform/gdi/gdi_bitmap.h"
@@ -45,6 +46,17 @@ void FitIntoTheWindow(benchmark::State& state)
         benchmark::DoNotOptimize(StretchBlt(canvas.target, 0, 0, kFitCx, kFitCy, canvas.source, 0, 0, kWidth, kHeight, SRCCOPY));
 }
 
+void FitAChangedPicture(benchmark::State& state)
+{
+    Canvas canvas;
+    SetStretchBltMode(canvas.target, HALFTONE);
+    int x = 0;
+    for (auto _ : state) {
+        SetPixel(canvas.source, x++ % kWidth, 0, RGB(255, 0, 0));
+        benchmark::DoNotOptimize(StretchBlt(canvas.target, 0, 0, kFitCx, kFitCy, canvas.source, 0, 0, kWidth, kHeight, SRCCOPY));
+    }
+}
+
 void PanAtSeventyNinePercent(benchmark::State& state)
 {
     Canvas canvas;
@@ -52,13 +64,17 @@ void PanAtSeventyNinePercent(benchmark::State& state)
     // The source part that a 630 x 310 window shows at 2^(-1/3).
     constexpr int kSourceCx = 794;
     constexpr int kSourceCy = 391;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(StretchBlt(canvas.target, 0, 0, 630, 310, canvas.source, 1000, 1000, kSourceCx, kSourceCy, SRCCOPY));
+    int step = 0;
+    for (auto _ : state) {
+        const int at = 1000 + step++ % 100;
+        benchmark::DoNotOptimize(StretchBlt(canvas.target, 0, 0, 630, 310, canvas.source, at, 1000, kSourceCx, kSourceCy, SRCCOPY));
+    }
 }
 
 } // namespace
 
 BENCHMARK(FitIntoTheWindow)->Arg(COLORONCOLOR)->Arg(HALFTONE)->Unit(benchmark::kMillisecond);
+BENCHMARK(FitAChangedPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanAtSeventyNinePercent)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include "codecs/dib_access.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/pcx_format.h"
+#include "codecs/writer_state.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 
@@ -88,7 +89,8 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib)
         CodecMessage("no DIB available!");
         return 0;
     }
-    PcxExportOptions.depth = DibBitCount(packedDib);
+    if (WritersRecordState())
+        PcxExportOptions.depth = DibBitCount(packedDib);
     if (!WriteWholeFile(path, {})) {
         CodecMessage("can't create PCX-File!");
         return 0;

@@ -13,6 +13,7 @@
 #include "codecs/dib_access.h"
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_encoders.h"
+#include "codecs/writer_state.h"
 #include "dib/widen_mono.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -138,7 +139,8 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
         CodecMessage("OS/2-Bitmaps not supported!");
         return 0;
     }
-    TiffExportOptions.depth = info->biBitCount;
+    if (WritersRecordState())
+        TiffExportOptions.depth = info->biBitCount;
     GlobalBlock uncompressed;
     const GlobalBlock* source = UncompressedSource(packedDib, uncompressed);
     if (!source)
@@ -167,7 +169,8 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
             source = &widened;
             layout = MeasureDib(source->bytes());
             depth = 4;
-            TiffExportOptions.depth = 4;
+            if (WritersRecordState())
+                TiffExportOptions.depth = 4;
         }
     } else if (depth == 24) {
         photometric = tiff::kRgb;

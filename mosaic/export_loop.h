@@ -3,6 +3,7 @@
 // button of the path dialog and the command-line export both run it; they differ in what
 // they do with a failure (ask whether to go on, or print it and go on).
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,11 +19,14 @@ struct ExportSource {
 };
 
 // How the sources are read: the owner of any box the readers show, and whether a Photo CD
-// source asks for its resolution.
+// source asks for its resolution; photoCdResolution 0 to 2 reads every Photo CD source at
+// that resolution instead (without asking; required when the sources are read on worker
+// threads), -1 at the module's setting.
 struct ExportReading {
     HWND owner = nullptr;
     HINSTANCE instance = nullptr;
     bool askPhotoCdSize = false;
+    std::int16_t photoCdResolution = -1;
 };
 
 // What the loop tells its caller, and the one thing it asks.
@@ -60,3 +64,20 @@ std::string ExportTargetPath(std::string_view targetDirectory, const ExportSourc
 ExportOutcome ExportPictures(std::span<const ExportSource> sources, std::string_view targetDirectory,
                              std::string_view extension, const ExportReading& reading, double step,
                              ExportReporter& reporter);
+
+// One picture of a batch and the file it becomes.
+struct ExportJob {
+    ExportSource source;
+    std::string target;
+};
+
+// The loop of ExportPictures over jobs with their own targets, converting on `threads`
+// worker threads (1: all on this thread). Every file comes out as one thread writes it, and
+// the reporter hears of every job on this thread in the order of jobs. A job that reads or
+// writes a file an earlier job writes (or reads) waits for that job, so the files are the
+// same as one after the other. Sources that must be drawn (metafiles) are read on this
+// thread. A new file is flushed to the disk together with the others of a group, before it
+// is reported as written; a file that replaces an existing one is flushed before it
+// replaces it. A reporter that stops the export ends it after the jobs already under way.
+ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading, int threads,
+                         ExportReporter& reporter);

@@ -281,7 +281,7 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
         return false;
     // A copy made by an older version of the cache lacks what the current one holds. The
     // version lies in the file header, which the BMP reader does not keep.
-    const std::vector<std::uint8_t> fileHeader = ReadFileHead(cachePath->View());
+    const std::vector<std::uint8_t> fileHeader = ReadFileHead(cachePath->View(), kBitmapFileHeaderSize);
     if (fileHeader.size() < kBitmapFileHeaderSize ||
         LoadU16LE(fileHeader.data() + kReserved1Offset) < kThumbnailCacheVersion)
         return false;

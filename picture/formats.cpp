@@ -263,13 +263,13 @@ const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head)
     return nullptr;
 }
 
-std::vector<std::uint8_t> ReadFileHead(std::string_view path)
+std::vector<std::uint8_t> ReadFileHead(std::string_view path, std::size_t most)
 {
     std::vector<std::uint8_t> head;
     const int fd = OpenOrdinaryFileForReading(path);
     if (fd < 0)
         return head;
-    head.resize(kSignatureBytes);
+    head.resize(most);
     std::size_t done = 0;
     while (done < head.size()) {
         const ssize_t n = ::read(fd, head.data() + done, head.size() - done);

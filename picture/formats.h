@@ -86,8 +86,8 @@ inline constexpr std::size_t kSignatureBytes = 4096;
 // The first row whose signature the bytes carry, or null.
 const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head);
 
-// The first bytes of a file, up to kSignatureBytes; empty when it cannot be read.
-std::vector<std::uint8_t> ReadFileHead(std::string_view path);
+// The first bytes of a file, up to most; empty when it cannot be read.
+std::vector<std::uint8_t> ReadFileHead(std::string_view path, std::size_t most = kSignatureBytes);
 
 // The row whose reader reads a file: the row of its extension when the file carries that
 // row's signature, else the row whose signature the file carries (a ".jpg" that is really a

@@ -57,6 +57,23 @@ DeviceSpan Span(QPoint a, QPoint b)
     return s;
 }
 
+// The last reduction, kept for the repaints that follow (a fitted picture is painted again
+// on every expose). QImage's cache key changes whenever the source is written, so a kept
+// reduction never outlives the pixels it was made of.
+QImage CachedAreaAverage(const QImage& source, const QRect& from, QSize size)
+{
+    struct Kept {
+        qint64 key = 0;
+        QRect from;
+        QSize size;
+        QImage image;
+    };
+    thread_local Kept kept;
+    if (kept.image.isNull() || kept.key != source.cacheKey() || kept.from != from || kept.size != size)
+        kept = Kept{source.cacheKey(), from, size, AreaAverage(source, from, size)};
+    return kept.image;
+}
+
 // The transfer itself: the source rectangle srcRect of source (source pixels) onto the
 // device rectangle dst of dc, mirrored as asked, combined with rop.
 void Transfer(DeviceContext& dc, const DeviceSpan& dst, const QImage* source, const DeviceSpan& src, DWORD rop,
@@ -88,7 +105,7 @@ void Transfer(DeviceContext& dc, const DeviceSpan& dst, const QImage* source, co
     if (dc.state.stretchMode == HALFTONE && convert.kind == Conversion::Kind::None &&
         srcRect.size() != dst.rect.size() && dst.rect.width() <= srcRect.width() &&
         dst.rect.height() <= srcRect.height()) {
-        averaged = AreaAverage(*source, srcRect, dst.rect.size());
+        averaged = CachedAreaAverage(*source, srcRect, dst.rect.size());
         if (!averaged.isNull()) {
             source = &averaged;
             srcRect = averaged.rect();

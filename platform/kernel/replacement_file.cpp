@@ -225,7 +225,8 @@ ReplacementFile::~ReplacementFile()
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), open_(std::exchange(other.open_, false)), durability_(other.durability_),
+    : fd_(std::exchange(other.fd_, -1)), open_(std::exchange(other.open_, false)),
+      leftUnflushed_(other.leftUnflushed_), durability_(other.durability_),
       target_(std::move(other.target_)), dir_(std::move(other.dir_)), suffix_(std::move(other.suffix_)),
       temporary_(std::exchange(other.temporary_, {}))
 {
@@ -237,6 +238,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
         Discard();
         fd_ = std::exchange(other.fd_, -1);
         open_ = std::exchange(other.open_, false);
+        leftUnflushed_ = other.leftUnflushed_;
         durability_ = other.durability_;
         target_ = std::move(other.target_);
         dir_ = std::move(other.dir_);
@@ -279,10 +281,12 @@ bool ReplacementFile::Commit()
         fd_ = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat own {};
     bool ok = fd_ >= 0 && ::fstat(fd_, &own) == 0 && S_ISREG(own.st_mode);
-    if (ok && durability_ == Durability::kDurable) {
+    if (ok && durability_ != Durability::kQuick) {
         struct stat old {};
-        const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-        ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
+        const bool replacing = ::stat(target_.c_str(), &old) == 0;
+        const mode_t mode = replacing ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+        leftUnflushed_ = durability_ == Durability::kDurableReplacing && !replacing;
+        ok = ::fchmod(fd_, mode) == 0 && (leftUnflushed_ || ::fsync(fd_) == 0);
     }
     // An unnamed file is linked to a fresh name just before the rename: only a kill between
     // the two leaves it behind, under the prefix that a later write removes.

@@ -21,6 +21,10 @@ public:
         // The content is flushed to the disk before the rename, and the file gets the
         // permissions of the file it replaces (or the usual ones for a new file).
         kDurable,
+        // As kDurable when the target exists: it is replaced only by flushed content. A new
+        // file is renamed into place unflushed, for the caller to flush together with others
+        // (FlushFilesAndDirectories) before it reports the file as written.
+        kDurableReplacing,
         // No flush and no change of permissions (the file stays readable by its owner
         // only): for files the program can make again, such as thumbnail cache copies.
         kQuick,
@@ -59,10 +63,14 @@ public:
     bool Commit();
     // Closes and removes the temporary file; the target stays as it was.
     void Discard();
+    // After a successful Commit of kDurableReplacing: true when the new file was not flushed
+    // (it replaced nothing) and the caller still has to flush it.
+    bool LeftUnflushed() const { return leftUnflushed_; }
 
 private:
     int fd_ = -1;
     bool open_ = false;
+    bool leftUnflushed_ = false;
     Durability durability_ = Durability::kDurable;
     std::string target_;
     std::string dir_;    // the target's directory, with its '/' at the end

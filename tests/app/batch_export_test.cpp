@@ -1,7 +1,9 @@
 // The batch export command, run as the program itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "platform/kernel/file_io.h"
 #include "tests/picture/bmp_builder.h"
@@ -129,4 +131,124 @@ TEST(BatchExport, AFailedExportLeavesAnExistingTargetAsItWas)
     ASSERT_TRUE(replaced && replaced->size() > 8);
     EXPECT_EQ((*replaced)[0], 'I');
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
+
+namespace {
+
+// The sample pictures of every format (a metafile, an icon, a Photo CD, a text), pictures
+// built here (a 4-bit BMP, a damaged GIF, a grey JPEG), and names that meet at one target:
+// "clash.gif" is read before "clash.bmp" and "clash.png" are written over it, in that order.
+std::vector<std::string> MixedDirectory(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    const std::filesystem::path samples = std::string(VELLUMI_BINARY_DIR) + "/share/vellumi";
+    std::vector<std::filesystem::path> sorted(std::filesystem::directory_iterator(samples), {});
+    std::sort(sorted.begin(), sorted.end());
+    for (int copy = 0; copy < 2; ++copy)
+        for (const auto& sample : sorted) {
+            const auto name = dir / (std::to_string(copy) + sample.filename().string());
+            std::filesystem::copy_file(sample, name);
+            files.push_back(name.string());
+        }
+    auto add = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        WriteWholeFile((dir / name).string(), bytes);
+        files.push_back((dir / name).string());
+    };
+    add("clash.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0});
+    add("four.bmp", testing_bmp::MakeBmp({.width = 33, .height = 7, .bitCount = 4,
+                                          .palette = testing_bmp::GreyPalette(16)}));
+    add("clash.bmp", testing_bmp::MakeBmp({.width = 48, .height = 30, .bitCount = 24}));
+    std::filesystem::copy_file(samples / "balloons.png", dir / "clash.png");
+    files.push_back((dir / "clash.png").string());
+    const auto grey = (dir / "grey.jpg").string();
+    testing_jpeg::WriteJpeg(grey, {40, 24, 1, false, std::vector<std::uint8_t>(40 * 24, 90)}, 80);
+    files.push_back(grey);
+    return files;
+}
+
+// A TIFF file's DateTime tag ("YYYY:MM:DD HH:MM:SS") says when it was written: masked, so that
+// files written in different seconds compare.
+void MaskDateTime(std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::string_view kForm = "dddd:dd:dd dd:dd:dd";
+    for (std::size_t at = 0; at + kForm.size() <= bytes.size(); ++at) {
+        bool match = true;
+        for (std::size_t k = 0; k < kForm.size() && match; ++k)
+            match = kForm[k] == 'd' ? (bytes[at + k] >= '0' && bytes[at + k] <= '9') : bytes[at + k] == kForm[k];
+        if (match)
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kForm.size(), 'X');
+    }
+}
+
+// Every file below dir with its bytes, by its name relative to dir.
+std::map<std::string, std::vector<std::uint8_t>> Contents(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::vector<std::uint8_t>> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        auto bytes = *ReadWholeFile(entry.path().string());
+        if (entry.path().extension() == ".tif")
+            MaskDateTime(bytes);
+        contents[std::filesystem::relative(entry.path(), dir).string()] = std::move(bytes);
+    }
+    return contents;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+// Converting on eight threads writes the same files, byte for byte, and prints the same
+// lines in the same order as converting on one, for every target format; both into a
+// directory and beside each source, where later sources overwrite what earlier ones read.
+TEST(BatchExport, EightJobsWriteAndPrintWhatOneJobDoes)
+{
+    for (const char* format : {"jpg", "gif", "pcx", "tif", "png", "bmp"}) {
+        SCOPED_TRACE(format);
+        const auto dir = Scratch(std::string("jobs-") + format);
+        struct Run {
+            Result result;
+            std::map<std::string, std::vector<std::uint8_t>> files;
+        };
+        std::vector<Run> runs;
+        for (const char* jobs : {"1", "8"}) {
+            const auto set = dir / jobs;
+            const auto files = MixedDirectory(set / "in");
+            std::filesystem::create_directories(set / "out");
+            QStringList into{"--export", format, "--jobs", jobs, "--into", QString::fromStdString((set / "out").string())};
+            QStringList beside{"--export", format, "--jobs", jobs};
+            for (const auto& file : files) {
+                into << QString::fromStdString(file);
+                beside << QString::fromStdString(file);
+            }
+            Result first = RunVellumi(into);
+            const Result second = RunVellumi(beside);
+            first.out += second.out;
+            first.err += second.err;
+            first.exitCode = first.exitCode * 10 + second.exitCode;
+            runs.push_back({first, Contents(set)});
+            // The same text whichever directory it names.
+            runs.back().result.out = Replaced(runs.back().result.out, set.string(), "SET");
+            runs.back().result.err = Replaced(runs.back().result.err, set.string(), "SET");
+        }
+        EXPECT_EQ(runs[0].result.exitCode, runs[1].result.exitCode);
+        EXPECT_EQ(runs[0].result.out, runs[1].result.out);
+        EXPECT_EQ(runs[0].result.err, runs[1].result.err);
+        // Something was converted and something failed.
+        EXPECT_NE(runs[0].result.out.find("clash.png -> SET/out/clash."), std::string::npos) << runs[0].result.out;
+        EXPECT_NE(runs[0].result.err.find("clash.gif: not converted"), std::string::npos) << runs[0].result.err;
+        ASSERT_EQ(runs[0].files.size(), runs[1].files.size());
+        for (const auto& [name, bytes] : runs[0].files) {
+            const auto other = runs[1].files.find(name);
+            ASSERT_NE(other, runs[1].files.end()) << name;
+            EXPECT_TRUE(bytes == other->second) << name;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "codecs/tiff_reader.h"
 #include "codecs/tiff_strip_encoders.h"
 #include "codecs/tiff_writer.h"
+#include "codecs/writer_state.h"
 #include "platform/kernel/endian.h"
 #include "tests/codecs/codec_test_support.h"
 #include "tests/codecs/tiff_test_support.h"
@@ -446,4 +447,22 @@ TEST_F(TiffWriter, FailuresAndTheirMessages)
     MessageLog create;
     EXPECT_EQ(WriteTiffFile(dir.Path("none/x.tif"), TestPicture(2, 2, 8)), 0);
     EXPECT_EQ(create.texts(), (std::vector<std::string>{"can't create TIFF-File!"}));
+}
+
+// A batch worker's writes leave the depth the dialog shows as the last write on the window's
+// thread left it.
+TEST_F(TiffWriter, StatelessWritingRecordsNoDepth)
+{
+    Write(TestPicture(5, 3, 24));
+    EXPECT_EQ(TiffExportOptions.depth, 24);
+    {
+        const ScopedStatelessWriting stateless;
+        EXPECT_FALSE(WritersRecordState());
+        const Bytes file = Write(TestPicture(5, 3, 4));
+        EXPECT_EQ(Find(file, 258).value, 4u);
+        EXPECT_EQ(TiffExportOptions.depth, 24);
+    }
+    EXPECT_TRUE(WritersRecordState());
+    Write(TestPicture(5, 3, 4));
+    EXPECT_EQ(TiffExportOptions.depth, 4);
 }

@@ -253,6 +253,12 @@ TEST_F(Orientation, EachOfTheEightOnAJpegIsUprightInThumbnailFullSizeAndExport)
         const auto served = Thumbnail(path, root, &fromCache);
         EXPECT_EQ(fromCache, 1);
         ExpectUpright(*served, 24, 16, what + " thumbnail from the cache");
+        // The background workers and --thumbnails make it away from the window thread.
+        const auto detached = ThumbnailPicture::MakeDetached(path.c_str(), (dir / "detached").c_str(), 24, 24, -1,
+                                                             &fromCache);
+        ASSERT_NE(detached, nullptr);
+        EXPECT_EQ(fromCache, 0);
+        ExpectUpright(*detached, 24, 16, what + " made on a worker thread");
 
         // Every export target holds the upright pixels.
         for (const char* extension : {".bmp", ".png", ".jpg", ".tif", ".gif", ".pcx"}) {

@@ -67,6 +67,26 @@ TEST(GdiAreaAverage, HalftoneAveragesTheCoveredSourceAreaWithPartialPixelsByThei
     }
 }
 
+TEST(GdiAreaAverage, ARepeatedBlitShowsTheSourceAsItIsNow)
+{
+    // The reduction is kept for the next blit of the same area; a change of the source must
+    // show in it, also when only one pixel changed.
+    GreyCanvas source(3, {0, 90, 180});
+    TestCanvas dest(2, 1);
+    SetStretchBltMode(dest.dc(), HALFTONE);
+    StretchBlt(dest.dc(), 0, 0, 2, 1, source.canvas.dc(), 0, 0, 3, 1, SRCCOPY);
+    EXPECT_NEAR(GreyAt(dest, 0, 0), 30, 1);
+    SetPixel(source.canvas.dc(), 0, 0, RGB(255, 255, 255));
+    StretchBlt(dest.dc(), 0, 0, 2, 1, source.canvas.dc(), 0, 0, 3, 1, SRCCOPY);
+    EXPECT_NEAR(GreyAt(dest, 0, 0), 200, 1);
+    EXPECT_NEAR(GreyAt(dest, 1, 0), 150, 1);
+    // Another source with the same size and area is reduced afresh.
+    GreyCanvas other(3, {180, 90, 0});
+    StretchBlt(dest.dc(), 0, 0, 2, 1, other.canvas.dc(), 0, 0, 3, 1, SRCCOPY);
+    EXPECT_NEAR(GreyAt(dest, 0, 0), 150, 1);
+    EXPECT_NEAR(GreyAt(dest, 1, 0), 30, 1);
+}
+
 TEST(GdiAreaAverage, OtherModesAndEnlargingKeepWholePixels)
 {
     GreyCanvas source(3, {0, 90, 180});
