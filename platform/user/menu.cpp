@@ -402,22 +402,17 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, std::uintptr_t newId, std::st
     if (!ref)
         return FALSE;
     MenuItem& found = ref->item();
-    ClearView(*Root(ref->menu)); // the items are shown anew below
+    HMENU popup = nullptr;
     if ((flags & MF_POPUP) != 0) {
-        const HMENU popup = Adopt(newId, *ref->menu);
+        popup = Adopt(newId, *ref->menu);
         if (popup == nullptr)
-            return FALSE;
-        if (found.popup)
-            Forget(found.popup);
-        found.popup = popup;
-        found.id = 0;
-    } else {
-        if (found.popup) {
-            Forget(found.popup);
-            found.popup = nullptr;
-        }
-        found.id = static_cast<UINT>(newId);
+            return FALSE; // the menu and its bar stay as they were
     }
+    ClearView(*Root(ref->menu)); // the items are shown anew below
+    if (found.popup)
+        Forget(found.popup);
+    found.popup = popup;
+    found.id = popup != nullptr ? 0 : static_cast<UINT>(newId);
     found.flags = (flags & kStateFlags) | (flags & MF_POPUP);
     found.text = (flags & MF_SEPARATOR) != 0 ? std::string() : std::string(text);
     RebuildBar(ref->menu);

@@ -265,3 +265,17 @@ TEST_F(MenuTest, TheMessageLoopTranslatesAcceleratorsUntilTheWindowQuits)
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{152}));
     DestroyAcceleratorTable(accelerators);
 }
+
+TEST_F(MenuTest, AFailedModifyMenuKeepsTheMenuBar)
+{
+    const auto before = WindowWidget(hwnd)->findChild<QMenuBar*>()->actions().size();
+    ASSERT_EQ(before, 4);
+    HMENU attached = CreateMenu();
+    ASSERT_TRUE(SetMenu(Create("TestWindow", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10), attached));
+    // Neither a made-up handle nor a menu bar of another window can become a popup.
+    for (const std::uintptr_t refused : {std::uintptr_t{0x12345678}, reinterpret_cast<std::uintptr_t>(attached)}) {
+        EXPECT_FALSE(ModifyMenu(menu, 0, MF_BYPOSITION | MF_POPUP, refused, "&File"));
+        EXPECT_EQ(WindowWidget(hwnd)->findChild<QMenuBar*>()->actions().size(), before);
+    }
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 3);
+}
