@@ -18,6 +18,7 @@
 #include "mosaic/export_loop.h"
 #include "picture/jpeg_picture.h"
 #include "platform/user/message_box.h"
+#include "platform/kernel/memory_trim.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -261,6 +262,7 @@ int RunBatchExport(int argc, char** argv)
     PcxExportOptions = request->pcx;
     TiffExportOptions = request->tiff;
     SetPhotoCdResolution(request->photoCdResolution);
+    ReuseLargeBlocks();
     const bool all = ExportFiles(*request);
     std::fflush(stdout);
     return all ? 0 : 1;

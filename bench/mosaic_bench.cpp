@@ -5,9 +5,13 @@
 // it). The ...OneByOne runs do the same with the scan that adds every file to the sorted
 // master list at once (one AddItem after another), the way the scan did it before its items
 // joined the list together; compare them in one run. The pictures and their cache stay in
-// the temporary directory between runs (about 3.7 GB for all sizes).
+// the temporary directory between runs (about 3.7 GB for all sizes). The ...AgainstStatFloor
+// runs put the first screen beside a stat of every file of the directory:
+//   bench_mosaic_bench --benchmark_filter=AgainstStatFloor --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/tool_process.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_maker.h"
@@ -237,6 +242,51 @@ void BM_FirstScreenWarmOneByOne(benchmark::State& state)
     });
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The first screen side by side with its floor, a stat of every file of the directory
+// (`find DIR -printf '%T@ %s %p\n'`, its output thrown away), alternating in one run. The
+// time reported is the first screen's; the counters give both, their ratio, the online
+// cores and the load average at the end.
+void BM_FirstScreenAgainstStatFloor(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::string dir = Pictures(n);
+    const std::string filePattern = dir + "/*.bmp";
+    double floorSeconds = 0;
+    double screenSeconds = 0;
+    for (auto _ : state) {
+        const auto floorStart = std::chrono::steady_clock::now();
+        if (RunTool({"find", dir, "-printf", "%T@ %s %p\n"}, "") != 0) {
+            state.SkipWithError("find failed");
+            return;
+        }
+        floorSeconds += SecondsSince(floorStart);
+
+        auto screen = std::make_unique<Screen>();
+        const auto screenStart = std::chrono::steady_clock::now();
+        screen->mosaic->ShowFiles(filePattern, true);
+        LoadFirstScreen(*screen);
+        const double seconds = SecondsSince(screenStart);
+        screenSeconds += seconds;
+        state.SetIterationTime(seconds);
+        if (screen->mosaic->GetCount() != n || !screen->VisibleCellsLoaded())
+            state.SkipWithError("the first screen is not complete");
+    }
+    const double runs = static_cast<double>(state.iterations());
+    double load[1] = {0};
+    getloadavg(load, 1);
+    state.counters["items"] = n;
+    state.counters["first_screen_ms"] = 1000 * screenSeconds / runs;
+    state.counters["stat_floor_ms"] = 1000 * floorSeconds / runs;
+    state.counters["ratio"] = floorSeconds > 0 ? screenSeconds / floorSeconds : 0;
+    state.counters["cores"] = static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN));
+    state.counters["load1"] = load[0];
+}
+
 // The directory scan alone (LoadFiles with its final rebuild of the display order).
 void BM_ScanWarm(benchmark::State& state)
 {
@@ -317,6 +367,12 @@ void BM_PeakMemory(benchmark::State& state)
 
 BENCHMARK(BM_FirstScreenWarm)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstScreenWarmOneByOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreenAgainstStatFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanWarm)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanWarmOneByOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);

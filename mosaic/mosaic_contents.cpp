@@ -1,6 +1,9 @@
 // The items of a mosaic: adding the files of a file pattern, the display order,
 // removing items (and, with the permission, their files), and the main window's commands.
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/mints.h"
 #include "mosaic/mosaic_wnd.h"
@@ -38,6 +41,18 @@ void RemovePointer(MArray& list, const MObject* object)
             list.RemoveAt(i);
             return;
         }
+}
+
+bool ByObject(const std::pair<const MObject*, int>& a, const std::pair<const MObject*, int>& b)
+{
+    return std::less<const MObject*>()(a.first, b.first);
+}
+
+// The master index of object in a table sorted by ByObject, or -1.
+int IndexOfObject(const std::vector<std::pair<const MObject*, int>>& table, const MObject* object)
+{
+    const auto found = std::lower_bound(table.begin(), table.end(), std::pair<const MObject*, int>(object, 0), ByObject);
+    return found != table.end() && found->first == object ? found->second : -1;
 }
 
 } // namespace
@@ -82,7 +97,7 @@ void MosaicWnd::LoadFiles(std::string_view filePattern, int position, int resetS
         find_t found;
         for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
-            SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), position, *scanList);
+            SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), found.modified, position, *scanList);
             Layout();
             if (item == nullptr)
                 continue; // a file already held keeps no slot
@@ -138,15 +153,18 @@ SlideFile* MosaicWnd::AddItem(const char* path, const char* name, int position, 
     return added;
 }
 
-SlideFile* MosaicWnd::AddScannedItem(const char* path, const char* name, int position, MArray& scan)
+SlideFile* MosaicWnd::AddScannedItem(const char* path, const char* name, std::uint32_t timeStamp, int position,
+                                     MArray& scan)
 {
-    std::unique_ptr<SlideFile> item = NewItem(path, name);
-    if (!item)
+    if (!masterList || path == nullptr)
         return nullptr;
+    // A file is held once (one look-up: held from here on).
+    if (!heldPaths_.emplace(path).second)
+        return nullptr;
+    auto item = std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(sortMode), timeStamp);
     // The items found before it count, also those that have not joined the master list yet.
     const int before = masterList->GetHighest() + 1 + static_cast<int>(scannedItems_.size());
     SlideFile* added = item.get();
-    heldPaths_.insert(path);
     PlaceInScan(added, position, before, scan);
     scannedItems_.push_back(std::move(item));
     return added;
@@ -225,11 +243,21 @@ void MosaicWnd::RebuildDisplay(MArray& order)
             }
         }
     } else {
+        // With one order in the master list every item's search finds the item itself, so
+        // one walk of the list gives every master index at once (found by identity).
+        std::vector<std::pair<const MObject*, int>> masterIndexes;
+        const bool walked = MasterListHasOneOrder();
+        if (walked) {
+            masterIndexes.reserve(static_cast<std::size_t>(masterList->GetHighest() + 1));
+            for (int i = 0; i <= masterList->GetHighest(); ++i)
+                masterIndexes.emplace_back(masterList->At(i), i);
+            std::sort(masterIndexes.begin(), masterIndexes.end(), ByObject);
+        }
         for (int p = 0; p <= order.GetHighest(); ++p) {
             auto* item = dynamic_cast<SlideFile*>(order.At(p));
             if (item == nullptr)
                 continue;
-            const int i = MasterIndexOf(item);
+            const int i = walked ? IndexOfObject(masterIndexes, item) : MasterIndexOf(item);
             if (i < 0)
                 continue;
             indexes->Add(new MInts(i));

@@ -376,8 +376,8 @@ private:
     // AddItem for a directory scan: the item is held and in the scan list at once, but joins
     // the master list with the other items of the scan (JoinScannedItems), in the order one
     // AddItem after another gives, so that a long scan does not move the master list once
-    // per file.
-    SlideFile* AddScannedItem(const char* path, const char* name, int position, MArray& scan);
+    // per file. timeStamp is the one the scan read with the file's status.
+    SlideFile* AddScannedItem(const char* path, const char* name, std::uint32_t timeStamp, int position, MArray& scan);
     void JoinScannedItems();
     // True when every item of the master list compares by the mosaic's sort mode.
     bool MasterListHasOneOrder() const;

@@ -17,7 +17,8 @@ bool SameName(const MString& a, const MString& b) { return std::strcmp(a.GetText
 
 } // namespace
 
-SlideFile::SlideFile(const char* fullPath, const char* caption, std::int16_t show, std::int16_t sortKey)
+SlideFile::SlideFile(const char* fullPath, const char* caption, std::int16_t show, std::int16_t sortKey,
+                     std::uint32_t timeStamp)
     : SlideItem(caption, show)
 {
     SlideFile::InitMembers();
@@ -27,9 +28,22 @@ SlideFile::SlideFile(const char* fullPath, const char* caption, std::int16_t sho
     baseName_ = std::make_unique<MString>(name);
     fullPath_ = std::make_unique<MString>(fullPath);
     sortKey_ = sortKey;
+    timeStamp_ = timeStamp;
+}
+
+namespace {
+
+std::uint32_t TimeStampOfFile(const char* path)
+{
     FileStatus status;
-    if (GetFileStatus(fullPath, status))
-        timeStamp_ = status.modified;
+    return GetFileStatus(path, status) ? status.modified : 0;
+}
+
+} // namespace
+
+SlideFile::SlideFile(const char* fullPath, const char* caption, std::int16_t show, std::int16_t sortKey)
+    : SlideFile(fullPath, caption, show, sortKey, TimeStampOfFile(fullPath))
+{
 }
 
 SlideFile::SlideFile(const SlideFile& other)

@@ -16,6 +16,9 @@ inline constexpr std::int16_t kSortByDate = 2;
 class SlideFile : public SlideItem {
 public:
     SlideFile(const char* fullPath, const char* caption, std::int16_t showPicture, std::int16_t sortKey);
+    // With the time stamp already known (a directory scan read it with the file's status).
+    SlideFile(const char* fullPath, const char* caption, std::int16_t showPicture, std::int16_t sortKey,
+              std::uint32_t timeStamp);
     // The copy reads a loaded thumbnail again and has sortKey 0.
     SlideFile(const SlideFile& other);
     ~SlideFile() override;

@@ -112,10 +112,12 @@ bool ReadBmpInput(ByteReader& in, CompressorImage& image, CompressorInputError& 
                 *out++ = c[2];
             }
         } else {
-            for (std::size_t x = 0; x < rowBytes; x += 3) {
-                *out++ = (*row)[x + 2];
-                *out++ = (*row)[x + 1];
-                *out++ = (*row)[x];
+            // The row was checked whole above: plain pointers from here.
+            const std::uint8_t* bgr = row->data();
+            for (std::size_t x = 0; x < rowBytes; x += 3, out += 3) {
+                out[0] = bgr[x + 2];
+                out[1] = bgr[x + 1];
+                out[2] = bgr[x];
             }
         }
     }

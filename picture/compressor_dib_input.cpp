@@ -35,17 +35,23 @@ bool ReadDibInput(std::span<const std::uint8_t> dib, CompressorImage& image)
         !AllocateSamples(image, static_cast<int>(layout->width), static_cast<int>(layout->height), grey ? 1 : 3))
         return false;
     std::uint8_t* out = image.samples.data();
+    if (bits == 24) {
+        // Blue, green, red in the DIB; red, green, blue for the compressor.
+        for (std::size_t y = 0; y < layout->height; ++y) {
+            const std::uint8_t* row = DibRowFromTop(dib, *layout, y);
+            for (std::size_t x = 0; x < layout->width; ++x, out += 3) {
+                out[0] = row[3 * x + 2];
+                out[1] = row[3 * x + 1];
+                out[2] = row[3 * x];
+            }
+        }
+        return true;
+    }
     for (std::size_t y = 0; y < layout->height; ++y) {
         const std::uint8_t* row = DibRowFromTop(dib, *layout, y);
         for (std::size_t x = 0; x < layout->width; ++x) {
             if (grey) {
                 *out++ = DibColorOrBlack(dib, *layout, IndexAt(row, x, bits)).rgbRed;
-                continue;
-            }
-            if (bits == 24) {
-                *out++ = row[3 * x + 2];
-                *out++ = row[3 * x + 1];
-                *out++ = row[3 * x];
                 continue;
             }
             const RGBQUAD c = DibColorOrBlack(dib, *layout, IndexAt(row, x, bits));

@@ -1,7 +1,10 @@
 #include "platform/kernel/dir_search.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include "platform/kernel/file_status.h"
 
 namespace {
 
@@ -53,15 +56,9 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// Fills found from the status of path when its kind is one the search attribute admits.
-bool Admit(const std::string& path, std::string_view name, unsigned attrib, find_t* found)
+// Fills found from a file's status when its kind is one the search attribute admits.
+bool AdmitStatus(const struct stat& info, std::string_view name, bool hidden, unsigned attrib, find_t* found)
 {
-    const bool hidden = !name.empty() && name.front() == '.';
-    if (hidden && !(attrib & _A_HIDDEN))
-        return false;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) // also drops dangling links
-        return false;
     const bool directory = S_ISDIR(info.st_mode);
     if (directory ? !(attrib & _A_SUBDIR) : !S_ISREG(info.st_mode))
         return false;
@@ -70,7 +67,35 @@ bool Admit(const std::string& path, std::string_view name, unsigned attrib, find
                     ((info.st_mode & S_IWUSR) ? 0 : _A_RDONLY);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     found->size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
+    found->modified = TimeStampOf(static_cast<long long>(info.st_mtim.tv_sec));
     return true;
+}
+
+bool IsHidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+// The one file a pattern without wildcards names.
+bool AdmitPath(const std::string& path, std::string_view name, unsigned attrib, find_t* found)
+{
+    const bool hidden = IsHidden(name);
+    if (hidden && !(attrib & _A_HIDDEN))
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) // also drops dangling links
+        return false;
+    return AdmitStatus(info, name, hidden, attrib, found);
+}
+
+// An entry of the open directory, its status read relative to the directory (no walk of
+// the whole path per file).
+bool AdmitEntry(DIR* dir, const char* name, unsigned attrib, find_t* found)
+{
+    const bool hidden = IsHidden(name);
+    if (hidden && !(attrib & _A_HIDDEN))
+        return false;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), name, &info, 0) != 0) // follows links; drops dangling ones
+        return false;
+    return AdmitStatus(info, name, hidden, attrib, found);
 }
 
 } // namespace
@@ -108,7 +133,7 @@ unsigned _dos_findfirst(std::string_view filePattern, unsigned attrib, find_t* f
     if (pattern.empty())
         return kNoMoreFiles;
     if (!HasWildcards(pattern))
-        return Admit(std::string(filePattern), pattern, attrib, found) ? 0 : kNoMoreFiles;
+        return AdmitPath(std::string(filePattern), pattern, attrib, found) ? 0 : kNoMoreFiles;
 
     auto search = std::make_unique<find_t::Search>();
     search->directory.assign(directory);
@@ -130,7 +155,7 @@ unsigned _dos_findnext(find_t* found)
         const std::string_view name = entry->d_name;
         if (name == "." || name == ".." || !MatchesDosPattern(name, search->pattern))
             continue;
-        if (Admit(search->directory + std::string(name), name, search->attrib, found))
+        if (AdmitEntry(search->dir.get(), entry->d_name, search->attrib, found))
             return 0;
     }
     found->search.reset(); // the directory is closed as soon as the search is done

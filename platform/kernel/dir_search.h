@@ -20,6 +20,9 @@ struct find_t {
     std::string name;      // name and extension as the directory holds them
     unsigned attrib = 0;   // _A_SUBDIR, _A_HIDDEN, _A_RDONLY as they apply
     std::uint32_t size = 0; // bytes; larger files give the largest 32-bit value
+    // Time of the last modification as GetFileStatus reports it, so that a scan needs no
+    // second status call per file.
+    std::uint32_t modified = 0;
 
     find_t();
     ~find_t();

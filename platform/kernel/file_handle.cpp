@@ -78,8 +78,12 @@ FileHandle OpenFile(std::string_view path, OFSTRUCT& info, UINT mode)
             info.nErrCode = EISDIR;
             return file;
         }
-        auto replacement = std::make_unique<ReplacementFile>(name);
-        if (replacement->IsOpen()) {
+        // The temporary file of a replacement under way is written in place: its own
+        // replacement commits it.
+        auto replacement = IsHandedOverTemporary(name) ? nullptr : std::make_unique<ReplacementFile>(name);
+        if (!replacement) {
+            file.fd_ = ::open(name.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+        } else if (replacement->IsOpen()) {
             file.replacement_ = std::move(replacement);
         } else {
             // The directory takes no new names, but the file itself may be writable.

@@ -12,5 +12,8 @@ struct FileStatus {
     bool regular = false;
 };
 
+// Seconds since 1970 as such a stamp.
+std::uint32_t TimeStampOf(long long seconds);
+
 // Follows symbolic links. false when the status cannot be read (status then left as is).
 bool GetFileStatus(std::string_view path, FileStatus& status);

@@ -33,3 +33,11 @@ void KeepLargeBlocksOutOfTheHeap()
     ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }
+
+void ReuseLargeBlocks()
+{
+#if defined(VELLUMI_GLIBC_HEAP)
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}

@@ -7,3 +7,7 @@ void ReturnFreeMemoryToSystem();
 // Once at start: large blocks (decode buffers) are always mapped apart and unmapped when
 // freed, instead of the heap's threshold rising with them so that they stay in the arenas.
 void KeepLargeBlocksOutOfTheHeap();
+// For a tool that converts picture after picture of similar sizes on many threads: blocks of
+// up to 32 MB stay in the heap when freed and serve the next picture, instead of being mapped
+// and unmapped (and their pages faulted in and zeroed) again for every picture.
+void ReuseLargeBlocks();

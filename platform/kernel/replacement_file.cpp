@@ -203,7 +203,42 @@ bool MayReplace(const std::string& target)
     return true;
 }
 
+// The temporary files handed over to writers by name (HandOver), until Commit or Discard.
+class HandedOverFiles {
+public:
+    void Add(const std::string& path)
+    {
+        const std::lock_guard lock(mutex_);
+        paths_.insert(path);
+    }
+    void Remove(const std::string& path)
+    {
+        const std::lock_guard lock(mutex_);
+        paths_.erase(path);
+    }
+    bool Holds(std::string_view path)
+    {
+        const std::lock_guard lock(mutex_);
+        return paths_.find(std::string(path)) != paths_.end();
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> paths_;
+};
+
+HandedOverFiles& HandedOver()
+{
+    static HandedOverFiles files;
+    return files;
+}
+
 } // namespace
+
+bool IsHandedOverTemporary(std::string_view path)
+{
+    return !path.empty() && HandedOver().Holds(path);
+}
 
 ReplacementFile::ReplacementFile(std::string_view target, Durability durability, std::string_view suffix)
     : durability_(durability), target_(ResolvedTarget(target))
@@ -268,6 +303,8 @@ void ReplacementFile::HandOver()
         open_ = false;
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
+    if (open_)
+        HandedOver().Add(temporary_);
 }
 
 bool ReplacementFile::Commit()
@@ -297,6 +334,7 @@ bool ReplacementFile::Commit()
     ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok && !temporary_.empty())
         ::unlink(temporary_.c_str());
+    HandedOver().Remove(temporary_);
     temporary_.clear();
     return ok;
 }
@@ -306,7 +344,9 @@ void ReplacementFile::Discard()
     open_ = false;
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
-    if (!temporary_.empty())
+    if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        HandedOver().Remove(temporary_);
+    }
     temporary_.clear();
 }

@@ -15,6 +15,11 @@
 #include <string>
 #include <string_view>
 
+// Whether path is the temporary file of a ReplacementFile that was handed over to a writer by
+// name and is not yet committed or discarded. Such a file is already a replacement: a writer
+// that creates it writes it in place, as its ReplacementFile commits or discards it.
+bool IsHandedOverTemporary(std::string_view path);
+
 class ReplacementFile {
 public:
     enum class Durability {

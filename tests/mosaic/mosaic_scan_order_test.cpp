@@ -4,7 +4,10 @@
 // names that differ only in case.
 #include "tests/mosaic/mosaic_fixture.h"
 
+#include <array>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include "foundation/mints.h"
@@ -196,6 +199,67 @@ TEST_F(MosaicScanOrderTest, ItemsOfARunningScanCountAndTheFinalListsMatchTheMast
     ASSERT_EQ(mosaic->displayList->Count(), count);
     ASSERT_EQ(mosaic->indexList->Count(), count);
     for (int p = 0; p < count; ++p) {
+        const auto* index = dynamic_cast<const MInts*>(mosaic->indexList->At(p));
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(mosaic->masterList->At(index->value), mosaic->displayList->At(p)) << p;
+    }
+}
+
+TEST_F(MosaicScanOrderTest, ScannedItemsHaveTheTimeStampsOfTheirFiles)
+{
+    // The scan reads each file's time once, with the search; an item made from the path
+    // alone reads it itself. Both must agree, also for a link (its target's time counts).
+    std::filesystem::create_symlink(scratch / "Alpha.bmp", scratch / "link.bmp");
+    ::utimensat(AT_FDCWD, (scratch / "link.bmp").c_str(), std::array<timespec, 2>{{{7, 0}, {7, 0}}}.data(),
+                AT_SYMLINK_NOFOLLOW);
+    for (int mode : {kSortNone, kSortByName, kSortByDate}) {
+        SCOPED_TRACE("sort mode " + std::to_string(mode));
+        mosaic->SetSortMode(mode);
+        mosaic->Clear();
+        mosaic->LoadFiles(Spec("*.*"), 0, 1, 1);
+        ASSERT_GT(mosaic->GetCount(), 50);
+        for (int p = 0; p < mosaic->GetCount(); ++p) {
+            const SlideFile* item = mosaic->GetItem(p);
+            ASSERT_NE(item, nullptr);
+            const std::string path(item->fullPath().View());
+            const SlideFile alone(path.c_str(), "caption", 1, static_cast<std::int16_t>(mode));
+            EXPECT_EQ(item->timeStamp(), alone.timeStamp()) << path;
+            EXPECT_NE(item->timeStamp(), 0u) << path;
+        }
+    }
+}
+
+TEST_F(MosaicScanOrderTest, UnsortedDisplayFollowsTheScanListAndPointsAtItsOwnItems)
+{
+    // Equal items (same name and time) lie side by side in the master list; every display
+    // position must still show its own item, in the scan's order. Also when the master list
+    // holds items of an earlier sort mode, whose order differs from the mosaic's.
+    const auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(mosaic->displayList->Count(), mosaic->masterList->Count());
+        ASSERT_EQ(mosaic->scanList->Count(), mosaic->masterList->Count());
+        for (int p = 0; p < mosaic->GetCount(); ++p) {
+            EXPECT_EQ(mosaic->displayList->At(p), mosaic->scanList->At(p)) << p;
+            const auto* index = dynamic_cast<const MInts*>(mosaic->indexList->At(p));
+            ASSERT_NE(index, nullptr);
+            EXPECT_EQ(mosaic->masterList->At(index->value), mosaic->displayList->At(p)) << p;
+        }
+    };
+    mosaic->SetSortMode(kSortNone);
+    mosaic->LoadFiles(Spec("*.*"), 0, 1, 1);
+    mosaic->LoadFiles(scratch / "more/*.*", 2, 1, 1);
+    check("one sort mode");
+    ASSERT_GT(mosaic->GetCount(), 60);
+
+    mosaic->Clear();
+    mosaic->SetSortMode(kSortByDate);
+    mosaic->LoadFiles(scratch / "more/*.*", 0, 1, 1);
+    mosaic->SetSortMode(kSortNone);
+    mosaic->LoadFiles(Spec("*.*"), 0, 1, 1);
+    // Items whose own search fails in the mixed list are not shown; those shown are right.
+    ASSERT_GT(mosaic->displayList->Count(), 0);
+    ASSERT_EQ(mosaic->indexList->Count(), mosaic->displayList->Count());
+    for (int p = 0; p < mosaic->displayList->Count(); ++p) {
         const auto* index = dynamic_cast<const MInts*>(mosaic->indexList->At(p));
         ASSERT_NE(index, nullptr);
         EXPECT_EQ(mosaic->masterList->At(index->value), mosaic->displayList->At(p)) << p;

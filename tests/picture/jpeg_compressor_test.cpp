@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "picture/compressor_input.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/message_box.h"
@@ -322,3 +323,31 @@ TEST(JpegCompressor, UsageErrorsFailWithoutABox)
 }
 
 } // namespace
+
+// A 24-bit picture in memory reaches the compressor as red, green, blue from the top row,
+// whatever its row padding; a 4-bit one through its colour table.
+TEST(CompressorDibInput, RowsFromTheTopInRgbOrder)
+{
+    const auto pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 40) << 16 | (y * 50) << 8 | (x + y)); };
+    for (const int width : {1, 5, 8}) {
+        const auto file = testing_bmp::MakeBmp({.width = width, .height = 3, .bitCount = 24, .pixel = pixel});
+        CompressorImage image;
+        ASSERT_TRUE(ReadDibInput(std::span(file).subspan(14), image)) << width;
+        ASSERT_EQ(image.components, 3);
+        ASSERT_EQ(image.samples.size(), static_cast<std::size_t>(width * 3 * 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* s = image.samples.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+                const std::uint32_t v = pixel(x, y);
+                EXPECT_EQ(s[0], (v >> 16) & 0xFF) << width << " " << x << "," << y;
+                EXPECT_EQ(s[1], (v >> 8) & 0xFF) << width << " " << x << "," << y;
+                EXPECT_EQ(s[2], v & 0xFF) << width << " " << x << "," << y;
+            }
+    }
+    const auto four = testing_bmp::MakeBmp({.width = 3, .height = 1, .bitCount = 4,
+                                            .palette = {0x102030, 0x405060, 0x708090},
+                                            .pixel = [](int x, int) { return static_cast<std::uint32_t>(2 - x); }});
+    CompressorImage image;
+    ASSERT_TRUE(ReadDibInput(std::span(four).subspan(14), image));
+    EXPECT_EQ(image.samples, (std::vector<std::uint8_t>{0x70, 0x80, 0x90, 0x40, 0x50, 0x60, 0x10, 0x20, 0x30}));
+}

@@ -4,8 +4,12 @@
 #include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <vector>
+
+#include "platform/kernel/file_status.h"
 
 #include "tests/support/scratch_dir.h"
 
@@ -112,6 +116,53 @@ TEST_F(DirSearch, AttributesAddDirectoriesAndHiddenFilesAndMarkReadOnlyOnes)
     ASSERT_EQ(_dos_findfirst(dir / "a.bmp", 0, &found), 0u);
     EXPECT_EQ(found.attrib, 0u);
     EXPECT_EQ(found.size, 4u);
+}
+
+TEST_F(DirSearch, EveryFoundFileCarriesTheTimeStampItsStatusGives)
+{
+    // Times a scan must not change: an ordinary one, the earliest stamp, times before 1970
+    // (stamp 0), beyond the 32-bit stamps (the largest), and a link whose own time differs
+    // from its target's (the target's counts, as for the status of the path).
+    const auto setTime = [&](const std::string& name, long long seconds, int flags) {
+        const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, flags), 0) << name;
+    };
+    setTime("a.bmp", 1'234'567'890, 0);
+    setTime("B.BMP", 0, 0);
+    setTime("c.Bmp", -86'400, 0);
+    setTime("readonly.bmp", 5'000'000'000LL, 0);
+    setTime("filelink.bmp", 99, AT_SYMLINK_NOFOLLOW);
+    const std::map<std::string, std::uint32_t> expected = {
+        {"a.bmp", 1'234'567'890u}, {"B.BMP", 0u}, {"c.Bmp", 0u}, {"readonly.bmp", 0xFFFFFFFFu},
+        {"filelink.bmp", 1'234'567'890u}};
+
+    // Both kinds of search: a directory's entries and the one named file.
+    std::map<std::string, std::uint32_t> scanned;
+    find_t found;
+    for (unsigned rc = _dos_findfirst(dir / "*.bmp", 0, &found); rc == 0; rc = _dos_findnext(&found))
+        scanned[found.name] = found.modified;
+    EXPECT_EQ(scanned, expected);
+    for (const auto& [name, stamp] : expected) {
+        FileStatus status;
+        ASSERT_TRUE(GetFileStatus(dir / name, status)) << name;
+        EXPECT_EQ(status.modified, stamp) << name;
+        ASSERT_EQ(_dos_findfirst(dir / name, 0, &found), 0u) << name;
+        EXPECT_EQ(found.modified, stamp) << name;
+    }
+}
+
+TEST_F(DirSearch, SearchesTheWorkingDirectoryWithoutADirectoryInThePattern)
+{
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::vector<std::string> names = FindAll("*.gif");
+    find_t found;
+    const unsigned rc = _dos_findfirst("readonly.*", 0, &found);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(names, std::vector<std::string>{"x.gif"});
+    ASSERT_EQ(rc, 0u);
+    EXPECT_EQ(found.size, 2u);
+    EXPECT_TRUE(found.attrib & _A_RDONLY);
 }
 
 TEST_F(DirSearch, EndsCleanly)
