@@ -1,7 +1,11 @@
 #include "app/version_info.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <jconfig.h>
+#include <jxl/decode.h>
+#include <libheif/heif.h>
+#include <libraw/libraw.h>
 #include <png.h>
 #include <webp/decode.h>
 
@@ -21,6 +25,13 @@ std::string WebpVersion()
     return text;
 }
 
+// libjxl packs its version as MAJOR * 1000000 + MINOR * 1000 + PATCH.
+std::string JxlVersion()
+{
+    const std::uint32_t v = JxlDecoderVersion();
+    return std::to_string(v / 1000000) + "." + std::to_string(v / 1000 % 1000) + "." + std::to_string(v % 1000);
+}
+
 } // namespace
 
 std::string VersionText()
@@ -30,5 +41,8 @@ std::string VersionText()
     text += "libjpeg-turbo " VELLUMI_TEXT(LIBJPEG_TURBO_VERSION) "\n";
     text += std::string("libpng ") + png_get_libpng_ver(nullptr) + "\n";
     text += "libwebp " + WebpVersion() + "\n";
+    text += std::string("libheif ") + heif_get_version() + "\n";
+    text += "libjxl " + JxlVersion() + "\n";
+    text += std::string("LibRaw ") + libraw_version() + "\n";
     return text;
 }

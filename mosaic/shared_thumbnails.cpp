@@ -1,10 +1,15 @@
 #include "mosaic/shared_thumbnails.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "codecs/png_codec.h"
 #include "platform/kernel/file_io.h"
@@ -22,6 +27,51 @@ constexpr SizeDirectory kDirectories[] = {{"normal", 128}, {"large", 256}, {"x-l
 
 // A shared thumbnail is a small PNG; a larger file is none of ours to decode.
 constexpr std::size_t kLargestFile = 16u * 1024u * 1024u;
+// How much of a picture is read for its size when a thumbnail does not say it: a JPEG's
+// frame header may follow a large EXIF block.
+constexpr std::size_t kHeaderBytes = 256u * 1024u;
+
+std::uint32_t Big16(const std::uint8_t* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
+std::uint32_t Big32(const std::uint8_t* p) { return Big16(p) << 16 | Big16(p + 2); }
+std::uint32_t Little16(const std::uint8_t* p) { return std::uint32_t{p[1]} << 8 | p[0]; }
+std::uint32_t Little32(const std::uint8_t* p) { return Little16(p + 2) << 16 | Little16(p); }
+
+// A picture's size from its header alone, for BMP, GIF, PNG and JPEG files (found by their
+// signatures); nullopt for another format or a header that is cut off.
+std::optional<std::pair<long long, long long>> SizeFromHeader(std::string_view path)
+{
+    const std::vector<std::uint8_t> b = ReadFilePrefix(path, kHeaderBytes);
+    const std::size_t n = b.size();
+    if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
+        const auto height = static_cast<std::int32_t>(Little32(b.data() + 22));
+        return std::pair<long long, long long>{static_cast<std::int32_t>(Little32(b.data() + 18)),
+                                               height < 0 ? -static_cast<long long>(height) : height};
+    }
+    if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F')
+        return std::pair<long long, long long>{Little16(b.data() + 6), Little16(b.data() + 8)};
+    constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (n >= 24 && std::equal(std::begin(kPng), std::end(kPng), b.begin()))
+        return std::pair<long long, long long>{Big32(b.data() + 16), Big32(b.data() + 20)};
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        // Markers up to the first frame header (SOF0 to SOF15 but DHT, JPG and DAC).
+        std::size_t at = 2;
+        while (at + 4 <= n && b[at] == 0xFF) {
+            const std::uint8_t marker = b[at + 1];
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            const std::uint32_t length = Big16(b.data() + at + 2);
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame && at + 9 <= n)
+                return std::pair<long long, long long>{Big16(b.data() + at + 7), Big16(b.data() + at + 5)};
+            if (length < 2)
+                return std::nullopt;
+            at += 2 + length;
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<long long> NumberOf(const std::map<std::string, std::string>& texts, const std::string& key)
 {
@@ -105,11 +155,25 @@ std::optional<SharedThumbnail> ReadSharedThumbnail(std::string_view root, std::s
         const auto uriText = summary->texts.find("Thumb::URI");
         if (!mtime || *mtime != modified || uriText == summary->texts.end() || uriText->second != uri)
             continue;
-        const auto fullWidth = NumberOf(summary->texts, "Thumb::Image::Width");
-        const auto fullHeight = NumberOf(summary->texts, "Thumb::Image::Height");
-        if (!fullWidth || !fullHeight || *fullWidth <= 0 || *fullHeight <= 0 || *fullWidth > INT32_MAX ||
-            *fullHeight > INT32_MAX)
+        // The picture's size as the thumbnail says it, else from the picture's header.
+        auto fullWidth = NumberOf(summary->texts, "Thumb::Image::Width");
+        auto fullHeight = NumberOf(summary->texts, "Thumb::Image::Height");
+        if (!fullWidth || !fullHeight) {
+            const auto size = SizeFromHeader(picturePath);
+            if (!size)
+                continue;
+            fullWidth = size->first;
+            fullHeight = size->second;
+        }
+        if (*fullWidth <= 0 || *fullHeight <= 0 || *fullWidth > INT32_MAX || *fullHeight > INT32_MAX ||
+            summary->width == 0 || summary->height == 0)
             continue;
+        // Thumbnails are upright; a size recorded before a camera's turn is turned with them,
+        // so that the .TMB's header describes its own shape.
+        const double shape = static_cast<double>(summary->width) / summary->height;
+        const double recorded = static_cast<double>(*fullWidth) / static_cast<double>(*fullHeight);
+        if (std::abs(shape - 1.0 / recorded) < std::abs(shape - recorded))
+            std::swap(fullWidth, fullHeight);
         // Large enough for the thumbnail the cache keeps.
         int cx = 0, cy = 0;
         FitIntoBox(static_cast<int>(*fullWidth), static_cast<int>(*fullHeight), storedCx, storedCy, cx, cy);

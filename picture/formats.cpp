@@ -265,23 +265,7 @@ const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head)
 
 std::vector<std::uint8_t> ReadFileHead(std::string_view path, std::size_t most)
 {
-    std::vector<std::uint8_t> head;
-    const int fd = OpenOrdinaryFileForReading(path);
-    if (fd < 0)
-        return head;
-    head.resize(most);
-    std::size_t done = 0;
-    while (done < head.size()) {
-        const ssize_t n = ::read(fd, head.data() + done, head.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    head.resize(done);
-    return head;
+    return ReadFilePrefix(path, most);
 }
 
 const PictureFormat* FormatToRead(std::string_view path)

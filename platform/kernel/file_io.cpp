@@ -72,6 +72,26 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, st
     return bytes;
 }
 
+std::vector<std::uint8_t> ReadFilePrefix(std::string_view path, std::size_t most)
+{
+    std::vector<std::uint8_t> head;
+    Descriptor file(OpenOrdinaryFileForReading(path));
+    if (file.fd < 0)
+        return head;
+    head.resize(most);
+    std::size_t done = 0;
+    while (done < head.size()) {
+        const ssize_t n = ::read(file.fd, head.data() + done, head.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    head.resize(done);
+    return head;
+}
+
 bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;

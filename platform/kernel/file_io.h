@@ -20,6 +20,10 @@ int OpenOrdinaryFile(std::string_view path, int access);
 // it is larger than most bytes (at most what a global block may be).
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most = SIZE_MAX);
 
+// The first bytes of an ordinary file, at most most of them (fewer for a shorter file; none
+// when it cannot be opened).
+std::vector<std::uint8_t> ReadFilePrefix(std::string_view path, std::size_t most);
+
 // Writes all bytes to an open descriptor, again after an interruption; false on any failure.
 bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes);
 

@@ -37,16 +37,6 @@ LRESULT CopyOut(const QString& text, LPARAM buffer)
     return static_cast<LRESULT>(bytes.size());
 }
 
-// Where a string goes in a sorted list: after the entries that compare lower or equal,
-// without regard to case.
-int SortedPosition(const QStringList& entries, const QString& text)
-{
-    auto it = std::upper_bound(entries.begin(), entries.end(), text, [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return static_cast<int>(it - entries.begin());
-}
-
 // First entry from start + 1 on (wrapping) that begins with prefix, ignoring case.
 int FindPrefix(const QStringList& entries, int start, const QString& prefix)
 {
@@ -167,6 +157,35 @@ QStringList ListEntries(QListWidget* list, QComboBox* combo)
     return entries;
 }
 
+// The count and the texts of a list's entries read in place: a list of a directory holds
+// many thousands, and a copy of them all per message made filling one quadratic.
+int EntryCount(QListWidget* list, QComboBox* combo)
+{
+    return (list ? list->count() : 0) + (combo ? combo->count() : 0);
+}
+
+QString EntryText(QListWidget* list, QComboBox* combo, int at)
+{
+    const int inList = list ? list->count() : 0;
+    return at < inList ? list->item(at)->text() : combo->itemText(at - inList);
+}
+
+// Where text goes in a sorted list: after the entries that do not order after it (equal
+// entries keep the order they came in); case does not count.
+int SortedPosition(QListWidget* list, QComboBox* combo, const QString& text)
+{
+    int low = 0;
+    int high = EntryCount(list, combo);
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (text.compare(EntryText(list, combo, mid), Qt::CaseInsensitive) < 0)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
 // The messages of the control classes.
 LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -284,13 +303,13 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
     case CB_INSERTSTRING: {
         const QString text = QString::fromStdString(StringArg(lParam));
         const bool sorted = list ? (style & LBS_SORT) : (style & CBS_SORT);
-        int position = static_cast<int>(ListEntries(list, combo).size());
+        int position = EntryCount(list, combo);
         if (message == LB_INSERTSTRING || message == CB_INSERTSTRING) {
             const int at = static_cast<int>(static_cast<std::intptr_t>(wParam));
             if (at >= 0 && at < position)
                 position = at;
         } else if (sorted) {
-            position = SortedPosition(ListEntries(list, combo), text);
+            position = SortedPosition(list, combo, text);
         }
         if (list)
             list->insertItem(position, text);
@@ -303,7 +322,7 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
     case LB_DELETESTRING:
     case CB_DELETESTRING: {
         const int at = static_cast<int>(wParam);
-        const int count = static_cast<int>(ListEntries(list, combo).size());
+        const int count = EntryCount(list, combo);
         if (at < 0 || at >= count)
             return LB_ERR;
         if (list)
@@ -325,7 +344,7 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
         return 0;
     case LB_GETCOUNT:
     case CB_GETCOUNT:
-        return static_cast<LRESULT>(ListEntries(list, combo).size());
+        return static_cast<LRESULT>(EntryCount(list, combo));
     case LB_GETCURSEL:
         return list ? (list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : LB_ERR) : LB_ERR;
     case CB_GETCURSEL:
@@ -333,7 +352,7 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
     case LB_SETCURSEL:
     case CB_SETCURSEL: {
         const int at = static_cast<int>(static_cast<std::intptr_t>(wParam));
-        const int count = static_cast<int>(ListEntries(list, combo).size());
+        const int count = EntryCount(list, combo);
         if (list) {
             if (at < 0 || at >= count) {
                 list->setCurrentRow(-1);
@@ -358,11 +377,10 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
     case CB_GETLBTEXT:
     case LB_GETTEXTLEN:
     case CB_GETLBTEXTLEN: {
-        const QStringList entries = ListEntries(list, combo);
         const int at = static_cast<int>(wParam);
-        if (at < 0 || at >= entries.size())
+        if (at < 0 || at >= EntryCount(list, combo))
             return LB_ERR;
-        return CopyOut(entries[at], (message == LB_GETTEXT || message == CB_GETLBTEXT) ? lParam : 0);
+        return CopyOut(EntryText(list, combo, at), (message == LB_GETTEXT || message == CB_GETLBTEXT) ? lParam : 0);
     }
     case LB_FINDSTRING:
     case CB_FINDSTRING:

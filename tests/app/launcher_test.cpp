@@ -136,7 +136,7 @@ TEST(Launcher, HelpListsEveryOptionAndVersionTheLibraries)
                                "VELLUMI_CACHE_DIR"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const std::string version = Output(DesktopDirs(dir) + "'" + kLauncher + "' --version 2>&1");
-    for (const char* line : {"Vellumi ", "Qt 6.", "libjpeg-turbo ", "libpng 1.", "libwebp "})
+    for (const char* line : {"Vellumi ", "Qt 6.", "libjpeg-turbo ", "libpng 1.", "libwebp ", "libheif ", "libjxl ", "LibRaw "})
         EXPECT_NE(version.find(line), std::string::npos) << line << " in " << version;
 }
 

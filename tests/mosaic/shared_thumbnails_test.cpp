@@ -77,15 +77,17 @@ std::uint32_t FirstPixel(const std::string& bmp)
 class SharedThumbnailTest : public ::testing::Test {
 protected:
     // A shared thumbnail of the picture as another program writes it.
+    // A full size of 0 leaves the picture's size out, as some thumbnailers do.
     void PlaceShared(const std::string& directory, const std::string& picture, int width, int height,
                      std::uint32_t mtime, int fullWidth = 400, int fullHeight = 300, std::string uri = {})
     {
         if (uri.empty())
             uri = FileUri(picture);
-        const std::vector<PngText> texts = {{"Thumb::URI", uri},
-                                            {"Thumb::MTime", std::to_string(mtime)},
-                                            {"Thumb::Image::Width", std::to_string(fullWidth)},
-                                            {"Thumb::Image::Height", std::to_string(fullHeight)}};
+        std::vector<PngText> texts = {{"Thumb::URI", uri}, {"Thumb::MTime", std::to_string(mtime)}};
+        if (fullWidth > 0) {
+            texts.emplace_back("Thumb::Image::Width", std::to_string(fullWidth));
+            texts.emplace_back("Thumb::Image::Height", std::to_string(fullHeight));
+        }
         fs::create_directories(shared + "/" + directory);
         ASSERT_TRUE(WriteWholeFile(SharedThumbnailPath(shared, directory, picture),
                                    EncodePng(SolidDib(width, height, kRed), texts)));
@@ -174,6 +176,70 @@ TEST_F(SharedThumbnailTest, StaleForeignAndTooSmallOnesArePassedOver)
         EXPECT_FALSE(thumbnail->fromSharedThumbnail);
         EXPECT_EQ(FirstPixel(CachePathFor(cache, picture)), kBlue) << "decoded from the picture";
     }
+}
+
+// Without Thumb::Image::Width and Height the picture's header gives its size; the picture is
+// still not decoded (its pixels are cut off after the header).
+TEST_F(SharedThumbnailTest, WithoutTheSizeKeysThePicturesHeaderGivesItsSize)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> head;
+    };
+    const auto bmp = [] {
+        testing_bmp::BmpSpec spec;
+        spec.width = 400;
+        spec.height = 300;
+        auto bytes = testing_bmp::MakeBmp(spec);
+        bytes.resize(60); // the headers, no pixels
+        return bytes;
+    }();
+    auto png = EncodePng(SolidDib(400, 300, kBlue));
+    png.resize(40);
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0x90, 0x01, 0x2C, 0x01, 0, 0, 0};
+    // SOI, an APP1 block, a DQT block, then SOF0 with height 300 and width 400.
+    std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 'E', 'x', 'i', 'f', 0xFF, 0xDB, 0x00, 0x03, 0x00,
+                                      0xFF, 0xC0, 0x00, 0x11, 0x08, 0x01, 0x2C, 0x01, 0x90, 0x03};
+    for (const Case& c : {Case{"cut.bmp", bmp}, Case{"cut.png", png}, Case{"cut.gif", gif}, Case{"cut.jpg", jpeg}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shared);
+        fs::remove_all(cache);
+        const std::string picture = dir / c.name;
+        ASSERT_TRUE(WriteWholeFile(picture, c.head));
+        PlaceShared("normal", picture, 128, 96, Modified(picture), 0, 0);
+        const auto thumbnail = Make(picture);
+        ASSERT_TRUE(thumbnail->valid);
+        EXPECT_TRUE(thumbnail->fromSharedThumbnail);
+        BITMAPINFOHEADER header{};
+        ASSERT_EQ(ReadBmpInfoHeader(CachePathFor(cache, picture), &header), 1);
+        EXPECT_EQ(header.biXPelsPerMeter, 400);
+        EXPECT_EQ(header.biYPelsPerMeter, 300);
+    }
+    // Neither keys nor a header to read: the thumbnail is passed over.
+    const std::string unknown = dir.Write("unknown.bmp", "no header");
+    PlaceShared("normal", unknown, 128, 96, Modified(unknown), 0, 0);
+    EXPECT_FALSE(Make(unknown)->fromSharedThumbnail);
+}
+
+// A camera's picture recorded 400 x 300 whose thumbnail stands upright (96 x 128): the .TMB's
+// header describes its own shape, so that it counts as fresh next time.
+TEST_F(SharedThumbnailTest, AnUprightThumbnailTurnsTheRecordedSize)
+{
+    const std::string picture = dir.Write("turned.jpg", "never decoded");
+    PlaceShared("normal", picture, 96, 128, Modified(picture), 400, 300);
+    const auto thumbnail = Make(picture);
+    ASSERT_TRUE(thumbnail->valid);
+    EXPECT_TRUE(thumbnail->fromSharedThumbnail);
+    EXPECT_EQ(thumbnail->width, 45);
+    EXPECT_EQ(thumbnail->height, 60);
+    BITMAPINFOHEADER header{};
+    ASSERT_EQ(ReadBmpInfoHeader(CachePathFor(cache, picture), &header), 1);
+    EXPECT_EQ(header.biXPelsPerMeter, 300);
+    EXPECT_EQ(header.biYPelsPerMeter, 400);
+    // Served from the .TMB the next time.
+    std::int16_t fromCache = 0;
+    ThumbnailPicture::MakeDetached(picture.c_str(), cache.c_str(), 80, 60, 2, &fromCache, shared.c_str());
+    EXPECT_EQ(fromCache, 1);
 }
 
 TEST_F(SharedThumbnailTest, ALargerDirectoryServesWhenTheNormalOneIsTooSmall)

@@ -1,4 +1,9 @@
 #include <QColor>
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/user/dialog.h"
@@ -565,6 +570,55 @@ TEST_F(DialogSession, ListAndEditMessages)
         EndDialog(dialog, 0);
     });
     DialogBox(kLists, nullptr, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+}
+
+TEST_F(DialogSession, SortedListsPlaceEveryEntryAsAStableCaseBlindSortDoes)
+{
+    // Many entries in a scrambled order with case variants and repeats: each one goes after
+    // every entry that does not order after it (so equal ones stay in the order they came),
+    // in a list box and a combo box alike.
+    constexpr DialogItemTemplate kItems[] = {
+        {ControlClass::ListBox, 311, "", kChild | LBS_SORT, 5, 5, 60, 40},
+        {ControlClass::ComboBox, 312, "", kChild | CBS_DROPDOWNLIST | CBS_SORT, 5, 50, 60, 50},
+    };
+    static const DialogTemplate kSorted = {903, "Sorted", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 80, 110,
+                                           kItems, nullptr};
+    std::vector<std::string> entries;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "pic" + std::to_string((i * 37) % 101) + (i % 3 == 0 ? ".BMP" : ".bmp");
+        if (i % 5 == 0)
+            name[0] = 'P';
+        entries.push_back(name);
+    }
+    std::vector<std::string> expected = entries;
+    const auto key = [](const std::string& entry) {
+        std::string lower = entry;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower;
+    };
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+    ScopedDialogScript script([&](HWND dialog) {
+        for (const auto& [id, add, count, get] : {std::tuple{311, LB_ADDSTRING, LB_GETCOUNT, LB_GETTEXT},
+                                                 std::tuple{312, CB_ADDSTRING, CB_GETCOUNT, CB_GETLBTEXT}}) {
+            SCOPED_TRACE(id);
+            for (const std::string& entry : entries)
+                SendDlgItemMessage(dialog, id, add, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+            ASSERT_EQ(SendDlgItemMessage(dialog, id, count, 0, 0), static_cast<LRESULT>(entries.size()));
+            std::vector<std::string> order;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                char text[64];
+                SendDlgItemMessage(dialog, id, get, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                order.emplace_back(text);
+            }
+            // Equal entries (they differ in case only) keep the order they came in.
+            EXPECT_EQ(order, expected);
+            EXPECT_EQ(SendDlgItemMessage(dialog, id, get, entries.size(), reinterpret_cast<LPARAM>(nullptr)), LB_ERR);
+        }
+        EndDialog(dialog, 0);
+    });
+    DialogBox(kSorted, nullptr, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
 }
 
 } // namespace
