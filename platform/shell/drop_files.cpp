@@ -4,11 +4,10 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <memory>
 
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/shell/qt/shell_qt.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window_messages.h"
@@ -85,19 +84,22 @@ GlobalBlock DropFilesBlockFromMimeData(const QMimeData& data, POINT screenPoint)
 
 namespace {
 
-// The blocks handed over and not yet finished, by handle.
-std::map<HDROP, std::unique_ptr<GlobalBlock>>& DropBlocks()
+// The blocks handed over and not yet finished. A drop handle holds a slot of this table and
+// its generation, so the handle of a finished drop never names a newer one.
+constexpr std::uint8_t kDropHandleTag = 0x46;
+
+HandleTable<GlobalBlock>& DropBlocks()
 {
-    static std::map<HDROP, std::unique_ptr<GlobalBlock>> blocks;
+    static HandleTable<GlobalBlock> blocks(kDropHandleTag);
     return blocks;
 }
 
 std::optional<DropFilesContent> ContentOf(HDROP drop)
 {
-    auto it = DropBlocks().find(drop);
-    if (it == DropBlocks().end())
+    const GlobalBlock* block = DropBlocks().Find(reinterpret_cast<std::uintptr_t>(drop));
+    if (block == nullptr)
         return std::nullopt;
-    return ReadDropFilesBlock(it->second->bytes());
+    return ReadDropFilesBlock(block->bytes());
 }
 
 } // namespace
@@ -113,10 +115,7 @@ HDROP HandOverDropFiles(GlobalBlock block)
         return true;
     }();
     (void)releaseSet;
-    auto owned = std::make_unique<GlobalBlock>(std::move(block));
-    HDROP handle = reinterpret_cast<HDROP>(owned.get());
-    DropBlocks().emplace(handle, std::move(owned));
-    return handle;
+    return reinterpret_cast<HDROP>(DropBlocks().Insert(std::move(block)));
 }
 
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size)
@@ -159,5 +158,5 @@ BOOL DragQueryPoint(HDROP drop, POINT* point)
 
 void DragFinish(HDROP drop)
 {
-    DropBlocks().erase(drop);
+    DropBlocks().Remove(reinterpret_cast<std::uintptr_t>(drop));
 }

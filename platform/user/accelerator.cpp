@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/kernel/handle_table.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -20,14 +21,17 @@ struct AcceleratorObject {
 namespace {
 
 std::map<int, AcceleratorTemplate> acceleratorResources;
-std::map<AcceleratorObject*, std::unique_ptr<AcceleratorObject>> liveTables;
+// Accelerator handles hold a slot of this table and its generation, so the handle of a
+// destroyed table never names a newer one.
+constexpr std::uint8_t kAcceleratorHandleTag = 0x41;
+HandleTable<std::unique_ptr<AcceleratorObject>> liveTables(kAcceleratorHandleTag);
 
 constexpr BYTE kModifierMask = FSHIFT | FCONTROL | FALT;
 
 AcceleratorObject* FindTable(HACCEL table)
 {
-    const auto found = liveTables.find(table);
-    return found == liveTables.end() ? nullptr : found->second.get();
+    auto* found = liveTables.Find(reinterpret_cast<std::uintptr_t>(table));
+    return found != nullptr ? found->get() : nullptr;
 }
 
 BYTE HeldModifiers()
@@ -90,12 +94,13 @@ HACCEL CreateAcceleratorTable(std::span<const ACCEL> entries)
 {
     auto table = std::make_unique<AcceleratorObject>();
     table->entries.assign(entries.begin(), entries.end());
-    HACCEL handle = table.get();
-    liveTables.emplace(handle, std::move(table));
-    return handle;
+    return reinterpret_cast<HACCEL>(liveTables.Insert(std::move(table)));
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table) { return liveTables.erase(table) != 0 ? TRUE : FALSE; }
+BOOL DestroyAcceleratorTable(HACCEL table)
+{
+    return liveTables.Remove(reinterpret_cast<std::uintptr_t>(table)) != nullptr ? TRUE : FALSE;
+}
 
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG& msg)
 {

@@ -8,14 +8,20 @@
 #include <map>
 #include <memory>
 
+#include "platform/kernel/handle_table.h"
+
 struct CursorObject {
     QCursor cursor;
+    bool stock = false; // a stock cursor stays for the program's lifetime
 };
 
 namespace {
 
-std::map<int, std::unique_ptr<CursorObject>> stockCursors;
-std::map<CursorObject*, std::unique_ptr<CursorObject>> createdCursors;
+// Cursor handles, stock and created, hold a slot of this table and its generation, so the
+// handle of a destroyed cursor never names a newer one.
+constexpr std::uint8_t kCursorHandleTag = 0x43;
+HandleTable<std::unique_ptr<CursorObject>> liveCursors(kCursorHandleTag);
+std::map<int, HCURSOR> stockCursors;
 std::map<int, HCURSOR> cursorResources;
 HCURSOR currentCursor = nullptr;
 bool currentIsArrow = true; // the arrow is the cursor of every window class we show
@@ -39,20 +45,19 @@ HCURSOR StockCursor(int id)
     if (StockShape(id) == Qt::ArrowCursor)
         id = IDC_ARROW.id;
     auto& slot = stockCursors[id];
-    if (!slot)
-        slot = std::make_unique<CursorObject>(CursorObject{QCursor(StockShape(id))});
-    return slot.get();
+    if (slot == nullptr)
+        slot = reinterpret_cast<HCURSOR>(
+            liveCursors.Insert(std::make_unique<CursorObject>(CursorObject{QCursor(StockShape(id)), true})));
+    return slot;
 }
 
-bool IsLiveCursor(HCURSOR cursor)
+CursorObject* FindCursor(HCURSOR cursor)
 {
-    if (createdCursors.count(cursor) != 0)
-        return true;
-    for (const auto& [id, stock] : stockCursors)
-        if (stock.get() == cursor)
-            return true;
-    return false;
+    auto* found = liveCursors.Find(reinterpret_cast<std::uintptr_t>(cursor));
+    return found != nullptr ? found->get() : nullptr;
 }
+
+bool IsLiveCursor(HCURSOR cursor) { return FindCursor(cursor) != nullptr; }
 
 // Shows the current cursor over the whole program, or nothing of ours for the arrow so
 // that the windows' own cursors show.
@@ -66,7 +71,8 @@ void ShowCurrentCursor()
         overrideActive = false;
         return;
     }
-    const QCursor shown = currentCursor != nullptr ? currentCursor->cursor : QCursor(Qt::BlankCursor);
+    const CursorObject* current = FindCursor(currentCursor);
+    const QCursor shown = current != nullptr ? current->cursor : QCursor(Qt::BlankCursor);
     if (overrideActive) {
         QGuiApplication::changeOverrideCursor(shown);
     } else {
@@ -117,19 +123,17 @@ HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int heigh
     }
     auto cursor = std::make_unique<CursorObject>(
         CursorObject{QCursor(QBitmap::fromImage(bitmap), QBitmap::fromImage(mask), xHotSpot, yHotSpot)});
-    HCURSOR handle = cursor.get();
-    createdCursors.emplace(handle, std::move(cursor));
-    return handle;
+    return reinterpret_cast<HCURSOR>(liveCursors.Insert(std::move(cursor)));
 }
 
 BOOL DestroyCursor(HCURSOR cursor)
 {
-    const auto found = createdCursors.find(cursor);
-    if (found == createdCursors.end())
+    const CursorObject* found = FindCursor(cursor);
+    if (found == nullptr || found->stock)
         return FALSE;
     if (currentCursor == cursor)
         SetCursor(StockCursor(IDC_ARROW.id));
-    createdCursors.erase(found);
+    liveCursors.Remove(reinterpret_cast<std::uintptr_t>(cursor));
     return TRUE;
 }
 
@@ -159,4 +163,8 @@ WaitCursor::WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {
 
 WaitCursor::~WaitCursor() { SetCursor(previous_); }
 
-QCursor QtCursor(HCURSOR cursor) { return IsLiveCursor(cursor) ? cursor->cursor : QCursor(Qt::ArrowCursor); }
+QCursor QtCursor(HCURSOR cursor)
+{
+    const CursorObject* found = FindCursor(cursor);
+    return found != nullptr ? found->cursor : QCursor(Qt::ArrowCursor);
+}

@@ -6,8 +6,8 @@
 
 #include "platform/user/window_resource.h"
 
-struct CursorObject;
-using HCURSOR = CursorObject*;
+struct CursorHandle; // a value naming a live cursor, never followed as a pointer
+using HCURSOR = CursorHandle*;
 
 inline constexpr ResourceId IDC_ARROW{32512};
 inline constexpr ResourceId IDC_IBEAM{32513};

@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
+#include "platform/kernel/handle_table.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window_messages.h"
 #include "platform/user/qt/window_object.h"
@@ -27,13 +27,14 @@ struct MenuItem {
     UINT flags = 0;
     UINT id = 0;
     std::string text;
-    std::unique_ptr<MenuObject> popup;
+    HMENU popup = nullptr; // a popup lives as long as the item that opens it
     QPointer<QAction> action;
 };
 
 struct MenuObject {
+    HMENU handle = nullptr;
     bool isPopup = false;
-    MenuObject* owner = nullptr; // the menu whose item opens this popup
+    HMENU owner = nullptr;       // the menu whose item opens this popup
     HWND window = nullptr;       // the window whose menu bar shows this menu
     std::vector<MenuItem> items;
     QPointer<QMenu> view;        // the Qt menu of a popup
@@ -41,46 +42,57 @@ struct MenuObject {
 
 namespace {
 
-std::map<MenuObject*, std::unique_ptr<MenuObject>> rootMenus;
-std::set<MenuObject*> liveMenus;
+// Every menu, menu bars and popups alike, lives in this table. A handle holds its slot and
+// the slot's generation, so the handle of a destroyed menu never names a newer one.
+constexpr std::uint8_t kMenuHandleTag = 0x6D;
+HandleTable<std::unique_ptr<MenuObject>> liveMenus(kMenuHandleTag);
 std::map<int, MenuTemplate> menuResources;
+
+MenuObject* FindMenu(HMENU handle)
+{
+    auto* found = liveMenus.Find(reinterpret_cast<std::uintptr_t>(handle));
+    return found != nullptr ? found->get() : nullptr;
+}
+
+// The popup an item opens; an item's popup is live as long as the item's menu.
+MenuObject& PopupOf(const MenuItem& item) { return *FindMenu(item.popup); }
 
 HMENU NewMenu(bool popup)
 {
     auto menu = std::make_unique<MenuObject>();
     menu->isPopup = popup;
-    HMENU handle = menu.get();
-    liveMenus.insert(handle);
-    rootMenus.emplace(handle, std::move(menu));
-    return handle;
+    MenuObject& entered = *menu;
+    entered.handle = reinterpret_cast<HMENU>(liveMenus.Insert(std::move(menu)));
+    return entered.handle;
 }
 
-void Forget(MenuObject& menu)
+// Removes a menu and its popups from the table and frees them.
+void Forget(HMENU handle)
 {
-    liveMenus.erase(&menu);
-    for (MenuItem& item : menu.items)
+    const std::unique_ptr<MenuObject> menu = liveMenus.Remove(reinterpret_cast<std::uintptr_t>(handle));
+    if (!menu)
+        return;
+    for (const MenuItem& item : menu->items)
         if (item.popup)
-            Forget(*item.popup);
+            Forget(item.popup);
 }
 
 MenuObject* Root(MenuObject* menu)
 {
     while (menu != nullptr && menu->owner != nullptr)
-        menu = menu->owner;
+        menu = FindMenu(menu->owner);
     return menu;
 }
 
 // Takes over a root popup menu as the popup of an item; null when it cannot be taken.
-std::unique_ptr<MenuObject> Adopt(std::uintptr_t handle, MenuObject& newOwner)
+HMENU Adopt(std::uintptr_t handle, MenuObject& newOwner)
 {
-    const auto found = rootMenus.find(reinterpret_cast<MenuObject*>(handle));
-    if (found == rootMenus.end() || found->first == Root(&newOwner) || found->second->window != nullptr)
+    MenuObject* popup = FindMenu(reinterpret_cast<HMENU>(handle));
+    if (popup == nullptr || popup->owner != nullptr || popup == Root(&newOwner) || popup->window != nullptr)
         return nullptr;
-    std::unique_ptr<MenuObject> popup = std::move(found->second);
-    rootMenus.erase(found);
     popup->isPopup = true;
-    popup->owner = &newOwner;
-    return popup;
+    popup->owner = newOwner.handle;
+    return popup->handle;
 }
 
 struct ItemRef {
@@ -95,7 +107,7 @@ std::optional<ItemRef> FindByCommand(MenuObject& menu, UINT id)
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         MenuItem& item = menu.items[i];
         if (item.popup) {
-            if (auto inner = FindByCommand(*item.popup, id))
+            if (auto inner = FindByCommand(PopupOf(item), id))
                 return inner;
         } else if ((item.flags & MF_SEPARATOR) == 0 && item.id == id) {
             return ItemRef{&menu, i};
@@ -106,14 +118,15 @@ std::optional<ItemRef> FindByCommand(MenuObject& menu, UINT id)
 
 std::optional<ItemRef> FindItem(HMENU handle, UINT item, UINT flags)
 {
-    if (liveMenus.count(handle) == 0)
+    MenuObject* menu = FindMenu(handle);
+    if (menu == nullptr)
         return std::nullopt;
     if ((flags & MF_BYPOSITION) != 0) {
-        if (item >= handle->items.size())
+        if (item >= menu->items.size())
             return std::nullopt;
-        return ItemRef{handle, item};
+        return ItemRef{menu, item};
     }
-    return FindByCommand(*handle, item);
+    return FindByCommand(*menu, item);
 }
 
 QString ItemText(const MenuItem& item) { return QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())); }
@@ -132,8 +145,9 @@ void ClearView(MenuObject& menu)
 {
     for (MenuItem& item : menu.items) {
         if (item.popup) {
-            ClearView(*item.popup);
-            delete item.popup->view.data();
+            MenuObject& popup = PopupOf(item);
+            ClearView(popup);
+            delete popup.view.data();
         } else {
             delete item.action.data();
         }
@@ -166,29 +180,31 @@ private:
 // Fills a QMenuBar or QMenu with the items of a menu.
 void BuildView(MenuObject& menu, QWidget& container)
 {
-    MenuObject* root = Root(&menu);
+    const HMENU root = Root(&menu)->handle;
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         MenuItem& item = menu.items[i];
         if (item.popup) {
             auto* view = new QMenu(&container);
             if (qobject_cast<QMenuBar*>(&container) != nullptr)
                 view->installEventFilter(new CloseToWindowOnEscape(view));
-            MenuObject* popup = item.popup.get();
-            popup->view = view;
+            const HMENU popup = item.popup;
+            PopupOf(item).view = view;
             item.action = view->menuAction();
             QObject::connect(view, &QMenu::aboutToShow, view, [root, popup, i] {
-                if (liveMenus.count(popup) != 0 && IsWindow(root->window))
-                    SendMessage(root->window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                const MenuObject* bar = FindMenu(root);
+                if (FindMenu(popup) != nullptr && bar != nullptr && IsWindow(bar->window))
+                    SendMessage(bar->window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
                                 MAKELPARAM(static_cast<WORD>(i), 0));
             });
-            BuildView(*popup, *view);
+            BuildView(PopupOf(item), *view);
         } else {
             item.action = new QAction(&container);
             item.action->setSeparator((item.flags & MF_SEPARATOR) != 0);
             const UINT id = item.id;
             QObject::connect(item.action, &QAction::triggered, item.action, [root, id] {
-                if (liveMenus.count(root) != 0 && IsWindow(root->window))
-                    PostMessage(root->window, WM_COMMAND, id, 0);
+                const MenuObject* bar = FindMenu(root);
+                if (bar != nullptr && IsWindow(bar->window))
+                    PostMessage(bar->window, WM_COMMAND, id, 0);
             });
         }
         ShowItemState(item);
@@ -201,7 +217,7 @@ void RebuildBar(MenuObject* menu)
 {
     MenuObject* root = Root(menu);
     WindowObject* w = root != nullptr ? FindWindowObject(root->window) : nullptr;
-    if (w == nullptr || w->menu != root || !w->menuBar)
+    if (w == nullptr || w->menu != root->handle || !w->menuBar)
         return;
     ClearView(*root);
     w->menuBar->clear();
@@ -213,7 +229,7 @@ void Detach(MenuObject& menu)
     WindowObject* w = FindWindowObject(menu.window);
     menu.window = nullptr;
     ClearView(menu);
-    if (w == nullptr || w->menu != &menu)
+    if (w == nullptr || w->menu != menu.handle)
         return;
     w->menu = nullptr;
     delete w->menuBar.data();
@@ -247,16 +263,17 @@ HMENU LoadMenuIndirect(const MenuTemplate& menu) { return Build(menu, false); }
 HMENU CreateMenu() { return NewMenu(false); }
 HMENU CreatePopupMenu() { return NewMenu(true); }
 
-BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t newItem, std::string_view text)
+BOOL AppendMenu(HMENU handle, UINT flags, std::uintptr_t newItem, std::string_view text)
 {
-    if (liveMenus.count(menu) == 0)
+    MenuObject* menu = FindMenu(handle);
+    if (menu == nullptr)
         return FALSE;
     MenuItem item;
     item.flags = flags & kStateFlags;
     item.text = std::string(text);
     if ((flags & MF_POPUP) != 0) {
         item.popup = Adopt(newItem, *menu);
-        if (!item.popup)
+        if (item.popup == nullptr)
             return FALSE;
         item.flags |= MF_POPUP;
     } else {
@@ -267,18 +284,17 @@ BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t newItem, std::string_view
     return TRUE;
 }
 
-BOOL DestroyMenu(HMENU menu)
+BOOL DestroyMenu(HMENU handle)
 {
-    const auto found = rootMenus.find(menu);
-    if (found == rootMenus.end())
+    MenuObject* menu = FindMenu(handle);
+    if (menu == nullptr || menu->owner != nullptr)
         return FALSE;
     Detach(*menu);
-    Forget(*menu);
-    rootMenus.erase(found);
+    Forget(handle);
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return liveMenus.count(menu) != 0 ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu) { return FindMenu(menu) != nullptr ? TRUE : FALSE; }
 
 HMENU GetMenu(HWND hwnd)
 {
@@ -286,20 +302,22 @@ HMENU GetMenu(HWND hwnd)
     return w != nullptr ? w->menu : nullptr;
 }
 
-BOOL SetMenu(HWND hwnd, HMENU menu)
+BOOL SetMenu(HWND hwnd, HMENU handle)
 {
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !w->frame || (w->style & WS_CHILD) != 0)
         return FALSE;
-    if (menu != nullptr && (rootMenus.count(menu) == 0 || menu->isPopup || (menu->window != nullptr && menu->window != hwnd)))
+    MenuObject* menu = FindMenu(handle);
+    if (handle != nullptr && (menu == nullptr || menu->owner != nullptr || menu->isPopup ||
+                              (menu->window != nullptr && menu->window != hwnd)))
         return FALSE;
-    if (w->menu == menu)
+    if (w->menu == handle)
         return TRUE;
-    if (w->menu != nullptr)
-        Detach(*w->menu);
+    if (MenuObject* shown = FindMenu(w->menu))
+        Detach(*shown);
     if (menu != nullptr) {
         menu->window = hwnd;
-        w->menu = menu;
+        w->menu = handle;
         auto* bar = new QMenuBar(w->frame);
         bar->setNativeMenuBar(false);
         w->menuBar = bar;
@@ -313,17 +331,23 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
 BOOL DrawMenuBar(HWND hwnd)
 {
     const WindowObject* w = FindWindowObject(hwnd);
-    if (w == nullptr || w->menu == nullptr)
+    MenuObject* menu = w != nullptr ? FindMenu(w->menu) : nullptr;
+    if (menu == nullptr)
         return FALSE;
-    RebuildBar(w->menu);
+    RebuildBar(menu);
     return TRUE;
 }
 
-int GetMenuItemCount(HMENU menu) { return IsMenu(menu) ? static_cast<int>(menu->items.size()) : -1; }
-
-UINT GetMenuItemID(HMENU menu, int position)
+int GetMenuItemCount(HMENU handle)
 {
-    if (!IsMenu(menu) || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
+    const MenuObject* menu = FindMenu(handle);
+    return menu != nullptr ? static_cast<int>(menu->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU handle, int position)
+{
+    const MenuObject* menu = FindMenu(handle);
+    if (menu == nullptr || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
         return kNoItem;
     const MenuItem& item = menu->items[static_cast<std::size_t>(position)];
     if (item.popup)
@@ -331,11 +355,12 @@ UINT GetMenuItemID(HMENU menu, int position)
     return (item.flags & MF_SEPARATOR) != 0 ? 0 : item.id;
 }
 
-HMENU GetSubMenu(HMENU menu, int position)
+HMENU GetSubMenu(HMENU handle, int position)
 {
-    if (!IsMenu(menu) || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
+    const MenuObject* menu = FindMenu(handle);
+    if (menu == nullptr || position < 0 || static_cast<std::size_t>(position) >= menu->items.size())
         return nullptr;
-    return menu->items[static_cast<std::size_t>(position)].popup.get();
+    return menu->items[static_cast<std::size_t>(position)].popup;
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
@@ -367,7 +392,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags)
         return kNoItem;
     const MenuItem& found = ref->item();
     if (found.popup)
-        return (static_cast<UINT>(found.popup->items.size()) << 8) | (found.flags & 0xFF);
+        return (static_cast<UINT>(PopupOf(found).items.size()) << 8) | (found.flags & 0xFF);
     return found.flags;
 }
 
@@ -377,22 +402,17 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, std::uintptr_t newId, std::st
     if (!ref)
         return FALSE;
     MenuItem& found = ref->item();
-    ClearView(*Root(ref->menu)); // the items are shown anew below
+    HMENU popup = nullptr;
     if ((flags & MF_POPUP) != 0) {
-        auto popup = Adopt(newId, *ref->menu);
-        if (!popup)
-            return FALSE;
-        if (found.popup)
-            Forget(*found.popup);
-        found.popup = std::move(popup);
-        found.id = 0;
-    } else {
-        if (found.popup) {
-            Forget(*found.popup);
-            found.popup.reset();
-        }
-        found.id = static_cast<UINT>(newId);
+        popup = Adopt(newId, *ref->menu);
+        if (popup == nullptr)
+            return FALSE; // the menu and its bar stay as they were
     }
+    ClearView(*Root(ref->menu)); // the items are shown anew below
+    if (found.popup)
+        Forget(found.popup);
+    found.popup = popup;
+    found.id = popup != nullptr ? 0 : static_cast<UINT>(newId);
     found.flags = (flags & kStateFlags) | (flags & MF_POPUP);
     found.text = (flags & MF_SEPARATOR) != 0 ? std::string() : std::string(text);
     RebuildBar(ref->menu);

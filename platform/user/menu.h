@@ -9,8 +9,8 @@
 
 #include "platform/user/window_resource.h"
 
-struct MenuObject;
-using HMENU = MenuObject*;
+struct MenuHandle; // a value naming a live menu, never followed as a pointer
+using HMENU = MenuHandle*;
 
 // Item flags (templates, AppendMenu, ModifyMenu) and states (GetMenuState).
 inline constexpr UINT MF_BYCOMMAND = 0x0000;

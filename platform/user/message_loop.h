@@ -9,8 +9,8 @@
 
 #include "platform/kernel/win_types.h"
 
-struct AcceleratorObject;
-using HACCEL = AcceleratorObject*;
+struct AcceleratorHandle; // a value naming a live accelerator table, never followed as a pointer
+using HACCEL = AcceleratorHandle*;
 
 struct MSG {
     HWND hwnd = nullptr;

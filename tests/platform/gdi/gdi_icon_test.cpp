@@ -72,3 +72,26 @@ TEST(GdiIcons, IconsAndImagesWithAlphaConvertBothWays)
     EXPECT_EQ(canvas.At(0, 0), RGB(7, 7, 7));
     EXPECT_EQ(canvas.At(1, 0), RGB(0, 0, 200));
 }
+
+TEST(GdiIcons, AStaleOrForeignIconIsRefused)
+{
+    TestCanvas canvas(2, 2, RGB(7, 7, 7));
+    HICON destroyed = TwoByTwo().release();
+    ASSERT_NE(destroyed, nullptr);
+    ASSERT_TRUE(DestroyIcon(destroyed));
+    // The new icon takes the freed slot; the old handle must not name it.
+    OwnedIcon current = TwoByTwo();
+    ASSERT_TRUE(current);
+    EXPECT_NE(current.get(), destroyed);
+    OwnedBrush brush(CreateSolidBrush(RGB(1, 2, 3)));
+    for (const HICON refused : {destroyed, reinterpret_cast<HICON>(std::uintptr_t{0x12345678}),
+                                reinterpret_cast<HICON>(static_cast<HGDIOBJ>(brush.get()))}) {
+        EXPECT_FALSE(DrawIcon(canvas.dc(), 0, 0, refused));
+        EXPECT_EQ(GetIconSize(refused).cx, 0);
+        EXPECT_TRUE(IconImage(refused).isNull());
+        EXPECT_FALSE(DestroyIcon(refused));
+    }
+    EXPECT_EQ(canvas.PixelsNot(RGB(7, 7, 7)), (std::set<std::pair<int, int>>{}));
+    EXPECT_EQ(GetIconSize(current).cx, 2);
+    EXPECT_TRUE(DrawIcon(canvas.dc(), 0, 0, current));
+}

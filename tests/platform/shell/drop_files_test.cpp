@@ -113,4 +113,33 @@ TEST(DragQueryFile, CutsToBufferAndRejectsBadIndex)
     DragFinish(drop);
 }
 
+TEST(DragQueryFile, AStaleOrForeignDropIsRefused)
+{
+    HDROP finished = HandOverDropFiles(MakeDropFilesBlock({3, 4}, kThree));
+    ASSERT_NE(finished, nullptr);
+    DragFinish(finished);
+    // The new drop takes the freed slot; the old handle must not name it.
+    const std::vector<std::string> one = {"/pics/new.png"};
+    HDROP current = HandOverDropFiles(MakeDropFilesBlock({5, 6}, one));
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current, finished);
+    int notADrop = 0;
+    for (const HDROP refused : {finished, reinterpret_cast<HDROP>(std::uintptr_t{0x12345678}),
+                                reinterpret_cast<HDROP>(&notADrop)}) {
+        EXPECT_EQ(DragQueryFile(refused, kDragQueryCount, nullptr, 0), 0u);
+        EXPECT_EQ(DragQueryFile(refused, 0), "");
+        POINT point{-1, -1};
+        EXPECT_FALSE(DragQueryPoint(refused, &point));
+        EXPECT_EQ(point.x, -1);
+        DragFinish(refused); // ignored: the live drop stays
+    }
+    EXPECT_EQ(DragQueryFile(current, kDragQueryCount, nullptr, 0), 1u);
+    EXPECT_EQ(DragQueryFile(current, 0), one[0]);
+    POINT point{};
+    EXPECT_TRUE(DragQueryPoint(current, &point));
+    EXPECT_EQ(point.x, 5);
+    DragFinish(current);
+    EXPECT_EQ(DragQueryFile(current, kDragQueryCount, nullptr, 0), 0u);
+}
+
 } // namespace

@@ -67,3 +67,36 @@ TEST(Cursor, CursorsFromMasksNeedWholePlanes)
     EXPECT_FALSE(DestroyCursor(made));
     SetCursor(previous);
 }
+
+TEST(Cursor, AStaleOrForeignCursorIsRefused)
+{
+    const BYTE andPlane[4] = {0x00, 0x00, 0x00, 0x00};
+    const BYTE xorPlane[4] = {0xFF, 0xFF, 0x00, 0x00};
+    HCURSOR destroyed = CreateCursor(nullptr, 0, 0, 16, 2, andPlane, xorPlane);
+    ASSERT_NE(destroyed, nullptr);
+    ASSERT_TRUE(DestroyCursor(destroyed));
+    // The new cursor takes the freed slot; the old handle must not name it.
+    HCURSOR current = CreateCursor(nullptr, 0, 0, 16, 2, andPlane, xorPlane);
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current, destroyed);
+    const HCURSOR previous = SetCursor(current);
+    ASSERT_EQ(GetCursor(), current);
+
+    const HCURSOR stock = LoadCursor(nullptr, IDC_WAIT);
+    int instanceTag = 0;
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    ASSERT_NE(shown, nullptr);
+    for (const HCURSOR refused : {destroyed, reinterpret_cast<HCURSOR>(std::uintptr_t{0x12345678}),
+                                  reinterpret_cast<HCURSOR>(&instanceTag)}) {
+        EXPECT_EQ(SetCursor(refused), current); // refused: the current cursor stays
+        EXPECT_EQ(GetCursor(), current);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), shown);
+        EXPECT_FALSE(DestroyCursor(refused));
+        RegisterCursorResource(303, refused);
+        EXPECT_EQ(LoadCursor(reinterpret_cast<HINSTANCE>(&instanceTag), 303), nullptr);
+    }
+    EXPECT_FALSE(DestroyCursor(stock)); // stock cursors are never destroyed
+    EXPECT_EQ(LoadCursor(nullptr, IDC_WAIT), stock);
+    EXPECT_TRUE(DestroyCursor(current));
+    SetCursor(previous);
+}

@@ -172,6 +172,28 @@ TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommandsBeforeTheWindowSeesThem)
     EXPECT_EQ(TranslateAccelerator(hwnd, accelerators, key), 0);
 }
 
+TEST_F(MenuTest, AStaleOrForeignAcceleratorTableIsRefused)
+{
+    const ACCEL table[] = {{FVIRTKEY, VK_F5, 188}};
+    const MSG key{hwnd, WM_KEYDOWN, VK_F5, 0, 0, {}};
+    HACCEL destroyed = CreateAcceleratorTable(table);
+    ASSERT_TRUE(DestroyAcceleratorTable(destroyed));
+    // The new table takes the freed slot; the old handle must not name it.
+    HACCEL current = CreateAcceleratorTable(table);
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current, destroyed);
+    EXPECT_EQ(TranslateAccelerator(hwnd, destroyed, key), 0);
+    EXPECT_FALSE(DestroyAcceleratorTable(destroyed));
+    for (const HACCEL foreign : {reinterpret_cast<HACCEL>(std::uintptr_t{0x12345678}), reinterpret_cast<HACCEL>(hwnd)}) {
+        EXPECT_EQ(TranslateAccelerator(hwnd, foreign, key), 0);
+        EXPECT_FALSE(DestroyAcceleratorTable(foreign));
+    }
+    messageLog.clear();
+    EXPECT_EQ(TranslateAccelerator(hwnd, current, key), 1);
+    EXPECT_EQ(Commands(), (std::vector<WPARAM>{188}));
+    EXPECT_TRUE(DestroyAcceleratorTable(current));
+}
+
 TEST_F(MenuTest, TheMenuGoesWithItsWindow)
 {
     DestroyWindow(hwnd);
@@ -183,6 +205,33 @@ TEST_F(MenuTest, TheMenuGoesWithItsWindow)
     EXPECT_TRUE(DestroyMenu(loose));
     EXPECT_FALSE(IsMenu(sub));
     EXPECT_FALSE(DestroyMenu(loose));
+}
+
+TEST_F(MenuTest, AStaleOrForeignMenuIsRefused)
+{
+    HMENU destroyed = LoadMenuIndirect(TestMenu());
+    HMENU destroyedSub = GetSubMenu(destroyed, 2);
+    ASSERT_TRUE(DestroyMenu(destroyed));
+    // The new menu and its popups take the freed slots; the old handles must not name them.
+    HMENU current = LoadMenuIndirect(TestMenu());
+    ASSERT_EQ(GetMenuItemCount(current), 4);
+    EXPECT_NE(current, destroyed);
+    EXPECT_NE(GetSubMenu(current, 2), destroyedSub);
+    for (const HMENU refused : {destroyed, destroyedSub, reinterpret_cast<HMENU>(std::uintptr_t{0x12345678}),
+                                reinterpret_cast<HMENU>(hwnd)}) {
+        EXPECT_FALSE(IsMenu(refused));
+        EXPECT_EQ(GetMenuItemCount(refused), -1);
+        EXPECT_EQ(GetMenuState(refused, 141, MF_BYCOMMAND), 0xFFFFFFFF);
+        EXPECT_EQ(CheckMenuItem(refused, 141, MF_UNCHECKED), 0xFFFFFFFF);
+        EXPECT_FALSE(AppendMenu(refused, MF_STRING, 7, "Seven"));
+        EXPECT_FALSE(AppendMenu(current, MF_POPUP, reinterpret_cast<std::uintptr_t>(refused), "Stale"));
+        EXPECT_FALSE(SetMenu(hwnd, refused));
+        EXPECT_FALSE(DestroyMenu(refused));
+    }
+    EXPECT_EQ(GetMenu(hwnd), menu); // the window keeps its own menu
+    EXPECT_EQ(GetMenuItemCount(current), 4);
+    EXPECT_EQ(GetMenuState(current, 141, MF_BYCOMMAND), MF_CHECKED);
+    EXPECT_TRUE(DestroyMenu(current));
 }
 
 TEST_F(MenuTest, TheMessageLoopTranslatesAcceleratorsUntilTheWindowQuits)
@@ -215,4 +264,18 @@ TEST_F(MenuTest, TheMessageLoopTranslatesAcceleratorsUntilTheWindowQuits)
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{152}));
     DestroyAcceleratorTable(accelerators);
+}
+
+TEST_F(MenuTest, AFailedModifyMenuKeepsTheMenuBar)
+{
+    const auto before = WindowWidget(hwnd)->findChild<QMenuBar*>()->actions().size();
+    ASSERT_EQ(before, 4);
+    HMENU attached = CreateMenu();
+    ASSERT_TRUE(SetMenu(Create("TestWindow", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10), attached));
+    // Neither a made-up handle nor a menu bar of another window can become a popup.
+    for (const std::uintptr_t refused : {std::uintptr_t{0x12345678}, reinterpret_cast<std::uintptr_t>(attached)}) {
+        EXPECT_FALSE(ModifyMenu(menu, 0, MF_BYPOSITION | MF_POPUP, refused, "&File"));
+        EXPECT_EQ(WindowWidget(hwnd)->findChild<QMenuBar*>()->actions().size(), before);
+    }
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 3);
 }
