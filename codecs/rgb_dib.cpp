@@ -4,6 +4,7 @@
 
 #include "codecs/dib_access.h"
 #include "dib/alpha_over_white.h"
+#include "dib/dib_orientation.h"
 
 namespace {
 
@@ -34,25 +35,6 @@ std::uint8_t OverWhite(std::uint8_t channel, std::uint8_t alpha, bool premultipl
     return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
 }
 
-// Where the stored picture (width × height) holds the pixel (x, y) of the upright one.
-struct Source {
-    std::ptrdiff_t x;
-    std::ptrdiff_t y;
-};
-Source StoredPixel(int orientation, std::ptrdiff_t x, std::ptrdiff_t y, std::ptrdiff_t width, std::ptrdiff_t height)
-{
-    switch (orientation) {
-    case 2: return {width - 1 - x, y};
-    case 3: return {width - 1 - x, height - 1 - y};
-    case 4: return {x, height - 1 - y};
-    case 5: return {y, x};
-    case 6: return {y, height - 1 - x};
-    case 7: return {width - 1 - y, height - 1 - x};
-    case 8: return {width - 1 - y, x};
-    default: return {x, y};
-    }
-}
-
 } // namespace
 
 bool RgbDibFits(std::int64_t width, std::int64_t height)
@@ -68,7 +50,7 @@ GlobalBlock RgbDibFromSamples(std::uint32_t width, std::uint32_t height, const R
     if (!RgbDibFits(width, height) || !samples.pixels || (samples.channels != 1 && samples.channels != 3 && samples.channels != 4) ||
         samples.bits < 8 || samples.bits > 16)
         return {};
-    const bool turned = samples.orientation >= 5 && samples.orientation <= 8;
+    const bool turned = OrientationSwapsSides(samples.orientation);
     const std::uint32_t outWidth = turned ? height : width;
     const std::uint32_t outHeight = turned ? width : height;
     const std::size_t stride = DibStride(outWidth, 24);
@@ -86,13 +68,13 @@ GlobalBlock RgbDibFromSamples(std::uint32_t width, std::uint32_t height, const R
     // column of the upright picture, in bytes of the stored one.
     const auto w = static_cast<std::ptrdiff_t>(width);
     const auto h = static_cast<std::ptrdiff_t>(height);
-    const auto offset = [&](Source p) {
+    const auto offset = [&](StoredPixel p) {
         const std::ptrdiff_t row = samples.bottomUp ? h - 1 - p.y : p.y;
         return row * static_cast<std::ptrdiff_t>(samples.stride) + p.x * static_cast<std::ptrdiff_t>(pixelBytes);
     };
-    const std::ptrdiff_t first = offset(StoredPixel(samples.orientation, 0, 0, w, h));
-    const std::ptrdiff_t across = offset(StoredPixel(samples.orientation, 1, 0, w, h)) - first;
-    const std::ptrdiff_t down = offset(StoredPixel(samples.orientation, 0, 1, w, h)) - first;
+    const std::ptrdiff_t first = offset(StoredPixelOf(samples.orientation, 0, 0, w, h));
+    const std::ptrdiff_t across = offset(StoredPixelOf(samples.orientation, 1, 0, w, h)) - first;
+    const std::ptrdiff_t down = offset(StoredPixelOf(samples.orientation, 0, 1, w, h)) - first;
     for (std::size_t y = 0; y < outHeight; ++y) {
         std::uint8_t* out = pixels + (outHeight - 1 - y) * stride;
         const std::ptrdiff_t rowStart = first + static_cast<std::ptrdiff_t>(y) * down;

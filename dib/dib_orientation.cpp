@@ -57,6 +57,12 @@ void WriteBits(std::uint8_t* row, std::size_t x, unsigned bitCount, unsigned val
 
 } // namespace
 
+StoredPixel StoredPixelOf(int orientation, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
+{
+    const SourceMap map = MapFor(orientation, width, height);
+    return {map.x0 + map.xx * x + map.xy * y, map.y0 + map.yx * x + map.yy * y};
+}
+
 int NormalOrientation(int orientation)
 {
     return orientation >= 1 && orientation <= 8 ? orientation : 1;

@@ -15,6 +15,14 @@ int NormalOrientation(int orientation);
 // Whether the orientation exchanges width and height (5 to 8).
 bool OrientationSwapsSides(int orientation);
 
+// Where the stored picture (width × height, both counted from the top left) holds the pixel
+// (x, y) of the upright one.
+struct StoredPixel {
+    std::int64_t x;
+    std::int64_t y;
+};
+StoredPixel StoredPixelOf(int orientation, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
+
 // The upright copy of an uncompressed packed DIB (1, 4, 8, 16, 24 or 32 bits) in a new block:
 // header, colour table and rows. An empty block for orientation 1 (nothing to do), for a DIB
 // that cannot be measured (compressed or cut short), or when memory is short: the caller
