@@ -1,12 +1,15 @@
 // `cmake --install` puts the program, its launcher, its data, a desktop entry and the program
 // icon under a prefix, so that the desktop's menu and "Open with" show Vellumi.
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 #include "mosaic/thumbnail_picture.h"
@@ -34,9 +37,19 @@ protected:
     static void SetUpTestSuite()
     {
         prefix_ = new ScratchDir;
+        // Every test of this file runs in a process of its own and installs into its own
+        // prefix, but the install writes its manifest into the one build tree: one install at
+        // a time, and its manifest read before the next one overwrites it.
+        const int lock = ::open((std::string(VELLUMI_BINARY_DIR) + "/install_test.lock").c_str(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX);
         const ShellRun run = Shell("DESTDIR= " + ShellQuoted(VELLUMI_CMAKE_COMMAND) + " --install " +
                                           ShellQuoted(VELLUMI_BINARY_DIR) + " --prefix " +
                                           ShellQuoted(prefix_->path()) + " 2>&1");
+        manifest_ = new std::string(ReadFile(std::string(VELLUMI_BINARY_DIR) + "/install_manifest.txt"));
+        if (lock >= 0)
+            ::close(lock);
         installLog_ = new std::string(run.out);
         installStatus_ = run.status;
     }
@@ -44,6 +57,7 @@ protected:
     {
         delete prefix_;
         delete installLog_;
+        delete manifest_;
     }
 
     static std::string Under(const std::string& path) { return prefix_->path() + "/" + path; }
@@ -66,11 +80,13 @@ protected:
 
     static ScratchDir* prefix_;
     static std::string* installLog_;
+    static std::string* manifest_; // install_manifest.txt as this install wrote it
     static int installStatus_;
 };
 
 ScratchDir* Install::prefix_ = nullptr;
 std::string* Install::installLog_ = nullptr;
+std::string* Install::manifest_ = nullptr;
 int Install::installStatus_ = -1;
 
 bool IsExecutable(const std::string& path)
@@ -113,7 +129,7 @@ TEST_F(Install, PutsTheProgramItsDataTheDesktopEntryAndTheIconsUnderThePrefix)
 TEST_F(Install, LeavesNoFileOutsideItsManifest)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
-    std::istringstream manifest(ReadFile(std::string(VELLUMI_BINARY_DIR) + "/install_manifest.txt"));
+    std::istringstream manifest(*manifest_);
     std::set<std::string> listed;
     for (std::string line; std::getline(manifest, line);)
         listed.insert(line);
