@@ -40,14 +40,7 @@ public:
 
     bool Start()
     {
-        const std::string runtime = dir_ / "runtime";
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        program_ = std::make_unique<Process>(
-            std::vector<std::string>{kProgram, dir_ / "pics"},
-            std::vector<std::string>{"DISPLAY=" + x_.display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime,
-                                     "XDG_CACHE_HOME=" + (dir_ / "cache"), "ASAN_OPTIONS=detect_leaks=0"},
-            dir_ / "start");
+        program_ = x_.Start({kProgram, dir_ / "pics"}, dir_.path(), dir_ / "start", {"XDG_CACHE_HOME=" + (dir_ / "cache")});
         main_ = Find("^Vellumi 1\\.31", 30s);
         return !main_.empty();
     }
