@@ -32,6 +32,8 @@ void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, std::uint32_t pattern
 // The same with a brush pattern; solid patterns take the single-pixel loop above.
 void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, const DevicePattern& pattern);
 
+// The selected pen's width in device pixels, at least one.
+int DevicePenWidth(const DeviceContext& dc);
 // The selected pen and brush as Qt sees them, in device units. A patterned brush is a
 // texture aligned to the device origin, transparent where its tile leaves the target alone.
 QPen DevicePen(const DeviceContext& dc);
