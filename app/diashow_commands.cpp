@@ -71,7 +71,7 @@ bool CreateDiashowWindow(HWND mainWindow)
     diashow->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     diashow->SetCaptionFont(app.captionFont);
     diashow->SetCacheRoot(app.settings.cacheDir.GetText());
-    diashow->sharedThumbnailRoot = SharedThumbnailRootOf(app.settings);
+    diashow->SetSharedThumbnailRoot(SharedThumbnailRootOf(app.settings));
     // Its thumbnails are made on the decoder pool the main mosaic uses.
     diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));
     // 3. Its title.

@@ -219,7 +219,7 @@ void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 
 void LoadFirstScreen(Screen& screen)
 {
-    while (!screen.VisibleCellsLoaded() && screen.mosaic->timerRunning)
+    while (!screen.VisibleCellsLoaded() && screen.mosaic->Loader().timerRunning)
         screen.Tick();
     UpdateWindow(screen.mosaic->GetGridWindow());
 }
@@ -326,7 +326,7 @@ int PeakMemoryRun(int n)
         const HWND grid = screen.mosaic->GetGridWindow();
         for (int target : {0, screen.mosaic->scrollMax / 2, screen.mosaic->scrollMax}) {
             SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, target), 0);
-            while (screen.mosaic->timerRunning)
+            while (screen.mosaic->Loader().timerRunning)
                 screen.Tick();
             int loaded = 0;
             for (int i = 0; i < screen.mosaic->GetCount(); ++i)

@@ -142,7 +142,7 @@ ContactSheet MakeContactSheet(const ContactSheetRequest& request)
     mosaic.Show();
     mosaic.SetCacheSize(2 * total); // every thumbnail stays loaded
     mosaic.StartLoading(0);
-    while (mosaic.timerRunning)
+    while (mosaic.Loader().timerRunning)
         SendMessage(mosaic.GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
 
     // Pictures that could not be read have left: the window shrinks to the rest.

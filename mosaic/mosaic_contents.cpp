@@ -60,11 +60,11 @@ int IndexOfObject(const std::vector<std::pair<const MObject*, int>>& table, cons
 void MosaicWnd::Clear()
 {
     // A drag in progress ends with its item.
-    if (dragItem != nullptr)
+    if (drag_.dragItem != nullptr)
         AbandonDrag();
     // The work queued for the pictures that go is dropped.
-    if (workers_)
-        workers_->Cancel();
+    if (loader_.workers)
+        loader_.workers->Cancel();
     masterList = std::make_unique<MSortedArray>(0, MCollection::kTakeAndDelete);
     displayList = std::make_unique<MArray>(0, MCollection::kBorrow);
     indexList = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);
@@ -75,8 +75,8 @@ void MosaicWnd::Clear()
     ReturnFreeMemoryToSystem();
     markedCount = 0;
     Layout();
-    loadNext = loadLast = 0;
-    loaderActive = 1;
+    loader_.loadNext = loader_.loadLast = 0;
+    loader_.loaderActive = 1;
 }
 
 void MosaicWnd::LoadFiles(std::string_view filePattern, int position, int resetScan, int isLast)
@@ -284,8 +284,8 @@ bool MosaicWnd::DeleteItemFiles(const SlideFile& item)
     std::string cacheFile;
     if (const ThumbnailPicture* thumbnail = item.thumbnail(); thumbnail != nullptr && thumbnail->cachePath)
         cacheFile = thumbnail->cachePath->GetText();
-    else if (cacheRoot)
-        cacheFile = CachePathFor(cacheRoot->View(), item.fullPath().View());
+    else if (loader_.cacheRoot)
+        cacheFile = CachePathFor(loader_.cacheRoot->View(), item.fullPath().View());
     FileStatus status;
     if (!cacheFile.empty() && GetFileStatus(cacheFile, status) && status.regular)
         RemoveFile(cacheFile);

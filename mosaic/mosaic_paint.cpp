@@ -148,7 +148,7 @@ void MosaicWnd::PaintCell(HDC dc, int index)
 
     // The picture box: the thumbnail at its top-left corner, the rest in the cell colour.
     const RECT box = PictureBoxRect(index);
-    if (index == blankIndex) {
+    if (index == drag_.blankIndex) {
         FillRect(dc, &box, cellBrush);
     } else {
         item->Draw(dc, box.left, box.top);
@@ -178,6 +178,6 @@ void MosaicWnd::PaintCell(HDC dc, int index)
 void MosaicWnd::PaintDragWindow(HWND window)
 {
     PaintDc dc(window);
-    if (dragItem != nullptr)
-        dragItem->Draw(dc, 0, 0);
+    if (drag_.dragItem != nullptr)
+        drag_.dragItem->Draw(dc, 0, 0);
 }

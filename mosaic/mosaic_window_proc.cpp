@@ -19,8 +19,8 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
     handled = true;
     switch (message) {
     case WM_CREATE:
-        umWindowFromPoint = RegisterWindowMessage("UM_WINDOWFROMPOINT");
-        umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
+        drag_.umWindowFromPoint = RegisterWindowMessage("UM_WINDOWFROMPOINT");
+        drag_.umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
         DragAcceptFiles(gridWindow, TRUE);
         return 0;
     case WM_ERASEBKGND:
@@ -97,9 +97,9 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
     default:
         break;
     }
-    if (umWindowFromPoint != 0 && message == umWindowFromPoint)
+    if (drag_.umWindowFromPoint != 0 && message == drag_.umWindowFromPoint)
         return OnWindowFromPoint(lParam);
-    if (umDropThumbnail != 0 && message == umDropThumbnail)
+    if (drag_.umDropThumbnail != 0 && message == drag_.umDropThumbnail)
         return OnDropThumbnail(lParam);
     handled = false;
     return 0;
@@ -168,7 +168,7 @@ void MosaicWnd::NotifyAtHit(UINT message, LPARAM position)
 void MosaicWnd::OnLButtonDown(WPARAM keyState, LPARAM position)
 {
     const POINT p = PointFromLParam(position);
-    multiDragMoved = 0; // forget an earlier multi-item drag
+    drag_.multiDragMoved = 0; // forget an earlier multi-item drag
     SetFocus(gridWindow);
     const MosaicHit hit = HitTest(p.x, p.y);
     if (hit.index >= 0) {
@@ -205,6 +205,6 @@ void MosaicWnd::OnLButtonUp(WPARAM keyState, LPARAM position)
 {
     const POINT p = PointFromLParam(position);
     EndDrag(p.x, p.y, keyState == MK_SHIFT);
-    if (keyState != MK_CONTROL && keyState != MK_SHIFT && !multiDragMoved)
+    if (keyState != MK_CONTROL && keyState != MK_SHIFT && !drag_.multiDragMoved)
         ClearMarks();
 }

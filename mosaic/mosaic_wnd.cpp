@@ -32,7 +32,9 @@ MosaicWnd* ObjectOf(HWND hwnd, UINT message, LPARAM lParam)
     return reinterpret_cast<MosaicWnd*>(GetWindowLongPtr(hwnd, 0));
 }
 
-LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+} // namespace
+
+LRESULT MosaicWnd::GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MosaicWnd* object = ObjectOf(hwnd, message, lParam);
     if (object == nullptr)
@@ -50,7 +52,7 @@ LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT MosaicWnd::DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MosaicWnd* object = ObjectOf(hwnd, message, lParam);
     if (object != nullptr && message == WM_PAINT) {
@@ -59,28 +61,30 @@ LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (object != nullptr && message == WM_NCDESTROY) {
         SetWindowLongPtr(hwnd, 0, 0);
-        if (object->dragWindow == hwnd)
-            object->dragWindow = nullptr;
+        if (object->drag_.dragWindow == hwnd)
+            object->drag_.dragWindow = nullptr;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
 // Registers the two window classes unless they are known already (once per process).
-void RegisterMosaicClasses(HINSTANCE instance)
+void RegisterMosaicClasses(HINSTANCE instance, WNDPROC gridProc, WNDPROC dragProc)
 {
     WNDCLASS known;
     if (GetClassInfo(instance, kMosaicGridClass, &known) && GetClassInfo(instance, kMosaicDragClass, &known))
         return;
     WNDCLASS grid;
     grid.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    grid.lpfnWndProc = GridWindowProc;
+    grid.lpfnWndProc = gridProc;
     grid.cbWndExtra = 4;
     grid.hInstance = instance;
     grid.hCursor = LoadCursor(nullptr, IDC_ARROW);
     grid.lpszClassName = kMosaicGridClass;
     WNDCLASS drag = grid;
     drag.style = CS_GLOBALCLASS;
-    drag.lpfnWndProc = DragWindowProc;
+    drag.lpfnWndProc = dragProc;
     drag.lpszClassName = kMosaicDragClass;
     RegisterClass(grid);
     RegisterClass(drag);
@@ -113,7 +117,7 @@ MosaicWnd::~MosaicWnd()
     // Stop the loader and its workers, delete the collections (the master list deletes the
     // items and their thumbnails), then the windows.
     StopLoading();
-    workers_.reset();
+    loader_.workers.reset();
     indexList.reset();
     displayList.reset();
     scanList.reset();
@@ -122,9 +126,9 @@ MosaicWnd::~MosaicWnd()
         SetWindowLongPtr(gridWindow, 0, 0);
         DestroyWindow(gridWindow);
     }
-    if (dragWindow != nullptr && IsWindow(dragWindow)) {
-        SetWindowLongPtr(dragWindow, 0, 0);
-        DestroyWindow(dragWindow);
+    if (drag_.dragWindow != nullptr && IsWindow(drag_.dragWindow)) {
+        SetWindowLongPtr(drag_.dragWindow, 0, 0);
+        DestroyWindow(drag_.dragWindow);
     }
 }
 
@@ -136,29 +140,29 @@ void MosaicWnd::InitMembers()
 {
     instance = nullptr;
     wndX = wndY = wndCx = wndCy = 0;
-    gridWindow = parentWindow = dragWindow = nullptr;
+    gridWindow = parentWindow = drag_.dragWindow = nullptr;
     created = 0;
     captionFont = nullptr;
     windowStyle = 0;
     count = columns = rowsTotal = visibleRows = topRow = scrollMax = 0;
     firstVisible = lastVisible = current = -1;
     markedCount = 0;
-    dragItem = nullptr;
-    dragSource = dropTarget = blankIndex = umDropTarget = -1;
-    lastX = lastY = sourceX = sourceY = grabX = grabY = 0;
-    popupShown = imageInWindow = multiDragMoved = 0;
-    umWindowFromPoint = umDropThumbnail = 0;
-    loadNext = loadLast = 0;
-    timerInterval = 0;
-    loaderActive = timerRunning = 0;
-    deleteFiles = stop = 0;
+    drag_.dragItem = nullptr;
+    drag_.dragSource = drag_.dropTarget = drag_.blankIndex = drag_.umDropTarget = -1;
+    drag_.lastX = drag_.lastY = drag_.sourceX = drag_.sourceY = drag_.grabX = drag_.grabY = 0;
+    drag_.popupShown = drag_.imageInWindow = drag_.multiDragMoved = 0;
+    drag_.umWindowFromPoint = drag_.umDropThumbnail = 0;
+    loader_.loadNext = loader_.loadLast = 0;
+    loader_.timerInterval = 0;
+    loader_.loaderActive = loader_.timerRunning = 0;
+    deleteFiles = loader_.stop = 0;
 }
 
 int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
 {
     parentWindow = parent;
     instance = parent != nullptr ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(parent, GWL_HINSTANCE)) : nullptr;
-    RegisterMosaicClasses(instance);
+    RegisterMosaicClasses(instance, GridWindowProc, DragWindowProc);
     windowStyle = style | WS_VSCROLL; // the grid has its own scroll bar
     wndX = x;
     wndY = y;
@@ -172,23 +176,23 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
 
     // The construction values of the settings.
     ApplySettingsColumn(kConstructionColumn);
-    boxCx = storedCx = 120;
-    boxCy = storedCy = 90;
+    boxCx = loader_.storedCx = 120;
+    boxCy = loader_.storedCy = 90;
     showCaptions = 1;
     captionFormat = DT_BOTTOM;
     captionFont = nullptr;
     sortMode = 0;
-    multiDragCursor = dragStartCursor = LoadCursor(nullptr, IDC_ARROW);
+    drag_.multiDragCursor = drag_.dragStartCursor = LoadCursor(nullptr, IDC_ARROW);
     notifyWindow = parent;
-    writeCache = 1;
-    exactSize = 0;
+    loader_.writeCache = 1;
+    loader_.exactSize = 0;
 
     gridWindow = CreateWindow(kMosaicGridClass, "", windowStyle, x, y, cx, cy, parent, nullptr, instance, this);
     if (gridWindow == nullptr)
         return 0;
     SetScrollRange(gridWindow, SB_VERT, 0, 0, FALSE); // no bar until there is something to scroll
     MeasureTextHeight();
-    dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, boxCx, boxCy, parent, nullptr, instance, this);
+    drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, boxCx, boxCy, parent, nullptr, instance, this);
     created = 1;
     return 1;
 }
@@ -210,10 +214,10 @@ void MosaicWnd::ApplySettingsColumn(const MosaicSettingsColumn& column)
     markWidth = column.markWidth;
     selectionEnabled = column.selectionEnabled;
     borderStyle = column.borderStyle;
-    cacheSize = column.cacheSize;
-    dragMode = column.dragMode;
-    dragOutside = column.dragOutside;
-    removeOnMoveOut = column.removeOnMoveOut;
+    loader_.cacheSize = column.cacheSize;
+    drag_.dragMode = column.dragMode;
+    drag_.dragOutside = column.dragOutside;
+    drag_.removeOnMoveOut = column.removeOnMoveOut;
     lightColor = column.lightColor;
     darkColor = column.darkColor;
     cellColor = column.cellColor;
@@ -321,28 +325,30 @@ void MosaicWnd::SetPictureBox(int cx, int cy)
 
 void MosaicWnd::SetStoredSize(int cx, int cy)
 {
-    storedCx = cx;
-    storedCy = cy;
+    loader_.storedCx = cx;
+    loader_.storedCy = cy;
 }
 
-void MosaicWnd::SetCacheSize(int n) { cacheSize = std::max(n, 50); }
+void MosaicWnd::SetCacheSize(int n) { loader_.cacheSize = std::max(n, 50); }
 void MosaicWnd::SetShowCaptions(int flag) { showCaptions = flag; }
 void MosaicWnd::SetSortMode(int mode) { sortMode = mode; }
 
 void MosaicWnd::SetCacheRoot(const char* path)
 {
     if (path != nullptr)
-        cacheRoot = std::make_unique<MString>(path);
+        loader_.cacheRoot = std::make_unique<MString>(path);
     else
-        cacheRoot.reset();
+        loader_.cacheRoot.reset();
 }
+
+void MosaicWnd::SetSharedThumbnailRoot(std::string root) { loader_.sharedThumbnailRoot = std::move(root); }
 
 void MosaicWnd::SetDeleteFiles(int flag) { deleteFiles = flag; }
 void MosaicWnd::SetStop(int flag)
 {
-    stop = flag;
-    if (workers_)
-        workers_->SetPaused(flag != 0);
+    loader_.stop = flag;
+    if (loader_.workers)
+        loader_.workers->SetPaused(flag != 0);
 }
 void MosaicWnd::SetNotifyWindow(HWND window) { notifyWindow = window; }
 
@@ -384,11 +390,11 @@ void MosaicWnd::SetMarkWidth(int width) { markWidth = width; }
 void MosaicWnd::SetCaptionFormat(UINT format) { captionFormat = format; }
 void MosaicWnd::SetSelectionEnabled(int flag) { selectionEnabled = flag; }
 void MosaicWnd::SetBorderStyle(int style) { borderStyle = style; }
-void MosaicWnd::SetDragMode(int mode) { dragMode = mode; }
-void MosaicWnd::SetDragOutside(int flag) { dragOutside = flag; }
-void MosaicWnd::SetRemoveOnMoveOut(int flag) { removeOnMoveOut = flag; }
-void MosaicWnd::SetMultiDragCursor(HCURSOR cursor) { multiDragCursor = cursor; }
-void MosaicWnd::SetDragStartCursor(HCURSOR cursor) { dragStartCursor = cursor; }
+void MosaicWnd::SetDragMode(int mode) { drag_.dragMode = mode; }
+void MosaicWnd::SetDragOutside(int flag) { drag_.dragOutside = flag; }
+void MosaicWnd::SetRemoveOnMoveOut(int flag) { drag_.removeOnMoveOut = flag; }
+void MosaicWnd::SetMultiDragCursor(HCURSOR cursor) { drag_.multiDragCursor = cursor; }
+void MosaicWnd::SetDragStartCursor(HCURSOR cursor) { drag_.dragStartCursor = cursor; }
 
 void MosaicWnd::SetLightColor(COLORREF color)
 {
@@ -435,11 +441,11 @@ void MosaicWnd::SetCaptionFont(HFONT font)
     Layout();
 }
 
-void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter) { progressReporter_ = std::move(reporter); }
+void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter) { loader_.progressReporter = std::move(reporter); }
 
-void MosaicWnd::SetThumbnailMaker(ThumbnailMaker maker) { thumbnailMaker_ = std::move(maker); }
+void MosaicWnd::SetThumbnailMaker(ThumbnailMaker maker) { loader_.thumbnailMaker = std::move(maker); }
 
-void MosaicWnd::SetDesktopDragger(DesktopDragger dragger) { desktopDragger_ = std::move(dragger); }
+void MosaicWnd::SetDesktopDragger(DesktopDragger dragger) { drag_.desktopDragger = std::move(dragger); }
 
 const char* MosaicWnd::GetPath(int index) const
 {

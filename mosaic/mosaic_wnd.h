@@ -19,6 +19,8 @@
 #include "foundation/mobject.h"
 #include "foundation/msorted_array.h"
 #include "foundation/mstring.h"
+#include "mosaic/mosaic_drag.h"
+#include "mosaic/mosaic_loader.h"
 #include "mosaic/mosaic_wnd_base.h"
 #include "mosaic/thumbnail_maker.h"
 #include "platform/gdi/gdi_owners.h"
@@ -33,18 +35,11 @@ struct ThumbnailResult;
 
 inline constexpr const char* kMosaicGridClass = "MosaicWndBase";
 inline constexpr const char* kMosaicDragClass = "MosaicDrag";
-// The grid window's timer of the background loader.
-inline constexpr std::uintptr_t kLoaderTimer = 2;
 
 // Bevel styles of the cell frames and of the client-area border.
 inline constexpr int kBevelNone = 0;
 inline constexpr int kBevelSunken = 1;
 inline constexpr int kBevelRaised = 2;
-
-// Drag modes.
-inline constexpr int kDragOff = 0;
-inline constexpr int kDragMove = 1;
-inline constexpr int kDragSwap = 2;
 
 // The settings that differ between a new mosaic, the main mosaic and the diashow strip.
 struct MosaicSettingsColumn {
@@ -117,6 +112,8 @@ public:
     void SetShowCaptions(int flag);
     void SetSortMode(int mode);
     void SetCacheRoot(const char* path); // copied; null clears it
+    // The desktop's shared thumbnail cache its thumbnails use (empty: none).
+    void SetSharedThumbnailRoot(std::string root);
     void SetDeleteFiles(int flag);
     void SetStop(int flag);
     void SetNotifyWindow(HWND window);
@@ -153,7 +150,7 @@ public:
     void SetThumbnailMaker(ThumbnailMaker maker);
     // Stands in for DragFilesToDesktop when a drag leaves every window of the program (null
     // restores it).
-    using DesktopDragger = std::function<DesktopDrag(HWND source, std::span<const std::string> paths)>;
+    using DesktopDragger = ::DesktopDragger;
     void SetDesktopDragger(DesktopDragger dragger);
     // Worker threads that make the thumbnails ahead of the loader, the visible cells first
     // (null: none, the loader decodes one picture per tick itself). The loader then only
@@ -234,6 +231,10 @@ public:
     LRESULT OnDropThumbnail(LPARAM item);
     void PaintDragWindow(HWND window);
 
+    // The parts, read-only (for the program's status and for tests).
+    const MosaicDragState& Dragging() const { return drag_; }
+    const MosaicLoader& Loader() const { return loader_; }
+
     // --- Members, in groups. ---
     // Windows.
     HINSTANCE instance = nullptr;
@@ -243,7 +244,6 @@ public:
     int wndCy = 0;
     HWND gridWindow = nullptr;
     HWND parentWindow = nullptr;
-    HWND dragWindow = nullptr;
     int created = 0;
 
     // GDI objects: one pen or brush per colour, and the caption font (borrowed).
@@ -277,8 +277,6 @@ public:
     int marginY = 0;
     int boxCx = 0;
     int boxCy = 0;
-    int storedCx = 0;
-    int storedCy = 0;
     int captionGap = 0;
     int gapX = 0;
     int gapY = 0;
@@ -287,13 +285,7 @@ public:
     UINT captionFormat = 0;
     int selectionEnabled = 0;
     int borderStyle = 0;
-    int cacheSize = 0;
     int sortMode = 0;
-    int dragMode = 0;
-    int dragOutside = 0;
-    int removeOnMoveOut = 0;
-    HCURSOR multiDragCursor = nullptr;
-    HCURSOR dragStartCursor = nullptr;
     HWND notifyWindow = nullptr;
     COLORREF lightColor = 0;
     COLORREF darkColor = 0;
@@ -303,8 +295,6 @@ public:
     COLORREF markColor = 0;
     COLORREF textColor = 0;
     int textHeight = 0;
-    std::int16_t writeCache = 1;
-    std::int16_t exactSize = 0;
 
     // Geometry derived by Layout.
     int clientCx = 0;
@@ -329,43 +319,15 @@ public:
     int current = -1;
     int markedCount = 0;
 
-    // Drag state.
-    SlideFile* dragItem = nullptr;
-    int dragSource = -1;
-    int dropTarget = -1;
-    int blankIndex = -1;
-    int lastX = 0;
-    int lastY = 0;
-    int sourceX = 0;
-    int sourceY = 0;
-    int grabX = 0;
-    int grabY = 0;
-    int popupShown = 0;
-    int imageInWindow = 0;
-    int multiDragMoved = 0;
-    UINT umWindowFromPoint = 0;
-    UINT umDropThumbnail = 0;
-    int umDropTarget = -1;
-
-    // Loader state.
-    int loadNext = 0;
-    int loadLast = 0;
-    int loadFirst = 0; // where StartLoading began the range, for the progress bar
-    UINT timerInterval = 0;
-    int loaderActive = 0;
-    int timerRunning = 0;
-
-    std::unique_ptr<MString> cacheRoot;
-    // The desktop's shared thumbnail cache its thumbnails use (empty: none), passed to every
-    // thumbnail it makes.
-    std::string sharedThumbnailRoot;
     int deleteFiles = 0;
     // The answer to "delete permanently?" for pictures the trash does not take, asked once
     // per Delete command (0: not asked yet).
     int permanentDeleteAnswer = 0;
-    int stop = 0;
 
 private:
+    // The procedures of the grid window and of the drag pop-up.
+    static LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void CreatePensAndBrushes();
     void MeasureTextHeight();
     void Send(UINT message, WPARAM wParam, LPARAM lParam) const;
@@ -415,7 +377,6 @@ private:
     // and a drag of the item itself ends (AbandonDrag).
     void ForgetDragPosition(int position, const SlideFile* item);
     void AbandonDrag();
-    bool trackingDesktopDrag_ = false;
 
     // Queues the loader's range for the background decoders, the visible cells first.
     void QueueBackgroundDecoding();
@@ -433,16 +394,15 @@ private:
     // The loader's timer at this interval (0: whenever the program is free).
     void SetLoaderInterval(UINT milliseconds);
 
-    ThumbnailMaker thumbnailMaker_;
-    DesktopDragger desktopDragger_;
-    std::unique_ptr<ThumbnailWorkers> workers_;
-    std::function<void(int)> progressReporter_;
-    int reportedProgress_ = -1;
     // Full paths of the items held, so that a file is added once.
     std::unordered_set<std::string> heldPaths_;
     // The items of the scan in progress that have not joined the master list yet; they count
     // among the mosaic's items already.
     std::vector<std::unique_ptr<SlideFile>> scannedItems_;
+
+    // The owned parts.
+    MosaicDragState drag_;
+    MosaicLoader loader_;
 };
 
 // Bevel of width w around (x, y, cx, cy): w nested one-pixel frames, the light pen first

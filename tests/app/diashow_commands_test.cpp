@@ -230,7 +230,7 @@ TEST_F(DiashowTest, TheStripsThumbnailsAreMadeOnThePoolAheadOfItsLoader)
 
     // The loader then takes every thumbnail the pool made and makes none itself.
     const auto ticksUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Strip()->timerRunning && std::chrono::steady_clock::now() < ticksUntil) {
+    while (Strip()->Loader().timerRunning && std::chrono::steady_clock::now() < ticksUntil) {
         SendMessage(Strip()->GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
         std::this_thread::yield();
     }

@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, AbsurdSettingsStillGiveAUsableWindow)
     EXPECT_LT(rect.top, GetSystemMetrics(SM_CYSCREEN) / 2);
     EXPECT_EQ(Mosaic().boxCx, 16);
     EXPECT_EQ(Mosaic().boxCy, 512);
-    EXPECT_EQ(Mosaic().storedCx, 8);
+    EXPECT_EQ(Mosaic().Loader().storedCx, 8);
     EXPECT_EQ(Mosaic().GetCount(), 1);
 }
 
@@ -427,7 +427,7 @@ TEST_F(MainWindowTest, RefreshAllStoresTheBoxLessOnePixel)
     HandleCommand(main, kCmdRefreshAll);
     EXPECT_EQ(App().settings.tmbDiscCx, 79);
     EXPECT_EQ(App().settings.tmbDiscCy, 59);
-    EXPECT_EQ(Mosaic().storedCx, 79);
+    EXPECT_EQ(Mosaic().Loader().storedCx, 79);
     EXPECT_EQ(Mosaic().GetCount(), 1);
 }
 
@@ -440,10 +440,10 @@ TEST_F(MainWindowTest, TheLoadingItemFollowsTheLoaderAndPausesIt)
     SendMessage(main, UM_LOADING, 1, 0);
     EXPECT_FALSE(GetMenuState(menu, kCmdStopLoading, MF_BYCOMMAND) & MF_GRAYED);
     HandleCommand(main, kCmdStopLoading);
-    EXPECT_EQ(Mosaic().stop, 1);
+    EXPECT_EQ(Mosaic().Loader().stop, 1);
     EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
     HandleCommand(main, kCmdContinueLoading);
-    EXPECT_EQ(Mosaic().stop, 0);
+    EXPECT_EQ(Mosaic().Loader().stop, 0);
     EXPECT_EQ(GetMenuString(menu, kCmdStopLoading, MF_BYCOMMAND), "Stop ...");
     SendMessage(main, UM_LOADING, 0, 0);
     EXPECT_TRUE(GetMenuState(menu, kCmdStopLoading, MF_BYCOMMAND) & MF_GRAYED);
@@ -462,7 +462,7 @@ TEST_F(MainWindowTest, TheLoadingItemShowsThePauseOfTheActiveMosaic)
     EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
     EXPECT_FALSE(GetMenuState(menu, kCmdContinueLoading, MF_BYCOMMAND) & MF_GRAYED);
     HandleCommand(main, kCmdContinueLoading);
-    EXPECT_EQ(Mosaic().stop, 0);
+    EXPECT_EQ(Mosaic().Loader().stop, 0);
 
     // The strip becomes active: the item follows its loader, and the main mosaic's again.
     HandleCommand(main, kCmdDiashowNew);

@@ -78,8 +78,8 @@ TEST_F(PathDialogTest, ShowsTheDirectoryLoadsItAtOnceAndClosingReloadsNothing)
     ChoosePath(main);
     EXPECT_EQ(App().strings.lastLoadedSpec.View(), lastBefore);
     EXPECT_EQ(Mosaic().GetCount(), 2);
-    EXPECT_EQ(Mosaic().loaderActive, 1);
-    EXPECT_EQ(Mosaic().loadNext, 0);
+    EXPECT_EQ(Mosaic().Loader().loaderActive, 1);
+    EXPECT_EQ(Mosaic().Loader().loadNext, 0);
 }
 
 TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
@@ -131,10 +131,10 @@ TEST_F(PathDialogTest, EnteringADirectoryLoadsItAndIconsShowAtTheirSize)
         EXPECT_FALSE(GetMenuState(GetMenu(main), kCmdExport, MF_BYCOMMAND) & MF_GRAYED);
         // The pause button stops the loader and turns the menu item.
         ASSERT_TRUE(ClickDlgItem(dialog, kPathPauseButton));
-        EXPECT_EQ(Mosaic().stop, 1);
+        EXPECT_EQ(Mosaic().Loader().stop, 1);
         EXPECT_EQ(GetMenuString(GetMenu(main), kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
         ASSERT_TRUE(ClickDlgItem(dialog, kPathPauseButton));
-        EXPECT_EQ(Mosaic().stop, 0);
+        EXPECT_EQ(Mosaic().Loader().stop, 0);
         ClickDlgItem(dialog, IDCANCEL);
     });
     ChoosePath(main);
@@ -334,13 +334,13 @@ TEST_F(SizeDialogTest, OkChangesTheBoxAndWithRefreshTheStoredThumbnails)
     EXPECT_EQ(Mosaic().boxCx, 120);
     EXPECT_EQ(Mosaic().boxCy, 89);
     EXPECT_EQ(App().settings.tmbCx, 120);
-    EXPECT_EQ(Mosaic().storedCx, 80); // the cached thumbnails stay, shown scaled
+    EXPECT_EQ(Mosaic().Loader().storedCx, 80); // the cached thumbnails stay, shown scaled
     EXPECT_EQ(App().settings.tmbDiscCx, 80);
 
     EXPECT_EQ(Run("100", true, IDOK, &proposed), 1);
     EXPECT_EQ(proposed, "74");
-    EXPECT_EQ(Mosaic().storedCx, 100);
-    EXPECT_EQ(Mosaic().storedCy, 74);
+    EXPECT_EQ(Mosaic().Loader().storedCx, 100);
+    EXPECT_EQ(Mosaic().Loader().storedCy, 74);
     EXPECT_EQ(App().settings.tmbDiscCy, 74);
     EXPECT_EQ(Mosaic().GetCount(), 1); // reloaded
 }

@@ -297,8 +297,8 @@ TEST(MosaicDefaultCacheRoot, IsTempInTheWindowsDirectoryWhichConstructionLeavesA
     ::setenv("VELLUMI_WINDIR", windows.path().c_str(), 1);
     {
         const MosaicWnd mosaic;
-        ASSERT_NE(mosaic.cacheRoot, nullptr);
-        EXPECT_EQ(mosaic.cacheRoot->View(), windows / "TEMP");
+        ASSERT_NE(mosaic.Loader().cacheRoot, nullptr);
+        EXPECT_EQ(mosaic.Loader().cacheRoot->View(), windows / "TEMP");
     }
     if (previous)
         ::setenv("VELLUMI_WINDIR", previous->c_str(), 1);

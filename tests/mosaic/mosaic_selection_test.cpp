@@ -192,7 +192,7 @@ TEST_F(MosaicClickTest, SetCurrentScrollsAnItemIntoViewAndRepaintCellToo)
     EXPECT_EQ(mosaic->SetCurrent(42), 0);
     EXPECT_EQ(mosaic->topRow, 8);
     EXPECT_EQ(mosaic->firstVisible, 40);
-    EXPECT_EQ(mosaic->loadNext, 40);
+    EXPECT_EQ(mosaic->Loader().loadNext, 40);
     EXPECT_EQ(mosaic->SetCurrent(60), 42) << "outside the items nothing changes";
     EXPECT_EQ(mosaic->GetCurrent(), 42);
     // Below the visible part: its row becomes the top row, as far as the range allows.
@@ -299,7 +299,7 @@ TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
         EXPECT_EQ(mosaic->topRow, c.topRow);
         EXPECT_EQ(mosaic->firstVisible, c.topRow);
         EXPECT_EQ(GetScrollPos(grid, SB_VERT), c.topRow);
-        EXPECT_EQ(mosaic->loadNext, c.topRow) << "loading restarts at the first visible item";
+        EXPECT_EQ(mosaic->Loader().loadNext, c.topRow) << "loading restarts at the first visible item";
     }
     // The thumb drags past the old 16-bit limit; the item there is the one shown first.
     ASSERT_TRUE(DragScrollThumb(grid, {69'000}));
