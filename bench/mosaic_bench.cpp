@@ -186,24 +186,24 @@ void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
     std::string drive;
     std::string directory;
     _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
-    mosaic.scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
+    MArray& scan = mosaic.NewScan(); // the mosaic is empty: so is its new scan list
     int position = 0;
     {
         const WaitCursor wait;
         find_t found;
         for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
-            SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, *mosaic.scanList);
+            SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, scan);
             mosaic.Layout();
             if (item == nullptr)
                 continue;
             if (position >= mosaic.firstVisible && position <= mosaic.lastVisible)
-                mosaic.RebuildDisplay(*mosaic.scanList);
+                mosaic.RebuildDisplay(scan);
             ++position;
         }
     }
     mosaic.Layout();
-    mosaic.RebuildDisplay(*mosaic.scanList);
+    mosaic.RebuildDisplay(scan);
 }
 
 // What ShowFiles does on an empty mosaic, with the scan of LoadFilesOneByOne.

@@ -250,8 +250,8 @@ void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
 void MosaicWnd::ReorderDisplay(int source, int target, bool swap)
 {
     std::vector<MObject*> order;
-    for (int i = 0; i <= displayList->GetHighest(); ++i)
-        if (MObject* object = displayList->At(i))
+    for (int i = 0; i <= contents_.displayList->GetHighest(); ++i)
+        if (MObject* object = contents_.displayList->At(i))
             order.push_back(object);
     if (source < 0 || target < 0 || source >= static_cast<int>(order.size()) || target >= static_cast<int>(order.size()))
         return;
@@ -272,7 +272,7 @@ void MosaicWnd::DropOnCell(int x, int y)
 {
     const int source = drag_.dragSource;
     const int target = drag_.dropTarget;
-    if (sortMode != 0 || target == source) {
+    if (contents_.sortMode != 0 || target == source) {
         // 1. Nothing moves in a sorted mosaic or on the item's own cell.
         PutBack();
     } else {

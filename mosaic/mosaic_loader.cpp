@@ -106,8 +106,8 @@ ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
         request.cacheRoot = loader_.cacheRoot->View();
     request.storedCx = static_cast<std::int16_t>(loader_.storedCx);
     request.storedCy = static_cast<std::int16_t>(loader_.storedCy);
-    request.boxCx = static_cast<std::int16_t>(boxCx);
-    request.boxCy = static_cast<std::int16_t>(boxCy);
+    request.boxCx = static_cast<std::int16_t>(appearance_.boxCx);
+    request.boxCy = static_cast<std::int16_t>(appearance_.boxCy);
     request.writeCache = loader_.writeCache;
     request.exactSize = loader_.exactSize;
     request.sharedRoot = loader_.sharedThumbnailRoot;

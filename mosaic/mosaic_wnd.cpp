@@ -118,10 +118,10 @@ MosaicWnd::~MosaicWnd()
     // items and their thumbnails), then the windows.
     StopLoading();
     loader_.workers.reset();
-    indexList.reset();
-    displayList.reset();
-    scanList.reset();
-    masterList.reset();
+    contents_.indexList.reset();
+    contents_.displayList.reset();
+    contents_.scanList.reset();
+    contents_.masterList.reset();
     if (gridWindow != nullptr && IsWindow(gridWindow)) {
         SetWindowLongPtr(gridWindow, 0, 0);
         DestroyWindow(gridWindow);
@@ -142,7 +142,7 @@ void MosaicWnd::InitMembers()
     wndX = wndY = wndCx = wndCy = 0;
     gridWindow = parentWindow = drag_.dragWindow = nullptr;
     created = 0;
-    captionFont = nullptr;
+    appearance_.captionFont = nullptr;
     windowStyle = 0;
     count = columns = rowsTotal = visibleRows = topRow = scrollMax = 0;
     firstVisible = lastVisible = current = -1;
@@ -155,7 +155,7 @@ void MosaicWnd::InitMembers()
     loader_.loadNext = loader_.loadLast = 0;
     loader_.timerInterval = 0;
     loader_.loaderActive = loader_.timerRunning = 0;
-    deleteFiles = loader_.stop = 0;
+    contents_.deleteFiles = loader_.stop = 0;
 }
 
 int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
@@ -168,20 +168,16 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
     wndY = y;
     wndCx = cx;
     wndCy = cy;
-    masterList = std::make_unique<MSortedArray>(0, MCollection::kTakeAndDelete);
-    displayList = std::make_unique<MArray>(0, MCollection::kBorrow);
-    indexList = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);
-    scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
-    heldPaths_.clear();
+    contents_.MakeEmpty();
 
     // The construction values of the settings.
     ApplySettingsColumn(kConstructionColumn);
-    boxCx = loader_.storedCx = 120;
-    boxCy = loader_.storedCy = 90;
-    showCaptions = 1;
-    captionFormat = DT_BOTTOM;
-    captionFont = nullptr;
-    sortMode = 0;
+    appearance_.boxCx = loader_.storedCx = 120;
+    appearance_.boxCy = loader_.storedCy = 90;
+    appearance_.showCaptions = 1;
+    appearance_.captionFormat = DT_BOTTOM;
+    appearance_.captionFont = nullptr;
+    contents_.sortMode = 0;
     drag_.multiDragCursor = drag_.dragStartCursor = LoadCursor(nullptr, IDC_ARROW);
     notifyWindow = parent;
     loader_.writeCache = 1;
@@ -192,46 +188,24 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
         return 0;
     SetScrollRange(gridWindow, SB_VERT, 0, 0, FALSE); // no bar until there is something to scroll
     MeasureTextHeight();
-    drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, boxCx, boxCy, parent, nullptr, instance, this);
+    drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, appearance_.boxCx, appearance_.boxCy, parent, nullptr, instance, this);
     created = 1;
     return 1;
 }
 
 void MosaicWnd::ApplySettingsColumn(const MosaicSettingsColumn& column)
 {
-    gridLeft = column.gridLeft;
-    gridTop = column.gridTop;
-    outerFrameWidth = column.outerFrameWidth;
-    outerFrameStyle = column.outerFrameStyle;
-    ringWidth = column.ringWidth;
-    innerFrameWidth = column.innerFrameWidth;
-    innerFrameStyle = column.innerFrameStyle;
-    marginX = column.marginX;
-    marginY = column.marginY;
-    captionGap = column.captionGap;
-    gapX = column.gapX;
-    gapY = column.gapY;
-    markWidth = column.markWidth;
-    selectionEnabled = column.selectionEnabled;
-    borderStyle = column.borderStyle;
+    appearance_.Apply(column);
     loader_.cacheSize = column.cacheSize;
     drag_.dragMode = column.dragMode;
     drag_.dragOutside = column.dragOutside;
     drag_.removeOnMoveOut = column.removeOnMoveOut;
-    lightColor = column.lightColor;
-    darkColor = column.darkColor;
-    cellColor = column.cellColor;
-    windowColor = column.windowColor;
-    focusColor = column.focusColor;
-    markColor = column.markColor;
-    textColor = column.textColor;
-    CreatePensAndBrushes();
 }
 
 void MosaicWnd::ApplyMainMosaicSettings(int tmbCx, int tmbCy, int tmbDiscCx, int tmbDiscCy, int enableFileName)
 {
     ApplySettingsColumn(kMainMosaicColumn);
-    showCaptions = enableFileName;
+    appearance_.showCaptions = enableFileName;
     SetStoredSize(tmbDiscCx, tmbDiscCy);
     SetPictureBox(tmbCx, tmbCy);
 }
@@ -239,30 +213,9 @@ void MosaicWnd::ApplyMainMosaicSettings(int tmbCx, int tmbCy, int tmbDiscCx, int
 void MosaicWnd::ApplyDiashowSettings(int tmbDiscCx, int tmbDiscCy, int enableFileName)
 {
     ApplySettingsColumn(kDiashowColumn);
-    showCaptions = enableFileName;
+    appearance_.showCaptions = enableFileName;
     SetStoredSize(tmbDiscCx, tmbDiscCy);
     SetPictureBox(80, 60);
-}
-
-void MosaicWnd::CreatePensAndBrushes()
-{
-    lightPen.reset(CreatePen(PS_SOLID, 1, lightColor));
-    darkPen.reset(CreatePen(PS_SOLID, 1, darkColor));
-    cellBrush.reset(CreateSolidBrush(cellColor));
-    windowBrush.reset(CreateSolidBrush(windowColor));
-    focusBrush.reset(CreateSolidBrush(focusColor));
-    markBrush.reset(CreateSolidBrush(markColor));
-}
-
-void MosaicWnd::MeasureTextHeight()
-{
-    WindowDc dc(gridWindow);
-    if (static_cast<HDC>(dc) == nullptr)
-        return;
-    SelectedObject font(dc, captionFont != nullptr ? static_cast<HGDIOBJ>(captionFont) : GetStockObject(SYSTEM_FONT));
-    SIZE size;
-    if (GetTextExtentPoint(dc, "Q", 1, &size))
-        textHeight = size.cy;
 }
 
 void MosaicWnd::Show()
@@ -315,9 +268,9 @@ void MosaicWnd::NotifyMessage1225(int a, int b) { Send(UM_MESSAGE1225, 0, PackIn
 
 void MosaicWnd::SetPictureBox(int cx, int cy)
 {
-    boxCx = cx;
-    boxCy = cy;
-    if (displayList)
+    appearance_.boxCx = cx;
+    appearance_.boxCy = cy;
+    if (contents_.displayList)
         for (int i = 0; i < count; ++i)
             if (SlideFile* item = GetItem(i))
                 SetDisplaySize(*item);
@@ -330,8 +283,8 @@ void MosaicWnd::SetStoredSize(int cx, int cy)
 }
 
 void MosaicWnd::SetCacheSize(int n) { loader_.cacheSize = std::max(n, 50); }
-void MosaicWnd::SetShowCaptions(int flag) { showCaptions = flag; }
-void MosaicWnd::SetSortMode(int mode) { sortMode = mode; }
+void MosaicWnd::SetShowCaptions(int flag) { appearance_.showCaptions = flag; }
+void MosaicWnd::SetSortMode(int mode) { contents_.sortMode = mode; }
 
 void MosaicWnd::SetCacheRoot(const char* path)
 {
@@ -343,7 +296,7 @@ void MosaicWnd::SetCacheRoot(const char* path)
 
 void MosaicWnd::SetSharedThumbnailRoot(std::string root) { loader_.sharedThumbnailRoot = std::move(root); }
 
-void MosaicWnd::SetDeleteFiles(int flag) { deleteFiles = flag; }
+void MosaicWnd::SetDeleteFiles(int flag) { contents_.deleteFiles = flag; }
 void MosaicWnd::SetStop(int flag)
 {
     loader_.stop = flag;
@@ -352,94 +305,11 @@ void MosaicWnd::SetStop(int flag)
 }
 void MosaicWnd::SetNotifyWindow(HWND window) { notifyWindow = window; }
 
-void MosaicWnd::SetGridOrigin(int left, int top)
-{
-    gridLeft = left;
-    gridTop = top;
-}
-
-void MosaicWnd::SetOuterFrame(int width, int style)
-{
-    outerFrameWidth = width;
-    outerFrameStyle = style;
-}
-
-void MosaicWnd::SetRingWidth(int width) { ringWidth = width; }
-
-void MosaicWnd::SetInnerFrame(int width, int style)
-{
-    innerFrameWidth = width;
-    innerFrameStyle = style;
-}
-
-void MosaicWnd::SetMargins(int x, int y)
-{
-    marginX = x;
-    marginY = y;
-}
-
-void MosaicWnd::SetCaptionGap(int gap) { captionGap = gap; }
-
-void MosaicWnd::SetGaps(int x, int y)
-{
-    gapX = x;
-    gapY = y;
-}
-
-void MosaicWnd::SetMarkWidth(int width) { markWidth = width; }
-void MosaicWnd::SetCaptionFormat(UINT format) { captionFormat = format; }
-void MosaicWnd::SetSelectionEnabled(int flag) { selectionEnabled = flag; }
-void MosaicWnd::SetBorderStyle(int style) { borderStyle = style; }
 void MosaicWnd::SetDragMode(int mode) { drag_.dragMode = mode; }
 void MosaicWnd::SetDragOutside(int flag) { drag_.dragOutside = flag; }
 void MosaicWnd::SetRemoveOnMoveOut(int flag) { drag_.removeOnMoveOut = flag; }
 void MosaicWnd::SetMultiDragCursor(HCURSOR cursor) { drag_.multiDragCursor = cursor; }
 void MosaicWnd::SetDragStartCursor(HCURSOR cursor) { drag_.dragStartCursor = cursor; }
-
-void MosaicWnd::SetLightColor(COLORREF color)
-{
-    lightColor = color;
-    lightPen.reset(CreatePen(PS_SOLID, 1, color));
-}
-
-void MosaicWnd::SetDarkColor(COLORREF color)
-{
-    darkColor = color;
-    darkPen.reset(CreatePen(PS_SOLID, 1, color));
-}
-
-void MosaicWnd::SetCellColor(COLORREF color)
-{
-    cellColor = color;
-    cellBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetWindowColor(COLORREF color)
-{
-    windowColor = color;
-    windowBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetFocusColor(COLORREF color)
-{
-    focusColor = color;
-    focusBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetMarkColor(COLORREF color)
-{
-    markColor = color;
-    markBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetCaptionColor(COLORREF color) { textColor = color; }
-
-void MosaicWnd::SetCaptionFont(HFONT font)
-{
-    captionFont = font;
-    MeasureTextHeight();
-    Layout();
-}
 
 void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter) { loader_.progressReporter = std::move(reporter); }
 
@@ -455,9 +325,9 @@ const char* MosaicWnd::GetPath(int index) const
 
 SlideFile* MosaicWnd::GetItem(int index) const
 {
-    if (!displayList || index < 0 || index >= count)
+    if (!contents_.displayList || index < 0 || index >= count)
         return nullptr;
-    return dynamic_cast<SlideFile*>(displayList->At(index));
+    return dynamic_cast<SlideFile*>(contents_.displayList->At(index));
 }
 
 void MosaicWnd::SetDisplaySize(SlideFile& item) const
@@ -467,7 +337,7 @@ void MosaicWnd::SetDisplaySize(SlideFile& item) const
         item.displayCx = item.displayCy = 0;
         return;
     }
-    const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, boxCx, boxCy);
+    const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, appearance_.boxCx, appearance_.boxCy);
     item.displayCx = static_cast<std::int16_t>(size.cx);
     item.displayCy = static_cast<std::int16_t>(size.cy);
 }
@@ -481,12 +351,4 @@ SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy)
     if (sy < sx)
         return SIZE{static_cast<LONG>(w * sy), static_cast<LONG>(boxCy)};
     return SIZE{static_cast<LONG>(boxCx), static_cast<LONG>(h * sx)};
-}
-
-OwnedFont CreateCaptionFont()
-{
-    OwnedDc info(CreateIC("DISPLAY", nullptr, nullptr, nullptr));
-    const int height = -(8 * GetDeviceCaps(info, LOGPIXELSY) / 72);
-    return OwnedFont(CreateFont(height, 0, 0, 0, FW_NORMAL, 1, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, PROOF_QUALITY, VARIABLE_PITCH, "Arial"));
 }

@@ -19,6 +19,8 @@
 #include "foundation/mobject.h"
 #include "foundation/msorted_array.h"
 #include "foundation/mstring.h"
+#include "mosaic/mosaic_appearance.h"
+#include "mosaic/mosaic_contents.h"
 #include "mosaic/mosaic_drag.h"
 #include "mosaic/mosaic_loader.h"
 #include "mosaic/mosaic_wnd_base.h"
@@ -35,41 +37,6 @@ struct ThumbnailResult;
 
 inline constexpr const char* kMosaicGridClass = "MosaicWndBase";
 inline constexpr const char* kMosaicDragClass = "MosaicDrag";
-
-// Bevel styles of the cell frames and of the client-area border.
-inline constexpr int kBevelNone = 0;
-inline constexpr int kBevelSunken = 1;
-inline constexpr int kBevelRaised = 2;
-
-// The settings that differ between a new mosaic, the main mosaic and the diashow strip.
-struct MosaicSettingsColumn {
-    int gridLeft, gridTop;
-    int outerFrameWidth, outerFrameStyle;
-    int ringWidth;
-    int innerFrameWidth, innerFrameStyle;
-    int marginX, marginY;
-    int captionGap;
-    int gapX, gapY;
-    int markWidth;
-    int selectionEnabled;
-    int borderStyle;
-    int cacheSize;
-    int dragMode, dragOutside, removeOnMoveOut;
-    COLORREF lightColor, darkColor, cellColor, windowColor, focusColor, markColor, textColor;
-};
-
-inline constexpr MosaicSettingsColumn kConstructionColumn = {
-    5, 5, 1, kBevelRaised, 5, 0, kBevelNone, 5, 5, 1, 5, 5, 3, 0, kBevelNone, 150, kDragMove, 1, 1,
-    RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 0),
-    RGB(255, 255, 128), RGB(0, 0, 0)};
-inline constexpr MosaicSettingsColumn kMainMosaicColumn = {
-    2, 2, 1, kBevelRaised, 3, 1, kBevelSunken, 3, 2, 1, 0, 0, 3, 1, kBevelSunken, 200, kDragMove, 1, 1,
-    RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 128, 248),
-    RGB(0, 128, 248), RGB(0, 0, 0)};
-inline constexpr MosaicSettingsColumn kDiashowColumn = {
-    3, 3, 1, kBevelRaised, 5, 0, kBevelNone, 10, 14, 1, 3, 3, 3, 1, kBevelSunken, 200, kDragMove, 0, 1,
-    RGB(192, 192, 192), RGB(0, 0, 0), RGB(255, 255, 255), RGB(220, 255, 255), RGB(0, 128, 248),
-    RGB(0, 128, 248), RGB(0, 0, 0)};
 
 // The hit test's answer: a display index (or -1) and the picture-box corner of its cell.
 struct MosaicHit {
@@ -176,6 +143,11 @@ public:
     void LoadFiles(std::string_view filePattern, int position, int resetScan, int isLast);
     SlideFile* AddItem(const char* path, const char* name, int position, MArray& scan);
     void RebuildDisplay(MArray& order);
+    // RebuildDisplay from the scan list of the last scan.
+    void RebuildDisplay();
+    // A new scan list for AddItem, as LoadFiles starts one: the display order when the
+    // mosaic is unsorted, else empty.
+    MArray& NewScan();
     // Removes the item at a display position; with the delete-files permission it also
     // deletes the picture file and its cache file. The permission ends with the call.
     int RemoveItem(int position);
@@ -232,6 +204,8 @@ public:
     void PaintDragWindow(HWND window);
 
     // The parts, read-only (for the program's status and for tests).
+    const MosaicAppearance& Appearance() const { return appearance_; }
+    const MosaicContents& Contents() const { return contents_; }
     const MosaicDragState& Dragging() const { return drag_; }
     const MosaicLoader& Loader() const { return loader_; }
 
@@ -246,55 +220,10 @@ public:
     HWND parentWindow = nullptr;
     int created = 0;
 
-    // GDI objects: one pen or brush per colour, and the caption font (borrowed).
-    OwnedPen lightPen;
-    OwnedPen darkPen;
-    OwnedBrush cellBrush;
-    OwnedBrush windowBrush;
-    OwnedBrush focusBrush;
-    OwnedBrush markBrush;
-    HFONT captionFont = nullptr;
-
     DWORD windowStyle = 0;
 
-    // The four collections: the master list owns the items (sorted), the display list
-    // borrows them in display order, the index list owns one MInts per display position
-    // (the item's master index), the scan list borrows them in the order they were added.
-    std::unique_ptr<MSortedArray> masterList;
-    std::unique_ptr<MArray> displayList;
-    std::unique_ptr<MArray> indexList;
-    std::unique_ptr<MArray> scanList;
-
     // Settings.
-    int gridLeft = 0;
-    int gridTop = 0;
-    int outerFrameWidth = 0;
-    int outerFrameStyle = 0;
-    int ringWidth = 0;
-    int innerFrameWidth = 0;
-    int innerFrameStyle = 0;
-    int marginX = 0;
-    int marginY = 0;
-    int boxCx = 0;
-    int boxCy = 0;
-    int captionGap = 0;
-    int gapX = 0;
-    int gapY = 0;
-    int markWidth = 0;
-    int showCaptions = 0;
-    UINT captionFormat = 0;
-    int selectionEnabled = 0;
-    int borderStyle = 0;
-    int sortMode = 0;
     HWND notifyWindow = nullptr;
-    COLORREF lightColor = 0;
-    COLORREF darkColor = 0;
-    COLORREF cellColor = 0;
-    COLORREF windowColor = 0;
-    COLORREF focusColor = 0;
-    COLORREF markColor = 0;
-    COLORREF textColor = 0;
-    int textHeight = 0;
 
     // Geometry derived by Layout.
     int clientCx = 0;
@@ -319,16 +248,11 @@ public:
     int current = -1;
     int markedCount = 0;
 
-    int deleteFiles = 0;
-    // The answer to "delete permanently?" for pictures the trash does not take, asked once
-    // per Delete command (0: not asked yet).
-    int permanentDeleteAnswer = 0;
 
 private:
     // The procedures of the grid window and of the drag pop-up.
     static LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void CreatePensAndBrushes();
     void MeasureTextHeight();
     void Send(UINT message, WPARAM wParam, LPARAM lParam) const;
     // A new item for a file the mosaic does not hold yet, or null.
@@ -394,23 +318,12 @@ private:
     // The loader's timer at this interval (0: whenever the program is free).
     void SetLoaderInterval(UINT milliseconds);
 
-    // Full paths of the items held, so that a file is added once.
-    std::unordered_set<std::string> heldPaths_;
-    // The items of the scan in progress that have not joined the master list yet; they count
-    // among the mosaic's items already.
-    std::vector<std::unique_ptr<SlideFile>> scannedItems_;
-
     // The owned parts.
+    MosaicAppearance appearance_;
+    MosaicContents contents_;
     MosaicDragState drag_;
     MosaicLoader loader_;
 };
 
-// Bevel of width w around (x, y, cx, cy): w nested one-pixel frames, the light pen first
-// for a raised bevel, the dark pen first for a sunken one.
-void DrawBevel(HDC dc, int x, int y, int cx, int cy, int width, int style, HPEN light, HPEN dark);
-// Ring along the inside of (x, y, cx, cy): wx wide left and right, wy high top and bottom.
-void FillRing(HDC dc, int x, int y, int cx, int cy, int wx, int wy, HBRUSH brush);
-// The caption font of the program's mosaics: Arial 8 pt italic.
-OwnedFont CreateCaptionFont();
 // The size at which a w x h thumbnail is shown in a box, aspect kept.
 SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy);

@@ -113,8 +113,8 @@ TEST_F(MosaicDragTest, UnsortedMosaicMovesTheItemAndTheCurrentIndexFollows)
     EXPECT_EQ(mosaic->GetCurrent(), 3);
     // The items' master indexes still match the display (the master list did not change).
     for (int i = 0; i < mosaic->GetCount(); ++i)
-        EXPECT_EQ(mosaic->GetItem(i), dynamic_cast<SlideFile*>(mosaic->masterList->At(
-                                          dynamic_cast<MInts*>(mosaic->indexList->At(i))->value)));
+        EXPECT_EQ(mosaic->GetItem(i), dynamic_cast<SlideFile*>(mosaic->Contents().masterList->At(
+                                          dynamic_cast<MInts*>(mosaic->Contents().indexList->At(i))->value)));
 }
 
 TEST_F(MosaicDragTest, RegionsThatCannotBeCombinedShowTheErrorBoxAndTheDragGoesOn)

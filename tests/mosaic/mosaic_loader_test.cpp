@@ -12,8 +12,8 @@ TEST_F(MosaicTest, LoadFilesAddsEveryMatchAndTheLoaderMakesTheThumbnails)
     Place(500, 300);
     mosaic->ShowFiles(Spec(), true);
     EXPECT_EQ(mosaic->GetCount(), 6);
-    EXPECT_EQ(mosaic->displayList->Count(), 6);
-    EXPECT_EQ(mosaic->indexList->Count(), 6);
+    EXPECT_EQ(mosaic->Contents().displayList->Count(), 6);
+    EXPECT_EQ(mosaic->Contents().indexList->Count(), 6);
     EXPECT_EQ(mosaic->GetCurrent(), 0);
     ASSERT_FALSE(Received(UM_LOADING).empty());
     EXPECT_EQ(Received(UM_LOADING).back().wParam, 1u);
@@ -128,8 +128,8 @@ TEST_F(MosaicTest, CorruptPictureInTheVisibleRangeIsRemovedAndTheNextStillLoads)
     EXPECT_STREQ(mosaic->GetPath(0), (scratch / "pic000.bmp").c_str());
     EXPECT_STREQ(mosaic->GetPath(1), (scratch / "pic002.bmp").c_str());
     EXPECT_NE(mosaic->GetItem(1)->thumbnail(), nullptr);
-    EXPECT_EQ(mosaic->displayList->Count(), 2);
-    EXPECT_EQ(mosaic->indexList->Count(), 2);
+    EXPECT_EQ(mosaic->Contents().displayList->Count(), 2);
+    EXPECT_EQ(mosaic->Contents().indexList->Count(), 2);
 }
 
 TEST_F(MosaicTest, DirectoryThatVanishesWhileLoadingEmptiesTheMosaicQuietly)

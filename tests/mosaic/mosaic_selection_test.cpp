@@ -231,11 +231,12 @@ protected:
     {
         MosaicTest::SetUp();
         mosaic->SetStop(1);
+        MArray& scan = mosaic->NewScan();
         for (int i = 0; i < kItems; ++i) {
             const std::string p = path(i);
-            ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, *mosaic->scanList), nullptr);
+            ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, scan), nullptr);
         }
-        mosaic->RebuildDisplay(*mosaic->scanList);
+        mosaic->RebuildDisplay(scan);
     }
     std::string path(int i) const
     {
@@ -248,8 +249,8 @@ protected:
 TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheReports)
 {
     Place(2 + 5 * 96 + 10, 226);
-    EXPECT_EQ(mosaic->masterList->Count(), kItems);
-    EXPECT_EQ(mosaic->masterList->GetHighest(), kItems - 1);
+    EXPECT_EQ(mosaic->Contents().masterList->Count(), kItems);
+    EXPECT_EQ(mosaic->Contents().masterList->GetHighest(), kItems - 1);
     ASSERT_EQ(mosaic->GetCount(), kItems);
     for (int i : {0, 32767, 32768, 65535, 65536, kItems - 1})
         EXPECT_STREQ(mosaic->GetPath(i), path(i).c_str()) << i;
@@ -273,7 +274,7 @@ TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheRe
     EXPECT_EQ(mosaic->RemoveEntry(66'000), 1);
     EXPECT_EQ(mosaic->GetCount(), kItems - 1);
     EXPECT_STREQ(mosaic->GetPath(66'000), path(66'001).c_str());
-    EXPECT_EQ(mosaic->indexList->GetHighest(), kItems - 2);
+    EXPECT_EQ(mosaic->Contents().indexList->GetHighest(), kItems - 2);
 }
 
 TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)

@@ -422,7 +422,7 @@ TEST_F(MosaicTest, WithTheWorkersTheLoaderKeepsTheOrderAndRemovesUnreadablePictu
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
     EXPECT_TRUE(std::filesystem::exists(scratch / "pic001.bmp"));
-    EXPECT_EQ(mosaic->displayList->Count(), 3);
+    EXPECT_EQ(mosaic->Contents().displayList->Count(), 3);
 }
 
 TEST_F(MosaicTest, OnlyTheTypesDrawnThroughADeviceContextAreMadeOnTheWindowThreadOnePerTick)
