@@ -30,7 +30,7 @@ ThumbnailJob MosaicWnd::BackgroundJobFor(const SlideFile& item) const
 {
     return {std::string(item.fullPath().View()), cacheRoot ? std::string(cacheRoot->View()) : std::string(),
             static_cast<std::int16_t>(storedCx), static_cast<std::int16_t>(storedCy), PhotoCdResolution,
-            sharedThumbnailRoot};
+            sharedThumbnailRoot, pixelRatio};
 }
 
 void MosaicWnd::QueueBackgroundDecoding()

@@ -107,6 +107,7 @@ ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
     request.writeCache = writeCache;
     request.exactSize = exactSize;
     request.sharedRoot = sharedThumbnailRoot;
+    request.pixelRatio = pixelRatio;
     ThumbnailResult made;
     made.picture = thumbnailMaker_ ? thumbnailMaker_(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
     return made;

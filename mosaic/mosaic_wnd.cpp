@@ -186,6 +186,7 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
     gridWindow = CreateWindow(kMosaicGridClass, "", windowStyle, x, y, cx, cy, parent, nullptr, instance, this);
     if (gridWindow == nullptr)
         return 0;
+    pixelRatio = WindowPixelRatio(gridWindow);
     SetScrollRange(gridWindow, SB_VERT, 0, 0, FALSE); // no bar until there is something to scroll
     MeasureTextHeight();
     dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, boxCx, boxCy, parent, nullptr, instance, this);
@@ -461,9 +462,22 @@ void MosaicWnd::SetDisplaySize(SlideFile& item) const
         item.displayCx = item.displayCy = 0;
         return;
     }
-    const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, boxCx, boxCy);
-    item.displayCx = static_cast<std::int16_t>(size.cx);
-    item.displayCy = static_cast<std::int16_t>(size.cy);
+    if (pixelRatio == 1.0) {
+        const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, boxCx, boxCy);
+        item.displayCx = static_cast<std::int16_t>(size.cx);
+        item.displayCy = static_cast<std::int16_t>(size.cy);
+        item.SetShownPixels(0, 0, 1.0);
+        return;
+    }
+    // On a HiDPI screen the thumbnail is fitted into the box's pixels, so that one made at the
+    // stored size times the ratio is shown one pixel per screen pixel; it covers the units its
+    // pixels touch.
+    const auto pixels = [this](int units) { return static_cast<int>(std::floor(units * pixelRatio + 1e-6)); };
+    const SIZE shown = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, pixels(boxCx), pixels(boxCy));
+    const auto units = [this](LONG p) { return static_cast<int>(std::ceil(p / pixelRatio - 1e-6)); };
+    item.displayCx = static_cast<std::int16_t>(std::min(boxCx, units(shown.cx)));
+    item.displayCy = static_cast<std::int16_t>(std::min(boxCy, units(shown.cy)));
+    item.SetShownPixels(shown.cx, shown.cy, pixelRatio);
 }
 
 SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy)

@@ -278,6 +278,9 @@ public:
     int boxCy = 0;
     int storedCx = 0;
     int storedCy = 0;
+    // The device pixel ratio of the grid window's screen: thumbnails are made at the stored
+    // size times it and drawn one pixel per screen pixel.
+    double pixelRatio = 1.0;
     int captionGap = 0;
     int gapX = 0;
     int gapY = 0;
