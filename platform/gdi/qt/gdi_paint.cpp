@@ -38,28 +38,13 @@ std::uint64_t HatchBits(LONG style)
     return bits;
 }
 
-// Runs fn(row, x, y) on every drawable piece of a row of device rectangle r, where row
-// starts at device point (x, y); then finishes the drawing.
-template <class Fn>
-void FillRows(DeviceContext& dc, const QRect& r, Fn&& fn)
-{
-    QImage* target = dc.Target();
-    if (target == nullptr)
-        return;
-    ForEachDrawableRect(dc, r, [&](const QRect& part) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + part.left();
-            fn(std::span<std::uint32_t>(row, static_cast<std::size_t>(part.width())), part.left(), y);
-        }
-    });
-    dc.FinishDrawing(r);
-}
-
 } // namespace
+
+int UnitPixels(const DeviceContext& dc) { return std::max(1, dc.state.mapping.UnitsToPixels(1)); }
 
 int DevicePenWidth(const DeviceContext& dc)
 {
-    return std::max(1, dc.state.mapping.ToDeviceWidth(dc.state.pen->pen.lopnWidth.x));
+    return std::max(UnitPixels(dc), dc.state.mapping.ToDeviceWidth(dc.state.pen->pen.lopnWidth.x));
 }
 
 bool HasPen(const DeviceContext& dc) { return dc.state.pen && dc.state.pen->pen.lopnStyle != PS_NULL; }
