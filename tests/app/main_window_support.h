@@ -14,9 +14,9 @@
 #include "mosaic/decoder_pool.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/kernel/working_dir.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_messages.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_messages.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/message_loop.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/support/scratch_dir.h"
@@ -89,7 +89,7 @@ protected:
     {
         return PumpMessagesUntil([] {
             MosaicWnd* mosaic = App().mainMosaic.get();
-            return mosaic != nullptr && mosaic->loaderActive == 0 && mosaic->timerRunning == 0;
+            return mosaic != nullptr && mosaic->Loader().loaderActive == 0 && mosaic->Loader().timerRunning == 0;
         });
     }
     void Quit()

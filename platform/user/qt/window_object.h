@@ -85,8 +85,10 @@ struct WindowObject {
     QPointer<QWidget> native; // the Qt widget of a standard control, filling the client area
     QSize clientSize{-1, -1}; // as last reported by WM_SIZE
 
-    // Painting: the surface shown in the client area and what still needs painting.
+    // Painting: the surface shown in the client area and what still needs painting. The
+    // surface holds pixelRatio pixels per unit of the client area on each axis.
     QImage surface;
+    double pixelRatio = 1.0;
     QRegion updateRegion;
     bool erasePending = false;
     bool eraseAnswered = true; // the last WM_ERASEBKGND said it erased (PAINTSTRUCT fErase)
@@ -126,8 +128,12 @@ std::shared_ptr<State> ClassStateOf(HWND hwnd)
     return w != nullptr ? std::dynamic_pointer_cast<State>(w->classState) : nullptr;
 }
 
-// Registers the classes of the window layer (the dialog class and the controls) when the
-// program has not got them, as after a reset of the platform.
+// The classes every program has without registering them (the dialog class and the standard
+// controls) belong to the dialog room above the windows, which hands its registration here.
+// The window layer runs it before it looks up or registers a class, once, and again after a
+// reset of the platform has forgotten the classes.
+using SystemClassRegistrar = void (*)();
+void SetSystemClassRegistrar(SystemClassRegistrar registrar);
 void EnsureSystemClasses();
 void ForgetSystemClasses();
 
@@ -152,6 +158,10 @@ void LayoutWindow(HWND hwnd);
 
 // The parts of painting that window creation, layout and the default procedure use.
 void ResizeSurface(HWND hwnd, QSize size);
+// The size of the surface in units (the client area's size), and whether it differs from size
+// or from the ratio the window's screen has now.
+QSize SurfaceUnits(const WindowObject& w);
+bool SurfaceNeedsResize(HWND hwnd, QSize size);
 void PaintNow(HWND hwnd);              // the paint cycle when the update region is not empty
 void SchedulePaint(HWND hwnd);         // asks Qt for a repaint of the client widget
 LRESULT EraseWithClassBrush(HWND hwnd, HDC dc);
