@@ -1,0 +1,10 @@
+// The animation of a picture file, whatever its name: an animated GIF or WebP.
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "codecs/animation_decoder.h"
+
+// The decoder of the file's animation; null when the file cannot be read or holds a still
+// picture (a single image), which is shown as it is.
+std::unique_ptr<AnimationDecoder> OpenAnimation(std::string_view path);
