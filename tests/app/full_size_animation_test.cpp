@@ -14,7 +14,7 @@
 #include "platform/user/window_paint.h"
 #include "tests/app/main_window_support.h"
 #include "tests/picture/animation_test_support.h"
-#include "tests/support/animated_gif_builder.h"
+#include "tests/picture/animated_gif_builder.h"
 
 using namespace testing_animation;
 using testing_gif::AnimatedGif;

@@ -5,7 +5,7 @@
 #include "picture/animation_file.h"
 #include "platform/kernel/file_io.h"
 #include "tests/picture/animation_test_support.h"
-#include "tests/support/animated_gif_builder.h"
+#include "tests/picture/animated_gif_builder.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace testing_animation;
