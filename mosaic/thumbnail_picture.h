@@ -31,8 +31,9 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
 // The version of the cache files this program writes, in the bfReserved1 field of their
 // file header (which BMP readers ignore): 1 holds the picture upright, in the orientation
-// its file records. A cache file of a lower version is made again when it is read.
-inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
+// its file records; 2 also holds it in sRGB, converted by the picture's colour profile. A
+// cache file of a lower version is made again when it is read.
+inline constexpr std::uint16_t kThumbnailCacheVersion = 2;
 
 class ThumbnailPicture : public CTambFmt2Bmp {
 public:
