@@ -40,7 +40,7 @@ void MosaicWnd::QueueBackgroundDecoding()
     std::vector<ThumbnailJob> jobs;
     if (UsesBackgroundDecoders()) {
         const int keptFirst = loader_.loadNext - loader_.cacheSize / 2;
-        for (int p : BackgroundDecodingOrder(loader_.loadNext, loader_.loadLast, firstVisible, lastVisible, keptFirst)) {
+        for (int p : BackgroundDecodingOrder(loader_.loadNext, loader_.loadLast, geometry_.firstVisible, geometry_.lastVisible, keptFirst)) {
             const SlideFile* item = GetItem(p);
             if (item != nullptr && item->thumbnail() == nullptr && MadeByBackgroundDecoders(*item))
                 jobs.push_back(BackgroundJobFor(*item));

@@ -139,13 +139,13 @@ std::unique_ptr<MObject> MosaicWnd::Clone() const { return std::make_unique<Mosa
 void MosaicWnd::InitMembers()
 {
     instance = nullptr;
-    wndX = wndY = wndCx = wndCy = 0;
+    geometry_.wndX = geometry_.wndY = geometry_.wndCx = geometry_.wndCy = 0;
     gridWindow = parentWindow = drag_.dragWindow = nullptr;
     created = 0;
     appearance_.captionFont = nullptr;
     windowStyle = 0;
-    count = columns = rowsTotal = visibleRows = topRow = scrollMax = 0;
-    firstVisible = lastVisible = current = -1;
+    geometry_.count = geometry_.columns = geometry_.rowsTotal = geometry_.visibleRows = geometry_.topRow = geometry_.scrollMax = 0;
+    geometry_.firstVisible = geometry_.lastVisible = current = -1;
     markedCount = 0;
     drag_.dragItem = nullptr;
     drag_.dragSource = drag_.dropTarget = drag_.blankIndex = drag_.umDropTarget = -1;
@@ -164,10 +164,10 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
     instance = parent != nullptr ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(parent, GWL_HINSTANCE)) : nullptr;
     RegisterMosaicClasses(instance, GridWindowProc, DragWindowProc);
     windowStyle = style | WS_VSCROLL; // the grid has its own scroll bar
-    wndX = x;
-    wndY = y;
-    wndCx = cx;
-    wndCy = cy;
+    geometry_.wndX = x;
+    geometry_.wndY = y;
+    geometry_.wndCx = cx;
+    geometry_.wndCy = cy;
     contents_.MakeEmpty();
 
     // The construction values of the settings.
@@ -230,10 +230,10 @@ void MosaicWnd::Show()
 
 void MosaicWnd::Move(int x, int y, int cx, int cy)
 {
-    wndX = x;
-    wndY = y;
-    wndCx = cx;
-    wndCy = cy;
+    geometry_.wndX = x;
+    geometry_.wndY = y;
+    geometry_.wndCx = cx;
+    geometry_.wndCy = cy;
     Layout();
     if (gridWindow != nullptr)
         MoveWindow(gridWindow, x, y, cx, cy, TRUE);
@@ -271,7 +271,7 @@ void MosaicWnd::SetPictureBox(int cx, int cy)
     appearance_.boxCx = cx;
     appearance_.boxCy = cy;
     if (contents_.displayList)
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < geometry_.count; ++i)
             if (SlideFile* item = GetItem(i))
                 SetDisplaySize(*item);
 }
@@ -325,7 +325,7 @@ const char* MosaicWnd::GetPath(int index) const
 
 SlideFile* MosaicWnd::GetItem(int index) const
 {
-    if (!contents_.displayList || index < 0 || index >= count)
+    if (!contents_.displayList || index < 0 || index >= geometry_.count)
         return nullptr;
     return dynamic_cast<SlideFile*>(contents_.displayList->At(index));
 }
