@@ -30,7 +30,7 @@ ThumbnailJob MosaicWnd::BackgroundJobFor(const SlideFile& item) const
 {
     return {std::string(item.fullPath().View()), loader_.cacheRoot ? std::string(loader_.cacheRoot->View()) : std::string(),
             static_cast<std::int16_t>(loader_.storedCx), static_cast<std::int16_t>(loader_.storedCy), PhotoCdResolution,
-            loader_.sharedThumbnailRoot};
+            loader_.sharedThumbnailRoot, loader_.pixelRatio};
 }
 
 void MosaicWnd::QueueBackgroundDecoding()

@@ -111,6 +111,7 @@ ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
     request.writeCache = loader_.writeCache;
     request.exactSize = loader_.exactSize;
     request.sharedRoot = loader_.sharedThumbnailRoot;
+    request.pixelRatio = loader_.pixelRatio;
     ThumbnailResult made;
     made.picture = loader_.thumbnailMaker ? loader_.thumbnailMaker(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
     return made;

@@ -151,6 +151,10 @@ void MosaicWnd::PaintCell(HDC dc, int index)
     if (index == drag_.blankIndex) {
         FillRect(dc, &box, appearance_.cellBrush);
     } else {
+        // A thumbnail shown in screen pixels may end inside a unit: its last units are
+        // filled first.
+        if (loader_.pixelRatio != 1.0)
+            FillRect(dc, &box, appearance_.cellBrush);
         item->Draw(dc, box.left, box.top);
         const int dw = std::clamp<int>(item->thumbnail() ? item->displayCx : 0, 0, appearance_.boxCx);
         const int dh = std::clamp<int>(item->thumbnail() ? item->displayCy : 0, 0, appearance_.boxCy);

@@ -186,6 +186,7 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
     gridWindow = CreateWindow(kMosaicGridClass, "", windowStyle, x, y, cx, cy, parent, nullptr, instance, this);
     if (gridWindow == nullptr)
         return 0;
+    loader_.pixelRatio = WindowPixelRatio(gridWindow);
     SetScrollRange(gridWindow, SB_VERT, 0, 0, FALSE); // no bar until there is something to scroll
     MeasureTextHeight();
     drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, appearance_.boxCx, appearance_.boxCy, parent, nullptr, instance, this);
@@ -337,9 +338,25 @@ void MosaicWnd::SetDisplaySize(SlideFile& item) const
         item.displayCx = item.displayCy = 0;
         return;
     }
-    const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, appearance_.boxCx, appearance_.boxCy);
-    item.displayCx = static_cast<std::int16_t>(size.cx);
-    item.displayCy = static_cast<std::int16_t>(size.cy);
+    const int boxCx = appearance_.boxCx;
+    const int boxCy = appearance_.boxCy;
+    const double ratio = loader_.pixelRatio;
+    if (ratio == 1.0) {
+        const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, boxCx, boxCy);
+        item.displayCx = static_cast<std::int16_t>(size.cx);
+        item.displayCy = static_cast<std::int16_t>(size.cy);
+        item.SetShownPixels(0, 0, 1.0);
+        return;
+    }
+    // On a HiDPI screen the thumbnail is fitted into the box's pixels, so that one made at the
+    // stored size times the ratio is shown one pixel per screen pixel; it covers the units its
+    // pixels touch.
+    const auto pixels = [ratio](int units) { return static_cast<int>(std::floor(units * ratio + 1e-6)); };
+    const SIZE shown = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, pixels(boxCx), pixels(boxCy));
+    const auto units = [ratio](LONG p) { return static_cast<int>(std::ceil(p / ratio - 1e-6)); };
+    item.displayCx = static_cast<std::int16_t>(std::min(boxCx, units(shown.cx)));
+    item.displayCy = static_cast<std::int16_t>(std::min(boxCy, units(shown.cy)));
+    item.SetShownPixels(shown.cx, shown.cy, ratio);
 }
 
 SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy)
