@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/text_view.h"
 #include "app/view_zoom.h"
+#include "app/window_drawing.h"
 #include "foundation/mstring.h"
 #include "platform/gdi/gdi_owners.h"
 
@@ -51,6 +52,7 @@ struct AppState {
     int settingsRead = 0;
     ShellStrings strings;
     TextView text;
+    ProgressTarget progress; // the path dialog whose bar the loader reports into
 };
 
 // The program's one instance of the state.

@@ -49,5 +49,6 @@ void ExportFromPathDialog(HWND dialog)
         return;
     // 4. The export, with its progress in the dialog's bar.
     UpdateWindow(dialog);
-    ExportMarked(*mosaic, directory, extension, [dialog](int percent) { DrawProgress(dialog, kPathProgressBar, percent); });
+    ExportMarked(*mosaic, directory, extension,
+                 [dialog, &app](int percent) { DrawProgress(dialog, kPathProgressBar, percent, app.progress); });
 }
