@@ -12,6 +12,7 @@
 #include "app/view_zoom.h"
 #include "app/window_drawing.h"
 #include "foundation/mstring.h"
+#include "picture/export_options.h"
 #include "platform/gdi/gdi_owners.h"
 
 class MosaicWnd;
@@ -53,6 +54,7 @@ struct AppState {
     ShellStrings strings;
     TextView text;
     ProgressTarget progress; // the path dialog whose bar the loader reports into
+    ExportOptions exportOptions; // what the export dialogs chose last and the writers recorded
 };
 
 // The program's one instance of the state.

@@ -8,6 +8,7 @@
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
 #include "picture/compressor_input.h"
+#include "picture/export_options.h"
 #include "picture/formats.h"
 #include "picture/icon_file.h"
 #include "picture/jpeg_picture.h"
@@ -183,6 +184,12 @@ int CTambFmt2Bmp::CopyToPackedDib()
 
 int CTambFmt2Bmp::Save(const char* target)
 {
+    ExportOptions options;
+    return Save(target, options);
+}
+
+int CTambFmt2Bmp::Save(const char* target, ExportOptions& options)
+{
     // 1, 2. Only a loaded picture; an icon only as a JPEG (over white where it is
     // transparent), as no other writer takes its image.
     if (!valid)
@@ -192,7 +199,7 @@ int CTambFmt2Bmp::Save(const char* target)
     if (source && source->type == PictureType::kIcon) {
         CompressorImage icon;
         const bool toJpeg = format && format->writer == Writer::kJpegCompressor;
-        return toJpeg && ReadIconInput(packedDib.bytes(), icon) && WriteJpegFile(icon, target) == 1 ? 1 : 6;
+        return toJpeg && ReadIconInput(packedDib.bytes(), icon) && WriteJpegFile(icon, target, options.jpeg.quality) == 1 ? 1 : 6;
     }
     // 3. Write through the writer of the target's format.
     bool written = false;
@@ -201,10 +208,10 @@ int CTambFmt2Bmp::Save(const char* target)
         written = BitmapFile::Save(target) == 1;
         break;
     case Writer::kJpegCompressor:
-        written = CJpegGroup2Bmp::Save(target) == 1;
+        written = CJpegGroup2Bmp::Save(target, options.jpeg.quality) == 1;
         break;
     case Writer::kPackedDib:
-        written = packedDib && format->write && format->write(target, packedDib) == 1;
+        written = packedDib && format->write && format->write(target, packedDib, options) == 1;
         break;
     case Writer::kNone:
         break;

@@ -20,8 +20,10 @@ public:
     void InitMembers() override;
     // 1 loaded, 0 failed.
     int Load() override;
-    // 1 written, 6 failed, 0 when nothing is loaded.
+    // 1 written, 6 failed, 0 when nothing is loaded. Writes with the export's options (whose
+    // writers record in them what they record); without them, as the export dialogs open.
     int Save(const char* target) override;
+    int Save(const char* target, ExportOptions& options);
 
     // Makes the picture from a packed DIB (40-byte header; RLE rows are expanded); 1 or 0.
     int BuildFromPackedDib(const GlobalBlock& packed);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "codecs/tiff_writer.h"
+#include "picture/export_options.h"
 #include "platform/user/message_box.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
@@ -122,7 +123,6 @@ TEST(FormatPicture, SaveByTargetExtension)
     for (const char* target : {"saved.pcd", "saved.xyz", "saved.jpe"})
         EXPECT_EQ(picture->Save(TempPath(target).c_str()), 6) << target;
     // Mixed-case and long forms of the extensions choose their writers.
-    ResetTiffExportOptions();
     for (const char* target : {"saved.Jpg", "saved.JPEG", "saved.Tiff", "saved.tif", "saved.Pcx"}) {
         EXPECT_EQ(picture->Save(TempPath(target).c_str()), 1) << target;
         const auto reread = Open(TempPath(target));
@@ -130,10 +130,11 @@ TEST(FormatPicture, SaveByTargetExtension)
         EXPECT_EQ(reread->width, 12) << target;
     }
 
-    exportQuality = 90;
+    ExportOptions options;
+    options.jpeg.quality = 90;
     const auto source = Open(Write("to-jpeg.bmp", SmallBmp()));
     const std::string jpg = TempPath("to-jpeg.jpg");
-    EXPECT_EQ(source->Save(jpg.c_str()), 1);
+    EXPECT_EQ(source->Save(jpg.c_str(), options), 1);
     const auto jpeg = testing_jpeg::ReadJpeg(jpg);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->width, 12);
