@@ -356,8 +356,10 @@ void MosaicWnd::ShowFiles(std::string_view filePattern, bool afresh)
         Refresh();
     }
     LoadFiles(filePattern, count, 1, 1);
+    // A freshly loaded mosaic starts at its first picture, so Enter and the arrows act on
+    // what the user sees first.
     if (current < 0 && count > 0)
-        current = 0; // a loaded mosaic has a current item
+        RepaintFocus(SetCurrent(0));
     Refresh();
     SetCacheSize(columns * visibleRows * 8);
     StartLoading(0);
@@ -369,7 +371,8 @@ int MosaicWnd::DeleteSelection(bool deleteFilesGranted)
     int removed = 0;
     {
         const WaitCursor wait;
-        removed = markedCount > 1 ? RemoveMarked() : RemoveItem(current);
+        // What the user marked, else the current item.
+        removed = markedCount > 0 ? RemoveMarked() : RemoveItem(current);
     }
     // The permission never outlives the command, also when nothing was removed.
     deleteFiles = 0;

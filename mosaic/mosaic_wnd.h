@@ -190,10 +190,11 @@ public:
     void StopLoading();
 
     // The main window's commands on this mosaic.
-    // Loads a file pattern: afresh (clearing the mosaic first) or appended.
+    // Loads a file pattern (UM_LOADFILES): afresh (clearing the mosaic first) or appended;
+    // item 0 becomes current when there was none.
     void ShowFiles(std::string_view filePattern, bool afresh);
-    // Delete: the marked items (or the current one); deleteFiles grants the permission for
-    // this command only. 1 when anything was removed.
+    // Delete: the marked items (any marked), else the current one; deleteFilesGranted grants
+    // the permission for this command only. 1 when anything was removed (then refreshed).
     int DeleteSelection(bool deleteFilesGranted);
     // Refresh: the current thumbnail is made again from its picture (its cache file goes).
     void RecreateCurrentThumbnail();

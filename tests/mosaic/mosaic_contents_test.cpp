@@ -207,6 +207,18 @@ TEST_F(MosaicRemovalTest, DeleteMarkedRemovesEveryMarkedItemAndItsFiles)
     EXPECT_EQ(mosaic->GetCurrent(), 0) << "the current item falls back to the last one";
 }
 
+// One marked item is the selection, also when another item is current.
+TEST_F(MosaicRemovalTest, DeleteTakesTheOneMarkedItemNotTheCurrentOne)
+{
+    ASSERT_EQ(mosaic->GetCurrent(), 0);
+    mosaic->MarkItem(2);
+    ASSERT_EQ(mosaic->GetMarkedCount(), 1);
+    EXPECT_EQ(mosaic->DeleteSelection(false), 1);
+    EXPECT_EQ(DisplayedNames(*mosaic), (std::vector<std::string>{"pic000.bmp", "pic001.bmp", "pic003.bmp"}));
+    EXPECT_EQ(mosaic->GetMarkedCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(PictureOf(2))) << "without the permission the file stays";
+}
+
 TEST_F(MosaicRemovalTest, DeletedPictureGoesToTheTrash)
 {
     const std::string picture = PictureOf(0);
