@@ -55,6 +55,9 @@ struct AppState {
     TextView text;
     ProgressTarget progress; // the path dialog whose bar the loader reports into
     ExportOptions exportOptions; // what the export dialogs chose last and the writers recorded
+    // The Photo CD resolution of the pictures shown at full size and copied to the clipboard:
+    // the smallest until the full-size view first sets the largest.
+    std::int16_t photoCdResolution = 0;
 };
 
 // The program's one instance of the state.

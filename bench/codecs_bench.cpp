@@ -159,8 +159,7 @@ void TiffWrite(benchmark::State& s, int compression)
 }
 void PhotoCdRead(benchmark::State& s)
 {
-    SetPhotoCdResolution(2);
-    ReadBench(s, "base.pcd", [](const std::string& p) { return ReadPhotoCdFile(p, 0); });
+    ReadBench(s, "base.pcd", [](const std::string& p) { return ReadPhotoCdFile(p, kPhotoCdLargest); });
 }
 
 // Pairs of (ours, tool) by name, for the ratios.

@@ -20,15 +20,15 @@ struct ExportSource {
     std::string baseName;
 };
 
-// How the sources are read: the owner of any box the readers show, and whether a Photo CD
-// source asks for its resolution; photoCdResolution 0 to 2 reads every Photo CD source at
-// that resolution instead (without asking; required when the sources are read on worker
-// threads), -1 at the module's setting.
+// How the sources are read: the owner of any box the readers show, and whether the user is
+// asked for the resolution of each Photo CD source (on this thread: never when the sources
+// are read on worker threads); without asking every Photo CD source is read at
+// photoCdResolution (0 to 2).
 struct ExportReading {
     HWND owner = nullptr;
     HINSTANCE instance = nullptr;
     bool askPhotoCdSize = false;
-    std::int16_t photoCdResolution = -1;
+    std::int16_t photoCdResolution = 2;
 };
 
 // What the loop tells its caller, and the one thing it asks.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "codecs/photo_cd.h"
 #include "dib/dib_header.h"
 #include "dib/dib_orientation.h"
 #include "dib/packed_dib.h"
@@ -18,7 +19,6 @@ namespace {
 ReadRequest RequestOf(const CTambFmt2Bmp& picture)
 {
     ReadRequest request;
-    request.askPhotoCdSize = picture.askPhotoCdSize;
     request.photoCdResolution = picture.photoCdResolution;
     request.thumbnailCx = picture.thumbnailCx;
     request.thumbnailCy = picture.thumbnailCy;
@@ -61,7 +61,7 @@ void CTambFmt2Bmp::InitMembers()
     CMeta2Bmp::InitMembers();
     freeAfterLoad = 0;
     askPhotoCdSize = 0;
-    photoCdResolution = -1;
+    photoCdResolution = kPhotoCdSmallest;
     thumbnailCx = thumbnailCy = 0;
     packedDib.Free();
     readFormat = nullptr;
@@ -91,6 +91,9 @@ int CTambFmt2Bmp::Load()
             CopyToPackedDib();
         return 1;
     }
+    // A Photo CD file whose resolution the user chooses: the question comes before the read.
+    if (askPhotoCdSize && format == FormatNamed("Photo CD") && format->signature(ReadFileHead(fileName.View())))
+        photoCdResolution = static_cast<std::int16_t>(PhotoCdSizeDialog(fileName.View()));
     // 1, 4. The reader of the format; formats without one give no picture here.
     if (format->read)
         packedDib = format->read(fileName.View(), RequestOf(*this));

@@ -36,10 +36,11 @@ public:
     int TurnUpright(int orientation);
 
     std::int16_t freeAfterLoad = 0;
+    // 1: Load asks the user for the resolution of a Photo CD file first (on the window thread;
+    // the answer becomes photoCdResolution).
     std::int16_t askPhotoCdSize = 0;
-    // The Photo CD resolution this picture reads; -1 the module's setting (and its dialog).
-    // A picture made on a background thread carries its own copy.
-    std::int16_t photoCdResolution = -1;
+    // The Photo CD resolution this picture reads: the smallest unless its maker says otherwise.
+    std::int16_t photoCdResolution = 0;
     // Thumbnails only: the box a reader may decode a smaller preview for (one that still
     // covers it); 0, 0 reads the full picture.
     std::int16_t thumbnailCx = 0;

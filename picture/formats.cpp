@@ -138,9 +138,7 @@ GlobalBlock ByPath(std::string_view path, const ReadRequest&)
 
 GlobalBlock ReadPhotoCd(std::string_view path, const ReadRequest& request)
 {
-    if (request.photoCdResolution >= 0)
-        return ReadPhotoCdFileAt(path, request.photoCdResolution);
-    return ReadPhotoCdFile(path, request.askPhotoCdSize);
+    return ReadPhotoCdFile(path, request.photoCdResolution);
 }
 
 // HEIF and AVIF files may carry a thumbnail image that a thumbnail is read from.

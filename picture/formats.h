@@ -30,8 +30,7 @@ struct ExportOptions;
 
 // What a packed-DIB reader is told besides the path.
 struct ReadRequest {
-    std::int16_t askPhotoCdSize = 0;     // 1: the user picks the Photo CD resolution first
-    std::int16_t photoCdResolution = -1; // the Photo CD resolution; -1 the module's setting
+    std::int16_t photoCdResolution = 0; // the Photo CD resolution read (0 to 2)
     // The box a thumbnail is made for (a reader may deliver a smaller preview that still
     // covers it); 0, 0 for the full picture.
     std::int16_t thumbnailCx = 0;

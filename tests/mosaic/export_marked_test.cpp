@@ -304,7 +304,7 @@ TEST_F(ExportMarkedTest, APhotoCdSourceAsksForItsResolutionAndIsWrittenAtTheChos
     std::filesystem::copy_file(kShipped + "mountain-lake.pcd", scratch / "mountain-lake.pcd");
     Fill({"mountain-lake.pcd"});
     mosaic->SetCurrent(0);
-    SetPhotoCdResolution(0); // the question starts at Base whatever was set
+    // The question starts at Base, whatever the full-size view reads.
     std::vector<std::string> asked;
     ScopedDialogScript script([&](HWND dialog) {
         asked.push_back(GetWindowText(dialog));

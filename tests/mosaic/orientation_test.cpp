@@ -253,7 +253,8 @@ TEST_F(Orientation, EachOfTheEightOnAJpegIsUprightInThumbnailFullSizeAndExport)
         EXPECT_EQ(fromCache, 1);
         ExpectUpright(*served, 24, 16, what + " thumbnail from the cache");
         // The background workers and --thumbnails make it away from the window thread.
-        const auto detached = ThumbnailPicture::MakeDetached(path.c_str(), (dir / "detached").c_str(), 24, 24, -1,
+        const auto detached = ThumbnailPicture::MakeDetached(path.c_str(), (dir / "detached").c_str(), 24, 24,
+                                                             kThumbnailPhotoCdResolution,
                                                              &fromCache);
         ASSERT_NE(detached, nullptr);
         EXPECT_EQ(fromCache, 0);
