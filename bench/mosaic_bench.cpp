@@ -186,24 +186,24 @@ void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
     std::string drive;
     std::string directory;
     _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
-    mosaic.scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
+    MArray& scan = mosaic.NewScan(); // the mosaic is empty: so is its new scan list
     int position = 0;
     {
         const WaitCursor wait;
         find_t found;
         for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
-            SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, *mosaic.scanList);
+            SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, scan);
             mosaic.Layout();
             if (item == nullptr)
                 continue;
             if (position >= mosaic.firstVisible && position <= mosaic.lastVisible)
-                mosaic.RebuildDisplay(*mosaic.scanList);
+                mosaic.RebuildDisplay(scan);
             ++position;
         }
     }
     mosaic.Layout();
-    mosaic.RebuildDisplay(*mosaic.scanList);
+    mosaic.RebuildDisplay(scan);
 }
 
 // What ShowFiles does on an empty mosaic, with the scan of LoadFilesOneByOne.
@@ -219,7 +219,7 @@ void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 
 void LoadFirstScreen(Screen& screen)
 {
-    while (!screen.VisibleCellsLoaded() && screen.mosaic->timerRunning)
+    while (!screen.VisibleCellsLoaded() && screen.mosaic->Loader().timerRunning)
         screen.Tick();
     UpdateWindow(screen.mosaic->GetGridWindow());
 }
@@ -326,7 +326,7 @@ int PeakMemoryRun(int n)
         const HWND grid = screen.mosaic->GetGridWindow();
         for (int target : {0, screen.mosaic->scrollMax / 2, screen.mosaic->scrollMax}) {
             SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, target), 0);
-            while (screen.mosaic->timerRunning)
+            while (screen.mosaic->Loader().timerRunning)
                 screen.Tick();
             int loaded = 0;
             for (int i = 0; i < screen.mosaic->GetCount(); ++i)

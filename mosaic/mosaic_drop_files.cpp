@@ -53,26 +53,26 @@ void MosaicWnd::OnDropFiles(WPARAM wParam)
 
 LRESULT MosaicWnd::OnWindowFromPoint(LPARAM point)
 {
-    if (dragMode == kDragOff)
+    if (drag_.dragMode == kDragOff)
         return 0;
     const POINT p = PointFromLParam(point);
-    umDropTarget = HitTest(p.x, p.y).index;
+    drag_.umDropTarget = HitTest(p.x, p.y).index;
     return 1;
 }
 
 LRESULT MosaicWnd::OnDropThumbnail(LPARAM itemPointer)
 {
     const auto* item = reinterpret_cast<const SlideFile*>(itemPointer);
-    if (item == nullptr || dragMode == kDragOff)
+    if (item == nullptr || drag_.dragMode == kDragOff)
         return 0;
     const auto clone = std::make_unique<SlideFile>(*item);
     const int before = count;
-    const int position = umDropTarget >= 0 ? umDropTarget : count;
+    const int position = drag_.umDropTarget >= 0 ? drag_.umDropTarget : count;
     LoadFiles(clone->fullPath().View(), position, 1, 1);
     if (count == before)
         return 0;
-    if (umDropTarget >= 0) {
-        StartLoading(umDropTarget);
+    if (drag_.umDropTarget >= 0) {
+        StartLoading(drag_.umDropTarget);
         return 0;
     }
     RepaintCell(count - 1);

@@ -15,29 +15,29 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 void MosaicWnd::Layout()
 {
     // Cell sizes: picture box, margins and caption, then the rings and bevels around them.
-    captionCy = showCaptions ? textHeight + captionGap : 0;
-    areaCx = boxCx + 2 * marginX;
-    areaCy = boxCy + 2 * marginY + captionCy;
-    const int frames = innerFrameWidth + ringWidth + outerFrameWidth;
+    captionCy = appearance_.showCaptions ? appearance_.textHeight + appearance_.captionGap : 0;
+    areaCx = appearance_.boxCx + 2 * appearance_.marginX;
+    areaCy = appearance_.boxCy + 2 * appearance_.marginY + captionCy;
+    const int frames = appearance_.innerFrameWidth + appearance_.ringWidth + appearance_.outerFrameWidth;
     cellCx = areaCx + 2 * frames;
     cellCy = areaCy + 2 * frames;
-    pitchX = std::max(cellCx + gapX, 1);
-    pitchY = std::max(cellCy + gapY, 1);
+    pitchX = std::max(cellCx + appearance_.gapX, 1);
+    pitchY = std::max(cellCy + appearance_.gapY, 1);
 
     // The master list has no holes: its items are slots 0 to the highest. The items a scan
     // in progress has found count too.
-    count = masterList ? masterList->GetHighest() + 1 + static_cast<int>(scannedItems_.size()) : 0;
+    count = contents_.masterList ? contents_.masterList->GetHighest() + 1 + static_cast<int>(contents_.scannedItems.size()) : 0;
     current = std::min(current, count - 1);
 
     // Columns: the client width counts with the scroll bar's width, so that showing the bar
     // does not change the column count (the last column may lie partly under it).
-    const int t = clientCx + GetSystemMetrics(SM_CXVSCROLL) - gridLeft - cellCx;
+    const int t = clientCx + GetSystemMetrics(SM_CXVSCROLL) - appearance_.gridLeft - cellCx;
     columns = t < 0 ? 0 : t / pitchX + 1;
     columns = std::min(columns, count);
     rowsTotal = columns != 0 ? CeilDiv(count, columns) : 0;
 
     // Rows: partly visible rows count.
-    const int a = clientCy - 2 * gridTop - cellCy;
+    const int a = clientCy - 2 * appearance_.gridTop - cellCy;
     visibleRows = a < 0 ? 0 : CeilDiv(a, pitchY) + 1;
     if (rowsTotal < visibleRows) {
         visibleRows = rowsTotal;
@@ -71,8 +71,8 @@ RECT MosaicWnd::CellRect(int index) const
 {
     if (columns <= 0 || index < firstVisible || index > lastVisible)
         return RECT{0, 0, 0, 0};
-    const int x = gridLeft + ((index - firstVisible) % columns) * pitchX;
-    const int y = gridTop + ((index - firstVisible) / columns) * pitchY;
+    const int x = appearance_.gridLeft + ((index - firstVisible) % columns) * pitchX;
+    const int y = appearance_.gridTop + ((index - firstVisible) / columns) * pitchY;
     return RECT{x, y, x + cellCx, y + cellCy};
 }
 
@@ -81,10 +81,10 @@ RECT MosaicWnd::PictureBoxRect(int index) const
     const RECT cell = CellRect(index);
     if (cell.right <= cell.left)
         return cell;
-    const int inset = outerFrameWidth + ringWidth + innerFrameWidth;
-    const int x = cell.left + inset + marginX;
-    int y = cell.top + inset + marginY;
-    if (!(captionFormat & DT_BOTTOM))
+    const int inset = appearance_.outerFrameWidth + appearance_.ringWidth + appearance_.innerFrameWidth;
+    const int x = cell.left + inset + appearance_.marginX;
+    int y = cell.top + inset + appearance_.marginY;
+    if (!(appearance_.captionFormat & DT_BOTTOM))
         y += captionCy; // a caption above the box pushes it down
-    return RECT{x, y, x + boxCx, y + boxCy};
+    return RECT{x, y, x + appearance_.boxCx, y + appearance_.boxCy};
 }

@@ -27,17 +27,17 @@ void MosaicWnd::RepaintFocus(int oldIndex)
     if (gridWindow == nullptr)
         return;
     WindowDc dc(gridWindow);
-    if (selectionEnabled && current >= firstVisible && current <= lastVisible && GetItem(current) != nullptr)
+    if (appearance_.selectionEnabled && current >= firstVisible && current <= lastVisible && GetItem(current) != nullptr)
         DrawFocusRing(dc, current);
     if (oldIndex != current && oldIndex >= firstVisible && oldIndex <= lastVisible) {
         if (SlideFile* item = GetItem(oldIndex)) {
             if (item->marked) {
-                DrawRing(dc, oldIndex, markWidth, markBrush);
+                DrawRing(dc, oldIndex, appearance_.markWidth, appearance_.markBrush);
             } else {
                 // A focus ring wider than the cell ring leaves pixels of the inner bevel:
                 // the whole cell is painted again then.
-                DrawRing(dc, oldIndex, ringWidth, cellBrush);
-                if (markWidth > ringWidth) {
+                DrawRing(dc, oldIndex, appearance_.ringWidth, appearance_.cellBrush);
+                if (appearance_.markWidth > appearance_.ringWidth) {
                     const RECT cell = CellRect(oldIndex);
                     InvalidateRect(gridWindow, &cell, FALSE);
                 }
@@ -68,9 +68,9 @@ MosaicHit MosaicWnd::HitTest(int x, int y) const
     MosaicHit hit;
     if (columns <= 0 || count <= 0)
         return hit;
-    const int inset = outerFrameWidth + ringWidth + innerFrameWidth;
-    const int px0 = gridLeft + inset + marginX;
-    const int py0 = gridTop + inset + marginY + (captionFormat & DT_BOTTOM ? 0 : captionCy);
+    const int inset = appearance_.outerFrameWidth + appearance_.ringWidth + appearance_.innerFrameWidth;
+    const int px0 = appearance_.gridLeft + inset + appearance_.marginX;
+    const int py0 = appearance_.gridTop + inset + appearance_.marginY + (appearance_.captionFormat & DT_BOTTOM ? 0 : captionCy);
     for (int r = 0; py0 + r * pitchY < visibleRows * pitchY; ++r) {
         const int top = py0 + r * pitchY;
         const int bottom = std::min(top + cellCy, clientCy);
@@ -102,8 +102,8 @@ void MosaicWnd::InvalidateRing(int index)
     if (gridWindow == nullptr || index < firstVisible || index > lastVisible)
         return;
     const RECT cell = CellRect(index);
-    const int o = outerFrameWidth;
-    const int w = markWidth;
+    const int o = appearance_.outerFrameWidth;
+    const int w = appearance_.markWidth;
     const RECT ring{cell.left + o, cell.top + o, cell.right - o, cell.bottom - o};
     const RECT strips[] = {{ring.left, ring.top, ring.right, ring.top + w},
                            {ring.left, ring.bottom - w, ring.right, ring.bottom},

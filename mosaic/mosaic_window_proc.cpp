@@ -19,8 +19,8 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
     handled = true;
     switch (message) {
     case WM_CREATE:
-        umWindowFromPoint = RegisterWindowMessage("UM_WINDOWFROMPOINT");
-        umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
+        drag_.umWindowFromPoint = RegisterWindowMessage("UM_WINDOWFROMPOINT");
+        drag_.umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
         DragAcceptFiles(gridWindow, TRUE);
         return 0;
     case WM_ERASEBKGND:
@@ -97,9 +97,9 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
     default:
         break;
     }
-    if (umWindowFromPoint != 0 && message == umWindowFromPoint)
+    if (drag_.umWindowFromPoint != 0 && message == drag_.umWindowFromPoint)
         return OnWindowFromPoint(lParam);
-    if (umDropThumbnail != 0 && message == umDropThumbnail)
+    if (drag_.umDropThumbnail != 0 && message == drag_.umDropThumbnail)
         return OnDropThumbnail(lParam);
     handled = false;
     return 0;
@@ -131,7 +131,7 @@ void MosaicWnd::OnVScroll(WORD code, int thumbPosition)
     StartLoading(firstVisible);
 
     // Move the grid's pixels; the rows that come into view are painted.
-    const RECT area{gridLeft, gridTop, clientCx, clientCy - gridTop + 1};
+    const RECT area{appearance_.gridLeft, appearance_.gridTop, clientCx, clientCy - appearance_.gridTop + 1};
     ScrollWindow(gridWindow, 0, -d * pitchY, &area, nullptr);
     // Below the moved area lies part of the last row: paint it anew too.
     const RECT belowArea{0, area.bottom, clientCx, clientCy};
@@ -141,9 +141,9 @@ void MosaicWnd::OnVScroll(WORD code, int thumbPosition)
         // The one-pixel frame around the client area, and the border on it.
         WindowDc dc(gridWindow);
         const RECT client{0, 0, clientCx, clientCy};
-        FrameRect(dc, &client, windowBrush);
-        if (borderStyle == kBevelSunken || borderStyle == kBevelRaised)
-            DrawBevel(dc, 0, 0, clientCx, clientCy, 1, borderStyle, lightPen, darkPen);
+        FrameRect(dc, &client, appearance_.windowBrush);
+        if (appearance_.borderStyle == kBevelSunken || appearance_.borderStyle == kBevelRaised)
+            DrawBevel(dc, 0, 0, clientCx, clientCy, 1, appearance_.borderStyle, appearance_.lightPen, appearance_.darkPen);
     }
     SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
 }
@@ -168,12 +168,12 @@ void MosaicWnd::NotifyAtHit(UINT message, LPARAM position)
 void MosaicWnd::OnLButtonDown(WPARAM keyState, LPARAM position)
 {
     const POINT p = PointFromLParam(position);
-    multiDragMoved = 0; // forget an earlier multi-item drag
+    drag_.multiDragMoved = 0; // forget an earlier multi-item drag
     SetFocus(gridWindow);
     const MosaicHit hit = HitTest(p.x, p.y);
     if (hit.index >= 0) {
         const int i = hit.index;
-        if (selectionEnabled) {
+        if (appearance_.selectionEnabled) {
             const int old = current;
             if (keyState == (MK_LBUTTON | MK_SHIFT)) {
                 MarkRange(old, i);
@@ -205,6 +205,6 @@ void MosaicWnd::OnLButtonUp(WPARAM keyState, LPARAM position)
 {
     const POINT p = PointFromLParam(position);
     EndDrag(p.x, p.y, keyState == MK_SHIFT);
-    if (keyState != MK_CONTROL && keyState != MK_SHIFT && !multiDragMoved)
+    if (keyState != MK_CONTROL && keyState != MK_SHIFT && !drag_.multiDragMoved)
         ClearMarks();
 }

@@ -22,8 +22,8 @@ TEST_F(MosaicTest, CellSizesFollowTheSettings)
     EXPECT_EQ(mosaic->pitchX, kCellCx);
     mosaic->SetShowCaptions(1);
     mosaic->Layout();
-    EXPECT_GT(mosaic->textHeight, 0);
-    EXPECT_EQ(mosaic->captionCy, mosaic->textHeight + 1);
+    EXPECT_GT(mosaic->Appearance().textHeight, 0);
+    EXPECT_EQ(mosaic->captionCy, mosaic->Appearance().textHeight + 1);
     EXPECT_EQ(mosaic->cellCy, kCellCy + mosaic->captionCy);
 }
 

@@ -192,7 +192,7 @@ TEST_F(MosaicClickTest, SetCurrentScrollsAnItemIntoViewAndRepaintCellToo)
     EXPECT_EQ(mosaic->SetCurrent(42), 0);
     EXPECT_EQ(mosaic->topRow, 8);
     EXPECT_EQ(mosaic->firstVisible, 40);
-    EXPECT_EQ(mosaic->loadNext, 40);
+    EXPECT_EQ(mosaic->Loader().loadNext, 40);
     EXPECT_EQ(mosaic->SetCurrent(60), 42) << "outside the items nothing changes";
     EXPECT_EQ(mosaic->GetCurrent(), 42);
     // Below the visible part: its row becomes the top row, as far as the range allows.
@@ -231,11 +231,12 @@ protected:
     {
         MosaicTest::SetUp();
         mosaic->SetStop(1);
+        MArray& scan = mosaic->NewScan();
         for (int i = 0; i < kItems; ++i) {
             const std::string p = path(i);
-            ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, *mosaic->scanList), nullptr);
+            ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, scan), nullptr);
         }
-        mosaic->RebuildDisplay(*mosaic->scanList);
+        mosaic->RebuildDisplay(scan);
     }
     std::string path(int i) const
     {
@@ -248,8 +249,8 @@ protected:
 TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheReports)
 {
     Place(2 + 5 * 96 + 10, 226);
-    EXPECT_EQ(mosaic->masterList->Count(), kItems);
-    EXPECT_EQ(mosaic->masterList->GetHighest(), kItems - 1);
+    EXPECT_EQ(mosaic->Contents().masterList->Count(), kItems);
+    EXPECT_EQ(mosaic->Contents().masterList->GetHighest(), kItems - 1);
     ASSERT_EQ(mosaic->GetCount(), kItems);
     for (int i : {0, 32767, 32768, 65535, 65536, kItems - 1})
         EXPECT_STREQ(mosaic->GetPath(i), path(i).c_str()) << i;
@@ -273,7 +274,7 @@ TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheRe
     EXPECT_EQ(mosaic->RemoveEntry(66'000), 1);
     EXPECT_EQ(mosaic->GetCount(), kItems - 1);
     EXPECT_STREQ(mosaic->GetPath(66'000), path(66'001).c_str());
-    EXPECT_EQ(mosaic->indexList->GetHighest(), kItems - 2);
+    EXPECT_EQ(mosaic->Contents().indexList->GetHighest(), kItems - 2);
 }
 
 TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
@@ -299,7 +300,7 @@ TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
         EXPECT_EQ(mosaic->topRow, c.topRow);
         EXPECT_EQ(mosaic->firstVisible, c.topRow);
         EXPECT_EQ(GetScrollPos(grid, SB_VERT), c.topRow);
-        EXPECT_EQ(mosaic->loadNext, c.topRow) << "loading restarts at the first visible item";
+        EXPECT_EQ(mosaic->Loader().loadNext, c.topRow) << "loading restarts at the first visible item";
     }
     // The thumb drags past the old 16-bit limit; the item there is the one shown first.
     ASSERT_TRUE(DragScrollThumb(grid, {69'000}));
