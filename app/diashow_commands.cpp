@@ -329,9 +329,9 @@ int DiashowStripHeight(int clientHeight)
     const AppState& app = App();
     if (!app.diashow)
         return 0;
-    const int full = 2 * app.diashow->cellCy + 6;
-    const int least = app.diashow->cellCy + 6;
-    const int mainRow = app.mainMosaic ? app.mainMosaic->cellCy + 2 * app.mainMosaic->Appearance().gridTop : 0;
+    const int full = 2 * app.diashow->Geometry().cellCy + 6;
+    const int least = app.diashow->Geometry().cellCy + 6;
+    const int mainRow = app.mainMosaic ? app.mainMosaic->Geometry().cellCy + 2 * app.mainMosaic->Appearance().gridTop : 0;
     const int strip = clientHeight - full >= mainRow ? full : std::max(least, clientHeight - mainRow);
     return std::min(std::max(clientHeight, 0), strip);
 }

@@ -90,7 +90,7 @@ int ShowFullSize(HWND mainWindow, int index)
         WaitCursor wait;
         app.fullSizePicture.reset();
         auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY,
-                                                          0, 0, nullptr, nullptr, app.photoCdResolution);
+                                                          0, 0, nullptr, nullptr, 1.0, app.photoCdResolution);
         // A picture that cannot be read leaves the client area empty.
         if (picture->valid)
             app.fullSizePicture = std::move(picture);

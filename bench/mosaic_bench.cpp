@@ -146,8 +146,8 @@ struct Screen {
 
     bool VisibleCellsLoaded() const
     {
-        const int last = std::min(mosaic->lastVisible, mosaic->GetCount() - 1);
-        for (int i = std::max(mosaic->firstVisible, 0); i <= last; ++i)
+        const int last = std::min(mosaic->Geometry().lastVisible, mosaic->GetCount() - 1);
+        for (int i = std::max(mosaic->Geometry().firstVisible, 0); i <= last; ++i)
             if (mosaic->GetItem(i)->thumbnail() == nullptr)
                 return false;
         return true;
@@ -197,7 +197,7 @@ void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
             mosaic.Layout();
             if (item == nullptr)
                 continue;
-            if (position >= mosaic.firstVisible && position <= mosaic.lastVisible)
+            if (position >= mosaic.Geometry().firstVisible && position <= mosaic.Geometry().lastVisible)
                 mosaic.RebuildDisplay(scan);
             ++position;
         }
@@ -210,8 +210,8 @@ void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 {
     LoadFilesOneByOne(mosaic, filePattern);
-    if (mosaic.current < 0 && mosaic.GetCount() > 0)
-        mosaic.current = 0;
+    if (mosaic.GetCurrent() < 0 && mosaic.GetCount() > 0)
+        mosaic.RepaintFocus(mosaic.SetCurrent(0));
     mosaic.Refresh();
     mosaic.SetCacheSize(mosaic.GetColumns() * mosaic.GetVisibleRows() * 8);
     mosaic.StartLoading(0);
@@ -324,7 +324,7 @@ int PeakMemoryRun(int n)
         Screen screen;
         screen.mosaic->ShowFiles(filePattern, true);
         const HWND grid = screen.mosaic->GetGridWindow();
-        for (int target : {0, screen.mosaic->scrollMax / 2, screen.mosaic->scrollMax}) {
+        for (int target : {0, screen.mosaic->Geometry().scrollMax / 2, screen.mosaic->Geometry().scrollMax}) {
             SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, target), 0);
             while (screen.mosaic->Loader().timerRunning)
                 screen.Tick();

@@ -116,7 +116,7 @@ void MosaicWnd::LoadFiles(std::string_view filePattern, int position, int resetS
             if (item == nullptr)
                 continue; // a file already held keeps no slot
             // Visible cells fill while the scan goes on.
-            if (position >= firstVisible && position <= lastVisible) {
+            if (position >= geometry_.firstVisible && position <= geometry_.lastVisible) {
                 JoinScannedItems();
                 RebuildDisplay(*contents_.scanList);
             }
@@ -314,7 +314,7 @@ bool MosaicWnd::DeleteItemFiles(const SlideFile& item)
 
 int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
 {
-    if (!contents_.displayList || position < 0 || position >= count)
+    if (!contents_.displayList || position < 0 || position >= geometry_.count)
         return 0;
     // The display order without the item.
     auto order = CopyOrder(*contents_.displayList);
@@ -355,7 +355,7 @@ int MosaicWnd::RemoveItem(int position)
 int MosaicWnd::RemoveMarked()
 {
     int removed = 0;
-    for (int p = 0; p < count;) {
+    for (int p = 0; p < geometry_.count;) {
         const SlideFile* item = GetItem(p);
         if (item != nullptr && item->marked && RemoveAtPosition(p, contents_.deleteFiles != 0))
             removed = 1; // the next item now sits at p
@@ -371,17 +371,17 @@ int MosaicWnd::RemoveEntry(int position) { return RemoveAtPosition(position, fal
 
 void MosaicWnd::ShowFiles(std::string_view filePattern, bool afresh)
 {
-    if (count > 0 && afresh) {
+    if (geometry_.count > 0 && afresh) {
         Clear();
         Refresh();
     }
-    LoadFiles(filePattern, count, 1, 1);
+    LoadFiles(filePattern, geometry_.count, 1, 1);
     // A freshly loaded mosaic starts at its first picture, so Enter and the arrows act on
     // what the user sees first.
-    if (current < 0 && count > 0)
+    if (current < 0 && geometry_.count > 0)
         RepaintFocus(SetCurrent(0));
     Refresh();
-    SetCacheSize(columns * visibleRows * 8);
+    SetCacheSize(geometry_.columns * geometry_.visibleRows * 8);
     StartLoading(0);
 }
 
@@ -415,6 +415,6 @@ void MosaicWnd::RecreateCurrentThumbnail()
     item->displayCx = item->displayCy = 0;
     SetStoredSize(appearance_.boxCx, appearance_.boxCy);
     // Load from the visible part, so that the cells on screen keep their thumbnails.
-    StartLoading(firstVisible);
+    StartLoading(geometry_.firstVisible);
     RepaintCell(current);
 }

@@ -106,7 +106,7 @@ void MosaicWnd::PutBack()
     if (drag_.dragItem == nullptr)
         return;
     const RECT last = ImageRect(*drag_.dragItem, drag_.lastX - drag_.grabX, drag_.lastY - drag_.grabY);
-    const bool sourceVisible = drag_.dragSource >= firstVisible && drag_.dragSource <= lastVisible;
+    const bool sourceVisible = drag_.dragSource >= geometry_.firstVisible && drag_.dragSource <= geometry_.lastVisible;
     if (!sourceVisible) {
         RepaintUncovered(last, RECT{});
         return;
@@ -124,7 +124,7 @@ std::vector<std::string> MosaicWnd::DraggedPaths() const
 {
     std::vector<std::string> paths;
     if (markedCount > 1) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < geometry_.count; ++i)
             if (const SlideFile* item = GetItem(i); item != nullptr && item->marked)
                 paths.emplace_back(item->fullPath().View());
     } else if (drag_.dragItem != nullptr) {
@@ -203,7 +203,7 @@ void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
 
     const RECT image = ImageRect(*drag_.dragItem, x - drag_.grabX, y - drag_.grabY);
     const RECT previous = ImageRect(*drag_.dragItem, drag_.lastX - drag_.grabX, drag_.lastY - drag_.grabY);
-    const bool outside = drag_.dragOutside && (image.right >= clientCx || image.bottom >= clientCy || image.left < 0 || image.top < 0);
+    const bool outside = drag_.dragOutside && (image.right >= geometry_.clientCx || image.bottom >= geometry_.clientCy || image.left < 0 || image.top < 0);
     if (outside) {
         // The thumbnail goes into the pop-up, which floats above every window.
         if (drag_.imageInWindow) {
@@ -230,7 +230,7 @@ void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
     } else {
         RepaintUncovered(previous, image);
     }
-    if (y < kScrollMargin || y > clientCy - kScrollMargin) {
+    if (y < kScrollMargin || y > geometry_.clientCy - kScrollMargin) {
         // Near the top or bottom edge the grid scrolls one row per mouse message.
         InvalidateRect(gridWindow, &image, TRUE);
         UpdateWindow(gridWindow);
@@ -351,7 +351,7 @@ void MosaicWnd::FinishOutside(int x, int y, bool removeAllowed, bool handOver)
                 return;
             HideDragPopup();
             const int old = current;
-            if (source < current || current == count - 1)
+            if (source < current || current == geometry_.count - 1)
                 current = std::max(current - 1, 0);
             RepaintFocus(old);
             RemoveEntry(source);

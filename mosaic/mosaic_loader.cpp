@@ -50,19 +50,19 @@ void MosaicWnd::StartLoading(int start)
     start = std::max(start, 0);
 
     // Thumbnails more than half a window before the start are freed.
-    for (int p = 0; p < start - half && p < count; ++p)
+    for (int p = 0; p < start - half && p < geometry_.count; ++p)
         FreeThumbnail(p);
 
     // The loader runs from start to the end of the window (the last item at most, so that
     // a loader with nothing left stops at its next tick).
     loader_.loadFirst = loader_.loadNext = start;
-    loader_.loadLast = std::min(count - 1, start + 2 * half);
+    loader_.loadLast = std::min(geometry_.count - 1, start + 2 * half);
     loader_.loaderActive = 1;
     SetLoaderInterval(0);
     Send(UM_LOADING, 1, 0);
 
     // And so are those after the window.
-    for (int p = start + 2 * half + 1; p < count; ++p)
+    for (int p = start + 2 * half + 1; p < geometry_.count; ++p)
         FreeThumbnail(p);
     QueueBackgroundDecoding();
     ReportProgress(LoadedPercent());
@@ -111,6 +111,7 @@ ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
     request.writeCache = loader_.writeCache;
     request.exactSize = loader_.exactSize;
     request.sharedRoot = loader_.sharedThumbnailRoot;
+    request.pixelRatio = loader_.pixelRatio;
     ThumbnailResult made;
     made.picture = loader_.thumbnailMaker ? loader_.thumbnailMaker(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
     return made;
@@ -166,7 +167,7 @@ void MosaicWnd::LoaderTick()
                 repaintAll = true;
             else
                 repaintBoxes.push_back(loader_.loadNext);
-            visibleDone = loader_.loadNext == lastVisible;
+            visibleDone = loader_.loadNext == geometry_.lastVisible;
             ++loader_.loadNext;
         } else {
             // A picture that cannot be shown leaves the mosaic silently; its file stays.

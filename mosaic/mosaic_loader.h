@@ -36,6 +36,9 @@ struct MosaicLoader {
     // How the thumbnails are made.
     int storedCx = 0;
     int storedCy = 0;
+    // The device pixel ratio of the grid window's screen: thumbnails are made at the stored
+    // size times it and shown one pixel per screen pixel.
+    double pixelRatio = 1.0;
     std::int16_t writeCache = 1;
     std::int16_t exactSize = 0;
     std::unique_ptr<MString> cacheRoot;

@@ -64,15 +64,15 @@ void MosaicWnd::EraseBackground(HDC dc)
 
 void MosaicWnd::PaintCells(HDC dc)
 {
-    if (columns <= 0 || !contents_.displayList)
+    if (geometry_.columns <= 0 || !contents_.displayList)
         return;
     const SelectedObject font(dc, appearance_.captionFont != nullptr ? static_cast<HGDIOBJ>(appearance_.captionFont)
                                                          : GetStockObject(SYSTEM_FONT));
     const COLORREF oldColor = SetTextColor(dc, appearance_.textColor);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    const int s = std::max(topRow * columns, firstVisible);
-    const int e = std::min(lastVisible, std::min(rowsTotal, topRow + visibleRows) * columns - 1);
+    const int s = std::max(geometry_.topRow * geometry_.columns, geometry_.firstVisible);
+    const int e = std::min(geometry_.lastVisible, std::min(geometry_.rowsTotal, geometry_.topRow + geometry_.visibleRows) * geometry_.columns - 1);
     for (int i = s; i <= e; ++i) {
         if (GetItem(i) == nullptr)
             break;
@@ -87,7 +87,7 @@ void MosaicWnd::DrawRing(HDC dc, int index, int width, HBRUSH brush)
 {
     const RECT cell = CellRect(index);
     const int o = appearance_.outerFrameWidth;
-    FillRing(dc, cell.left + o, cell.top + o, cellCx - 2 * o, cellCy - 2 * o, width, width, brush);
+    FillRing(dc, cell.left + o, cell.top + o, geometry_.cellCx - 2 * o, geometry_.cellCy - 2 * o, width, width, brush);
 }
 
 void MosaicWnd::DrawFocusRing(HDC dc, int index)
@@ -99,8 +99,8 @@ void MosaicWnd::DrawFocusRing(HDC dc, int index)
     const int inset = appearance_.outerFrameWidth + appearance_.markWidth / 2;
     const int left = cell.left + inset;
     const int top = cell.top + inset;
-    const int right = cell.left + cellCx - inset - 1;
-    const int bottom = cell.top + cellCy - inset - 1;
+    const int right = cell.left + geometry_.cellCx - inset - 1;
+    const int bottom = cell.top + geometry_.cellCy - inset - 1;
     if (right < left || bottom < top)
         return;
     const auto dot = [&](int x, int y) {
@@ -127,7 +127,7 @@ void MosaicWnd::PaintCell(HDC dc, int index)
     const int y = cell.top;
 
     // Outer bevel.
-    DrawBevel(dc, x, y, cellCx, cellCy, appearance_.outerFrameWidth, appearance_.outerFrameStyle, appearance_.lightPen, appearance_.darkPen);
+    DrawBevel(dc, x, y, geometry_.cellCx, geometry_.cellCy, appearance_.outerFrameWidth, appearance_.outerFrameStyle, appearance_.lightPen, appearance_.darkPen);
 
     // The ring: focus, mark, or erased in the cell colour.
     if (index == current) {
@@ -141,16 +141,20 @@ void MosaicWnd::PaintCell(HDC dc, int index)
 
     // Inner bevel and the margin around the picture box and caption.
     const int innerInset = appearance_.outerFrameWidth + appearance_.ringWidth;
-    DrawBevel(dc, x + innerInset, y + innerInset, cellCx - 2 * innerInset, cellCy - 2 * innerInset, appearance_.innerFrameWidth,
+    DrawBevel(dc, x + innerInset, y + innerInset, geometry_.cellCx - 2 * innerInset, geometry_.cellCy - 2 * innerInset, appearance_.innerFrameWidth,
               appearance_.innerFrameStyle, appearance_.lightPen, appearance_.darkPen);
     const int areaInset = innerInset + appearance_.innerFrameWidth;
-    FillRing(dc, x + areaInset, y + areaInset, areaCx, areaCy, appearance_.marginX, appearance_.marginY, appearance_.cellBrush);
+    FillRing(dc, x + areaInset, y + areaInset, geometry_.areaCx, geometry_.areaCy, appearance_.marginX, appearance_.marginY, appearance_.cellBrush);
 
     // The picture box: the thumbnail at its top-left corner, the rest in the cell colour.
     const RECT box = PictureBoxRect(index);
     if (index == drag_.blankIndex) {
         FillRect(dc, &box, appearance_.cellBrush);
     } else {
+        // A thumbnail shown in screen pixels may end inside a unit: its last units are
+        // filled first.
+        if (loader_.pixelRatio != 1.0)
+            FillRect(dc, &box, appearance_.cellBrush);
         item->Draw(dc, box.left, box.top);
         const int dw = std::clamp<int>(item->thumbnail() ? item->displayCx : 0, 0, appearance_.boxCx);
         const int dh = std::clamp<int>(item->thumbnail() ? item->displayCy : 0, 0, appearance_.boxCy);
@@ -164,10 +168,10 @@ void MosaicWnd::PaintCell(HDC dc, int index)
 
     // The caption in its strip.
     const MString* caption = item->caption();
-    if (appearance_.showCaptions && caption != nullptr && captionCy > 0) {
+    if (appearance_.showCaptions && caption != nullptr && geometry_.captionCy > 0) {
         const bool below = (appearance_.captionFormat & DT_BOTTOM) != 0;
-        const int stripTop = below ? box.bottom : box.top - captionCy;
-        const RECT strip{box.left, stripTop, box.right, stripTop + captionCy};
+        const int stripTop = below ? box.bottom : box.top - geometry_.captionCy;
+        const RECT strip{box.left, stripTop, box.right, stripTop + geometry_.captionCy};
         FillRect(dc, &strip, appearance_.cellBrush);
         const int textTop = below ? box.bottom + appearance_.captionGap : stripTop;
         RECT text{box.left, textTop, box.right, textTop + appearance_.textHeight};

@@ -117,44 +117,44 @@ void MosaicWnd::OnVScroll(WORD code, int thumbPosition)
     switch (code) {
     case SB_LINEUP: d = -1; break;
     case SB_LINEDOWN: d = 1; break;
-    case SB_PAGEUP: d = -visibleRows; break;
-    case SB_PAGEDOWN: d = visibleRows; break;
-    case SB_THUMBTRACK: d = thumbPosition - topRow; break;
+    case SB_PAGEUP: d = -geometry_.visibleRows; break;
+    case SB_PAGEDOWN: d = geometry_.visibleRows; break;
+    case SB_THUMBTRACK: d = thumbPosition - geometry_.topRow; break;
     default: break;
     }
-    d = std::clamp(d, -topRow, std::max(scrollMax - topRow, -topRow));
+    d = std::clamp(d, -geometry_.topRow, std::max(geometry_.scrollMax - geometry_.topRow, -geometry_.topRow));
     if (d == 0)
         return;
-    topRow += d;
-    firstVisible = topRow * columns;
-    lastVisible = columns * (topRow + visibleRows) - 1;
-    StartLoading(firstVisible);
+    geometry_.topRow += d;
+    geometry_.firstVisible = geometry_.topRow * geometry_.columns;
+    geometry_.lastVisible = geometry_.columns * (geometry_.topRow + geometry_.visibleRows) - 1;
+    StartLoading(geometry_.firstVisible);
 
     // Move the grid's pixels; the rows that come into view are painted.
-    const RECT area{appearance_.gridLeft, appearance_.gridTop, clientCx, clientCy - appearance_.gridTop + 1};
-    ScrollWindow(gridWindow, 0, -d * pitchY, &area, nullptr);
+    const RECT area{appearance_.gridLeft, appearance_.gridTop, geometry_.clientCx, geometry_.clientCy - appearance_.gridTop + 1};
+    ScrollWindow(gridWindow, 0, -d * geometry_.pitchY, &area, nullptr);
     // Below the moved area lies part of the last row: paint it anew too.
-    const RECT belowArea{0, area.bottom, clientCx, clientCy};
+    const RECT belowArea{0, area.bottom, geometry_.clientCx, geometry_.clientCy};
     if (belowArea.bottom > belowArea.top)
         InvalidateRect(gridWindow, &belowArea, TRUE);
     {
         // The one-pixel frame around the client area, and the border on it.
         WindowDc dc(gridWindow);
-        const RECT client{0, 0, clientCx, clientCy};
+        const RECT client{0, 0, geometry_.clientCx, geometry_.clientCy};
         FrameRect(dc, &client, appearance_.windowBrush);
         if (appearance_.borderStyle == kBevelSunken || appearance_.borderStyle == kBevelRaised)
-            DrawBevel(dc, 0, 0, clientCx, clientCy, 1, appearance_.borderStyle, appearance_.lightPen, appearance_.darkPen);
+            DrawBevel(dc, 0, 0, geometry_.clientCx, geometry_.clientCy, 1, appearance_.borderStyle, appearance_.lightPen, appearance_.darkPen);
     }
-    SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
+    SetScrollPos(gridWindow, SB_VERT, geometry_.topRow, TRUE);
 }
 
 void MosaicWnd::OnSize(int cx, int cy)
 {
-    clientCx = cx;
-    clientCy = cy;
+    geometry_.clientCx = cx;
+    geometry_.clientCy = cy;
     Layout();
-    SetCacheSize(8 * columns * visibleRows);
-    StartLoading(firstVisible);
+    SetCacheSize(8 * geometry_.columns * geometry_.visibleRows);
+    StartLoading(geometry_.firstVisible);
 }
 
 void MosaicWnd::NotifyAtHit(UINT message, LPARAM position)

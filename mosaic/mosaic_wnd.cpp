@@ -139,13 +139,13 @@ std::unique_ptr<MObject> MosaicWnd::Clone() const { return std::make_unique<Mosa
 void MosaicWnd::InitMembers()
 {
     instance = nullptr;
-    wndX = wndY = wndCx = wndCy = 0;
+    geometry_.wndX = geometry_.wndY = geometry_.wndCx = geometry_.wndCy = 0;
     gridWindow = parentWindow = drag_.dragWindow = nullptr;
     created = 0;
     appearance_.captionFont = nullptr;
     windowStyle = 0;
-    count = columns = rowsTotal = visibleRows = topRow = scrollMax = 0;
-    firstVisible = lastVisible = current = -1;
+    geometry_.count = geometry_.columns = geometry_.rowsTotal = geometry_.visibleRows = geometry_.topRow = geometry_.scrollMax = 0;
+    geometry_.firstVisible = geometry_.lastVisible = current = -1;
     markedCount = 0;
     drag_.dragItem = nullptr;
     drag_.dragSource = drag_.dropTarget = drag_.blankIndex = drag_.umDropTarget = -1;
@@ -164,10 +164,10 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
     instance = parent != nullptr ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(parent, GWL_HINSTANCE)) : nullptr;
     RegisterMosaicClasses(instance, GridWindowProc, DragWindowProc);
     windowStyle = style | WS_VSCROLL; // the grid has its own scroll bar
-    wndX = x;
-    wndY = y;
-    wndCx = cx;
-    wndCy = cy;
+    geometry_.wndX = x;
+    geometry_.wndY = y;
+    geometry_.wndCx = cx;
+    geometry_.wndCy = cy;
     contents_.MakeEmpty();
 
     // The construction values of the settings.
@@ -186,6 +186,7 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
     gridWindow = CreateWindow(kMosaicGridClass, "", windowStyle, x, y, cx, cy, parent, nullptr, instance, this);
     if (gridWindow == nullptr)
         return 0;
+    loader_.pixelRatio = WindowPixelRatio(gridWindow);
     SetScrollRange(gridWindow, SB_VERT, 0, 0, FALSE); // no bar until there is something to scroll
     MeasureTextHeight();
     drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, appearance_.boxCx, appearance_.boxCy, parent, nullptr, instance, this);
@@ -230,10 +231,10 @@ void MosaicWnd::Show()
 
 void MosaicWnd::Move(int x, int y, int cx, int cy)
 {
-    wndX = x;
-    wndY = y;
-    wndCx = cx;
-    wndCy = cy;
+    geometry_.wndX = x;
+    geometry_.wndY = y;
+    geometry_.wndCx = cx;
+    geometry_.wndCy = cy;
     Layout();
     if (gridWindow != nullptr)
         MoveWindow(gridWindow, x, y, cx, cy, TRUE);
@@ -271,7 +272,7 @@ void MosaicWnd::SetPictureBox(int cx, int cy)
     appearance_.boxCx = cx;
     appearance_.boxCy = cy;
     if (contents_.displayList)
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < geometry_.count; ++i)
             if (SlideFile* item = GetItem(i))
                 SetDisplaySize(*item);
 }
@@ -325,7 +326,7 @@ const char* MosaicWnd::GetPath(int index) const
 
 SlideFile* MosaicWnd::GetItem(int index) const
 {
-    if (!contents_.displayList || index < 0 || index >= count)
+    if (!contents_.displayList || index < 0 || index >= geometry_.count)
         return nullptr;
     return dynamic_cast<SlideFile*>(contents_.displayList->At(index));
 }
@@ -337,9 +338,25 @@ void MosaicWnd::SetDisplaySize(SlideFile& item) const
         item.displayCx = item.displayCy = 0;
         return;
     }
-    const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, appearance_.boxCx, appearance_.boxCy);
-    item.displayCx = static_cast<std::int16_t>(size.cx);
-    item.displayCy = static_cast<std::int16_t>(size.cy);
+    const int boxCx = appearance_.boxCx;
+    const int boxCy = appearance_.boxCy;
+    const double ratio = loader_.pixelRatio;
+    if (ratio == 1.0) {
+        const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, boxCx, boxCy);
+        item.displayCx = static_cast<std::int16_t>(size.cx);
+        item.displayCy = static_cast<std::int16_t>(size.cy);
+        item.SetShownPixels(0, 0, 1.0);
+        return;
+    }
+    // On a HiDPI screen the thumbnail is fitted into the box's pixels, so that one made at the
+    // stored size times the ratio is shown one pixel per screen pixel; it covers the units its
+    // pixels touch.
+    const auto pixels = [ratio](int units) { return static_cast<int>(std::floor(units * ratio + 1e-6)); };
+    const SIZE shown = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, pixels(boxCx), pixels(boxCy));
+    const auto units = [ratio](LONG p) { return static_cast<int>(std::ceil(p / ratio - 1e-6)); };
+    item.displayCx = static_cast<std::int16_t>(std::min(boxCx, units(shown.cx)));
+    item.displayCy = static_cast<std::int16_t>(std::min(boxCy, units(shown.cy)));
+    item.SetShownPixels(shown.cx, shown.cy, ratio);
 }
 
 SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy)

@@ -22,6 +22,7 @@
 #include "mosaic/mosaic_appearance.h"
 #include "mosaic/mosaic_contents.h"
 #include "mosaic/mosaic_drag.h"
+#include "mosaic/mosaic_geometry.h"
 #include "mosaic/mosaic_loader.h"
 #include "mosaic/mosaic_wnd_base.h"
 #include "mosaic/thumbnail_maker.h"
@@ -129,11 +130,12 @@ public:
     // Counters and items.
     const char* GetPath(int index) const; // null outside 0 … count - 1
     SlideFile* GetItem(int index) const;  // the item at a display position, or null
-    int GetCount() const { return count; }
+    int GetCount() const { return geometry_.count; }
     int GetCurrent() const { return current; }
-    int GetColumns() const { return columns; }
-    int GetVisibleRows() const { return visibleRows; }
+    int GetColumns() const { return geometry_.columns; }
+    int GetVisibleRows() const { return geometry_.visibleRows; }
     HWND GetGridWindow() const { return gridWindow; }
+    HINSTANCE GetInstance() const { return instance; }
     void Layout();
 
     // Contents and background loading.
@@ -204,52 +206,25 @@ public:
     void PaintDragWindow(HWND window);
 
     // The parts, read-only (for the program's status and for tests).
+    const MosaicGeometry& Geometry() const { return geometry_; }
     const MosaicAppearance& Appearance() const { return appearance_; }
     const MosaicContents& Contents() const { return contents_; }
     const MosaicDragState& Dragging() const { return drag_; }
     const MosaicLoader& Loader() const { return loader_; }
 
-    // --- Members, in groups. ---
+private:
     // Windows.
     HINSTANCE instance = nullptr;
-    int wndX = 0;
-    int wndY = 0;
-    int wndCx = 0;
-    int wndCy = 0;
     HWND gridWindow = nullptr;
     HWND parentWindow = nullptr;
     int created = 0;
-
     DWORD windowStyle = 0;
-
-    // Settings.
+    // The receiver of the mosaic's reports.
     HWND notifyWindow = nullptr;
-
-    // Geometry derived by Layout.
-    int clientCx = 0;
-    int clientCy = 0;
-    int captionCy = 0;
-    int areaCx = 0;
-    int areaCy = 0;
-    int cellCx = 0;
-    int cellCy = 0;
-    int pitchX = 0;
-    int pitchY = 0;
-
-    // Counters (display positions).
-    int count = 0;
-    int columns = 0;
-    int rowsTotal = 0;
-    int visibleRows = 0;
-    int topRow = 0;
-    int scrollMax = 0;
-    int firstVisible = -1;
-    int lastVisible = -1;
+    // The selection (display positions).
     int current = -1;
     int markedCount = 0;
 
-
-private:
     // The procedures of the grid window and of the drag pop-up.
     static LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -319,6 +294,7 @@ private:
     void SetLoaderInterval(UINT milliseconds);
 
     // The owned parts.
+    MosaicGeometry geometry_;
     MosaicAppearance appearance_;
     MosaicContents contents_;
     MosaicDragState drag_;

@@ -160,7 +160,7 @@ TEST(BundledSamples, EveryPictureLoadsAtFullSize)
     NoMessages noMessages;
     for (const Sample& s : kPictures) {
         const std::string path = kDataDir + "/" + s.name;
-        ThumbnailPicture picture(nullptr, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0, nullptr, nullptr,
+        ThumbnailPicture picture(nullptr, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0, nullptr, nullptr, 1.0,
                                  kPhotoCdLargest);
         if (s.type == PictureType::kMetafile)
             continue;

@@ -243,7 +243,7 @@ TEST_F(MosaicDragTest, MultiItemDragDeliversEveryMarkedPathInDisplayOrder)
 TEST_F(MosaicDragTest, DraggingNearTheBottomEdgeScrollsOneRowPerMove)
 {
     Fill(60);
-    ASSERT_GT(mosaic->scrollMax, 2);
+    ASSERT_GT(mosaic->Geometry().scrollMax, 2);
     const HWND grid = mosaic->GetGridWindow();
     RECT client;
     GetClientRect(grid, &client);
@@ -252,13 +252,13 @@ TEST_F(MosaicDragTest, DraggingNearTheBottomEdgeScrollsOneRowPerMove)
     // first cell reaches the bottom with the picture's upper part.
     mosaic->SetDragOutside(0);
     MouseMoveTo(grid, POINT{60, client.bottom / 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 0);
+    EXPECT_EQ(mosaic->Geometry().topRow, 0);
     MouseMoveTo(grid, POINT{60, client.bottom - 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 1);
+    EXPECT_EQ(mosaic->Geometry().topRow, 1);
     MouseMoveTo(grid, POINT{61, client.bottom - 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 2);
+    EXPECT_EQ(mosaic->Geometry().topRow, 2);
     MouseMoveTo(grid, POINT{61, 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 1);
+    EXPECT_EQ(mosaic->Geometry().topRow, 1);
     MouseUpAt(grid, POINT{61, 2});
 }
 
@@ -454,7 +454,7 @@ TEST_F(MosaicDragTest, ADropOutsideAfterAnEdgeScrollPaintsNothingWrong)
     MouseDownAt(grid, Middle(*mosaic, 0));
     MouseMoveTo(grid, POINT{60, client.bottom / 2}, MK_LBUTTON);
     MouseMoveTo(grid, POINT{60, client.bottom - 2}, MK_LBUTTON);
-    ASSERT_EQ(mosaic->topRow, 1);
+    ASSERT_EQ(mosaic->Geometry().topRow, 1);
     // Left of the first picture box lies no cell.
     const POINT outside{3, client.bottom / 2};
     ASSERT_EQ(mosaic->HitTest(outside.x, outside.y).index, -1);

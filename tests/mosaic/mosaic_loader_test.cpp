@@ -161,7 +161,7 @@ TEST_F(MosaicTest, ScrollingFarFreesThumbnailsAndScrollingBackReadsThemFromTheCa
     // than half a window (80) above it are freed.
     const HWND grid = mosaic->GetGridWindow();
     SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 20), 0);
-    ASSERT_EQ(mosaic->firstVisible, 100);
+    ASSERT_EQ(mosaic->Geometry().firstVisible, 100);
     RunLoader();
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(mosaic->GetItem(i)->thumbnail(), nullptr) << "freed far above: " << i;
@@ -239,7 +239,7 @@ TEST_F(MosaicTest, FirstWarmTickEndsWithTheVisibleCellsAndTheNextServesTheRest)
     CountingMaker counter;
     mosaic->SetThumbnailMaker(counter.Maker());
     mosaic->ShowFiles(Spec(), true);
-    ASSERT_EQ(mosaic->lastVisible, 14);
+    ASSERT_EQ(mosaic->Geometry().lastVisible, 14);
     Tick();
     EXPECT_EQ(counter.hits, 15);
     EXPECT_EQ(mosaic->GetItem(15)->thumbnail(), nullptr);

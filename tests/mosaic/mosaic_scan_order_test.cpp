@@ -60,9 +60,9 @@ Lists ListsOf(const MosaicWnd& mosaic)
     }
     lists.scan = PathsOf(*mosaic.Contents().scanList);
     lists.count = mosaic.GetCount();
-    lists.firstVisible = mosaic.firstVisible;
-    lists.lastVisible = mosaic.lastVisible;
-    lists.scrollMax = mosaic.scrollMax;
+    lists.firstVisible = mosaic.Geometry().firstVisible;
+    lists.lastVisible = mosaic.Geometry().lastVisible;
+    lists.scrollMax = mosaic.Geometry().scrollMax;
     return lists;
 }
 

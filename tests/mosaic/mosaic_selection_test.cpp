@@ -190,16 +190,16 @@ TEST_F(MosaicClickTest, SetCurrentScrollsAnItemIntoViewAndRepaintCellToo)
     Place(2 + 5 * 96 + 10, 226); // 3 rows of 5
     ASSERT_EQ(mosaic->GetVisibleRows(), 3);
     EXPECT_EQ(mosaic->SetCurrent(42), 0);
-    EXPECT_EQ(mosaic->topRow, 8);
-    EXPECT_EQ(mosaic->firstVisible, 40);
+    EXPECT_EQ(mosaic->Geometry().topRow, 8);
+    EXPECT_EQ(mosaic->Geometry().firstVisible, 40);
     EXPECT_EQ(mosaic->Loader().loadNext, 40);
     EXPECT_EQ(mosaic->SetCurrent(60), 42) << "outside the items nothing changes";
     EXPECT_EQ(mosaic->GetCurrent(), 42);
     // Below the visible part: its row becomes the top row, as far as the range allows.
     mosaic->RepaintCell(57);
-    EXPECT_EQ(mosaic->topRow, mosaic->scrollMax);
-    EXPECT_GE(mosaic->lastVisible, 57);
-    EXPECT_EQ(GetScrollPos(grid, SB_VERT), mosaic->scrollMax);
+    EXPECT_EQ(mosaic->Geometry().topRow, mosaic->Geometry().scrollMax);
+    EXPECT_GE(mosaic->Geometry().lastVisible, 57);
+    EXPECT_EQ(GetScrollPos(grid, SB_VERT), mosaic->Geometry().scrollMax);
 }
 
 TEST(MosaicIndexPairs, IndexesBeyondSixteenBitsSurviveThePacking)
@@ -258,9 +258,9 @@ TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheRe
     // The last row: a click there reports both indexes whole.
     mosaic->SetCurrent(40'000);
     mosaic->SetCurrent(kItems - 1);
-    EXPECT_GE(mosaic->firstVisible, 65536);
+    EXPECT_GE(mosaic->Geometry().firstVisible, 65536);
     notifications.clear();
-    const int clicked = mosaic->firstVisible + 1;
+    const int clicked = mosaic->Geometry().firstVisible + 1;
     const RECT box = mosaic->PictureBoxRect(clicked);
     ClickAt(mosaic->GetGridWindow(), POINT{box.left + 5, box.top + 5});
     EXPECT_EQ(mosaic->GetCurrent(), clicked);
@@ -282,7 +282,7 @@ TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
     // One column: a row per item, 70,000 rows.
     Place(2 + 96 + 10, 226);
     ASSERT_EQ(mosaic->GetColumns(), 1);
-    ASSERT_GT(mosaic->scrollMax, 69'000);
+    ASSERT_GT(mosaic->Geometry().scrollMax, 69'000);
     const HWND grid = mosaic->GetGridWindow();
     struct Case {
         std::initializer_list<int> drag; // the thumb's way; let go at the last
@@ -292,13 +292,13 @@ TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
         {{30'000, 65'535, 65'536}, 65'536},
         {{68'000}, 68'000},
         {{1'000, 66'000, 464}, 464}, // 464 and 66,000 share their low 16 bits
-        {{mosaic->scrollMax}, mosaic->scrollMax},
+        {{mosaic->Geometry().scrollMax}, mosaic->Geometry().scrollMax},
         {{3}, 3},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(DragScrollThumb(grid, c.drag));
-        EXPECT_EQ(mosaic->topRow, c.topRow);
-        EXPECT_EQ(mosaic->firstVisible, c.topRow);
+        EXPECT_EQ(mosaic->Geometry().topRow, c.topRow);
+        EXPECT_EQ(mosaic->Geometry().firstVisible, c.topRow);
         EXPECT_EQ(GetScrollPos(grid, SB_VERT), c.topRow);
         EXPECT_EQ(mosaic->Loader().loadNext, c.topRow) << "loading restarts at the first visible item";
     }

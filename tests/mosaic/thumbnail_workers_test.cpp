@@ -114,8 +114,8 @@ TEST_F(MosaicTest, WorkersTakeTheVisibleCellsFirstAndFollowTheScrolling)
 
     // Scrolled before any work began: the queue now starts at the new visible cells.
     SendMessage(mosaic->GetGridWindow(), WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 20), 0);
-    ASSERT_EQ(mosaic->firstVisible, 100);
-    ASSERT_EQ(mosaic->lastVisible, 119);
+    ASSERT_EQ(mosaic->Geometry().firstVisible, 100);
+    ASSERT_EQ(mosaic->Geometry().lastVisible, 119);
     workers->SetPaused(false);
     workers->WaitIdle();
     std::vector<std::string> expected;
