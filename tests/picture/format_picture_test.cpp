@@ -223,7 +223,8 @@ TEST(FormatPicture, APhotoCdFileIsAskedForItsResolutionBeforeItIsRead)
         picture.valid = static_cast<std::int16_t>(picture.Load());
         EXPECT_EQ(asked, c.asked) << c.path << " " << c.click;
         EXPECT_EQ(picture.valid, c.width ? 1 : 0) << c.path << " " << c.click;
-        if (c.width)
+        if (c.width) {
             EXPECT_EQ(picture.width, c.width) << c.click;
+        }
     }
 }
