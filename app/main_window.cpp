@@ -21,7 +21,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/menu.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window_full_screen.h"
 #include "platform/user/window_metrics.h"

@@ -1,6 +1,6 @@
 #include "picture/gif_decode.h"
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "mosaic/export_loop.h"
 #include "mosaic/thumbnail_picture.h"
 #include "picture/export_options.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/support/child_process.h"
 

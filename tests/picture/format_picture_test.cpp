@@ -7,9 +7,9 @@
 
 #include "codecs/tiff_writer.h"
 #include "picture/export_options.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_script.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_script.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 #include "tests/picture/bmp_builder.h"

@@ -4,7 +4,7 @@
 
 #include "picture/export_options.h"
 #include "picture/formats.h"
-#include "platform/user/dialog_script.h"
+#include "platform/user/dialogs/dialog_script.h"
 #include "platform/user/window_messages.h"
 #include "resources/dialogs.h"
 
