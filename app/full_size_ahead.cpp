@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/view_zoom.h"
+#include "codecs/photo_cd.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/decode_budget.h"
 #include "platform/user/dialogs/message_box.h"
@@ -46,10 +47,9 @@ bool HoldsEnoughFor(const ThumbnailPicture& picture, const ViewRequest& request)
 std::unique_ptr<ThumbnailPicture> DecodeForView(HWND owner, const std::string& path, const ViewRequest& request)
 {
     // Photo CD pictures at their largest resolution, as the view shows them.
-    constexpr std::int16_t kLargestPhotoCd = 2;
     return ThumbnailPicture::MakeForView(
         owner, path.c_str(), [request](int width, int height) { return ShownScale(request, width, height); },
-        owner == nullptr ? kLargestPhotoCd : std::int16_t{-1});
+        static_cast<std::int16_t>(kPhotoCdLargest));
 }
 
 namespace {

@@ -76,7 +76,7 @@ int ShowFullSize(HWND mainWindow, int index)
     // 1. Photo CD pictures at their largest resolution; the item becomes current.
     const bool wasAnimated = app.animation != nullptr;
     StopFullSizeAnimation(); // the animation of the picture shown before
-    SetPhotoCdResolution(2);
+    app.photoCdResolution = kPhotoCdLargest;
     const int from = mosaic->GetCurrent();
     mosaic->SetCurrent(index);
     const char* found = mosaic->GetPath(index);
