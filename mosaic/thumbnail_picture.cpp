@@ -141,7 +141,8 @@ ThumbnailPicture::~ThumbnailPicture() = default;
 std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* path, const char* root,
                                                                  std::int16_t stored_cx, std::int16_t stored_cy,
                                                                  std::int16_t photo_cd_resolution,
-                                                                 std::int16_t* fromCacheOut, const char* shared_root)
+                                                                 std::int16_t* fromCacheOut, const char* shared_root,
+                                                                 ThumbnailDecode way)
 {
     std::unique_ptr<ThumbnailPicture> picture(new (std::nothrow) ThumbnailPicture());
     if (!picture)
@@ -155,6 +156,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     picture->freeAfterLoad = 1;
     picture->photoCdResolution = photo_cd_resolution;
     picture->detached = true;
+    picture->decodeWay = way;
     picture->fileName.Assign(path ? path : "");
     if (root)
         picture->cacheRoot = std::make_unique<MString>(root);
@@ -197,6 +199,7 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     if (cacheRoot)
         copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
     copy->sharedRoot = sharedRoot;
+    copy->decodeWay = decodeWay;
     if (copy->valid)
         copy->valid = static_cast<std::int16_t>(copy->Load());
     return copy;
@@ -319,6 +322,7 @@ int ThumbnailPicture::ReadByType()
         return 0;
     }
     fileWidth = fileHeight = 0;
+    rowsReduced = false;
     switch (reading->type) {
     case PictureType::kGif:
         return CGif2Bmp::Load();
@@ -342,6 +346,13 @@ int ThumbnailPicture::ReadByType()
         // Likewise a reader with previews (HEIF thumbnails, RAW previews) may read a smaller one.
         thumbnailCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
         thumbnailCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
+        // The other readers keep only the rows and columns of the stored size as they decode,
+        // unless the shared thumbnail is written from the whole picture as well.
+        {
+            const bool reduce = decodeWay == ThumbnailDecode::kReduced && sharedRoot.empty();
+            reduceCx = reduce ? std::max<std::int16_t>(storedCx, 0) : 0;
+            reduceCy = reduce ? std::max<std::int16_t>(storedCy, 0) : 0;
+        }
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = storedCx;
@@ -407,13 +418,14 @@ void ThumbnailPicture::Create()
         valid = static_cast<std::int16_t>(ReadByType());
     }
     // 2. Only pictures larger than the stored size in both dimensions are shrunk and cached.
-    // A JPEG decoded at a smaller scale is still larger than the stored size then.
-    if (!valid || !info || !(storedCx < width && storedCy < height))
+    // A JPEG decoded at a smaller scale is still larger than the stored size then; a picture
+    // reduced while it was decoded is already shrunk, and was larger in its file.
+    if (!valid || !info || !(rowsReduced || (storedCx < width && storedCy < height)))
         return;
-    // A JPEG decoded at a smaller scale knows the size in its file.
-    const bool jpeg = fileWidth > 0 && fileHeight > 0;
-    const int fullWidth = jpeg ? fileWidth : width;
-    const int fullHeight = jpeg ? fileHeight : height;
+    // A JPEG decoded at a smaller scale, or a reduced picture, knows the size in its file.
+    const bool inFile = fileWidth > 0 && fileHeight > 0;
+    const int fullWidth = inFile ? fileWidth : width;
+    const int fullHeight = inFile ? fileHeight : height;
     FileStatus status;
     const bool stamped = GetFileStatus(fileName.View(), status);
     if (stamped)
@@ -427,7 +439,9 @@ void ThumbnailPicture::ShrinkAndCache(int fullWidth, int fullHeight, const FileS
     StoreI32LE(info + kYPelsOffset, fullHeight);
     if (status)
         StoreU32LE(info + kClrImportantOffset, status->modified);
-    Resize(storedCx, storedCy, exactSize);
+    // A picture reduced while it was decoded has the size the reduction gives already.
+    if (!rowsReduced)
+        Resize(storedCx, storedCy, exactSize);
     shrunk = true;
     // A failed write is ignored: the shrunk picture is used all the same.
     if (writeCache && cachePath)

@@ -34,6 +34,11 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath);
 // its file records. A cache file of a lower version is made again when it is read.
 inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
 
+// How a thumbnail is decoded: reduced to the stored size while the rows are decoded where
+// the format's reader can, or the whole picture and then shrunk (the same bytes, at the cost
+// of the picture's full size in memory; for comparisons).
+enum class ThumbnailDecode { kReduced, kWhole };
+
 class ThumbnailPicture : public CTambFmt2Bmp {
 public:
     // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
@@ -49,7 +54,8 @@ public:
     static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
                                                           std::int16_t storedCx, std::int16_t storedCy,
                                                           std::int16_t photoCdResolution,
-                                                          std::int16_t* fromCacheOut, const char* sharedRoot = nullptr);
+                                                          std::int16_t* fromCacheOut, const char* sharedRoot = nullptr,
+                                                          ThumbnailDecode decode = ThumbnailDecode::kReduced);
 
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
@@ -82,6 +88,7 @@ public:
     // Made detached, the file turned out to need a device context: it was not read, and the
     // window thread has to make it.
     bool leftForWindow = false;
+    ThumbnailDecode decodeWay = ThumbnailDecode::kReduced;
 
 private:
     ThumbnailPicture() = default;

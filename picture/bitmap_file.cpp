@@ -243,12 +243,8 @@ void BitmapFile::Resize(int cx, int cy, int)
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header || header->biCompression != BI_RGB)
         return;
-    const float fx = static_cast<float>(cx) / static_cast<float>(width);
-    const float fy = static_cast<float>(cy) / static_cast<float>(height);
-    if (fx > fy)
-        ResampleTo(static_cast<int>(static_cast<float>(width) * fy), cy);
-    else
-        ResampleTo(cx, static_cast<int>(static_cast<float>(height) * fx));
+    const ReducedSize size = ReducedSizeFor(width, height, cx, cy);
+    ResampleTo(size.width, size.height);
 }
 
 void BitmapFile::Scale(float factor)

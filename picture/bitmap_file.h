@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "dib/row_reduction.h"
 #include "foundation/mstring.h"
 #include "picture/bitmap.h"
 #include "platform/kernel/global_block.h"
@@ -65,8 +66,3 @@ protected:
 // Reads the info header of a BMP file without loading it; 1 when the file holds at least 54
 // bytes beginning with "BM", otherwise 0.
 int ReadBmpInfoHeader(std::string_view path, BITMAPINFOHEADER* header);
-
-// The source index for each of newSize destination positions: positions step by
-// oldSize / newSize, accumulated by repeated addition, rounded half up, and kept inside the
-// source. When reducing, these are exactly the marked columns (or rows) in order.
-std::vector<int> SelectSourceIndices(int oldSize, int newSize);

@@ -135,6 +135,13 @@ GlobalBlock ByPath(std::string_view path, const ReadRequest&)
     return Read(path);
 }
 
+// A reader that reduces rows for a thumbnail.
+template <GlobalBlock (*Read)(std::string_view, ReducedRead*)>
+GlobalBlock Reducing(std::string_view path, const ReadRequest& request)
+{
+    return Read(path, request.reduce);
+}
+
 GlobalBlock ReadPhotoCd(std::string_view path, const ReadRequest& request)
 {
     if (request.photoCdResolution >= 0)
@@ -204,7 +211,7 @@ const PictureFormat kFormats[] = {
     {.name = "RAW", .extensions = kRawExtensions, .type = PictureType::kByDispatcher, .signature = IsRaw,
      .read = ReadRawPicture, .onWorkerThread = true},
     {.name = "PNG", .extensions = kPngExtensions, .type = PictureType::kByDispatcher, .signature = IsPng,
-     .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile,
+     .read = Reducing<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile,
      .orientation = PngOrientation, .onWorkerThread = true},
     {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
      .read = ByPath<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},

@@ -1,0 +1,304 @@
+// Thumbnails reduced while their pictures are decoded are the same files as thumbnails shrunk
+// from the whole decoded picture: pictures of every reducing format built here (sizes, depths,
+// palettes, transparency, interlacing, orientations) and every picture of the test data and
+// the samples, at several stored sizes.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+#include "mosaic/thumbnail_picture.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
+#include "platform/kernel/decode_budget.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Box {
+    int cx;
+    int cy;
+};
+constexpr Box kBoxes[] = {{80, 60}, {256, 192}, {31, 17}};
+
+// The .TMB of the picture for the box, made the given way into its own cache root.
+struct Made {
+    Bytes tmb;
+    bool rowsReduced = false;
+    bool valid = false;
+};
+Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box box, ThumbnailDecode way)
+{
+    std::int16_t fromCache = 0;
+    const auto thumbnail = ThumbnailPicture::MakeDetached(picture.c_str(), cacheRoot.c_str(),
+                                                          static_cast<std::int16_t>(box.cx),
+                                                          static_cast<std::int16_t>(box.cy), 0, &fromCache, nullptr, way);
+    Made made;
+    if (!thumbnail)
+        return made;
+    made.valid = thumbnail->valid != 0;
+    made.rowsReduced = thumbnail->rowsReduced;
+    if (const auto bytes = ReadWholeFile(CachePathFor(cacheRoot, picture)))
+        made.tmb = *bytes;
+    return made;
+}
+
+// Compares both ways for every box; returns how many of them were reduced while decoding.
+int ExpectSameThumbnails(const ScratchDir& dir, const std::string& picture, const std::string& what)
+{
+    int reduced = 0;
+    int n = 0;
+    for (const Box box : kBoxes) {
+        const std::string tag = std::to_string(n++);
+        const Made whole = MakeThumbnail(picture, dir / ("whole" + tag), box, ThumbnailDecode::kWhole);
+        const Made rows = MakeThumbnail(picture, dir / ("rows" + tag), box, ThumbnailDecode::kReduced);
+        EXPECT_EQ(whole.valid, rows.valid) << what << " at " << box.cx << " x " << box.cy;
+        EXPECT_FALSE(whole.rowsReduced) << what;
+        const auto differ = std::mismatch(whole.tmb.begin(), whole.tmb.end(), rows.tmb.begin(), rows.tmb.end());
+        EXPECT_TRUE(whole.tmb == rows.tmb) << what << " at " << box.cx << " x " << box.cy << ": "
+                                           << whole.tmb.size() << " and " << rows.tmb.size()
+                                           << " bytes, first difference at " << (differ.first - whole.tmb.begin());
+        reduced += rows.rowsReduced ? 1 : 0;
+    }
+    return reduced;
+}
+
+void AppendChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    Bytes chunk(type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    std::uint8_t word[4];
+    StoreU32BE(word, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), word, word + 4);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    StoreU32BE(word, static_cast<std::uint32_t>(::crc32(0, chunk.data(), static_cast<uInt>(chunk.size()))));
+    out.insert(out.end(), word, word + 4);
+}
+
+// An EXIF block (big-endian TIFF structure) holding only the orientation.
+Bytes ExifOrientation(int orientation)
+{
+    Bytes exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    exif[19] = static_cast<std::uint8_t>(orientation);
+    return exif;
+}
+
+struct PngSpec {
+    int width = 0;
+    int height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    int paletteSize = 0; // palette pictures: entries; indices run beyond a short palette
+    int transparent = 0; // palette entries with alpha (tRNS)
+    int orientation = 1; // 1: no eXIf chunk
+};
+
+// The samples of row y: varying with position and channel.
+Bytes PngRow(const PngSpec& spec, int channels, std::size_t rowBytes, int y)
+{
+    Bytes row(rowBytes);
+    const int levels = spec.colourType == PNG_COLOR_TYPE_PALETTE ? 256 : 1 << spec.bitDepth;
+    for (int x = 0; x < spec.width; ++x)
+        for (int c = 0; c < channels; ++c) {
+            const int v = (x * (3 + 2 * c) + y * (7 - c) + x * y * c) % std::min(levels, 1 << spec.bitDepth);
+            const std::size_t sample = static_cast<std::size_t>(x) * static_cast<std::size_t>(channels) + c;
+            if (spec.bitDepth == 16) {
+                row[2 * sample] = static_cast<std::uint8_t>(v >> 8);
+                row[2 * sample + 1] = static_cast<std::uint8_t>(v);
+            } else if (spec.bitDepth == 8) {
+                row[sample] = static_cast<std::uint8_t>(v);
+            } else {
+                const std::size_t bit = sample * static_cast<std::size_t>(spec.bitDepth);
+                row[bit / 8] = static_cast<std::uint8_t>(row[bit / 8] | v << (8 - spec.bitDepth - bit % 8));
+            }
+        }
+    return row;
+}
+
+void ReportPngError(png_structp png, png_const_charp message)
+{
+    ADD_FAILURE() << "libpng: " << message;
+    png_longjmp(png, 1);
+}
+
+// A PNG file of the spec through libpng. Everything is made before libpng runs: an error
+// leaves through longjmp, past any destructor.
+Bytes MakePng(const PngSpec& spec)
+{
+    const bool palette = spec.colourType == PNG_COLOR_TYPE_PALETTE;
+    const int channels = palette || spec.colourType == PNG_COLOR_TYPE_GRAY ? 1
+                         : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA   ? 2
+                         : spec.colourType == PNG_COLOR_TYPE_RGB          ? 3
+                                                                          : 4;
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels * spec.bitDepth) + 7) / 8;
+    std::vector<Bytes> storage;
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < spec.height; ++y)
+        storage.push_back(PngRow(spec, channels, rowBytes, y));
+    for (Bytes& row : storage)
+        rows.push_back(row.data());
+    std::vector<png_color> colours;
+    for (int i = 0; i < spec.paletteSize; ++i)
+        colours.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
+    std::vector<png_byte> alpha;
+    for (int i = 0; i < spec.transparent; ++i)
+        alpha.push_back(static_cast<png_byte>(i * 60));
+    Bytes out;
+    out.reserve(rowBytes * rows.size() + 4096);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ReportPngError,
+                                              [](png_structp, png_const_charp) {});
+    png_infop info = png_create_info_struct(png);
+    // Indices beyond a short palette are written on purpose.
+    png_set_benign_errors(png, 1);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
+                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (palette)
+        png_set_PLTE(png, info, colours.data(), spec.paletteSize);
+    if (!alpha.empty())
+        png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (spec.orientation != 1) {
+        // eXIf before IEND: the last 12 bytes.
+        Bytes tail(out.end() - 12, out.end());
+        out.resize(out.size() - 12);
+        AppendChunk(out, "eXIf", ExifOrientation(spec.orientation));
+        out.insert(out.end(), tail.begin(), tail.end());
+    }
+    return out;
+}
+
+constexpr const char* kMeasuredRun = "VELLUMI_REDUCED_PEAK_PICTURE";
+constexpr int kSmallPeak = 10;
+
+// The measured run: kSmallPeak, or the step that failed. The reduced thumbnail first, with
+// its budget peak and the process's resident peak; then the whole decode, whose budget peak
+// shows that the measurement sees a picture of full size.
+int MeasureLargePng(const std::string& picture)
+{
+    DecodeBudget& budget = DecodeBudget::Process();
+    budget.ResetPeak();
+    if (!child_process::ResetPeakResident())
+        return 99;
+    const std::uint64_t before = child_process::ResidentBytes();
+    std::int16_t fromCache = 0;
+    const auto reduced = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache);
+    if (!reduced || !reduced->valid || !reduced->rowsReduced || reduced->height != 60 || reduced->width != ReducedSizeFor(16383, 16383, 80, 60).width)
+        return 20;
+    const std::uint64_t resident = child_process::PeakResidentBytes() - before;
+    if (budget.Peak() > (std::uint64_t{4} << 20))
+        return 21;
+    if (resident > (std::uint64_t{48} << 20))
+        return 22;
+    budget.ResetPeak();
+    const auto whole = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr,
+                                                      ThumbnailDecode::kWhole);
+    if (!whole || !whole->valid || budget.Peak() < (std::uint64_t{256} << 20))
+        return 23;
+    return kSmallPeak;
+}
+
+struct PngCase {
+    const char* what;
+    PngSpec spec;
+};
+
+} // namespace
+
+TEST(ReducedThumbnail, PngThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    const PngCase kCases[] = {
+        {"RGB 640 x 480", {640, 480}},
+        {"RGB 333 x 211 interlaced", {333, 211, PNG_COLOR_TYPE_RGB, 8, true}},
+        {"RGB 16 bits 301 x 99", {301, 99, PNG_COLOR_TYPE_RGB, 16}},
+        {"RGBA 257 x 193", {257, 193, PNG_COLOR_TYPE_RGBA}},
+        {"RGBA interlaced 199 x 411", {199, 411, PNG_COLOR_TYPE_RGBA, 8, true}},
+        {"grey 2 bits 123 x 77", {123, 77, PNG_COLOR_TYPE_GRAY, 2}},
+        {"grey interlaced 1 bit 97 x 65", {97, 65, PNG_COLOR_TYPE_GRAY, 1, true}},
+        {"grey alpha 16 bits 150 x 100", {150, 100, PNG_COLOR_TYPE_GRAY_ALPHA, 16}},
+        {"short palette 4 bits 91 x 300", {91, 300, PNG_COLOR_TYPE_PALETTE, 4, false, 5, 3}},
+        {"palette interlaced 8 bits 401 x 203", {401, 203, PNG_COLOR_TYPE_PALETTE, 8, true, 256, 256}},
+        {"tall 81 x 1201", {81, 1201}},
+        {"wide 1201 x 61", {1201, 61}},
+        {"just larger 81 x 61", {81, 61}},
+        {"not larger 80 x 900", {80, 900}},
+    };
+    int reduced = 0;
+    for (const PngCase& c : kCases) {
+        const std::string path = dir / (std::string(c.what) + ".png");
+        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.spec))) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    // Every orientation, on a picture with alpha and interlacing and on a plain one.
+    for (int orientation = 2; orientation <= 8; ++orientation)
+        for (const bool interlaced : {false, true}) {
+            PngSpec spec{241, 163, interlaced ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, interlaced};
+            spec.orientation = orientation;
+            const std::string what = "orientation " + std::to_string(orientation) + (interlaced ? " interlaced" : "");
+            const std::string path = dir / (what + ".png");
+            ASSERT_TRUE(WriteWholeFile(path, MakePng(spec)));
+            reduced += ExpectSameThumbnails(dir, path, what);
+        }
+    // The reduced path was taken where the picture is larger than the box (not for the box of
+    // 31 x 17 turned to under 8 pixels, nor the picture of 80 pixels' width).
+    EXPECT_GE(reduced, 40);
+}
+
+TEST(ReducedThumbnail, TheTestDataAndTheSamplesGiveTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    int pictures = 0;
+    for (const char* folder : {"samples", "tests/codecs/data", "tests/mosaic/data", "tests/picture/data"}) {
+        const std::filesystem::path root = std::filesystem::path(VELLUMI_SOURCE_DIR) / folder;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
+            const std::string path = entry.path().string();
+            if (!entry.is_regular_file() || !MakesWithoutWindow(PictureTypeOf(path)))
+                continue;
+            ++pictures;
+            ExpectSameThumbnails(dir, path, path);
+        }
+    }
+    EXPECT_GE(pictures, 20);
+}
+
+TEST(ReducedThumbnail, TheThumbnailOfA16383SquarePngIsMadeWithinASmallPeak)
+{
+    if (const char* picture = std::getenv(kMeasuredRun))
+        std::_Exit(MeasureLargePng(picture));
+    ScratchDir dir;
+    // 2-bit palette indices: a small file, and 268 MB of 8-bit pixels decoded whole.
+    const std::string path = dir / "large.png";
+    ASSERT_TRUE(WriteWholeFile(path, MakePng({16383, 16383, PNG_COLOR_TYPE_PALETTE, 2, false, 4})));
+    // The measured run is a fresh process of this test.
+    EXPECT_EQ(child_process::RerunMeasured(kMeasuredRun, path,
+                                           "ReducedThumbnail.TheThumbnailOfA16383SquarePngIsMadeWithinASmallPeak"),
+              kSmallPeak);
+}
