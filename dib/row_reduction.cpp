@@ -90,6 +90,23 @@ std::optional<RowReduction> PlanRowReduction(int width, int height, const Reduct
     return plan;
 }
 
+std::optional<ReducedSize> ScaledDecodeSize(int width, int height, const ReductionBox& box)
+{
+    if (!PlanRowReduction(width, height, box))
+        return std::nullopt;
+    const bool swaps = OrientationSwapsSides(NormalOrientation(box.orientation));
+    const int cx = swaps ? box.cy : box.cx;
+    const int cy = swaps ? box.cx : box.cy;
+    // Sides rounded up, as the decoders scale: ceil(side / factor) > box side.
+    auto fits = [&](int factor) { return (width + factor - 1) / factor > cx && (height + factor - 1) / factor > cy; };
+    int factor = std::max(1, std::min(width / std::max(cx, 1), height / std::max(cy, 1)));
+    while (factor > 1 && !fits(factor))
+        --factor;
+    if (factor <= 1)
+        return std::nullopt;
+    return ReducedSize{(width + factor - 1) / factor, (height + factor - 1) / factor};
+}
+
 ReducedRows::ReducedRows(const RowReduction& plan, int bitCount, std::uint8_t* pixels, std::size_t stride)
     : plan_(plan), bitCount_(bitCount), pixels_(pixels), stride_(stride)
 {

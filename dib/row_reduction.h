@@ -34,7 +34,11 @@ struct ReductionBox {
 // picture's size in its file when it delivered the reduced copy instead of the whole one.
 struct ReducedRead {
     ReductionBox box;
+    // The reader delivered the reduced picture (the rows and columns of the plan below).
     bool reduced = false;
+    // Or it decoded the picture smaller, but still larger than the box on both sides; the
+    // thumbnail is then shrunk from that as from a whole picture.
+    bool scaled = false;
     int fileWidth = 0;
     int fileHeight = 0;
 };
@@ -62,6 +66,12 @@ struct RowReduction {
 // thumbnail keeps the whole picture: it is not larger than the box on both sides, or its
 // reduced width, or its upright width when it is turned, would be under 8 pixels.
 std::optional<RowReduction> PlanRowReduction(int width, int height, const ReductionBox& box);
+
+// For a decoder that scales while it decodes (averaging, so not the same pixels as the
+// reduction): the size of the picture divided by the largest whole factor that still leaves
+// it larger than the box on both sides once upright (sides rounded up); nullopt when that
+// factor is 1 or the reduction would not apply.
+std::optional<ReducedSize> ScaledDecodeSize(int width, int height, const ReductionBox& box);
 
 // Writes the kept pixels of decoded rows into the reduced rows of a DIB (bottom row first,
 // bitCount 1, 4, 8, 24 or 32). The source pixels are in the DIB's own pixel layout.

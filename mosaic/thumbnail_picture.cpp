@@ -322,12 +322,18 @@ int ThumbnailPicture::ReadByType()
         return 0;
     }
     fileWidth = fileHeight = 0;
-    rowsReduced = false;
+    rowsReduced = decodedScaled = false;
     switch (reading->type) {
     case PictureType::kGif:
         return CGif2Bmp::Load();
-    case PictureType::kBmp:
-        return BitmapFile::Load();
+    case PictureType::kBmp: {
+        if (!ReducesRows())
+            return BitmapFile::Load();
+        ReducedRead reduce{.box = {storedCx, storedCy, 1}};
+        const int loaded = BitmapFile::LoadReduced(&reduce);
+        TakeReduction(reduce);
+        return loaded;
+    }
     case PictureType::kQlb:
         return CQuillonBitmap::Load();
     case PictureType::kJpeg:
@@ -348,11 +354,8 @@ int ThumbnailPicture::ReadByType()
         thumbnailCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
         // The other readers keep only the rows and columns of the stored size as they decode,
         // unless the shared thumbnail is written from the whole picture as well.
-        {
-            const bool reduce = decodeWay == ThumbnailDecode::kReduced && sharedRoot.empty();
-            reduceCx = reduce ? std::max<std::int16_t>(storedCx, 0) : 0;
-            reduceCy = reduce ? std::max<std::int16_t>(storedCy, 0) : 0;
-        }
+        reduceCx = ReducesRows() ? storedCx : std::int16_t{0};
+        reduceCy = ReducesRows() ? storedCy : std::int16_t{0};
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = storedCx;
@@ -375,6 +378,21 @@ int ThumbnailPicture::ReadByType()
         break;
     }
     return 0;
+}
+
+bool ThumbnailPicture::ReducesRows() const
+{
+    // Not when the shared thumbnail is written from the whole picture as well.
+    return decodeWay == ThumbnailDecode::kReduced && sharedRoot.empty() && storedCx > 0 && storedCy > 0;
+}
+
+void ThumbnailPicture::TakeReduction(const ReducedRead& reduce)
+{
+    if (!reduce.reduced || !valid || !info)
+        return;
+    rowsReduced = true;
+    fileWidth = reduce.fileWidth;
+    fileHeight = reduce.fileHeight;
 }
 
 int ThumbnailPicture::RenderIcon(HICON icon)
@@ -439,9 +457,14 @@ void ThumbnailPicture::ShrinkAndCache(int fullWidth, int fullHeight, const FileS
     StoreI32LE(info + kYPelsOffset, fullHeight);
     if (status)
         StoreU32LE(info + kClrImportantOffset, status->modified);
-    // A picture reduced while it was decoded has the size the reduction gives already.
-    if (!rowsReduced)
+    // A picture reduced while it was decoded has the size the reduction gives already; one
+    // decoded scaled gets the size of the whole picture's reduction.
+    if (decodedScaled) {
+        const ReducedSize size = ReducedSizeFor(fullWidth, fullHeight, storedCx, storedCy);
+        ResampleTo(size.width, size.height);
+    } else if (!rowsReduced) {
         Resize(storedCx, storedCy, exactSize);
+    }
     shrunk = true;
     // A failed write is ignored: the shrunk picture is used all the same.
     if (writeCache && cachePath)

@@ -96,6 +96,10 @@ private:
     bool detached = false;
     void ComputeCachePath();
     int ReadByType();
+    // Whether the readers that can reduce rows while they decode are asked to, and what one
+    // that did tells the picture.
+    bool ReducesRows() const;
+    void TakeReduction(const ReducedRead& reduce);
     void Create();
     // A white 24-bit picture of the box size with the icon drawn in its middle.
     int RenderIcon(HICON icon);

@@ -162,11 +162,16 @@ int BitmapFile::CreateBlank(int newWidth, int newHeight, int newBitCount, bool m
 
 int BitmapFile::Load()
 {
+    return LoadReduced(nullptr);
+}
+
+int BitmapFile::LoadReduced(ReducedRead* reduce)
+{
     ReleaseImage();
     // 1, 2. The file through the BMP reader, which also takes OS/2 headers, the longer
     // Windows headers and 16- and 32-bit pixels; compressed rows are expanded here, so that
     // every user of the picture sees the same uncompressed rows.
-    GlobalBlock dib = ReadBmpFile(fileName.View());
+    GlobalBlock dib = ReadBmpFile(fileName.View(), reduce);
     if (dib && LoadInfoHeader(dib.bytes())->biCompression != BI_RGB)
         dib = ExpandRleDib(dib);
     if (!dib)

@@ -29,6 +29,9 @@ public:
     int Save(const char* fileName) override;
     // Reads fileName as a BMP file: every file the BMP reader takes, RLE rows expanded.
     int Load() override;
+    // The same for a thumbnail: the picture reduced as the reader reads it, where the
+    // reduction applies (reduce->reduced tells).
+    int LoadReduced(ReducedRead* reduce);
     // Makes the picture from a packed DIB (40-byte header, uncompressed rows at 1, 4, 8 or
     // 24 bits) by putting a file header before it, keeping its header fields; 1 or 0.
     int AdoptPackedDib(GlobalBlock dib);

@@ -64,7 +64,7 @@ void CTambFmt2Bmp::InitMembers()
     photoCdResolution = -1;
     thumbnailCx = thumbnailCy = 0;
     reduceCx = reduceCy = 0;
-    rowsReduced = false;
+    rowsReduced = decodedScaled = false;
     packedDib.Free();
     readFormat = nullptr;
 }
@@ -95,7 +95,7 @@ int CTambFmt2Bmp::Load()
     }
     // 1, 4. The reader of the format; formats without one give no picture here. A thumbnail's
     // reduction is planned in the orientation the picture is then turned to.
-    rowsReduced = false;
+    rowsReduced = decodedScaled = false;
     const int orientation = OrientationOf(*format);
     ReducedRead reduce{.box = {reduceCx, reduceCy, orientation}};
     if (format->read)
@@ -104,8 +104,9 @@ int CTambFmt2Bmp::Load()
     if (!packedDib)
         return 0;
     valid = 1;
-    if (reduce.reduced) {
-        rowsReduced = true;
+    if (reduce.reduced || reduce.scaled) {
+        rowsReduced = reduce.reduced;
+        decodedScaled = reduce.scaled;
         fileWidth = reduce.fileWidth;
         fileHeight = reduce.fileHeight;
     }

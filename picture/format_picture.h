@@ -48,6 +48,9 @@ public:
     std::int16_t reduceCx = 0;
     std::int16_t reduceCy = 0;
     bool rowsReduced = false;
+    // Or the reader decoded the picture scaled (averaging), still larger than the box: it is
+    // shrunk to the size the reduction gives the picture's size in its file.
+    bool decodedScaled = false;
     GlobalBlock packedDib;
     // The format the last load read the file as (its content may be another format than its
     // extension says); null before a load.

@@ -214,7 +214,7 @@ const PictureFormat kFormats[] = {
      .read = Reducing<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile,
      .orientation = PngOrientation, .onWorkerThread = true},
     {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
-     .read = ByPath<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},
+     .read = Reducing<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},
     // Read only, through libheif and libjxl. An AVIF file names the generic HEIF brand too,
     // so its row comes first.
     {.name = "AVIF", .extensions = kAvifExtensions, .type = PictureType::kByDispatcher, .signature = IsAvif,

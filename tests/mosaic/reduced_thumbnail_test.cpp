@@ -3,11 +3,13 @@
 // palettes, transparency, interlacing, orientations) and every picture of the test data and
 // the samples, at several stored sizes.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <webp/encode.h>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -18,6 +20,7 @@
 #include "platform/kernel/decode_budget.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/picture/bmp_builder.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ struct Made {
     Bytes tmb;
     bool rowsReduced = false;
     bool valid = false;
+    bool webp = false; // decoded scaled by libwebp: not the same pixels
 };
 Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box box, ThumbnailDecode way)
 {
@@ -46,9 +50,54 @@ Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box
         return made;
     made.valid = thumbnail->valid != 0;
     made.rowsReduced = thumbnail->rowsReduced;
+    made.webp = thumbnail->readFormat && thumbnail->readFormat->name == "WebP";
     if (const auto bytes = ReadWholeFile(CachePathFor(cacheRoot, picture)))
         made.tmb = *bytes;
     return made;
+}
+
+constexpr std::size_t kTmbHeaders = 54; // file and info header; 24-bit pixels follow
+
+// The largest and the mean difference of the samples of two .TMB files of the same size.
+struct Difference {
+    int most = 0;
+    double mean = 0;
+};
+Difference DifferenceOf(const Bytes& a, const Bytes& b)
+{
+    Difference d;
+    if (a.size() != b.size() || a.size() <= kTmbHeaders)
+        return {256, 256};
+    long total = 0;
+    for (std::size_t i = kTmbHeaders; i < a.size(); ++i) {
+        const int step = std::abs(int{a[i]} - int{b[i]});
+        d.most = std::max(d.most, step);
+        total += step;
+    }
+    d.mean = static_cast<double>(total) / static_cast<double>(a.size() - kTmbHeaders);
+    return d;
+}
+
+// A WebP thumbnail from libwebp's scaled decode: the same file as the whole decode's up to
+// its pixels, which differ by at most `most` and `mean` levels.
+void ExpectCloseWebpThumbnails(const ScratchDir& dir, const std::string& picture, const std::string& what, int most,
+                               double mean)
+{
+    int n = 0;
+    for (const Box box : kBoxes) {
+        const std::string tag = std::to_string(n++);
+        const Made whole = MakeThumbnail(picture, dir / ("whole" + tag), box, ThumbnailDecode::kWhole);
+        const Made scaled = MakeThumbnail(picture, dir / ("rows" + tag), box, ThumbnailDecode::kReduced);
+        ASSERT_TRUE(whole.valid && scaled.valid) << what;
+        ASSERT_EQ(whole.tmb.size(), scaled.tmb.size()) << what << " at " << box.cx << " x " << box.cy;
+        // A picture not larger than the box is shown as it is, without a .TMB.
+        if (whole.tmb.empty())
+            continue;
+        EXPECT_TRUE(std::equal(whole.tmb.begin(), whole.tmb.begin() + kTmbHeaders, scaled.tmb.begin())) << what;
+        const Difference d = DifferenceOf(whole.tmb, scaled.tmb);
+        EXPECT_LE(d.most, most) << what << " at " << box.cx << " x " << box.cy;
+        EXPECT_LE(d.mean, mean) << what << " at " << box.cx << " x " << box.cy;
+    }
 }
 
 // Compares both ways for every box; returns how many of them were reduced while decoding.
@@ -283,7 +332,11 @@ TEST(ReducedThumbnail, TheTestDataAndTheSamplesGiveTheFilesOfTheWholeDecode)
             if (!entry.is_regular_file() || !MakesWithoutWindow(PictureTypeOf(path)))
                 continue;
             ++pictures;
-            ExpectSameThumbnails(dir, path, path);
+            // A lossy photo: its scaled thumbnail averages what the whole one picks.
+            if (entry.path().extension() == ".webp")
+                ExpectCloseWebpThumbnails(dir, path, path, 255, 12.0);
+            else
+                ExpectSameThumbnails(dir, path, path);
         }
     }
     EXPECT_GE(pictures, 20);
@@ -301,4 +354,198 @@ TEST(ReducedThumbnail, TheThumbnailOfA16383SquarePngIsMadeWithinASmallPeak)
     EXPECT_EQ(child_process::RerunMeasured(kMeasuredRun, path,
                                            "ReducedThumbnail.TheThumbnailOfA16383SquarePngIsMadeWithinASmallPeak"),
               kSmallPeak);
+}
+
+// WebP pictures are decoded scaled: on a smooth picture (every channel a ramp) the average of
+// a block of k × k pixels lies within a few blocks' slope of the pixel the whole decode picks.
+TEST(ReducedThumbnail, WebpThumbnailsOfScaledDecodesStayCloseToTheWholeDecode)
+{
+    ScratchDir dir;
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        bool alpha;
+    };
+    const Case kCases[] = {{"640 x 480", 640, 480, false}, {"1001 x 333 with alpha", 1001, 333, true},
+                           {"300 x 1300", 300, 1300, false}, {"81 x 61", 81, 61, false}};
+    for (const Case& c : kCases) {
+        const int channels = c.alpha ? 4 : 3;
+        Bytes pixels(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * channels);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * c.width + x) * channels;
+                p[0] = static_cast<std::uint8_t>(x * 255 / c.width);
+                p[1] = static_cast<std::uint8_t>(y * 255 / c.height);
+                p[2] = static_cast<std::uint8_t>((x + y) * 255 / (c.width + c.height));
+                if (c.alpha)
+                    p[3] = 255;
+            }
+        std::uint8_t* encoded = nullptr;
+        const std::size_t size =
+            c.alpha ? WebPEncodeLosslessBGRA(pixels.data(), c.width, c.height, c.width * 4, &encoded)
+                    : WebPEncodeLosslessBGR(pixels.data(), c.width, c.height, c.width * 3, &encoded);
+        ASSERT_GT(size, 0u) << c.what;
+        const std::string path = dir / (std::string(c.what) + ".webp");
+        const bool written = WriteWholeFile(path, std::span<const std::uint8_t>(encoded, size));
+        WebPFree(encoded);
+        ASSERT_TRUE(written);
+        // Of the boxes, the one with the largest factor k counts; a block of k pixels spans
+        // k × slope levels, and the pixel picked from the scaled picture may lie a block and
+        // a half from the one the whole decode picks.
+        double k = 1;
+        for (const Box box : kBoxes)
+            if (const auto scaled = ScaledDecodeSize(c.width, c.height, {box.cx, box.cy, 1}))
+                k = std::max(k, static_cast<double>(c.width) / scaled->width);
+        const double slope = 255.0 / std::min(c.width, c.height);
+        ExpectCloseWebpThumbnails(dir, path, c.what, static_cast<int>(2 + 2 * k * slope), 1 + k * slope / 2);
+    }
+}
+
+namespace {
+
+// The value of pixel (x, y) of the BMP cases: a palette index below 2^bits, or 0xRRGGBB.
+std::uint32_t BmpPixel(int x, int y, int bits)
+{
+    const auto v = static_cast<std::uint32_t>(x * 7 + y * 3 + (x * y) / 5);
+    return bits >= 16 ? (v * 2654435761u) & 0xFFFFFF : v % (1u << bits);
+}
+
+// A run-length file (RLE8 at 8 bits, RLE4 at 4): each row as runs of equal pixels and
+// absolute runs, a delta over part of one row, and the end of the bitmap before the top rows.
+Bytes MakeRleBmp(int width, int height, int bits)
+{
+    Bytes data;
+    auto value = [&](int x, int y) {
+        // Runs of four equal pixels on even rows, changing pixels on odd ones.
+        return static_cast<std::uint8_t>(BmpPixel(y % 2 == 0 ? x / 4 * 4 : x, y, bits));
+    };
+    const int lastRow = height - 3; // the top two rows stay 0
+    for (int fromBottom = 0; fromBottom < lastRow; ++fromBottom) {
+        const int y = height - 1 - fromBottom;
+        int x = 0;
+        if (fromBottom == 5) {
+            data.insert(data.end(), {0, 2, 9, 0}); // delta: 9 pixels to the right
+            x = 9;
+        }
+        while (x < width) {
+            const int n = std::min(width - x, fromBottom % 2 == 0 ? 4 : 6);
+            if (fromBottom % 2 == 0 || n < 3) {
+                const std::uint8_t v = value(x, y);
+                data.push_back(static_cast<std::uint8_t>(n));
+                data.push_back(bits == 8 ? v : static_cast<std::uint8_t>(v << 4 | v));
+            } else {
+                data.push_back(0);
+                data.push_back(static_cast<std::uint8_t>(n));
+                Bytes packed;
+                for (int i = 0; i < n; ++i) {
+                    const std::uint8_t v = value(x + i, y);
+                    if (bits == 8)
+                        packed.push_back(v);
+                    else if (i % 2 == 0)
+                        packed.push_back(static_cast<std::uint8_t>(v << 4));
+                    else
+                        packed.back() = static_cast<std::uint8_t>(packed.back() | v);
+                }
+                if (packed.size() % 2 != 0)
+                    packed.push_back(0);
+                data.insert(data.end(), packed.begin(), packed.end());
+            }
+            x += n;
+        }
+        data.insert(data.end(), {0, 0});
+    }
+    data.insert(data.end(), {0, 1});
+    testing_bmp::BmpSpec spec;
+    spec.width = width;
+    spec.height = 1;
+    spec.bitCount = bits;
+    spec.palette = testing_bmp::GreyPalette(1 << bits);
+    Bytes file = testing_bmp::MakeBmp(spec);
+    const std::uint32_t offBits = LoadU32LE(&file[10]);
+    file.resize(offBits);
+    file.insert(file.end(), data.begin(), data.end());
+    StoreU32LE(&file[2], static_cast<std::uint32_t>(file.size()));
+    StoreI32LE(&file[22], height);
+    StoreU32LE(&file[30], bits == 8 ? 1 : 2);
+    StoreU32LE(&file[34], static_cast<std::uint32_t>(data.size()));
+    return file;
+}
+
+// A 16-bit file of 5-5-5 pixels, rows bottom up, or top down (a negative height).
+Bytes Make16BitBmp(int width, int height, bool topDown)
+{
+    const std::uint32_t stride = testing_bmp::Stride(width, 16);
+    Bytes file(54 + stride * static_cast<std::uint32_t>(height));
+    file[0] = 'B';
+    file[1] = 'M';
+    StoreU32LE(&file[2], static_cast<std::uint32_t>(file.size()));
+    StoreU32LE(&file[10], 54);
+    StoreU32LE(&file[14], 40);
+    StoreI32LE(&file[18], width);
+    StoreI32LE(&file[22], topDown ? -height : height);
+    StoreU16LE(&file[26], 1);
+    StoreU16LE(&file[28], 16);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int row = topDown ? y : height - 1 - y;
+            StoreU16LE(&file[54 + stride * static_cast<std::uint32_t>(row) + 2 * static_cast<std::uint32_t>(x)],
+                       static_cast<std::uint16_t>(BmpPixel(x, y, 16) & 0x7FFF));
+        }
+    return file;
+}
+
+// An uncompressed file, its rows turned top down when asked.
+Bytes MakePlainBmp(int width, int height, int bits, bool topDown)
+{
+    testing_bmp::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = bits;
+    if (bits <= 8)
+        spec.palette = testing_bmp::GreyPalette(1 << bits);
+    spec.pixel = [bits](int x, int y) { return BmpPixel(x, y, bits); };
+    Bytes file = testing_bmp::MakeBmp(spec);
+    if (topDown) {
+        const std::uint32_t stride = testing_bmp::Stride(width, bits);
+        const std::uint32_t offBits = LoadU32LE(&file[10]);
+        Bytes flipped(file.begin(), file.begin() + offBits);
+        for (int row = height - 1; row >= 0; --row)
+            flipped.insert(flipped.end(), file.begin() + offBits + stride * static_cast<std::uint32_t>(row),
+                           file.begin() + offBits + stride * static_cast<std::uint32_t>(row + 1));
+        StoreI32LE(&flipped[22], -height);
+        file = flipped;
+    }
+    return file;
+}
+
+} // namespace
+
+TEST(ReducedThumbnail, BmpThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    struct Case {
+        std::string what;
+        Bytes file;
+    };
+    const Case kCases[] = {
+        {"24 bits 640 x 480", MakePlainBmp(640, 480, 24, false)},
+        {"8 bits 333 x 211", MakePlainBmp(333, 211, 8, false)},
+        {"4 bits 123 x 77", MakePlainBmp(123, 77, 4, false)},
+        {"1 bit 97 x 65", MakePlainBmp(97, 65, 1, false)},
+        {"24 bits top down 301 x 99", MakePlainBmp(301, 99, 24, true)},
+        {"8 bits top down 81 x 1201", MakePlainBmp(81, 1201, 8, true)},
+        {"16 bits 257 x 193", Make16BitBmp(257, 193, false)},
+        {"16 bits top down 150 x 100", Make16BitBmp(150, 100, true)},
+        {"RLE8 331 x 203", MakeRleBmp(331, 203, 8)},
+        {"RLE4 199 x 411", MakeRleBmp(199, 411, 4)},
+        {"RLE8 81 x 61", MakeRleBmp(81, 61, 8)},
+    };
+    int reduced = 0;
+    for (const Case& c : kCases) {
+        const std::string path = dir / (c.what + ".bmp");
+        ASSERT_TRUE(WriteWholeFile(path, c.file)) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    EXPECT_GE(reduced, 20);
 }
