@@ -71,7 +71,7 @@ bool CreateDiashowWindow(HWND mainWindow)
     diashow->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     diashow->SetCaptionFont(app.captionFont);
     diashow->SetCacheRoot(app.settings.cacheDir.GetText());
-    diashow->sharedThumbnailRoot = SharedThumbnailRootOf(app.settings);
+    diashow->SetSharedThumbnailRoot(SharedThumbnailRootOf(app.settings));
     // Its thumbnails are made on the decoder pool the main mosaic uses.
     diashow->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));
     // 3. Its title.
@@ -246,7 +246,7 @@ int OpenDiashowFile(HWND mainWindow, const std::string& chosen)
         diashow.LoadFiles(content->specs[i], diashow.GetCount(), i == 0, static_cast<int>(i) + 1 == n);
     // A count that does not match the entries still shows all of them.
     diashow.Layout();
-    diashow.RebuildDisplay(*diashow.scanList);
+    diashow.RebuildDisplay();
     // 6. What was loaded is the saved show.
     RememberSaved(DiashowPaths());
     EnableDiashowMenu(mainWindow, 1);
@@ -329,9 +329,9 @@ int DiashowStripHeight(int clientHeight)
     const AppState& app = App();
     if (!app.diashow)
         return 0;
-    const int full = 2 * app.diashow->cellCy + 6;
-    const int least = app.diashow->cellCy + 6;
-    const int mainRow = app.mainMosaic ? app.mainMosaic->cellCy + 2 * app.mainMosaic->gridTop : 0;
+    const int full = 2 * app.diashow->Geometry().cellCy + 6;
+    const int least = app.diashow->Geometry().cellCy + 6;
+    const int mainRow = app.mainMosaic ? app.mainMosaic->Geometry().cellCy + 2 * app.mainMosaic->Appearance().gridTop : 0;
     const int strip = clientHeight - full >= mainRow ? full : std::max(least, clientHeight - mainRow);
     return std::min(std::max(clientHeight, 0), strip);
 }

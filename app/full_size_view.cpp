@@ -12,6 +12,7 @@
 #include "codecs/photo_cd.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/thumbnail_picture.h"
+#include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_rop.h"
@@ -33,9 +34,11 @@ int StretchModeFor(double scale)
 }
 
 // The part of a picture shown at placed that falls into the client area, stretched there:
-// the source rectangle is cut to whole picture pixels and drawn where those pixels lie.
+// the source rectangle is cut to whole picture pixels and drawn where those pixels lie. On a
+// HiDPI screen the placement and the client size are in screen pixels.
 void DrawVisiblePart(HDC dc, ThumbnailPicture& picture, const ZoomPlacement& placed, int clientCx, int clientCy)
 {
+    const bool screenPixels = GetPixelRatio(dc) != 1.0;
     const double s = placed.scale;
     auto sourceRange = [s](int from, int shown, int client, int size, int& first, int& last) {
         first = std::clamp(static_cast<int>(std::floor(std::max(0, -from) / s)), 0, size);
@@ -51,7 +54,11 @@ void DrawVisiblePart(HDC dc, ThumbnailPicture& picture, const ZoomPlacement& pla
     const int y0 = at(placed.y, sy0);
     const int x1 = std::max(at(placed.x, sx1), x0 + 1);
     const int y1 = std::max(at(placed.y, sy1), y0 + 1);
-    picture.DrawStretched(dc, x0, y0, x1 - x0, y1 - y0, StretchModeFor(s), kFitNone, sx0, sy0, sx1 - sx0, sy1 - sy0);
+    if (screenPixels)
+        picture.DrawPixels(dc, x0, y0, x1 - x0, y1 - y0, StretchModeFor(s), sx0, sy0, sx1 - sx0, sy1 - sy0);
+    else
+        picture.DrawStretched(dc, x0, y0, x1 - x0, y1 - y0, StretchModeFor(s), kFitNone, sx0, sy0, sx1 - sx0,
+                              sy1 - sy0);
 }
 
 } // namespace
@@ -124,17 +131,25 @@ void PaintFullSize(HWND mainWindow)
         return;
     }
     // At a fixed scale the picture lies in three frames, centred while it is not larger than
-    // the client area.
-    const int x = placed.x;
-    const int y = placed.y;
+    // the client area. On a HiDPI screen the placement is in screen pixels (100 % is one
+    // picture pixel per screen pixel) and the frames around it in units.
+    const double ratio = GetPixelRatio(dc);
+    const auto units = [ratio](int pixels, bool up) {
+        return ratio == 1.0 ? pixels : static_cast<int>(up ? std::ceil(pixels / ratio) : std::floor(pixels / ratio));
+    };
+    const int x = units(placed.x, false);
+    const int y = units(placed.y, false);
+    const int shownCx = units(placed.x + placed.cx, true) - x;
+    const int shownCy = units(placed.y + placed.cy, true) - y;
     OwnedPen light(CreatePen(PS_SOLID, 1, RGB(192, 192, 192)));
     const HPEN black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
     for (int ring = 3; ring <= 5; ++ring)
-        DrawFrame3D(dc, light, black, x - ring, y - ring, placed.cx + 2 * ring, placed.cy + 2 * ring);
-    if (placed.cx == picture->width && placed.cy == picture->height)
+        DrawFrame3D(dc, light, black, x - ring, y - ring, shownCx + 2 * ring, shownCy + 2 * ring);
+    if (ratio == 1.0 && placed.cx == picture->width && placed.cy == picture->height)
         picture->Draw(dc, x, y);
     else
-        DrawVisiblePart(dc, *picture, placed, cx, cy);
+        DrawVisiblePart(dc, *picture, placed, static_cast<int>(std::lround(cx * ratio)),
+                        static_cast<int>(std::lround(cy * ratio)));
 }
 
 void CloseFullSize()

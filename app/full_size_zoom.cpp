@@ -1,6 +1,7 @@
 #include "app/full_size_zoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/app_state.h"
@@ -19,6 +20,14 @@ ThumbnailPicture* ShownPicture()
 {
     AppState& app = App();
     return app.fullSizeView != 0 ? app.fullSizePicture.get() : nullptr;
+}
+
+// Client units as the screen pixels the zoom works in (more than one per unit on a HiDPI
+// screen, so that 100 % is one picture pixel per screen pixel).
+int ToScreenPixels(HWND mainWindow, int units)
+{
+    const double ratio = WindowPixelRatio(mainWindow);
+    return ratio == 1.0 ? units : static_cast<int>(std::lround(units * ratio));
 }
 
 POINT ClientMiddle(const ZoomSizes& sizes)
@@ -44,6 +53,7 @@ void ZoomByWheel(HWND mainWindow, WPARAM wParam, LPARAM lParam, bool horizontal)
     if ((keys & MK_CONTROL) != 0 && !horizontal) {
         POINT at = PointFromLParam(lParam);
         ScreenToClient(mainWindow, &at);
+        at = {ToScreenPixels(mainWindow, at.x), ToScreenPixels(mainWindow, at.y)};
         bool changed = false;
         for (int notches = std::abs(delta) / WHEEL_DELTA; notches > 0; --notches)
             changed = (delta > 0 ? zoom.StepIn(sizes, at.x, at.y) : zoom.StepOut(sizes, at.x, at.y)) || changed;
@@ -68,8 +78,8 @@ ZoomSizes FullSizeZoomSizes(HWND mainWindow)
     ZoomSizes sizes;
     RECT client{};
     GetClientRect(mainWindow, &client);
-    sizes.clientCx = client.right - client.left;
-    sizes.clientCy = client.bottom - client.top;
+    sizes.clientCx = ToScreenPixels(mainWindow, client.right - client.left);
+    sizes.clientCy = ToScreenPixels(mainWindow, client.bottom - client.top);
     if (const ThumbnailPicture* picture = App().fullSizePicture.get()) {
         sizes.pictureCx = picture->width;
         sizes.pictureCy = picture->height;
@@ -137,7 +147,8 @@ bool HandleFullSizeMouse(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lP
         app.panFrom = to;
         if (to == from)
             return true;
-        if (app.zoom.PanBy(FullSizeZoomSizes(mainWindow), to.x - from.x, to.y - from.y))
+        if (app.zoom.PanBy(FullSizeZoomSizes(mainWindow), ToScreenPixels(mainWindow, to.x - from.x),
+                           ToScreenPixels(mainWindow, to.y - from.y)))
             ShowZoomChange(mainWindow, false);
         return true;
     }

@@ -7,7 +7,9 @@
 #include "app/view_zoom.h"
 #include "platform/kernel/win_types.h"
 
-// The client size of the main window and the size of the full-size picture.
+// The client size of the main window and the size of the full-size picture, in screen pixels
+// (the client units times the window's device pixel ratio), so that 100 % shows one picture
+// pixel per screen pixel.
 ZoomSizes FullSizeZoomSizes(HWND mainWindow);
 
 // True when the key zooms and a picture is shown at full size (it has then been handled).

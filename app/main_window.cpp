@@ -1,7 +1,9 @@
-// The main window's class, its procedure, and its creation and destruction.
+// The main window's class, its procedure, its creation and destruction, and the loading of
+// a directory into its main mosaic (UM_LOADFILES).
 #include "app/main_window.h"
 
 #include <cstdint>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/diashow_commands.h"
@@ -16,6 +18,7 @@
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/gdi/gdi_dc.h"
+#include "platform/kernel/paths.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/menu.h"
 #include "platform/user/message_box.h"
@@ -145,18 +148,29 @@ void OnLoadFiles(WPARAM afresh, const char* filePattern)
     MosaicWnd* mosaic = App().mainMosaic.get();
     if (mosaic == nullptr || filePattern == nullptr)
         return;
-    if (mosaic->GetCount() > 0 && afresh != 0) {
-        mosaic->Clear();
-        mosaic->Refresh();
-    }
-    mosaic->LoadFiles(filePattern, mosaic->GetCount(), 1, 1);
-    MakeFirstItemCurrent(*mosaic);
-    mosaic->Refresh();
-    mosaic->SetCacheSize(mosaic->GetColumns() * mosaic->GetVisibleRows() * 8);
-    mosaic->StartLoading(0);
+    mosaic->ShowFiles(filePattern, afresh != 0);
 }
 
 } // namespace
+
+void ReloadDirectory()
+{
+    AppState& app = App();
+    MosaicWnd* mosaic = ActiveMosaic();
+    if (mosaic == nullptr)
+        return;
+    const std::string directory = WithTrailingSeparator(app.settings.currPath.View());
+    std::string filePattern = directory + std::string(app.settings.wildcardSpec.View());
+    // What the start argument loaded (a directory with every file, or its own pattern)
+    // reloads as it was, not with the type of the path dialog.
+    const std::string_view last = app.strings.lastLoadedSpec.View();
+    const std::size_t slash = last.rfind('/');
+    if (slash != std::string_view::npos && last.substr(0, slash + 1) == directory)
+        filePattern = std::string(last);
+    SendMessage(GetParent(mosaic->GetGridWindow()), UM_LOADFILES, 1, reinterpret_cast<LPARAM>(filePattern.c_str()));
+    // The reload starts again at the first picture.
+    SetTitleForCurrent(app.mainWindow);
+}
 
 void MakeFirstItemCurrent(MosaicWnd& mosaic)
 {

@@ -20,7 +20,7 @@ std::unique_ptr<MosaicWnd> CreateMainMosaic(HWND mainWindow, const Settings& set
     mosaic->SetMultiDragCursor(LoadCursor(ProgramInstance(), kMultiDragCursorId));
     mosaic->SetCaptionFont(captionFont);
     mosaic->SetCacheRoot(settings.cacheDir.GetText());
-    mosaic->sharedThumbnailRoot = SharedThumbnailRootOf(settings);
+    mosaic->SetSharedThumbnailRoot(SharedThumbnailRootOf(settings));
     // The program's decoder pool makes the thumbnails ahead of the loader; one core stays
     // for the window.
     mosaic->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));

@@ -128,7 +128,7 @@ void TogglePause(HWND mainWindow)
     MosaicWnd* active = ActiveMosaic();
     if (active == nullptr)
         return;
-    active->SetStop(active->stop ? 0 : 1);
+    active->SetStop(active->Loader().stop ? 0 : 1);
     ShowLoadingPause(mainWindow);
 }
 

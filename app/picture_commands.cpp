@@ -65,23 +65,19 @@ void DeleteCurrent(HWND mainWindow)
     MosaicWnd* mosaic = ActiveMosaic();
     if (mosaic == nullptr)
         return;
+    // 1. The main mosaic deletes files, but only when the user says so; the diashow only
+    // forgets its entries.
+    bool deleteFiles = false;
     if (mosaic == app.mainMosaic.get()) {
-        // 1. The main mosaic deletes files, but only when the user says so.
         if (MessageBox(mainWindow, kDeleteQuestion, "Vellumi", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return;
-        mosaic->SetDeleteFiles(1);
-    } else {
-        // 2. The diashow only forgets its entries.
-        mosaic->SetDeleteFiles(0);
+        deleteFiles = true;
     }
-    // 3. What the user marked, else the current item.
+    // 2. What the user marked, else the current item.
     WaitCursor wait;
-    const int removed = mosaic->GetMarkedCount() > 0 ? mosaic->RemoveMarked() : mosaic->RemoveItem(mosaic->GetCurrent());
-    mosaic->SetDeleteFiles(0);
-    if (!removed)
+    if (!mosaic->DeleteSelection(deleteFiles))
         return;
-    mosaic->Refresh();
-    // 4. In the full-size view the picture shown may be gone: the item that is current now
+    // 3. In the full-size view the picture shown may be gone: the item that is current now
     // is shown (so that the next step starts from it), or the mosaic when none is left.
     if (app.fullSizeView) {
         if (mosaic->GetCount() > 0 && mosaic->GetCurrent() >= 0)

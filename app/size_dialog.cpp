@@ -91,8 +91,8 @@ std::optional<int> BoxSizeOf(std::string_view text)
 int ThumbnailSizeDialog(HWND mainWindow)
 {
     const MosaicWnd* mosaic = App().mainMosaic.get();
-    const int boxCx = mosaic != nullptr ? mosaic->boxCx : App().settings.tmbCx;
-    const int boxCy = mosaic != nullptr ? mosaic->boxCy : App().settings.tmbCy;
+    const int boxCx = mosaic != nullptr ? mosaic->Appearance().boxCx : App().settings.tmbCx;
+    const int boxCy = mosaic != nullptr ? mosaic->Appearance().boxCy : App().settings.tmbCy;
     return DialogBox(*DialogResource(kSizeDialogId), mainWindow,
                      [boxCx, boxCy](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
                          switch (message) {

@@ -102,7 +102,7 @@ void ShowLoadingPause(HWND mainWindow)
     if (active == nullptr || menu == nullptr)
         return;
     // The item keeps whether it is enabled.
-    const bool paused = active->stop != 0;
+    const bool paused = active->Loader().stop != 0;
     const UINT from = paused ? kCmdStopLoading : kCmdContinueLoading;
     const UINT state = GetMenuState(menu, from, MF_BYCOMMAND);
     if (state == static_cast<UINT>(-1))

@@ -159,7 +159,7 @@ int LatencyRun(const std::string& mode)
     keys.nextPress = Clock::now() + kKeyEvery;
     keys.pressing = true;
     SetTimer(frame, kKeyTimer, 1);
-    PumpMessagesUntil([&] { return !mosaic->timerRunning; }, std::chrono::minutes(10));
+    PumpMessagesUntil([&] { return !mosaic->Loader().timerRunning; }, std::chrono::minutes(10));
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     keys.pressing = false;
     PumpMessagesUntil([&] { return keys.pending.empty(); }, std::chrono::seconds(10));
@@ -167,7 +167,7 @@ int LatencyRun(const std::string& mode)
     const long loaded = StatusKB("VmRSS");
 
     mosaic->ShowFiles(small + "/*.png", true);
-    PumpMessagesUntil([&] { return !mosaic->timerRunning; }, std::chrono::minutes(1));
+    PumpMessagesUntil([&] { return !mosaic->Loader().timerRunning; }, std::chrono::minutes(1));
     PumpMessages();
     const long final = StatusKB("VmRSS");
     const long peak = StatusKB("VmHWM");

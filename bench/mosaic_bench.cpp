@@ -146,8 +146,8 @@ struct Screen {
 
     bool VisibleCellsLoaded() const
     {
-        const int last = std::min(mosaic->lastVisible, mosaic->GetCount() - 1);
-        for (int i = std::max(mosaic->firstVisible, 0); i <= last; ++i)
+        const int last = std::min(mosaic->Geometry().lastVisible, mosaic->GetCount() - 1);
+        for (int i = std::max(mosaic->Geometry().firstVisible, 0); i <= last; ++i)
             if (mosaic->GetItem(i)->thumbnail() == nullptr)
                 return false;
         return true;
@@ -186,32 +186,32 @@ void LoadFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
     std::string drive;
     std::string directory;
     _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
-    mosaic.scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
+    MArray& scan = mosaic.NewScan(); // the mosaic is empty: so is its new scan list
     int position = 0;
     {
         const WaitCursor wait;
         find_t found;
         for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
-            SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, *mosaic.scanList);
+            SlideFile* item = mosaic.AddItem(path.c_str(), found.name.c_str(), position, scan);
             mosaic.Layout();
             if (item == nullptr)
                 continue;
-            if (position >= mosaic.firstVisible && position <= mosaic.lastVisible)
-                mosaic.RebuildDisplay(*mosaic.scanList);
+            if (position >= mosaic.Geometry().firstVisible && position <= mosaic.Geometry().lastVisible)
+                mosaic.RebuildDisplay(scan);
             ++position;
         }
     }
     mosaic.Layout();
-    mosaic.RebuildDisplay(*mosaic.scanList);
+    mosaic.RebuildDisplay(scan);
 }
 
 // What ShowFiles does on an empty mosaic, with the scan of LoadFilesOneByOne.
 void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 {
     LoadFilesOneByOne(mosaic, filePattern);
-    if (mosaic.current < 0 && mosaic.GetCount() > 0)
-        mosaic.current = 0;
+    if (mosaic.GetCurrent() < 0 && mosaic.GetCount() > 0)
+        mosaic.RepaintFocus(mosaic.SetCurrent(0));
     mosaic.Refresh();
     mosaic.SetCacheSize(mosaic.GetColumns() * mosaic.GetVisibleRows() * 8);
     mosaic.StartLoading(0);
@@ -219,7 +219,7 @@ void ShowFilesOneByOne(MosaicWnd& mosaic, const std::string& filePattern)
 
 void LoadFirstScreen(Screen& screen)
 {
-    while (!screen.VisibleCellsLoaded() && screen.mosaic->timerRunning)
+    while (!screen.VisibleCellsLoaded() && screen.mosaic->Loader().timerRunning)
         screen.Tick();
     UpdateWindow(screen.mosaic->GetGridWindow());
 }
@@ -324,9 +324,9 @@ int PeakMemoryRun(int n)
         Screen screen;
         screen.mosaic->ShowFiles(filePattern, true);
         const HWND grid = screen.mosaic->GetGridWindow();
-        for (int target : {0, screen.mosaic->scrollMax / 2, screen.mosaic->scrollMax}) {
+        for (int target : {0, screen.mosaic->Geometry().scrollMax / 2, screen.mosaic->Geometry().scrollMax}) {
             SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, target), 0);
-            while (screen.mosaic->timerRunning)
+            while (screen.mosaic->Loader().timerRunning)
                 screen.Tick();
             int loaded = 0;
             for (int i = 0; i < screen.mosaic->GetCount(); ++i)

@@ -84,10 +84,10 @@ ContactSheetSize ContactSheetSizeFor(const MosaicWnd& mosaic, int pictures, int 
     // Room for the columns with the same margin on the right as on the left; the layout
     // counts the scroll bar's width in, so the width stays below what gives one more column.
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const int symmetric = 2 * mosaic.gridLeft + (columns - 1) * mosaic.pitchX + mosaic.cellCx;
-    const int widest = mosaic.gridLeft + columns * mosaic.pitchX + mosaic.cellCx - bar - 1;
+    const int symmetric = 2 * mosaic.Appearance().gridLeft + (columns - 1) * mosaic.Geometry().pitchX + mosaic.Geometry().cellCx;
+    const int widest = mosaic.Appearance().gridLeft + columns * mosaic.Geometry().pitchX + mosaic.Geometry().cellCx - bar - 1;
     size.width = std::min(symmetric, widest);
-    size.height = 2 * mosaic.gridTop + mosaic.cellCy + std::max(rows - 1, 0) * mosaic.pitchY;
+    size.height = 2 * mosaic.Appearance().gridTop + mosaic.Geometry().cellCy + std::max(rows - 1, 0) * mosaic.Geometry().pitchY;
     return size;
 }
 
@@ -142,7 +142,7 @@ ContactSheet MakeContactSheet(const ContactSheetRequest& request)
     mosaic.Show();
     mosaic.SetCacheSize(2 * total); // every thumbnail stays loaded
     mosaic.StartLoading(0);
-    while (mosaic.timerRunning)
+    while (mosaic.Loader().timerRunning)
         SendMessage(mosaic.GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
 
     // Pictures that could not be read have left: the window shrinks to the rest.
@@ -158,7 +158,7 @@ ContactSheet MakeContactSheet(const ContactSheetRequest& request)
     mosaic.Move(0, 0, size.width, size.height);
     mosaic.StopLoading();
     sheet.columns = mosaic.GetColumns();
-    sheet.rows = mosaic.rowsTotal;
+    sheet.rows = mosaic.Geometry().rowsTotal;
 
     // Painted by the window's own painting, then taken from its surface.
     mosaic.Refresh();

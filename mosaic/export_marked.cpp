@@ -66,7 +66,7 @@ int ExportMarked(MosaicWnd& mosaic, std::string_view targetDirectory, std::strin
         if (item->marked || i == mosaic.GetCurrent())
             sources.push_back({std::string(item->fullPath().View()), std::string(item->baseName().View())});
     }
-    const ExportReading reading{mosaic.GetGridWindow(), mosaic.instance, true};
+    const ExportReading reading{mosaic.GetGridWindow(), mosaic.GetInstance(), true};
     QuestionReporter reporter(mosaic.GetGridWindow(), progress);
     const ExportOutcome outcome = ExportPictures(sources, targetDirectory, extension, reading, step, reporter);
 

@@ -9,16 +9,16 @@
 
 void MosaicWnd::SetBackgroundDecoders(std::unique_ptr<ThumbnailWorkers> workers)
 {
-    workers_ = std::move(workers);
-    if (workers_ && stop)
-        workers_->SetPaused(true);
+    loader_.workers = std::move(workers);
+    if (loader_.workers && loader_.stop)
+        loader_.workers->SetPaused(true);
 }
 
 bool MosaicWnd::UsesBackgroundDecoders() const
 {
     // Exact-size copies and thumbnails that are not written to the cache are left to the
     // loader (no mosaic of the program makes them).
-    return workers_ != nullptr && writeCache && !exactSize;
+    return loader_.workers != nullptr && loader_.writeCache && !loader_.exactSize;
 }
 
 bool MosaicWnd::MadeByBackgroundDecoders(const SlideFile& item) const
@@ -28,34 +28,34 @@ bool MosaicWnd::MadeByBackgroundDecoders(const SlideFile& item) const
 
 ThumbnailJob MosaicWnd::BackgroundJobFor(const SlideFile& item) const
 {
-    return {std::string(item.fullPath().View()), cacheRoot ? std::string(cacheRoot->View()) : std::string(),
-            static_cast<std::int16_t>(storedCx), static_cast<std::int16_t>(storedCy), PhotoCdResolution,
-            sharedThumbnailRoot};
+    return {std::string(item.fullPath().View()), loader_.cacheRoot ? std::string(loader_.cacheRoot->View()) : std::string(),
+            static_cast<std::int16_t>(loader_.storedCx), static_cast<std::int16_t>(loader_.storedCy), PhotoCdResolution,
+            loader_.sharedThumbnailRoot, loader_.pixelRatio};
 }
 
 void MosaicWnd::QueueBackgroundDecoding()
 {
-    if (!workers_)
+    if (!loader_.workers)
         return;
     std::vector<ThumbnailJob> jobs;
     if (UsesBackgroundDecoders()) {
-        const int keptFirst = loadNext - cacheSize / 2;
-        for (int p : BackgroundDecodingOrder(loadNext, loadLast, firstVisible, lastVisible, keptFirst)) {
+        const int keptFirst = loader_.loadNext - loader_.cacheSize / 2;
+        for (int p : BackgroundDecodingOrder(loader_.loadNext, loader_.loadLast, geometry_.firstVisible, geometry_.lastVisible, keptFirst)) {
             const SlideFile* item = GetItem(p);
             if (item != nullptr && item->thumbnail() == nullptr && MadeByBackgroundDecoders(*item))
                 jobs.push_back(BackgroundJobFor(*item));
         }
     }
-    workers_->Replace(std::move(jobs));
+    loader_.workers->Replace(std::move(jobs));
 }
 
 std::optional<ThumbnailResult> MosaicWnd::TakeBackgroundThumbnail(const SlideFile& item)
 {
-    std::optional<ThumbnailResult> result = workers_->Take(std::string(item.fullPath().View()));
+    std::optional<ThumbnailResult> result = loader_.workers->Take(std::string(item.fullPath().View()));
     if (!result) {
         // Not made yet: queued at the end if it fell out of the queue (items moved up after a
         // removal, or the queue was dropped).
-        workers_->Ensure(BackgroundJobFor(item));
+        loader_.workers->Ensure(BackgroundJobFor(item));
         return std::nullopt;
     }
     // The thumbnail joins the grid window as one made here would.

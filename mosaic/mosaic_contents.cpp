@@ -57,54 +57,68 @@ int IndexOfObject(const std::vector<std::pair<const MObject*, int>>& table, cons
 
 } // namespace
 
-void MosaicWnd::Clear()
+MosaicContents::MosaicContents() = default;
+MosaicContents::~MosaicContents() = default;
+
+void MosaicContents::MakeEmpty()
 {
-    // A drag in progress ends with its item.
-    if (dragItem != nullptr)
-        AbandonDrag();
-    // The work queued for the pictures that go is dropped.
-    if (workers_)
-        workers_->Cancel();
     masterList = std::make_unique<MSortedArray>(0, MCollection::kTakeAndDelete);
     displayList = std::make_unique<MArray>(0, MCollection::kBorrow);
     indexList = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);
-    // The scan list borrowed the items that are gone.
     scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
-    heldPaths_.clear();
+    heldPaths.clear();
+}
+
+MArray& MosaicWnd::NewScan()
+{
+    contents_.scanList = contents_.sortMode == 0 && contents_.displayList ? CopyOrder(*contents_.displayList)
+                                                                          : std::make_unique<MArray>(0, MCollection::kBorrow);
+    return *contents_.scanList;
+}
+
+void MosaicWnd::Clear()
+{
+    // A drag in progress ends with its item.
+    if (drag_.dragItem != nullptr)
+        AbandonDrag();
+    // The work queued for the pictures that go is dropped.
+    if (loader_.workers)
+        loader_.workers->Cancel();
+    // The scan list borrowed the items that are gone too.
+    contents_.MakeEmpty();
     // The thumbnails of the old directory are gone: their pages go back to the system.
     ReturnFreeMemoryToSystem();
     markedCount = 0;
     Layout();
-    loadNext = loadLast = 0;
-    loaderActive = 1;
+    loader_.loadNext = loader_.loadLast = 0;
+    loader_.loaderActive = 1;
 }
 
 void MosaicWnd::LoadFiles(std::string_view filePattern, int position, int resetScan, int isLast)
 {
-    if (!masterList)
+    if (!contents_.masterList)
         return;
     std::string drive;
     std::string directory;
     _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
 
     // A new scan list starts from the current display order when the list is unsorted.
-    if (resetScan) {
-        scanList = sortMode == 0 ? CopyOrder(*displayList) : std::make_unique<MArray>(0, MCollection::kBorrow);
-    }
+    if (resetScan)
+        NewScan();
 
     {
         const WaitCursor wait;
         find_t found;
         for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
-            SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), found.modified, position, *scanList);
+            SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), found.modified, position, *contents_.scanList);
             Layout();
             if (item == nullptr)
                 continue; // a file already held keeps no slot
             // Visible cells fill while the scan goes on.
-            if (position >= firstVisible && position <= lastVisible) {
+            if (position >= geometry_.firstVisible && position <= geometry_.lastVisible) {
                 JoinScannedItems();
-                RebuildDisplay(*scanList);
+                RebuildDisplay(*contents_.scanList);
             }
             ++position;
         }
@@ -113,25 +127,25 @@ void MosaicWnd::LoadFiles(std::string_view filePattern, int position, int resetS
 
     // The display order follows the items at the end (also between the files of one drop,
     // so that display and master list always match).
-    if (isLast || displayList->GetHighest() != masterList->GetHighest()) {
+    if (isLast || contents_.displayList->GetHighest() != contents_.masterList->GetHighest()) {
         Layout();
-        RebuildDisplay(*scanList);
+        RebuildDisplay(*contents_.scanList);
     }
 }
 
 std::unique_ptr<SlideFile> MosaicWnd::NewItem(const char* path, const char* name) const
 {
-    if (!masterList || path == nullptr)
+    if (!contents_.masterList || path == nullptr)
         return nullptr;
     // A file is held once: an item is a duplicate only when it names the same file.
-    if (heldPaths_.contains(path))
+    if (contents_.heldPaths.contains(path))
         return nullptr;
-    return std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(sortMode));
+    return std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(contents_.sortMode));
 }
 
 void MosaicWnd::PlaceInScan(SlideFile* item, int position, int before, MArray& scan) const
 {
-    if (sortMode != 0)
+    if (contents_.sortMode != 0)
         return; // the display order comes from the master list
     if (position >= before)
         scan.Add(item);
@@ -144,11 +158,11 @@ SlideFile* MosaicWnd::AddItem(const char* path, const char* name, int position, 
     std::unique_ptr<SlideFile> item = NewItem(path, name);
     if (!item)
         return nullptr;
-    const int before = masterList->GetHighest() + 1;
+    const int before = contents_.masterList->GetHighest() + 1;
     SlideFile* added = item.get();
-    if (masterList->Add(item.release()) < 0)
+    if (contents_.masterList->Add(item.release()) < 0)
         return nullptr; // the master list has deleted it
-    heldPaths_.insert(path);
+    contents_.heldPaths.insert(path);
     PlaceInScan(added, position, before, scan);
     return added;
 }
@@ -156,27 +170,27 @@ SlideFile* MosaicWnd::AddItem(const char* path, const char* name, int position, 
 SlideFile* MosaicWnd::AddScannedItem(const char* path, const char* name, std::uint32_t timeStamp, int position,
                                      MArray& scan)
 {
-    if (!masterList || path == nullptr)
+    if (!contents_.masterList || path == nullptr)
         return nullptr;
     // A file is held once (one look-up: held from here on).
-    if (!heldPaths_.emplace(path).second)
+    if (!contents_.heldPaths.emplace(path).second)
         return nullptr;
-    auto item = std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(sortMode), timeStamp);
+    auto item = std::make_unique<SlideFile>(path, name, 1, static_cast<std::int16_t>(contents_.sortMode), timeStamp);
     // The items found before it count, also those that have not joined the master list yet.
-    const int before = masterList->GetHighest() + 1 + static_cast<int>(scannedItems_.size());
+    const int before = contents_.masterList->GetHighest() + 1 + static_cast<int>(contents_.scannedItems.size());
     SlideFile* added = item.get();
     PlaceInScan(added, position, before, scan);
-    scannedItems_.push_back(std::move(item));
+    contents_.scannedItems.push_back(std::move(item));
     return added;
 }
 
 bool MosaicWnd::MasterListHasOneOrder() const
 {
-    if (sortMode != kSortNone && sortMode != kSortByName && sortMode != kSortByDate)
+    if (contents_.sortMode != kSortNone && contents_.sortMode != kSortByName && contents_.sortMode != kSortByDate)
         return false;
-    for (int i = 0; i <= masterList->GetHighest(); ++i) {
-        const auto* item = dynamic_cast<const SlideFile*>(masterList->At(i));
-        if (item == nullptr || item->sortKey() != sortMode)
+    for (int i = 0; i <= contents_.masterList->GetHighest(); ++i) {
+        const auto* item = dynamic_cast<const SlideFile*>(contents_.masterList->At(i));
+        if (item == nullptr || item->sortKey() != contents_.sortMode)
             return false;
     }
     return true;
@@ -184,10 +198,10 @@ bool MosaicWnd::MasterListHasOneOrder() const
 
 void MosaicWnd::JoinScannedItems()
 {
-    if (scannedItems_.empty())
+    if (contents_.scannedItems.empty())
         return;
-    std::vector<std::unique_ptr<SlideFile>> items = std::move(scannedItems_);
-    scannedItems_.clear();
+    std::vector<std::unique_ptr<SlideFile>> items = std::move(contents_.scannedItems);
+    contents_.scannedItems.clear();
 
     // Many items at once: where one Add after another would put them, without moving the
     // master list once per item. That needs every item compared by the same sort key.
@@ -197,7 +211,7 @@ void MosaicWnd::JoinScannedItems()
         objects.reserve(items.size());
         for (const auto& item : items)
             objects.push_back(item.get());
-        if (masterList->AddAll(objects)) {
+        if (contents_.masterList->AddAll(objects)) {
             for (auto& item : items)
                 static_cast<void>(item.release()); // the master list owns them now
             return;
@@ -207,37 +221,43 @@ void MosaicWnd::JoinScannedItems()
     // One by one, as AddItem adds them. An item the master list cannot take (it is full and
     // cannot grow) is forgotten first, since that Add deletes it.
     for (auto& item : items) {
-        const bool full = masterList->GetHighest() == masterList->GetLastIndex();
-        if (full && !masterList->Grow(masterList->GetLastIndex())) {
-            heldPaths_.erase(std::string(item->fullPath().View()));
-            RemovePointer(*scanList, item.get());
+        const bool full = contents_.masterList->GetHighest() == contents_.masterList->GetLastIndex();
+        if (full && !contents_.masterList->Grow(contents_.masterList->GetLastIndex())) {
+            contents_.heldPaths.erase(std::string(item->fullPath().View()));
+            RemovePointer(*contents_.scanList, item.get());
         }
-        masterList->Add(item.release());
+        contents_.masterList->Add(item.release());
     }
 }
 
 int MosaicWnd::MasterIndexOf(SlideFile* item)
 {
-    if (masterList->Search(item) == nullptr)
+    if (contents_.masterList->Search(item) == nullptr)
         return -1;
     // Equal items (same name and time stamp) lie side by side; find this one among them.
-    const int found = masterList->GetPosition();
-    for (int i = found; i <= masterList->GetHighest() && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); ++i)
-        if (masterList->At(i) == item)
+    const int found = contents_.masterList->GetPosition();
+    for (int i = found; i <= contents_.masterList->GetHighest() && item->IsEqual(*static_cast<SlideFile*>(contents_.masterList->At(i))); ++i)
+        if (contents_.masterList->At(i) == item)
             return i;
-    for (int i = found - 1; i >= 0 && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); --i)
-        if (masterList->At(i) == item)
+    for (int i = found - 1; i >= 0 && item->IsEqual(*static_cast<SlideFile*>(contents_.masterList->At(i))); --i)
+        if (contents_.masterList->At(i) == item)
             return i;
     return -1;
+}
+
+void MosaicWnd::RebuildDisplay()
+{
+    if (contents_.scanList)
+        RebuildDisplay(*contents_.scanList);
 }
 
 void MosaicWnd::RebuildDisplay(MArray& order)
 {
     auto display = std::make_unique<MArray>(0, MCollection::kBorrow);
     auto indexes = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);
-    if (sortMode != 0) {
-        for (int i = 0; i <= masterList->GetHighest(); ++i) {
-            if (MObject* item = masterList->At(i)) {
+    if (contents_.sortMode != 0) {
+        for (int i = 0; i <= contents_.masterList->GetHighest(); ++i) {
+            if (MObject* item = contents_.masterList->At(i)) {
                 indexes->Add(new MInts(i));
                 display->Add(item);
             }
@@ -248,9 +268,9 @@ void MosaicWnd::RebuildDisplay(MArray& order)
         std::vector<std::pair<const MObject*, int>> masterIndexes;
         const bool walked = MasterListHasOneOrder();
         if (walked) {
-            masterIndexes.reserve(static_cast<std::size_t>(masterList->GetHighest() + 1));
-            for (int i = 0; i <= masterList->GetHighest(); ++i)
-                masterIndexes.emplace_back(masterList->At(i), i);
+            masterIndexes.reserve(static_cast<std::size_t>(contents_.masterList->GetHighest() + 1));
+            for (int i = 0; i <= contents_.masterList->GetHighest(); ++i)
+                masterIndexes.emplace_back(contents_.masterList->At(i), i);
             std::sort(masterIndexes.begin(), masterIndexes.end(), ByObject);
         }
         for (int p = 0; p <= order.GetHighest(); ++p) {
@@ -261,31 +281,31 @@ void MosaicWnd::RebuildDisplay(MArray& order)
             if (i < 0)
                 continue;
             indexes->Add(new MInts(i));
-            display->Add(masterList->At(i));
+            display->Add(contents_.masterList->At(i));
         }
     }
-    displayList = std::move(display);
-    indexList = std::move(indexes);
+    contents_.displayList = std::move(display);
+    contents_.indexList = std::move(indexes);
 }
 
 bool MosaicWnd::DeleteItemFiles(const SlideFile& item)
 {
     const std::string_view picture = item.fullPath().View();
     if (MoveToTrash(picture).empty()) {
-        if (permanentDeleteAnswer == 0) {
+        if (contents_.permanentDeleteAnswer == 0) {
             const HWND owner = notifyWindow != nullptr ? notifyWindow : parentWindow;
-            permanentDeleteAnswer = MessageBox(owner, kPermanentDeleteQuestion, "Vellumi",
+            contents_.permanentDeleteAnswer = MessageBox(owner, kPermanentDeleteQuestion, "Vellumi",
                                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         }
-        if (permanentDeleteAnswer != IDYES || !RemoveFile(picture))
+        if (contents_.permanentDeleteAnswer != IDYES || !RemoveFile(picture))
             return false;
     }
     // The cache file goes whenever there is one, loaded or not.
     std::string cacheFile;
     if (const ThumbnailPicture* thumbnail = item.thumbnail(); thumbnail != nullptr && thumbnail->cachePath)
         cacheFile = thumbnail->cachePath->GetText();
-    else if (cacheRoot)
-        cacheFile = CachePathFor(cacheRoot->View(), item.fullPath().View());
+    else if (loader_.cacheRoot)
+        cacheFile = CachePathFor(loader_.cacheRoot->View(), item.fullPath().View());
     FileStatus status;
     if (!cacheFile.empty() && GetFileStatus(cacheFile, status) && status.regular)
         RemoveFile(cacheFile);
@@ -294,14 +314,14 @@ bool MosaicWnd::DeleteItemFiles(const SlideFile& item)
 
 int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
 {
-    if (!displayList || position < 0 || position >= count)
+    if (!contents_.displayList || position < 0 || position >= geometry_.count)
         return 0;
     // The display order without the item.
-    auto order = CopyOrder(*displayList);
+    auto order = CopyOrder(*contents_.displayList);
     if (order->GetHighest() < 0)
         return 0;
-    auto* item = dynamic_cast<SlideFile*>(displayList->At(position));
-    const auto* index = dynamic_cast<const MInts*>(indexList->At(position));
+    auto* item = dynamic_cast<SlideFile*>(contents_.displayList->At(position));
+    const auto* index = dynamic_cast<const MInts*>(contents_.indexList->At(position));
     if (item == nullptr || index == nullptr)
         return 0;
     if (deleteItemFiles && !DeleteItemFiles(*item))
@@ -312,12 +332,12 @@ int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
     if (item->marked)
         --markedCount;
     ForgetDragPosition(position, item);
-    heldPaths_.erase(std::string(item->fullPath().View()));
-    RemovePointer(*scanList, item);
+    contents_.heldPaths.erase(std::string(item->fullPath().View()));
+    RemovePointer(*contents_.scanList, item);
     const int masterIndex = index->value;
-    displayList.reset();
-    indexList.reset();
-    masterList->RemoveAt(masterIndex);
+    contents_.displayList.reset();
+    contents_.indexList.reset();
+    contents_.masterList->RemoveAt(masterIndex);
 
     RebuildDisplay(*order);
     Layout();
@@ -326,24 +346,24 @@ int MosaicWnd::RemoveAtPosition(int position, bool deleteItemFiles)
 
 int MosaicWnd::RemoveItem(int position)
 {
-    const int removed = RemoveAtPosition(position, deleteFiles != 0);
-    deleteFiles = 0; // the permission ends with the removal
-    permanentDeleteAnswer = 0;
+    const int removed = RemoveAtPosition(position, contents_.deleteFiles != 0);
+    contents_.deleteFiles = 0; // the permission ends with the removal
+    contents_.permanentDeleteAnswer = 0;
     return removed;
 }
 
 int MosaicWnd::RemoveMarked()
 {
     int removed = 0;
-    for (int p = 0; p < count;) {
+    for (int p = 0; p < geometry_.count;) {
         const SlideFile* item = GetItem(p);
-        if (item != nullptr && item->marked && RemoveAtPosition(p, deleteFiles != 0))
+        if (item != nullptr && item->marked && RemoveAtPosition(p, contents_.deleteFiles != 0))
             removed = 1; // the next item now sits at p
         else
             ++p;
     }
-    deleteFiles = 0;
-    permanentDeleteAnswer = 0;
+    contents_.deleteFiles = 0;
+    contents_.permanentDeleteAnswer = 0;
     return removed;
 }
 
@@ -351,28 +371,31 @@ int MosaicWnd::RemoveEntry(int position) { return RemoveAtPosition(position, fal
 
 void MosaicWnd::ShowFiles(std::string_view filePattern, bool afresh)
 {
-    if (count > 0 && afresh) {
+    if (geometry_.count > 0 && afresh) {
         Clear();
         Refresh();
     }
-    LoadFiles(filePattern, count, 1, 1);
-    if (current < 0 && count > 0)
-        current = 0; // a loaded mosaic has a current item
+    LoadFiles(filePattern, geometry_.count, 1, 1);
+    // A freshly loaded mosaic starts at its first picture, so Enter and the arrows act on
+    // what the user sees first.
+    if (current < 0 && geometry_.count > 0)
+        RepaintFocus(SetCurrent(0));
     Refresh();
-    SetCacheSize(columns * visibleRows * 8);
+    SetCacheSize(geometry_.columns * geometry_.visibleRows * 8);
     StartLoading(0);
 }
 
 int MosaicWnd::DeleteSelection(bool deleteFilesGranted)
 {
-    deleteFiles = deleteFilesGranted ? 1 : 0;
+    contents_.deleteFiles = deleteFilesGranted ? 1 : 0;
     int removed = 0;
     {
         const WaitCursor wait;
-        removed = markedCount > 1 ? RemoveMarked() : RemoveItem(current);
+        // What the user marked, else the current item.
+        removed = markedCount > 0 ? RemoveMarked() : RemoveItem(current);
     }
     // The permission never outlives the command, also when nothing was removed.
-    deleteFiles = 0;
+    contents_.deleteFiles = 0;
     if (removed)
         Refresh();
     return removed;
@@ -390,8 +413,8 @@ void MosaicWnd::RecreateCurrentThumbnail()
     }
     item->SetThumbnail(nullptr);
     item->displayCx = item->displayCy = 0;
-    SetStoredSize(boxCx, boxCy);
+    SetStoredSize(appearance_.boxCx, appearance_.boxCy);
     // Load from the visible part, so that the cells on screen keep their thumbnails.
-    StartLoading(firstVisible);
+    StartLoading(geometry_.firstVisible);
     RepaintCell(current);
 }

@@ -40,30 +40,30 @@ RECT ImageRect(const SlideFile& item, int x, int y)
 void MosaicWnd::BeginDrag(int x, int y, bool moveDrag)
 {
     // 1. No drag yet.
-    blankIndex = dropTarget = dragSource = -1;
-    if (dragMode == kDragOff)
+    drag_.blankIndex = drag_.dropTarget = drag_.dragSource = -1;
+    if (drag_.dragMode == kDragOff)
         return;
     // 2. The item under the pointer is the source.
     const MosaicHit hit = HitTest(x, y);
-    dragSource = hit.index;
-    if (dragSource < 0)
+    drag_.dragSource = hit.index;
+    if (drag_.dragSource < 0)
         return;
     // 3. Tell the notify window.
-    Send(UM_DRAGSTART, static_cast<WPARAM>(dragSource), MakePointLParam(x, y));
-    SetCursor(dragStartCursor);
+    Send(UM_DRAGSTART, static_cast<WPARAM>(drag_.dragSource), MakePointLParam(x, y));
+    SetCursor(drag_.dragStartCursor);
     // 4. A move-drag leaves its cell empty while it runs; the thumbnail keeps its place
     // under the pointer.
-    blankIndex = moveDrag ? dragSource : -1;
+    drag_.blankIndex = moveDrag ? drag_.dragSource : -1;
     SetCapture(gridWindow);
-    sourceX = hit.corner.x;
-    sourceY = hit.corner.y;
-    lastX = x;
-    lastY = y;
-    grabX = x - sourceX;
-    grabY = y - sourceY;
-    dragItem = GetItem(dragSource);
-    popupShown = 0;
-    imageInWindow = 0;
+    drag_.sourceX = hit.corner.x;
+    drag_.sourceY = hit.corner.y;
+    drag_.lastX = x;
+    drag_.lastY = y;
+    drag_.grabX = x - drag_.sourceX;
+    drag_.grabY = y - drag_.sourceY;
+    drag_.dragItem = GetItem(drag_.dragSource);
+    drag_.popupShown = 0;
+    drag_.imageInWindow = 0;
 }
 
 // Repaints the part of the old image rectangle that the new one does not cover, so that the
@@ -86,10 +86,10 @@ void MosaicWnd::RepaintUncovered(const RECT& oldRect, const RECT& newRect)
 // "Hides" the pop-up: it stays shown, empty, at (0, 0) with no size.
 void MosaicWnd::HideDragPopup()
 {
-    if (dragWindow == nullptr)
+    if (drag_.dragWindow == nullptr)
         return;
-    MoveWindow(dragWindow, 0, 0, 0, 0, TRUE);
-    UpdateWindow(dragWindow);
+    MoveWindow(drag_.dragWindow, 0, 0, 0, 0, TRUE);
+    UpdateWindow(drag_.dragWindow);
     UpdateWindow(parentWindow);
 }
 
@@ -98,24 +98,24 @@ void MosaicWnd::HideDragPopup()
 // nothing drawn, and the place of the thumbnail is just repainted.
 void MosaicWnd::PutBack()
 {
-    blankIndex = -1;
-    if (popupShown) {
+    drag_.blankIndex = -1;
+    if (drag_.popupShown) {
         HideDragPopup();
-        popupShown = 0;
+        drag_.popupShown = 0;
     }
-    if (dragItem == nullptr)
+    if (drag_.dragItem == nullptr)
         return;
-    const RECT last = ImageRect(*dragItem, lastX - grabX, lastY - grabY);
-    const bool sourceVisible = dragSource >= firstVisible && dragSource <= lastVisible;
+    const RECT last = ImageRect(*drag_.dragItem, drag_.lastX - drag_.grabX, drag_.lastY - drag_.grabY);
+    const bool sourceVisible = drag_.dragSource >= geometry_.firstVisible && drag_.dragSource <= geometry_.lastVisible;
     if (!sourceVisible) {
         RepaintUncovered(last, RECT{});
         return;
     }
-    const RECT box = PictureBoxRect(dragSource);
-    const RECT source = ImageRect(*dragItem, box.left, box.top);
+    const RECT box = PictureBoxRect(drag_.dragSource);
+    const RECT source = ImageRect(*drag_.dragItem, box.left, box.top);
     RepaintUncovered(last, source);
     WindowDc dc(gridWindow);
-    dragItem->Draw(dc, box.left, box.top);
+    drag_.dragItem->Draw(dc, box.left, box.top);
 }
 
 // The full paths a drop hands over: every marked item in display order when several are
@@ -124,11 +124,11 @@ std::vector<std::string> MosaicWnd::DraggedPaths() const
 {
     std::vector<std::string> paths;
     if (markedCount > 1) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < geometry_.count; ++i)
             if (const SlideFile* item = GetItem(i); item != nullptr && item->marked)
                 paths.emplace_back(item->fullPath().View());
-    } else if (dragItem != nullptr) {
-        paths.emplace_back(dragItem->fullPath().View());
+    } else if (drag_.dragItem != nullptr) {
+        paths.emplace_back(drag_.dragItem->fullPath().View());
     }
     return paths;
 }
@@ -136,12 +136,12 @@ std::vector<std::string> MosaicWnd::DraggedPaths() const
 // True while the screen point lies over a window of the program other than the drag pop-up.
 bool MosaicWnd::OverProgramWindow(POINT screen) const
 {
-    const bool popupVisible = dragWindow != nullptr && IsWindowVisible(dragWindow);
+    const bool popupVisible = drag_.dragWindow != nullptr && IsWindowVisible(drag_.dragWindow);
     if (popupVisible)
-        ShowWindow(dragWindow, SW_HIDE);
+        ShowWindow(drag_.dragWindow, SW_HIDE);
     const HWND under = WindowFromPoint(screen);
     if (popupVisible)
-        ShowWindow(dragWindow, SW_SHOWNA);
+        ShowWindow(drag_.dragWindow, SW_SHOWNA);
     return under != nullptr;
 }
 
@@ -152,16 +152,16 @@ bool MosaicWnd::HandToDesktop(int x, int y)
 {
     POINT screen{x, y};
     ClientToScreen(gridWindow, &screen);
-    if (OverProgramWindow(screen) || dragItem == nullptr)
+    if (OverProgramWindow(screen) || drag_.dragItem == nullptr)
         return false;
     const std::vector<std::string> paths = DraggedPaths();
     // The desktop's drag carries the files from here on; the pop-up would stay frozen where
     // the pointer left the program, so it goes (the next move inside shows it again).
-    if (popupShown) {
+    if (drag_.popupShown) {
         HideDragPopup();
-        popupShown = 0;
+        drag_.popupShown = 0;
     }
-    const DesktopDrag result = desktopDragger_ ? desktopDragger_(gridWindow, paths) : DragFilesToDesktop(gridWindow, paths);
+    const DesktopDrag result = drag_.desktopDragger ? drag_.desktopDragger(gridWindow, paths) : DragFilesToDesktop(gridWindow, paths);
     if (result == DesktopDrag::Unavailable)
         return false;
     // The button is up now: end the drag as a drop outside that has already been handed over.
@@ -177,60 +177,60 @@ bool MosaicWnd::HandToDesktop(int x, int y)
 void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
 {
     const bool buttonHeld = keyState == MK_LBUTTON || keyState == (MK_LBUTTON | MK_SHIFT);
-    if (trackingDesktopDrag_)
+    if (drag_.trackingDesktopDrag)
         return;
     // Several marked items: the thumbnail stays, the cursor says what is dragged.
     if (markedCount >= 2) {
-        multiDragMoved = 1;
+        drag_.multiDragMoved = 1;
         if (buttonHeld)
-            SetCursor(multiDragCursor);
-        if (dragMode != kDragOff && dragItem != nullptr && dragSource != -1 && buttonHeld) {
-            trackingDesktopDrag_ = true;
+            SetCursor(drag_.multiDragCursor);
+        if (drag_.InProgress() && buttonHeld) {
+            drag_.trackingDesktopDrag = true;
             HandToDesktop(x, y);
-            trackingDesktopDrag_ = false;
+            drag_.trackingDesktopDrag = false;
         }
         return;
     }
-    if (dragMode == kDragOff || dragItem == nullptr || dragSource == -1)
+    if (!drag_.InProgress())
         return;
     if (buttonHeld) {
-        trackingDesktopDrag_ = true;
+        drag_.trackingDesktopDrag = true;
         const bool handed = HandToDesktop(x, y);
-        trackingDesktopDrag_ = false;
+        drag_.trackingDesktopDrag = false;
         if (handed)
             return;
     }
 
-    const RECT image = ImageRect(*dragItem, x - grabX, y - grabY);
-    const RECT previous = ImageRect(*dragItem, lastX - grabX, lastY - grabY);
-    const bool outside = dragOutside && (image.right >= clientCx || image.bottom >= clientCy || image.left < 0 || image.top < 0);
+    const RECT image = ImageRect(*drag_.dragItem, x - drag_.grabX, y - drag_.grabY);
+    const RECT previous = ImageRect(*drag_.dragItem, drag_.lastX - drag_.grabX, drag_.lastY - drag_.grabY);
+    const bool outside = drag_.dragOutside && (image.right >= geometry_.clientCx || image.bottom >= geometry_.clientCy || image.left < 0 || image.top < 0);
     if (outside) {
         // The thumbnail goes into the pop-up, which floats above every window.
-        if (imageInWindow) {
+        if (drag_.imageInWindow) {
             RepaintUncovered(previous, RECT{});
-            imageInWindow = 0;
+            drag_.imageInWindow = 0;
         }
-        popupShown = 1;
+        drag_.popupShown = 1;
         POINT corner{image.left, image.top};
         ClientToScreen(gridWindow, &corner);
-        MoveWindow(dragWindow, corner.x, corner.y, dragItem->displayCx, dragItem->displayCy, TRUE);
-        ShowWindow(dragWindow, SW_SHOWNA);
-        InvalidateRect(dragWindow, nullptr, FALSE);
-        UpdateWindow(dragWindow);
+        MoveWindow(drag_.dragWindow, corner.x, corner.y, drag_.dragItem->displayCx, drag_.dragItem->displayCy, TRUE);
+        ShowWindow(drag_.dragWindow, SW_SHOWNA);
+        InvalidateRect(drag_.dragWindow, nullptr, FALSE);
+        UpdateWindow(drag_.dragWindow);
         UpdateWindow(parentWindow);
-        lastX = x;
-        lastY = y;
+        drag_.lastX = x;
+        drag_.lastY = y;
         return;
     }
 
     // Inside: the pop-up empties, or the part of the thumbnail it left is repainted.
-    if (popupShown) {
+    if (drag_.popupShown) {
         HideDragPopup();
-        popupShown = 0;
+        drag_.popupShown = 0;
     } else {
         RepaintUncovered(previous, image);
     }
-    if (y < kScrollMargin || y > clientCy - kScrollMargin) {
+    if (y < kScrollMargin || y > geometry_.clientCy - kScrollMargin) {
         // Near the top or bottom edge the grid scrolls one row per mouse message.
         InvalidateRect(gridWindow, &image, TRUE);
         UpdateWindow(gridWindow);
@@ -238,11 +238,11 @@ void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
     }
     {
         WindowDc dc(gridWindow);
-        dragItem->Draw(dc, image.left, image.top);
+        drag_.dragItem->Draw(dc, image.left, image.top);
     }
-    imageInWindow = 1;
-    lastX = x;
-    lastY = y;
+    drag_.imageInWindow = 1;
+    drag_.lastX = x;
+    drag_.lastY = y;
 }
 
 // Moves the item at display position source to target (the items between close up towards
@@ -250,8 +250,8 @@ void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
 void MosaicWnd::ReorderDisplay(int source, int target, bool swap)
 {
     std::vector<MObject*> order;
-    for (int i = 0; i <= displayList->GetHighest(); ++i)
-        if (MObject* object = displayList->At(i))
+    for (int i = 0; i <= contents_.displayList->GetHighest(); ++i)
+        if (MObject* object = contents_.displayList->At(i))
             order.push_back(object);
     if (source < 0 || target < 0 || source >= static_cast<int>(order.size()) || target >= static_cast<int>(order.size()))
         return;
@@ -270,20 +270,20 @@ void MosaicWnd::ReorderDisplay(int source, int target, bool swap)
 
 void MosaicWnd::DropOnCell(int x, int y)
 {
-    const int source = dragSource;
-    const int target = dropTarget;
-    if (sortMode != 0 || target == source) {
+    const int source = drag_.dragSource;
+    const int target = drag_.dropTarget;
+    if (contents_.sortMode != 0 || target == source) {
         // 1. Nothing moves in a sorted mosaic or on the item's own cell.
         PutBack();
     } else {
-        blankIndex = -1;
-        if (popupShown) {
+        drag_.blankIndex = -1;
+        if (drag_.popupShown) {
             HideDragPopup();
-            popupShown = 0;
+            drag_.popupShown = 0;
         }
         const int oldCurrent = current;
-        ReorderDisplay(source, target, dragMode == kDragSwap);
-        if (dragMode == kDragMove) {
+        ReorderDisplay(source, target, drag_.dragMode == kDragSwap);
+        if (drag_.dragMode == kDragMove) {
             // 2. The current index follows the items.
             if (current == source)
                 current = target;
@@ -302,9 +302,9 @@ void MosaicWnd::DropOnCell(int x, int y)
         {
             WindowDc dc(gridWindow);
             const RECT box = PictureBoxRect(target);
-            dragItem->Draw(dc, box.left, box.top);
+            drag_.dragItem->Draw(dc, box.left, box.top);
         }
-        if (dragMode == kDragMove) {
+        if (drag_.dragMode == kDragMove) {
             for (int i = std::min(source, target); i <= std::max(source, target); ++i) {
                 const RECT cell = CellRect(i);
                 InvalidateRect(gridWindow, &cell, FALSE);
@@ -340,18 +340,18 @@ void MosaicWnd::FinishOutside(int x, int y, bool removeAllowed, bool handOver)
         }
     }
     // The drag is over before anything leaves the mosaic.
-    const int source = dragSource;
+    const int source = drag_.dragSource;
     EndDragState();
     // 3. Shift held at the release: the items leave this mosaic. The source is gone already
     // when the loader removed it while the files were on their way.
-    if (removeAllowed && removeOnMoveOut) {
+    if (removeAllowed && drag_.removeOnMoveOut) {
         SetDeleteFiles(0);
         if (markedCount <= 1) {
             if (source < 0)
                 return;
             HideDragPopup();
             const int old = current;
-            if (source < current || current == count - 1)
+            if (source < current || current == geometry_.count - 1)
                 current = std::max(current - 1, 0);
             RepaintFocus(old);
             RemoveEntry(source);
@@ -366,16 +366,16 @@ void MosaicWnd::EndDragState()
 {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     ReleaseCapture();
-    dragItem = nullptr;
-    dragSource = -1;
-    blankIndex = -1;
-    popupShown = 0;
-    imageInWindow = 0;
+    drag_.dragItem = nullptr;
+    drag_.dragSource = -1;
+    drag_.blankIndex = -1;
+    drag_.popupShown = 0;
+    drag_.imageInWindow = 0;
 }
 
 void MosaicWnd::ForgetDragPosition(int position, const SlideFile* item)
 {
-    if (dragItem != nullptr && (dragItem == item || dragSource == position)) {
+    if (drag_.dragItem != nullptr && (drag_.dragItem == item || drag_.dragSource == position)) {
         AbandonDrag();
         return;
     }
@@ -386,10 +386,10 @@ void MosaicWnd::ForgetDragPosition(int position, const SlideFile* item)
         else if (index == position)
             index = -1;
     };
-    follow(dragSource);
-    follow(blankIndex);
-    follow(dropTarget);
-    follow(umDropTarget);
+    follow(drag_.dragSource);
+    follow(drag_.blankIndex);
+    follow(drag_.dropTarget);
+    follow(drag_.umDropTarget);
 }
 
 // The dragged item leaves the mosaic while the button is held (the loader found it
@@ -397,23 +397,23 @@ void MosaicWnd::ForgetDragPosition(int position, const SlideFile* item)
 // capture goes, so that the release finds no drag.
 void MosaicWnd::AbandonDrag()
 {
-    if (popupShown)
+    if (drag_.popupShown)
         HideDragPopup();
-    if (imageInWindow && dragItem != nullptr && gridWindow != nullptr) {
-        const RECT last = ImageRect(*dragItem, lastX - grabX, lastY - grabY);
+    if (drag_.imageInWindow && drag_.dragItem != nullptr && gridWindow != nullptr) {
+        const RECT last = ImageRect(*drag_.dragItem, drag_.lastX - drag_.grabX, drag_.lastY - drag_.grabY);
         InvalidateRect(gridWindow, &last, TRUE);
     }
-    dropTarget = -1;
+    drag_.dropTarget = -1;
     EndDragState();
 }
 
 // Drop: on the left button going up.
 void MosaicWnd::EndDrag(int x, int y, bool removeAllowed)
 {
-    if (dragMode == kDragOff || dragItem == nullptr || dragSource == -1)
+    if (!drag_.InProgress())
         return;
-    dropTarget = HitTest(x, y).index;
-    if (dropTarget >= 0) {
+    drag_.dropTarget = HitTest(x, y).index;
+    if (drag_.dropTarget >= 0) {
         DropOnCell(x, y);
         EndDragState();
     } else {

@@ -33,48 +33,48 @@ void MosaicWnd::OnDropFiles(WPARAM wParam)
     DragQueryPoint(drop, &at);
     ScreenToClient(gridWindow, &at);
     const MosaicHit hit = HitTest(at.x, at.y);
-    const int first = hit.index >= 0 ? hit.index : count;
+    const int first = hit.index >= 0 ? hit.index : geometry_.count;
     // 3. Each file at its full length; a directory adds nothing. The next file goes after
     // the ones already added.
     int position = first;
     for (UINT i = 0; i < n; ++i) {
         const std::string path = DragQueryFile(drop, i);
-        const int before = count;
+        const int before = geometry_.count;
         LoadFiles(path, position, i == 0, i + 1 == n);
-        position += count - before;
+        position += geometry_.count - before;
     }
     // 4. Show them.
     Refresh();
     SetCurrent(first);
-    StartLoading(firstVisible);
+    StartLoading(geometry_.firstVisible);
     // 5. The block is released in every case.
     DragFinish(drop);
 }
 
 LRESULT MosaicWnd::OnWindowFromPoint(LPARAM point)
 {
-    if (dragMode == kDragOff)
+    if (drag_.dragMode == kDragOff)
         return 0;
     const POINT p = PointFromLParam(point);
-    umDropTarget = HitTest(p.x, p.y).index;
+    drag_.umDropTarget = HitTest(p.x, p.y).index;
     return 1;
 }
 
 LRESULT MosaicWnd::OnDropThumbnail(LPARAM itemPointer)
 {
     const auto* item = reinterpret_cast<const SlideFile*>(itemPointer);
-    if (item == nullptr || dragMode == kDragOff)
+    if (item == nullptr || drag_.dragMode == kDragOff)
         return 0;
     const auto clone = std::make_unique<SlideFile>(*item);
-    const int before = count;
-    const int position = umDropTarget >= 0 ? umDropTarget : count;
+    const int before = geometry_.count;
+    const int position = drag_.umDropTarget >= 0 ? drag_.umDropTarget : geometry_.count;
     LoadFiles(clone->fullPath().View(), position, 1, 1);
-    if (count == before)
+    if (geometry_.count == before)
         return 0;
-    if (umDropTarget >= 0) {
-        StartLoading(umDropTarget);
+    if (drag_.umDropTarget >= 0) {
+        StartLoading(drag_.umDropTarget);
         return 0;
     }
-    RepaintCell(count - 1);
+    RepaintCell(geometry_.count - 1);
     return 1;
 }

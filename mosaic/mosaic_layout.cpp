@@ -2,6 +2,7 @@
 // area, and the scroll range.
 #include <algorithm>
 
+#include "mosaic/mosaic_geometry.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window_metrics.h"
@@ -12,32 +13,28 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 } // namespace
 
-void MosaicWnd::Layout()
+void MosaicGeometry::Compute(const MosaicAppearance& look, int itemCount, int scrollBarCx)
 {
     // Cell sizes: picture box, margins and caption, then the rings and bevels around them.
-    captionCy = showCaptions ? textHeight + captionGap : 0;
-    areaCx = boxCx + 2 * marginX;
-    areaCy = boxCy + 2 * marginY + captionCy;
-    const int frames = innerFrameWidth + ringWidth + outerFrameWidth;
+    captionCy = look.showCaptions ? look.textHeight + look.captionGap : 0;
+    areaCx = look.boxCx + 2 * look.marginX;
+    areaCy = look.boxCy + 2 * look.marginY + captionCy;
+    const int frames = look.innerFrameWidth + look.ringWidth + look.outerFrameWidth;
     cellCx = areaCx + 2 * frames;
     cellCy = areaCy + 2 * frames;
-    pitchX = std::max(cellCx + gapX, 1);
-    pitchY = std::max(cellCy + gapY, 1);
-
-    // The master list has no holes: its items are slots 0 to the highest. The items a scan
-    // in progress has found count too.
-    count = masterList ? masterList->GetHighest() + 1 + static_cast<int>(scannedItems_.size()) : 0;
-    current = std::min(current, count - 1);
+    pitchX = std::max(cellCx + look.gapX, 1);
+    pitchY = std::max(cellCy + look.gapY, 1);
+    count = itemCount;
 
     // Columns: the client width counts with the scroll bar's width, so that showing the bar
     // does not change the column count (the last column may lie partly under it).
-    const int t = clientCx + GetSystemMetrics(SM_CXVSCROLL) - gridLeft - cellCx;
+    const int t = clientCx + scrollBarCx - look.gridLeft - cellCx;
     columns = t < 0 ? 0 : t / pitchX + 1;
     columns = std::min(columns, count);
     rowsTotal = columns != 0 ? CeilDiv(count, columns) : 0;
 
     // Rows: partly visible rows count.
-    const int a = clientCy - 2 * gridTop - cellCy;
+    const int a = clientCy - 2 * look.gridTop - cellCy;
     visibleRows = a < 0 ? 0 : CeilDiv(a, pitchY) + 1;
     if (rowsTotal < visibleRows) {
         visibleRows = rowsTotal;
@@ -53,27 +50,36 @@ void MosaicWnd::Layout()
     topRow = std::max(0, std::min(topRow, scrollMax));
     firstVisible = topRow * columns;
     lastVisible = (topRow + visibleRows) * columns - 1;
+}
+
+void MosaicWnd::Layout()
+{
+    // The master list has no holes: its items are slots 0 to the highest. The items a scan
+    // in progress has found count too.
+    const int items = contents_.masterList ? contents_.masterList->GetHighest() + 1 + static_cast<int>(contents_.scannedItems.size()) : 0;
+    geometry_.Compute(appearance_, items, GetSystemMetrics(SM_CXVSCROLL));
+    current = std::min(current, geometry_.count - 1);
 
     // The scroll bar is only set while there is something to scroll.
     // (A bar that shows these values already is not touched: a directory scan lays out once
     // per file.)
-    if (scrollMax > 0 && gridWindow != nullptr) {
+    if (geometry_.scrollMax > 0 && gridWindow != nullptr) {
         int minPos = 0;
         int maxPos = 0;
-        if (!GetScrollRange(gridWindow, SB_VERT, &minPos, &maxPos) || minPos != 0 || maxPos != scrollMax)
-            SetScrollRange(gridWindow, SB_VERT, 0, scrollMax, TRUE);
-        if (GetScrollPos(gridWindow, SB_VERT) != topRow)
-            SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
+        if (!GetScrollRange(gridWindow, SB_VERT, &minPos, &maxPos) || minPos != 0 || maxPos != geometry_.scrollMax)
+            SetScrollRange(gridWindow, SB_VERT, 0, geometry_.scrollMax, TRUE);
+        if (GetScrollPos(gridWindow, SB_VERT) != geometry_.topRow)
+            SetScrollPos(gridWindow, SB_VERT, geometry_.topRow, TRUE);
     }
 }
 
 RECT MosaicWnd::CellRect(int index) const
 {
-    if (columns <= 0 || index < firstVisible || index > lastVisible)
+    if (geometry_.columns <= 0 || index < geometry_.firstVisible || index > geometry_.lastVisible)
         return RECT{0, 0, 0, 0};
-    const int x = gridLeft + ((index - firstVisible) % columns) * pitchX;
-    const int y = gridTop + ((index - firstVisible) / columns) * pitchY;
-    return RECT{x, y, x + cellCx, y + cellCy};
+    const int x = appearance_.gridLeft + ((index - geometry_.firstVisible) % geometry_.columns) * geometry_.pitchX;
+    const int y = appearance_.gridTop + ((index - geometry_.firstVisible) / geometry_.columns) * geometry_.pitchY;
+    return RECT{x, y, x + geometry_.cellCx, y + geometry_.cellCy};
 }
 
 RECT MosaicWnd::PictureBoxRect(int index) const
@@ -81,10 +87,10 @@ RECT MosaicWnd::PictureBoxRect(int index) const
     const RECT cell = CellRect(index);
     if (cell.right <= cell.left)
         return cell;
-    const int inset = outerFrameWidth + ringWidth + innerFrameWidth;
-    const int x = cell.left + inset + marginX;
-    int y = cell.top + inset + marginY;
-    if (!(captionFormat & DT_BOTTOM))
-        y += captionCy; // a caption above the box pushes it down
-    return RECT{x, y, x + boxCx, y + boxCy};
+    const int inset = appearance_.outerFrameWidth + appearance_.ringWidth + appearance_.innerFrameWidth;
+    const int x = cell.left + inset + appearance_.marginX;
+    int y = cell.top + inset + appearance_.marginY;
+    if (!(appearance_.captionFormat & DT_BOTTOM))
+        y += geometry_.captionCy; // a caption above the box pushes it down
+    return RECT{x, y, x + appearance_.boxCx, y + appearance_.boxCy};
 }

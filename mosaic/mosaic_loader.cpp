@@ -19,6 +19,10 @@ constexpr UINT kWaitingInterval = 10;
 
 } // namespace
 
+// Out of line: the background decoders are only known here.
+MosaicLoader::MosaicLoader() = default;
+MosaicLoader::~MosaicLoader() = default;
+
 void MosaicWnd::FreeThumbnail(int position)
 {
     SlideFile* item = GetItem(position);
@@ -32,33 +36,33 @@ void MosaicWnd::SetLoaderInterval(UINT milliseconds)
 {
     if (gridWindow == nullptr)
         return;
-    if (timerRunning && timerInterval == milliseconds)
+    if (loader_.timerRunning && loader_.timerInterval == milliseconds)
         return;
     if (SetTimer(gridWindow, kLoaderTimer, milliseconds) != 0) {
-        timerRunning = 1;
-        timerInterval = milliseconds;
+        loader_.timerRunning = 1;
+        loader_.timerInterval = milliseconds;
     }
 }
 
 void MosaicWnd::StartLoading(int start)
 {
-    const int half = cacheSize / 2;
+    const int half = loader_.cacheSize / 2;
     start = std::max(start, 0);
 
     // Thumbnails more than half a window before the start are freed.
-    for (int p = 0; p < start - half && p < count; ++p)
+    for (int p = 0; p < start - half && p < geometry_.count; ++p)
         FreeThumbnail(p);
 
     // The loader runs from start to the end of the window (the last item at most, so that
     // a loader with nothing left stops at its next tick).
-    loadFirst = loadNext = start;
-    loadLast = std::min(count - 1, start + 2 * half);
-    loaderActive = 1;
+    loader_.loadFirst = loader_.loadNext = start;
+    loader_.loadLast = std::min(geometry_.count - 1, start + 2 * half);
+    loader_.loaderActive = 1;
     SetLoaderInterval(0);
     Send(UM_LOADING, 1, 0);
 
     // And so are those after the window.
-    for (int p = start + 2 * half + 1; p < count; ++p)
+    for (int p = start + 2 * half + 1; p < geometry_.count; ++p)
         FreeThumbnail(p);
     QueueBackgroundDecoding();
     ReportProgress(LoadedPercent());
@@ -66,31 +70,31 @@ void MosaicWnd::StartLoading(int start)
 
 void MosaicWnd::StopLoading()
 {
-    if (workers_)
-        workers_->Cancel();
-    loaderActive = 0;
+    if (loader_.workers)
+        loader_.workers->Cancel();
+    loader_.loaderActive = 0;
     if (gridWindow != nullptr)
         KillTimer(gridWindow, kLoaderTimer);
-    timerRunning = 0;
-    timerInterval = 0;
+    loader_.timerRunning = 0;
+    loader_.timerInterval = 0;
 }
 
 int MosaicWnd::LoadedPercent() const
 {
-    const int total = loadLast - loadFirst + 1;
+    const int total = loader_.loadLast - loader_.loadFirst + 1;
     if (total <= 0)
         return 100;
-    return std::clamp((loadNext - loadFirst) * 100 / total, 0, 100);
+    return std::clamp((loader_.loadNext - loader_.loadFirst) * 100 / total, 0, 100);
 }
 
 void MosaicWnd::ReportProgress(int percent)
 {
     // The bar is drawn only when it moves.
-    if (percent == reportedProgress_)
+    if (percent == loader_.reportedProgress)
         return;
-    reportedProgress_ = percent;
-    if (progressReporter_)
-        progressReporter_(percent);
+    loader_.reportedProgress = percent;
+    if (loader_.progressReporter)
+        loader_.progressReporter(percent);
 }
 
 ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
@@ -98,31 +102,32 @@ ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
     ThumbnailRequest request;
     request.owner = gridWindow;
     request.path = item.fullPath().View();
-    if (cacheRoot)
-        request.cacheRoot = cacheRoot->View();
-    request.storedCx = static_cast<std::int16_t>(storedCx);
-    request.storedCy = static_cast<std::int16_t>(storedCy);
-    request.boxCx = static_cast<std::int16_t>(boxCx);
-    request.boxCy = static_cast<std::int16_t>(boxCy);
-    request.writeCache = writeCache;
-    request.exactSize = exactSize;
-    request.sharedRoot = sharedThumbnailRoot;
+    if (loader_.cacheRoot)
+        request.cacheRoot = loader_.cacheRoot->View();
+    request.storedCx = static_cast<std::int16_t>(loader_.storedCx);
+    request.storedCy = static_cast<std::int16_t>(loader_.storedCy);
+    request.boxCx = static_cast<std::int16_t>(appearance_.boxCx);
+    request.boxCy = static_cast<std::int16_t>(appearance_.boxCy);
+    request.writeCache = loader_.writeCache;
+    request.exactSize = loader_.exactSize;
+    request.sharedRoot = loader_.sharedThumbnailRoot;
+    request.pixelRatio = loader_.pixelRatio;
     ThumbnailResult made;
-    made.picture = thumbnailMaker_ ? thumbnailMaker_(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
+    made.picture = loader_.thumbnailMaker ? loader_.thumbnailMaker(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
     return made;
 }
 
 void MosaicWnd::LoaderTick()
 {
-    if (stop)
+    if (loader_.stop)
         return; // paused; the timer goes on
-    if (loadLast < loadNext) {
+    if (loader_.loadLast < loader_.loadNext) {
         StopLoading();
         ReportProgress(100);
         Send(UM_LOADING, 0, 0);
         return;
     }
-    SlideFile* item = GetItem(loadNext);
+    SlideFile* item = GetItem(loader_.loadNext);
     bool loadedAny = false;
     bool decodedHere = false;
     bool repaintAll = false;
@@ -134,7 +139,7 @@ void MosaicWnd::LoaderTick()
     // first picture the decoders have not finished, and when it has completed the visible
     // cells, so that they show before the rest of the cache window is read.
     bool visibleDone = false;
-    while (!decodedHere && !visibleDone && item != nullptr && item->thumbnail() == nullptr && loadNext <= loadLast) {
+    while (!decodedHere && !visibleDone && item != nullptr && item->thumbnail() == nullptr && loader_.loadNext <= loader_.loadLast) {
         ThumbnailResult made;
         const bool byDecoders = MadeByBackgroundDecoders(*item);
         if (byDecoders) {
@@ -161,15 +166,15 @@ void MosaicWnd::LoaderTick()
             if (madeHere && made.fromCache)
                 repaintAll = true;
             else
-                repaintBoxes.push_back(loadNext);
-            visibleDone = loadNext == lastVisible;
-            ++loadNext;
+                repaintBoxes.push_back(loader_.loadNext);
+            visibleDone = loader_.loadNext == geometry_.lastVisible;
+            ++loader_.loadNext;
         } else {
             // A picture that cannot be shown leaves the mosaic silently; its file stays.
-            RemoveEntry(loadNext);
+            RemoveEntry(loader_.loadNext);
             repaintAll = true; // the cells after it moved up
         }
-        item = GetItem(loadNext);
+        item = GetItem(loader_.loadNext);
     }
 
     if (loadedAny) {
@@ -186,8 +191,8 @@ void MosaicWnd::LoaderTick()
     }
     ReportProgress(LoadedPercent());
     if (!loadedAny && !waiting)
-        ++loadNext; // the item there had its thumbnail already, or there was none
+        ++loader_.loadNext; // the item there had its thumbnail already, or there was none
     // Waiting for the decoders with nothing taken: look again a little later.
-    if (timerRunning)
+    if (loader_.timerRunning)
         SetLoaderInterval(waiting && !loadedAny ? kWaitingInterval : 0);
 }

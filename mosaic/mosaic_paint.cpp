@@ -57,22 +57,22 @@ void MosaicWnd::EraseBackground(HDC dc)
 {
     RECT client;
     GetClientRect(gridWindow, &client);
-    FillRect(dc, &client, windowBrush);
-    if (borderStyle == kBevelSunken || borderStyle == kBevelRaised)
-        DrawBevel(dc, 0, 0, client.right, client.bottom, 1, borderStyle, lightPen, darkPen);
+    FillRect(dc, &client, appearance_.windowBrush);
+    if (appearance_.borderStyle == kBevelSunken || appearance_.borderStyle == kBevelRaised)
+        DrawBevel(dc, 0, 0, client.right, client.bottom, 1, appearance_.borderStyle, appearance_.lightPen, appearance_.darkPen);
 }
 
 void MosaicWnd::PaintCells(HDC dc)
 {
-    if (columns <= 0 || !displayList)
+    if (geometry_.columns <= 0 || !contents_.displayList)
         return;
-    const SelectedObject font(dc, captionFont != nullptr ? static_cast<HGDIOBJ>(captionFont)
+    const SelectedObject font(dc, appearance_.captionFont != nullptr ? static_cast<HGDIOBJ>(appearance_.captionFont)
                                                          : GetStockObject(SYSTEM_FONT));
-    const COLORREF oldColor = SetTextColor(dc, textColor);
+    const COLORREF oldColor = SetTextColor(dc, appearance_.textColor);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    const int s = std::max(topRow * columns, firstVisible);
-    const int e = std::min(lastVisible, std::min(rowsTotal, topRow + visibleRows) * columns - 1);
+    const int s = std::max(geometry_.topRow * geometry_.columns, geometry_.firstVisible);
+    const int e = std::min(geometry_.lastVisible, std::min(geometry_.rowsTotal, geometry_.topRow + geometry_.visibleRows) * geometry_.columns - 1);
     for (int i = s; i <= e; ++i) {
         if (GetItem(i) == nullptr)
             break;
@@ -86,21 +86,21 @@ void MosaicWnd::PaintCells(HDC dc)
 void MosaicWnd::DrawRing(HDC dc, int index, int width, HBRUSH brush)
 {
     const RECT cell = CellRect(index);
-    const int o = outerFrameWidth;
-    FillRing(dc, cell.left + o, cell.top + o, cellCx - 2 * o, cellCy - 2 * o, width, width, brush);
+    const int o = appearance_.outerFrameWidth;
+    FillRing(dc, cell.left + o, cell.top + o, geometry_.cellCx - 2 * o, geometry_.cellCy - 2 * o, width, width, brush);
 }
 
 void MosaicWnd::DrawFocusRing(HDC dc, int index)
 {
-    DrawRing(dc, index, markWidth, focusBrush);
+    DrawRing(dc, index, appearance_.markWidth, appearance_.focusBrush);
     // The focus and mark colours may be the same: the middle line of the current item's ring
     // is dotted in black, every other pixel, so the current item stands out among the marked.
     const RECT cell = CellRect(index);
-    const int inset = outerFrameWidth + markWidth / 2;
+    const int inset = appearance_.outerFrameWidth + appearance_.markWidth / 2;
     const int left = cell.left + inset;
     const int top = cell.top + inset;
-    const int right = cell.left + cellCx - inset - 1;
-    const int bottom = cell.top + cellCy - inset - 1;
+    const int right = cell.left + geometry_.cellCx - inset - 1;
+    const int bottom = cell.top + geometry_.cellCy - inset - 1;
     if (right < left || bottom < top)
         return;
     const auto dot = [&](int x, int y) {
@@ -127,57 +127,61 @@ void MosaicWnd::PaintCell(HDC dc, int index)
     const int y = cell.top;
 
     // Outer bevel.
-    DrawBevel(dc, x, y, cellCx, cellCy, outerFrameWidth, outerFrameStyle, lightPen, darkPen);
+    DrawBevel(dc, x, y, geometry_.cellCx, geometry_.cellCy, appearance_.outerFrameWidth, appearance_.outerFrameStyle, appearance_.lightPen, appearance_.darkPen);
 
     // The ring: focus, mark, or erased in the cell colour.
     if (index == current) {
-        if (selectionEnabled)
+        if (appearance_.selectionEnabled)
             DrawFocusRing(dc, index);
     } else if (item->marked) {
-        DrawRing(dc, index, markWidth, markBrush);
+        DrawRing(dc, index, appearance_.markWidth, appearance_.markBrush);
     } else {
-        DrawRing(dc, index, ringWidth, cellBrush);
+        DrawRing(dc, index, appearance_.ringWidth, appearance_.cellBrush);
     }
 
     // Inner bevel and the margin around the picture box and caption.
-    const int innerInset = outerFrameWidth + ringWidth;
-    DrawBevel(dc, x + innerInset, y + innerInset, cellCx - 2 * innerInset, cellCy - 2 * innerInset, innerFrameWidth,
-              innerFrameStyle, lightPen, darkPen);
-    const int areaInset = innerInset + innerFrameWidth;
-    FillRing(dc, x + areaInset, y + areaInset, areaCx, areaCy, marginX, marginY, cellBrush);
+    const int innerInset = appearance_.outerFrameWidth + appearance_.ringWidth;
+    DrawBevel(dc, x + innerInset, y + innerInset, geometry_.cellCx - 2 * innerInset, geometry_.cellCy - 2 * innerInset, appearance_.innerFrameWidth,
+              appearance_.innerFrameStyle, appearance_.lightPen, appearance_.darkPen);
+    const int areaInset = innerInset + appearance_.innerFrameWidth;
+    FillRing(dc, x + areaInset, y + areaInset, geometry_.areaCx, geometry_.areaCy, appearance_.marginX, appearance_.marginY, appearance_.cellBrush);
 
     // The picture box: the thumbnail at its top-left corner, the rest in the cell colour.
     const RECT box = PictureBoxRect(index);
-    if (index == blankIndex) {
-        FillRect(dc, &box, cellBrush);
+    if (index == drag_.blankIndex) {
+        FillRect(dc, &box, appearance_.cellBrush);
     } else {
+        // A thumbnail shown in screen pixels may end inside a unit: its last units are
+        // filled first.
+        if (loader_.pixelRatio != 1.0)
+            FillRect(dc, &box, appearance_.cellBrush);
         item->Draw(dc, box.left, box.top);
-        const int dw = std::clamp<int>(item->thumbnail() ? item->displayCx : 0, 0, boxCx);
-        const int dh = std::clamp<int>(item->thumbnail() ? item->displayCy : 0, 0, boxCy);
+        const int dw = std::clamp<int>(item->thumbnail() ? item->displayCx : 0, 0, appearance_.boxCx);
+        const int dh = std::clamp<int>(item->thumbnail() ? item->displayCy : 0, 0, appearance_.boxCy);
         const RECT right{box.left + dw, box.top, box.right, box.bottom};
         const RECT below{box.left, box.top + dh, box.left + dw, box.bottom};
         if (right.right > right.left)
-            FillRect(dc, &right, cellBrush);
+            FillRect(dc, &right, appearance_.cellBrush);
         if (below.bottom > below.top && below.right > below.left)
-            FillRect(dc, &below, cellBrush);
+            FillRect(dc, &below, appearance_.cellBrush);
     }
 
     // The caption in its strip.
     const MString* caption = item->caption();
-    if (showCaptions && caption != nullptr && captionCy > 0) {
-        const bool below = (captionFormat & DT_BOTTOM) != 0;
-        const int stripTop = below ? box.bottom : box.top - captionCy;
-        const RECT strip{box.left, stripTop, box.right, stripTop + captionCy};
-        FillRect(dc, &strip, cellBrush);
-        const int textTop = below ? box.bottom + captionGap : stripTop;
-        RECT text{box.left, textTop, box.right, textTop + textHeight};
-        DrawText(dc, caption->GetText(), -1, &text, captionFormat | DT_EXPANDTABS | DT_SINGLELINE | DT_NOPREFIX);
+    if (appearance_.showCaptions && caption != nullptr && geometry_.captionCy > 0) {
+        const bool below = (appearance_.captionFormat & DT_BOTTOM) != 0;
+        const int stripTop = below ? box.bottom : box.top - geometry_.captionCy;
+        const RECT strip{box.left, stripTop, box.right, stripTop + geometry_.captionCy};
+        FillRect(dc, &strip, appearance_.cellBrush);
+        const int textTop = below ? box.bottom + appearance_.captionGap : stripTop;
+        RECT text{box.left, textTop, box.right, textTop + appearance_.textHeight};
+        DrawText(dc, caption->GetText(), -1, &text, appearance_.captionFormat | DT_EXPANDTABS | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
 void MosaicWnd::PaintDragWindow(HWND window)
 {
     PaintDc dc(window);
-    if (dragItem != nullptr)
-        dragItem->Draw(dc, 0, 0);
+    if (drag_.dragItem != nullptr)
+        drag_.dragItem->Draw(dc, 0, 0);
 }

@@ -10,14 +10,14 @@
 int MosaicWnd::SetCurrent(int index)
 {
     const int previous = current;
-    if (index < 0 || index >= count)
+    if (index < 0 || index >= geometry_.count)
         return previous;
     current = index;
-    if (index < firstVisible || index > lastVisible) {
+    if (index < geometry_.firstVisible || index > geometry_.lastVisible) {
         // Its row becomes the top row.
-        topRow = columns > 0 ? index / columns : 0;
+        geometry_.topRow = geometry_.columns > 0 ? index / geometry_.columns : 0;
         Refresh();
-        StartLoading(firstVisible);
+        StartLoading(geometry_.firstVisible);
     }
     return previous;
 }
@@ -27,17 +27,17 @@ void MosaicWnd::RepaintFocus(int oldIndex)
     if (gridWindow == nullptr)
         return;
     WindowDc dc(gridWindow);
-    if (selectionEnabled && current >= firstVisible && current <= lastVisible && GetItem(current) != nullptr)
+    if (appearance_.selectionEnabled && current >= geometry_.firstVisible && current <= geometry_.lastVisible && GetItem(current) != nullptr)
         DrawFocusRing(dc, current);
-    if (oldIndex != current && oldIndex >= firstVisible && oldIndex <= lastVisible) {
+    if (oldIndex != current && oldIndex >= geometry_.firstVisible && oldIndex <= geometry_.lastVisible) {
         if (SlideFile* item = GetItem(oldIndex)) {
             if (item->marked) {
-                DrawRing(dc, oldIndex, markWidth, markBrush);
+                DrawRing(dc, oldIndex, appearance_.markWidth, appearance_.markBrush);
             } else {
                 // A focus ring wider than the cell ring leaves pixels of the inner bevel:
                 // the whole cell is painted again then.
-                DrawRing(dc, oldIndex, ringWidth, cellBrush);
-                if (markWidth > ringWidth) {
+                DrawRing(dc, oldIndex, appearance_.ringWidth, appearance_.cellBrush);
+                if (appearance_.markWidth > appearance_.ringWidth) {
                     const RECT cell = CellRect(oldIndex);
                     InvalidateRect(gridWindow, &cell, FALSE);
                 }
@@ -48,15 +48,15 @@ void MosaicWnd::RepaintFocus(int oldIndex)
 
 void MosaicWnd::RepaintCell(int index)
 {
-    if (gridWindow == nullptr || index < 0 || index >= count)
+    if (gridWindow == nullptr || index < 0 || index >= geometry_.count)
         return;
-    if (index > lastVisible) {
+    if (index > geometry_.lastVisible) {
         // Below the visible part: its row becomes the top row.
-        topRow = columns > 0 ? index / columns : 0;
+        geometry_.topRow = geometry_.columns > 0 ? index / geometry_.columns : 0;
         Refresh();
         return;
     }
-    if (index < firstVisible)
+    if (index < geometry_.firstVisible)
         return;
     const RECT cell = CellRect(index);
     InvalidateRect(gridWindow, &cell, TRUE);
@@ -66,26 +66,26 @@ void MosaicWnd::RepaintCell(int index)
 MosaicHit MosaicWnd::HitTest(int x, int y) const
 {
     MosaicHit hit;
-    if (columns <= 0 || count <= 0)
+    if (geometry_.columns <= 0 || geometry_.count <= 0)
         return hit;
-    const int inset = outerFrameWidth + ringWidth + innerFrameWidth;
-    const int px0 = gridLeft + inset + marginX;
-    const int py0 = gridTop + inset + marginY + (captionFormat & DT_BOTTOM ? 0 : captionCy);
-    for (int r = 0; py0 + r * pitchY < visibleRows * pitchY; ++r) {
-        const int top = py0 + r * pitchY;
-        const int bottom = std::min(top + cellCy, clientCy);
+    const int inset = appearance_.outerFrameWidth + appearance_.ringWidth + appearance_.innerFrameWidth;
+    const int px0 = appearance_.gridLeft + inset + appearance_.marginX;
+    const int py0 = appearance_.gridTop + inset + appearance_.marginY + (appearance_.captionFormat & DT_BOTTOM ? 0 : geometry_.captionCy);
+    for (int r = 0; py0 + r * geometry_.pitchY < geometry_.visibleRows * geometry_.pitchY; ++r) {
+        const int top = py0 + r * geometry_.pitchY;
+        const int bottom = std::min(top + geometry_.cellCy, geometry_.clientCy);
         if (y < top || y >= bottom)
             continue;
-        for (int c = 0; px0 + c * pitchX < columns * pitchX; ++c) {
-            const int left = px0 + c * pitchX;
-            const int right = std::min(left + cellCx, clientCx);
+        for (int c = 0; px0 + c * geometry_.pitchX < geometry_.columns * geometry_.pitchX; ++c) {
+            const int left = px0 + c * geometry_.pitchX;
+            const int right = std::min(left + geometry_.cellCx, geometry_.clientCx);
             if (x < left || x >= right)
                 continue;
-            const int index = firstVisible + r * columns + c;
-            if (index >= count) {
+            const int index = geometry_.firstVisible + r * geometry_.columns + c;
+            if (index >= geometry_.count) {
                 // An empty slot after the last item hits the last item.
-                hit.index = count - 1;
-                const RECT box = PictureBoxRect(count - 1);
+                hit.index = geometry_.count - 1;
+                const RECT box = PictureBoxRect(geometry_.count - 1);
                 hit.corner = POINT{box.left, box.top};
             } else {
                 hit.index = index;
@@ -99,11 +99,11 @@ MosaicHit MosaicWnd::HitTest(int x, int y) const
 
 void MosaicWnd::InvalidateRing(int index)
 {
-    if (gridWindow == nullptr || index < firstVisible || index > lastVisible)
+    if (gridWindow == nullptr || index < geometry_.firstVisible || index > geometry_.lastVisible)
         return;
     const RECT cell = CellRect(index);
-    const int o = outerFrameWidth;
-    const int w = markWidth;
+    const int o = appearance_.outerFrameWidth;
+    const int w = appearance_.markWidth;
     const RECT ring{cell.left + o, cell.top + o, cell.right - o, cell.bottom - o};
     const RECT strips[] = {{ring.left, ring.top, ring.right, ring.top + w},
                            {ring.left, ring.bottom - w, ring.right, ring.bottom},
@@ -138,7 +138,7 @@ void MosaicWnd::MarkRange(int a, int b)
     const int low = std::min(a, b);
     const int high = std::max(a, b);
     markedCount = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < geometry_.count; ++i) {
         SlideFile* item = GetItem(i);
         if (item == nullptr)
             continue;
@@ -152,7 +152,7 @@ void MosaicWnd::ClearMarks()
 {
     bool changed = false;
     markedCount = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < geometry_.count; ++i) {
         SlideFile* item = GetItem(i);
         if (item == nullptr || !item->marked)
             continue;

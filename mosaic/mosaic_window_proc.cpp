@@ -19,8 +19,8 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
     handled = true;
     switch (message) {
     case WM_CREATE:
-        umWindowFromPoint = RegisterWindowMessage("UM_WINDOWFROMPOINT");
-        umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
+        drag_.umWindowFromPoint = RegisterWindowMessage("UM_WINDOWFROMPOINT");
+        drag_.umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
         DragAcceptFiles(gridWindow, TRUE);
         return 0;
     case WM_ERASEBKGND:
@@ -97,9 +97,9 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
     default:
         break;
     }
-    if (umWindowFromPoint != 0 && message == umWindowFromPoint)
+    if (drag_.umWindowFromPoint != 0 && message == drag_.umWindowFromPoint)
         return OnWindowFromPoint(lParam);
-    if (umDropThumbnail != 0 && message == umDropThumbnail)
+    if (drag_.umDropThumbnail != 0 && message == drag_.umDropThumbnail)
         return OnDropThumbnail(lParam);
     handled = false;
     return 0;
@@ -117,44 +117,44 @@ void MosaicWnd::OnVScroll(WORD code, int thumbPosition)
     switch (code) {
     case SB_LINEUP: d = -1; break;
     case SB_LINEDOWN: d = 1; break;
-    case SB_PAGEUP: d = -visibleRows; break;
-    case SB_PAGEDOWN: d = visibleRows; break;
-    case SB_THUMBTRACK: d = thumbPosition - topRow; break;
+    case SB_PAGEUP: d = -geometry_.visibleRows; break;
+    case SB_PAGEDOWN: d = geometry_.visibleRows; break;
+    case SB_THUMBTRACK: d = thumbPosition - geometry_.topRow; break;
     default: break;
     }
-    d = std::clamp(d, -topRow, std::max(scrollMax - topRow, -topRow));
+    d = std::clamp(d, -geometry_.topRow, std::max(geometry_.scrollMax - geometry_.topRow, -geometry_.topRow));
     if (d == 0)
         return;
-    topRow += d;
-    firstVisible = topRow * columns;
-    lastVisible = columns * (topRow + visibleRows) - 1;
-    StartLoading(firstVisible);
+    geometry_.topRow += d;
+    geometry_.firstVisible = geometry_.topRow * geometry_.columns;
+    geometry_.lastVisible = geometry_.columns * (geometry_.topRow + geometry_.visibleRows) - 1;
+    StartLoading(geometry_.firstVisible);
 
     // Move the grid's pixels; the rows that come into view are painted.
-    const RECT area{gridLeft, gridTop, clientCx, clientCy - gridTop + 1};
-    ScrollWindow(gridWindow, 0, -d * pitchY, &area, nullptr);
+    const RECT area{appearance_.gridLeft, appearance_.gridTop, geometry_.clientCx, geometry_.clientCy - appearance_.gridTop + 1};
+    ScrollWindow(gridWindow, 0, -d * geometry_.pitchY, &area, nullptr);
     // Below the moved area lies part of the last row: paint it anew too.
-    const RECT belowArea{0, area.bottom, clientCx, clientCy};
+    const RECT belowArea{0, area.bottom, geometry_.clientCx, geometry_.clientCy};
     if (belowArea.bottom > belowArea.top)
         InvalidateRect(gridWindow, &belowArea, TRUE);
     {
         // The one-pixel frame around the client area, and the border on it.
         WindowDc dc(gridWindow);
-        const RECT client{0, 0, clientCx, clientCy};
-        FrameRect(dc, &client, windowBrush);
-        if (borderStyle == kBevelSunken || borderStyle == kBevelRaised)
-            DrawBevel(dc, 0, 0, clientCx, clientCy, 1, borderStyle, lightPen, darkPen);
+        const RECT client{0, 0, geometry_.clientCx, geometry_.clientCy};
+        FrameRect(dc, &client, appearance_.windowBrush);
+        if (appearance_.borderStyle == kBevelSunken || appearance_.borderStyle == kBevelRaised)
+            DrawBevel(dc, 0, 0, geometry_.clientCx, geometry_.clientCy, 1, appearance_.borderStyle, appearance_.lightPen, appearance_.darkPen);
     }
-    SetScrollPos(gridWindow, SB_VERT, topRow, TRUE);
+    SetScrollPos(gridWindow, SB_VERT, geometry_.topRow, TRUE);
 }
 
 void MosaicWnd::OnSize(int cx, int cy)
 {
-    clientCx = cx;
-    clientCy = cy;
+    geometry_.clientCx = cx;
+    geometry_.clientCy = cy;
     Layout();
-    SetCacheSize(8 * columns * visibleRows);
-    StartLoading(firstVisible);
+    SetCacheSize(8 * geometry_.columns * geometry_.visibleRows);
+    StartLoading(geometry_.firstVisible);
 }
 
 void MosaicWnd::NotifyAtHit(UINT message, LPARAM position)
@@ -168,12 +168,12 @@ void MosaicWnd::NotifyAtHit(UINT message, LPARAM position)
 void MosaicWnd::OnLButtonDown(WPARAM keyState, LPARAM position)
 {
     const POINT p = PointFromLParam(position);
-    multiDragMoved = 0; // forget an earlier multi-item drag
+    drag_.multiDragMoved = 0; // forget an earlier multi-item drag
     SetFocus(gridWindow);
     const MosaicHit hit = HitTest(p.x, p.y);
     if (hit.index >= 0) {
         const int i = hit.index;
-        if (selectionEnabled) {
+        if (appearance_.selectionEnabled) {
             const int old = current;
             if (keyState == (MK_LBUTTON | MK_SHIFT)) {
                 MarkRange(old, i);
@@ -205,6 +205,6 @@ void MosaicWnd::OnLButtonUp(WPARAM keyState, LPARAM position)
 {
     const POINT p = PointFromLParam(position);
     EndDrag(p.x, p.y, keyState == MK_SHIFT);
-    if (keyState != MK_CONTROL && keyState != MK_SHIFT && !multiDragMoved)
+    if (keyState != MK_CONTROL && keyState != MK_SHIFT && !drag_.multiDragMoved)
         ClearMarks();
 }

@@ -32,7 +32,9 @@ MosaicWnd* ObjectOf(HWND hwnd, UINT message, LPARAM lParam)
     return reinterpret_cast<MosaicWnd*>(GetWindowLongPtr(hwnd, 0));
 }
 
-LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+} // namespace
+
+LRESULT MosaicWnd::GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MosaicWnd* object = ObjectOf(hwnd, message, lParam);
     if (object == nullptr)
@@ -50,7 +52,7 @@ LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return handled ? result : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT MosaicWnd::DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MosaicWnd* object = ObjectOf(hwnd, message, lParam);
     if (object != nullptr && message == WM_PAINT) {
@@ -59,28 +61,30 @@ LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (object != nullptr && message == WM_NCDESTROY) {
         SetWindowLongPtr(hwnd, 0, 0);
-        if (object->dragWindow == hwnd)
-            object->dragWindow = nullptr;
+        if (object->drag_.dragWindow == hwnd)
+            object->drag_.dragWindow = nullptr;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
 // Registers the two window classes unless they are known already (once per process).
-void RegisterMosaicClasses(HINSTANCE instance)
+void RegisterMosaicClasses(HINSTANCE instance, WNDPROC gridProc, WNDPROC dragProc)
 {
     WNDCLASS known;
     if (GetClassInfo(instance, kMosaicGridClass, &known) && GetClassInfo(instance, kMosaicDragClass, &known))
         return;
     WNDCLASS grid;
     grid.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    grid.lpfnWndProc = GridWindowProc;
+    grid.lpfnWndProc = gridProc;
     grid.cbWndExtra = 4;
     grid.hInstance = instance;
     grid.hCursor = LoadCursor(nullptr, IDC_ARROW);
     grid.lpszClassName = kMosaicGridClass;
     WNDCLASS drag = grid;
     drag.style = CS_GLOBALCLASS;
-    drag.lpfnWndProc = DragWindowProc;
+    drag.lpfnWndProc = dragProc;
     drag.lpszClassName = kMosaicDragClass;
     RegisterClass(grid);
     RegisterClass(drag);
@@ -113,18 +117,18 @@ MosaicWnd::~MosaicWnd()
     // Stop the loader and its workers, delete the collections (the master list deletes the
     // items and their thumbnails), then the windows.
     StopLoading();
-    workers_.reset();
-    indexList.reset();
-    displayList.reset();
-    scanList.reset();
-    masterList.reset();
+    loader_.workers.reset();
+    contents_.indexList.reset();
+    contents_.displayList.reset();
+    contents_.scanList.reset();
+    contents_.masterList.reset();
     if (gridWindow != nullptr && IsWindow(gridWindow)) {
         SetWindowLongPtr(gridWindow, 0, 0);
         DestroyWindow(gridWindow);
     }
-    if (dragWindow != nullptr && IsWindow(dragWindow)) {
-        SetWindowLongPtr(dragWindow, 0, 0);
-        DestroyWindow(dragWindow);
+    if (drag_.dragWindow != nullptr && IsWindow(drag_.dragWindow)) {
+        SetWindowLongPtr(drag_.dragWindow, 0, 0);
+        DestroyWindow(drag_.dragWindow);
     }
 }
 
@@ -135,99 +139,74 @@ std::unique_ptr<MObject> MosaicWnd::Clone() const { return std::make_unique<Mosa
 void MosaicWnd::InitMembers()
 {
     instance = nullptr;
-    wndX = wndY = wndCx = wndCy = 0;
-    gridWindow = parentWindow = dragWindow = nullptr;
+    geometry_.wndX = geometry_.wndY = geometry_.wndCx = geometry_.wndCy = 0;
+    gridWindow = parentWindow = drag_.dragWindow = nullptr;
     created = 0;
-    captionFont = nullptr;
+    appearance_.captionFont = nullptr;
     windowStyle = 0;
-    count = columns = rowsTotal = visibleRows = topRow = scrollMax = 0;
-    firstVisible = lastVisible = current = -1;
+    geometry_.count = geometry_.columns = geometry_.rowsTotal = geometry_.visibleRows = geometry_.topRow = geometry_.scrollMax = 0;
+    geometry_.firstVisible = geometry_.lastVisible = current = -1;
     markedCount = 0;
-    dragItem = nullptr;
-    dragSource = dropTarget = blankIndex = umDropTarget = -1;
-    lastX = lastY = sourceX = sourceY = grabX = grabY = 0;
-    popupShown = imageInWindow = multiDragMoved = 0;
-    umWindowFromPoint = umDropThumbnail = 0;
-    loadNext = loadLast = 0;
-    timerInterval = 0;
-    loaderActive = timerRunning = 0;
-    deleteFiles = stop = 0;
+    drag_.dragItem = nullptr;
+    drag_.dragSource = drag_.dropTarget = drag_.blankIndex = drag_.umDropTarget = -1;
+    drag_.lastX = drag_.lastY = drag_.sourceX = drag_.sourceY = drag_.grabX = drag_.grabY = 0;
+    drag_.popupShown = drag_.imageInWindow = drag_.multiDragMoved = 0;
+    drag_.umWindowFromPoint = drag_.umDropThumbnail = 0;
+    loader_.loadNext = loader_.loadLast = 0;
+    loader_.timerInterval = 0;
+    loader_.loaderActive = loader_.timerRunning = 0;
+    contents_.deleteFiles = loader_.stop = 0;
 }
 
 int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
 {
     parentWindow = parent;
     instance = parent != nullptr ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(parent, GWL_HINSTANCE)) : nullptr;
-    RegisterMosaicClasses(instance);
+    RegisterMosaicClasses(instance, GridWindowProc, DragWindowProc);
     windowStyle = style | WS_VSCROLL; // the grid has its own scroll bar
-    wndX = x;
-    wndY = y;
-    wndCx = cx;
-    wndCy = cy;
-    masterList = std::make_unique<MSortedArray>(0, MCollection::kTakeAndDelete);
-    displayList = std::make_unique<MArray>(0, MCollection::kBorrow);
-    indexList = std::make_unique<MArray>(0, MCollection::kTakeAndDelete);
-    scanList = std::make_unique<MArray>(0, MCollection::kBorrow);
-    heldPaths_.clear();
+    geometry_.wndX = x;
+    geometry_.wndY = y;
+    geometry_.wndCx = cx;
+    geometry_.wndCy = cy;
+    contents_.MakeEmpty();
 
     // The construction values of the settings.
     ApplySettingsColumn(kConstructionColumn);
-    boxCx = storedCx = 120;
-    boxCy = storedCy = 90;
-    showCaptions = 1;
-    captionFormat = DT_BOTTOM;
-    captionFont = nullptr;
-    sortMode = 0;
-    multiDragCursor = dragStartCursor = LoadCursor(nullptr, IDC_ARROW);
+    appearance_.boxCx = loader_.storedCx = 120;
+    appearance_.boxCy = loader_.storedCy = 90;
+    appearance_.showCaptions = 1;
+    appearance_.captionFormat = DT_BOTTOM;
+    appearance_.captionFont = nullptr;
+    contents_.sortMode = 0;
+    drag_.multiDragCursor = drag_.dragStartCursor = LoadCursor(nullptr, IDC_ARROW);
     notifyWindow = parent;
-    writeCache = 1;
-    exactSize = 0;
+    loader_.writeCache = 1;
+    loader_.exactSize = 0;
 
     gridWindow = CreateWindow(kMosaicGridClass, "", windowStyle, x, y, cx, cy, parent, nullptr, instance, this);
     if (gridWindow == nullptr)
         return 0;
+    loader_.pixelRatio = WindowPixelRatio(gridWindow);
     SetScrollRange(gridWindow, SB_VERT, 0, 0, FALSE); // no bar until there is something to scroll
     MeasureTextHeight();
-    dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, boxCx, boxCy, parent, nullptr, instance, this);
+    drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, appearance_.boxCx, appearance_.boxCy, parent, nullptr, instance, this);
     created = 1;
     return 1;
 }
 
 void MosaicWnd::ApplySettingsColumn(const MosaicSettingsColumn& column)
 {
-    gridLeft = column.gridLeft;
-    gridTop = column.gridTop;
-    outerFrameWidth = column.outerFrameWidth;
-    outerFrameStyle = column.outerFrameStyle;
-    ringWidth = column.ringWidth;
-    innerFrameWidth = column.innerFrameWidth;
-    innerFrameStyle = column.innerFrameStyle;
-    marginX = column.marginX;
-    marginY = column.marginY;
-    captionGap = column.captionGap;
-    gapX = column.gapX;
-    gapY = column.gapY;
-    markWidth = column.markWidth;
-    selectionEnabled = column.selectionEnabled;
-    borderStyle = column.borderStyle;
-    cacheSize = column.cacheSize;
-    dragMode = column.dragMode;
-    dragOutside = column.dragOutside;
-    removeOnMoveOut = column.removeOnMoveOut;
-    lightColor = column.lightColor;
-    darkColor = column.darkColor;
-    cellColor = column.cellColor;
-    windowColor = column.windowColor;
-    focusColor = column.focusColor;
-    markColor = column.markColor;
-    textColor = column.textColor;
-    CreatePensAndBrushes();
+    appearance_.Apply(column);
+    loader_.cacheSize = column.cacheSize;
+    drag_.dragMode = column.dragMode;
+    drag_.dragOutside = column.dragOutside;
+    drag_.removeOnMoveOut = column.removeOnMoveOut;
 }
 
 void MosaicWnd::ApplyMainMosaicSettings(int tmbCx, int tmbCy, int tmbDiscCx, int tmbDiscCy, int enableFileName)
 {
     ApplySettingsColumn(kMainMosaicColumn);
-    showCaptions = enableFileName;
+    appearance_.showCaptions = enableFileName;
     SetStoredSize(tmbDiscCx, tmbDiscCy);
     SetPictureBox(tmbCx, tmbCy);
 }
@@ -235,30 +214,9 @@ void MosaicWnd::ApplyMainMosaicSettings(int tmbCx, int tmbCy, int tmbDiscCx, int
 void MosaicWnd::ApplyDiashowSettings(int tmbDiscCx, int tmbDiscCy, int enableFileName)
 {
     ApplySettingsColumn(kDiashowColumn);
-    showCaptions = enableFileName;
+    appearance_.showCaptions = enableFileName;
     SetStoredSize(tmbDiscCx, tmbDiscCy);
     SetPictureBox(80, 60);
-}
-
-void MosaicWnd::CreatePensAndBrushes()
-{
-    lightPen.reset(CreatePen(PS_SOLID, 1, lightColor));
-    darkPen.reset(CreatePen(PS_SOLID, 1, darkColor));
-    cellBrush.reset(CreateSolidBrush(cellColor));
-    windowBrush.reset(CreateSolidBrush(windowColor));
-    focusBrush.reset(CreateSolidBrush(focusColor));
-    markBrush.reset(CreateSolidBrush(markColor));
-}
-
-void MosaicWnd::MeasureTextHeight()
-{
-    WindowDc dc(gridWindow);
-    if (static_cast<HDC>(dc) == nullptr)
-        return;
-    SelectedObject font(dc, captionFont != nullptr ? static_cast<HGDIOBJ>(captionFont) : GetStockObject(SYSTEM_FONT));
-    SIZE size;
-    if (GetTextExtentPoint(dc, "Q", 1, &size))
-        textHeight = size.cy;
 }
 
 void MosaicWnd::Show()
@@ -273,10 +231,10 @@ void MosaicWnd::Show()
 
 void MosaicWnd::Move(int x, int y, int cx, int cy)
 {
-    wndX = x;
-    wndY = y;
-    wndCx = cx;
-    wndCy = cy;
+    geometry_.wndX = x;
+    geometry_.wndY = y;
+    geometry_.wndCx = cx;
+    geometry_.wndCy = cy;
     Layout();
     if (gridWindow != nullptr)
         MoveWindow(gridWindow, x, y, cx, cy, TRUE);
@@ -311,135 +269,54 @@ void MosaicWnd::NotifyMessage1225(int a, int b) { Send(UM_MESSAGE1225, 0, PackIn
 
 void MosaicWnd::SetPictureBox(int cx, int cy)
 {
-    boxCx = cx;
-    boxCy = cy;
-    if (displayList)
-        for (int i = 0; i < count; ++i)
+    appearance_.boxCx = cx;
+    appearance_.boxCy = cy;
+    if (contents_.displayList)
+        for (int i = 0; i < geometry_.count; ++i)
             if (SlideFile* item = GetItem(i))
                 SetDisplaySize(*item);
 }
 
 void MosaicWnd::SetStoredSize(int cx, int cy)
 {
-    storedCx = cx;
-    storedCy = cy;
+    loader_.storedCx = cx;
+    loader_.storedCy = cy;
 }
 
-void MosaicWnd::SetCacheSize(int n) { cacheSize = std::max(n, 50); }
-void MosaicWnd::SetShowCaptions(int flag) { showCaptions = flag; }
-void MosaicWnd::SetSortMode(int mode) { sortMode = mode; }
+void MosaicWnd::SetCacheSize(int n) { loader_.cacheSize = std::max(n, 50); }
+void MosaicWnd::SetShowCaptions(int flag) { appearance_.showCaptions = flag; }
+void MosaicWnd::SetSortMode(int mode) { contents_.sortMode = mode; }
 
 void MosaicWnd::SetCacheRoot(const char* path)
 {
     if (path != nullptr)
-        cacheRoot = std::make_unique<MString>(path);
+        loader_.cacheRoot = std::make_unique<MString>(path);
     else
-        cacheRoot.reset();
+        loader_.cacheRoot.reset();
 }
 
-void MosaicWnd::SetDeleteFiles(int flag) { deleteFiles = flag; }
+void MosaicWnd::SetSharedThumbnailRoot(std::string root) { loader_.sharedThumbnailRoot = std::move(root); }
+
+void MosaicWnd::SetDeleteFiles(int flag) { contents_.deleteFiles = flag; }
 void MosaicWnd::SetStop(int flag)
 {
-    stop = flag;
-    if (workers_)
-        workers_->SetPaused(flag != 0);
+    loader_.stop = flag;
+    if (loader_.workers)
+        loader_.workers->SetPaused(flag != 0);
 }
 void MosaicWnd::SetNotifyWindow(HWND window) { notifyWindow = window; }
 
-void MosaicWnd::SetGridOrigin(int left, int top)
-{
-    gridLeft = left;
-    gridTop = top;
-}
+void MosaicWnd::SetDragMode(int mode) { drag_.dragMode = mode; }
+void MosaicWnd::SetDragOutside(int flag) { drag_.dragOutside = flag; }
+void MosaicWnd::SetRemoveOnMoveOut(int flag) { drag_.removeOnMoveOut = flag; }
+void MosaicWnd::SetMultiDragCursor(HCURSOR cursor) { drag_.multiDragCursor = cursor; }
+void MosaicWnd::SetDragStartCursor(HCURSOR cursor) { drag_.dragStartCursor = cursor; }
 
-void MosaicWnd::SetOuterFrame(int width, int style)
-{
-    outerFrameWidth = width;
-    outerFrameStyle = style;
-}
+void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter) { loader_.progressReporter = std::move(reporter); }
 
-void MosaicWnd::SetRingWidth(int width) { ringWidth = width; }
+void MosaicWnd::SetThumbnailMaker(ThumbnailMaker maker) { loader_.thumbnailMaker = std::move(maker); }
 
-void MosaicWnd::SetInnerFrame(int width, int style)
-{
-    innerFrameWidth = width;
-    innerFrameStyle = style;
-}
-
-void MosaicWnd::SetMargins(int x, int y)
-{
-    marginX = x;
-    marginY = y;
-}
-
-void MosaicWnd::SetCaptionGap(int gap) { captionGap = gap; }
-
-void MosaicWnd::SetGaps(int x, int y)
-{
-    gapX = x;
-    gapY = y;
-}
-
-void MosaicWnd::SetMarkWidth(int width) { markWidth = width; }
-void MosaicWnd::SetCaptionFormat(UINT format) { captionFormat = format; }
-void MosaicWnd::SetSelectionEnabled(int flag) { selectionEnabled = flag; }
-void MosaicWnd::SetBorderStyle(int style) { borderStyle = style; }
-void MosaicWnd::SetDragMode(int mode) { dragMode = mode; }
-void MosaicWnd::SetDragOutside(int flag) { dragOutside = flag; }
-void MosaicWnd::SetRemoveOnMoveOut(int flag) { removeOnMoveOut = flag; }
-void MosaicWnd::SetMultiDragCursor(HCURSOR cursor) { multiDragCursor = cursor; }
-void MosaicWnd::SetDragStartCursor(HCURSOR cursor) { dragStartCursor = cursor; }
-
-void MosaicWnd::SetLightColor(COLORREF color)
-{
-    lightColor = color;
-    lightPen.reset(CreatePen(PS_SOLID, 1, color));
-}
-
-void MosaicWnd::SetDarkColor(COLORREF color)
-{
-    darkColor = color;
-    darkPen.reset(CreatePen(PS_SOLID, 1, color));
-}
-
-void MosaicWnd::SetCellColor(COLORREF color)
-{
-    cellColor = color;
-    cellBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetWindowColor(COLORREF color)
-{
-    windowColor = color;
-    windowBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetFocusColor(COLORREF color)
-{
-    focusColor = color;
-    focusBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetMarkColor(COLORREF color)
-{
-    markColor = color;
-    markBrush.reset(CreateSolidBrush(color));
-}
-
-void MosaicWnd::SetCaptionColor(COLORREF color) { textColor = color; }
-
-void MosaicWnd::SetCaptionFont(HFONT font)
-{
-    captionFont = font;
-    MeasureTextHeight();
-    Layout();
-}
-
-void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter) { progressReporter_ = std::move(reporter); }
-
-void MosaicWnd::SetThumbnailMaker(ThumbnailMaker maker) { thumbnailMaker_ = std::move(maker); }
-
-void MosaicWnd::SetDesktopDragger(DesktopDragger dragger) { desktopDragger_ = std::move(dragger); }
+void MosaicWnd::SetDesktopDragger(DesktopDragger dragger) { drag_.desktopDragger = std::move(dragger); }
 
 const char* MosaicWnd::GetPath(int index) const
 {
@@ -449,9 +326,9 @@ const char* MosaicWnd::GetPath(int index) const
 
 SlideFile* MosaicWnd::GetItem(int index) const
 {
-    if (!displayList || index < 0 || index >= count)
+    if (!contents_.displayList || index < 0 || index >= geometry_.count)
         return nullptr;
-    return dynamic_cast<SlideFile*>(displayList->At(index));
+    return dynamic_cast<SlideFile*>(contents_.displayList->At(index));
 }
 
 void MosaicWnd::SetDisplaySize(SlideFile& item) const
@@ -461,9 +338,25 @@ void MosaicWnd::SetDisplaySize(SlideFile& item) const
         item.displayCx = item.displayCy = 0;
         return;
     }
-    const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, boxCx, boxCy);
-    item.displayCx = static_cast<std::int16_t>(size.cx);
-    item.displayCy = static_cast<std::int16_t>(size.cy);
+    const int boxCx = appearance_.boxCx;
+    const int boxCy = appearance_.boxCy;
+    const double ratio = loader_.pixelRatio;
+    if (ratio == 1.0) {
+        const SIZE size = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, boxCx, boxCy);
+        item.displayCx = static_cast<std::int16_t>(size.cx);
+        item.displayCy = static_cast<std::int16_t>(size.cy);
+        item.SetShownPixels(0, 0, 1.0);
+        return;
+    }
+    // On a HiDPI screen the thumbnail is fitted into the box's pixels, so that one made at the
+    // stored size times the ratio is shown one pixel per screen pixel; it covers the units its
+    // pixels touch.
+    const auto pixels = [ratio](int units) { return static_cast<int>(std::floor(units * ratio + 1e-6)); };
+    const SIZE shown = ThumbnailDisplaySize(thumbnail->width, thumbnail->height, pixels(boxCx), pixels(boxCy));
+    const auto units = [ratio](LONG p) { return static_cast<int>(std::ceil(p / ratio - 1e-6)); };
+    item.displayCx = static_cast<std::int16_t>(std::min(boxCx, units(shown.cx)));
+    item.displayCy = static_cast<std::int16_t>(std::min(boxCy, units(shown.cy)));
+    item.SetShownPixels(shown.cx, shown.cy, ratio);
 }
 
 SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy)
@@ -475,12 +368,4 @@ SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy)
     if (sy < sx)
         return SIZE{static_cast<LONG>(w * sy), static_cast<LONG>(boxCy)};
     return SIZE{static_cast<LONG>(boxCx), static_cast<LONG>(h * sx)};
-}
-
-OwnedFont CreateCaptionFont()
-{
-    OwnedDc info(CreateIC("DISPLAY", nullptr, nullptr, nullptr));
-    const int height = -(8 * GetDeviceCaps(info, LOGPIXELSY) / 72);
-    return OwnedFont(CreateFont(height, 0, 0, 0, FW_NORMAL, 1, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, PROOF_QUALITY, VARIABLE_PITCH, "Arial"));
 }

@@ -19,6 +19,11 @@
 #include "foundation/mobject.h"
 #include "foundation/msorted_array.h"
 #include "foundation/mstring.h"
+#include "mosaic/mosaic_appearance.h"
+#include "mosaic/mosaic_contents.h"
+#include "mosaic/mosaic_drag.h"
+#include "mosaic/mosaic_geometry.h"
+#include "mosaic/mosaic_loader.h"
 #include "mosaic/mosaic_wnd_base.h"
 #include "mosaic/thumbnail_maker.h"
 #include "platform/gdi/gdi_owners.h"
@@ -33,48 +38,6 @@ struct ThumbnailResult;
 
 inline constexpr const char* kMosaicGridClass = "MosaicWndBase";
 inline constexpr const char* kMosaicDragClass = "MosaicDrag";
-// The grid window's timer of the background loader.
-inline constexpr std::uintptr_t kLoaderTimer = 2;
-
-// Bevel styles of the cell frames and of the client-area border.
-inline constexpr int kBevelNone = 0;
-inline constexpr int kBevelSunken = 1;
-inline constexpr int kBevelRaised = 2;
-
-// Drag modes.
-inline constexpr int kDragOff = 0;
-inline constexpr int kDragMove = 1;
-inline constexpr int kDragSwap = 2;
-
-// The settings that differ between a new mosaic, the main mosaic and the diashow strip.
-struct MosaicSettingsColumn {
-    int gridLeft, gridTop;
-    int outerFrameWidth, outerFrameStyle;
-    int ringWidth;
-    int innerFrameWidth, innerFrameStyle;
-    int marginX, marginY;
-    int captionGap;
-    int gapX, gapY;
-    int markWidth;
-    int selectionEnabled;
-    int borderStyle;
-    int cacheSize;
-    int dragMode, dragOutside, removeOnMoveOut;
-    COLORREF lightColor, darkColor, cellColor, windowColor, focusColor, markColor, textColor;
-};
-
-inline constexpr MosaicSettingsColumn kConstructionColumn = {
-    5, 5, 1, kBevelRaised, 5, 0, kBevelNone, 5, 5, 1, 5, 5, 3, 0, kBevelNone, 150, kDragMove, 1, 1,
-    RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 0),
-    RGB(255, 255, 128), RGB(0, 0, 0)};
-inline constexpr MosaicSettingsColumn kMainMosaicColumn = {
-    2, 2, 1, kBevelRaised, 3, 1, kBevelSunken, 3, 2, 1, 0, 0, 3, 1, kBevelSunken, 200, kDragMove, 1, 1,
-    RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 128, 248),
-    RGB(0, 128, 248), RGB(0, 0, 0)};
-inline constexpr MosaicSettingsColumn kDiashowColumn = {
-    3, 3, 1, kBevelRaised, 5, 0, kBevelNone, 10, 14, 1, 3, 3, 3, 1, kBevelSunken, 200, kDragMove, 0, 1,
-    RGB(192, 192, 192), RGB(0, 0, 0), RGB(255, 255, 255), RGB(220, 255, 255), RGB(0, 128, 248),
-    RGB(0, 128, 248), RGB(0, 0, 0)};
 
 // The hit test's answer: a display index (or -1) and the picture-box corner of its cell.
 struct MosaicHit {
@@ -117,6 +80,8 @@ public:
     void SetShowCaptions(int flag);
     void SetSortMode(int mode);
     void SetCacheRoot(const char* path); // copied; null clears it
+    // The desktop's shared thumbnail cache its thumbnails use (empty: none).
+    void SetSharedThumbnailRoot(std::string root);
     void SetDeleteFiles(int flag);
     void SetStop(int flag);
     void SetNotifyWindow(HWND window);
@@ -153,7 +118,7 @@ public:
     void SetThumbnailMaker(ThumbnailMaker maker);
     // Stands in for DragFilesToDesktop when a drag leaves every window of the program (null
     // restores it).
-    using DesktopDragger = std::function<DesktopDrag(HWND source, std::span<const std::string> paths)>;
+    using DesktopDragger = ::DesktopDragger;
     void SetDesktopDragger(DesktopDragger dragger);
     // Worker threads that make the thumbnails ahead of the loader, the visible cells first
     // (null: none, the loader decodes one picture per tick itself). The loader then only
@@ -165,11 +130,12 @@ public:
     // Counters and items.
     const char* GetPath(int index) const; // null outside 0 … count - 1
     SlideFile* GetItem(int index) const;  // the item at a display position, or null
-    int GetCount() const { return count; }
+    int GetCount() const { return geometry_.count; }
     int GetCurrent() const { return current; }
-    int GetColumns() const { return columns; }
-    int GetVisibleRows() const { return visibleRows; }
+    int GetColumns() const { return geometry_.columns; }
+    int GetVisibleRows() const { return geometry_.visibleRows; }
     HWND GetGridWindow() const { return gridWindow; }
+    HINSTANCE GetInstance() const { return instance; }
     void Layout();
 
     // Contents and background loading.
@@ -179,6 +145,11 @@ public:
     void LoadFiles(std::string_view filePattern, int position, int resetScan, int isLast);
     SlideFile* AddItem(const char* path, const char* name, int position, MArray& scan);
     void RebuildDisplay(MArray& order);
+    // RebuildDisplay from the scan list of the last scan.
+    void RebuildDisplay();
+    // A new scan list for AddItem, as LoadFiles starts one: the display order when the
+    // mosaic is unsorted, else empty.
+    MArray& NewScan();
     // Removes the item at a display position; with the delete-files permission it also
     // deletes the picture file and its cache file. The permission ends with the call.
     int RemoveItem(int position);
@@ -190,10 +161,11 @@ public:
     void StopLoading();
 
     // The main window's commands on this mosaic.
-    // Loads a file pattern: afresh (clearing the mosaic first) or appended.
+    // Loads a file pattern (UM_LOADFILES): afresh (clearing the mosaic first) or appended;
+    // item 0 becomes current when there was none.
     void ShowFiles(std::string_view filePattern, bool afresh);
-    // Delete: the marked items (or the current one); deleteFiles grants the permission for
-    // this command only. 1 when anything was removed.
+    // Delete: the marked items (any marked), else the current one; deleteFilesGranted grants
+    // the permission for this command only. 1 when anything was removed (then refreshed).
     int DeleteSelection(bool deleteFilesGranted);
     // Refresh: the current thumbnail is made again from its picture (its cache file goes).
     void RecreateCurrentThumbnail();
@@ -233,139 +205,29 @@ public:
     LRESULT OnDropThumbnail(LPARAM item);
     void PaintDragWindow(HWND window);
 
-    // --- Members, in groups. ---
+    // The parts, read-only (for the program's status and for tests).
+    const MosaicGeometry& Geometry() const { return geometry_; }
+    const MosaicAppearance& Appearance() const { return appearance_; }
+    const MosaicContents& Contents() const { return contents_; }
+    const MosaicDragState& Dragging() const { return drag_; }
+    const MosaicLoader& Loader() const { return loader_; }
+
+private:
     // Windows.
     HINSTANCE instance = nullptr;
-    int wndX = 0;
-    int wndY = 0;
-    int wndCx = 0;
-    int wndCy = 0;
     HWND gridWindow = nullptr;
     HWND parentWindow = nullptr;
-    HWND dragWindow = nullptr;
     int created = 0;
-
-    // GDI objects: one pen or brush per colour, and the caption font (borrowed).
-    OwnedPen lightPen;
-    OwnedPen darkPen;
-    OwnedBrush cellBrush;
-    OwnedBrush windowBrush;
-    OwnedBrush focusBrush;
-    OwnedBrush markBrush;
-    HFONT captionFont = nullptr;
-
     DWORD windowStyle = 0;
-
-    // The four collections: the master list owns the items (sorted), the display list
-    // borrows them in display order, the index list owns one MInts per display position
-    // (the item's master index), the scan list borrows them in the order they were added.
-    std::unique_ptr<MSortedArray> masterList;
-    std::unique_ptr<MArray> displayList;
-    std::unique_ptr<MArray> indexList;
-    std::unique_ptr<MArray> scanList;
-
-    // Settings.
-    int gridLeft = 0;
-    int gridTop = 0;
-    int outerFrameWidth = 0;
-    int outerFrameStyle = 0;
-    int ringWidth = 0;
-    int innerFrameWidth = 0;
-    int innerFrameStyle = 0;
-    int marginX = 0;
-    int marginY = 0;
-    int boxCx = 0;
-    int boxCy = 0;
-    int storedCx = 0;
-    int storedCy = 0;
-    int captionGap = 0;
-    int gapX = 0;
-    int gapY = 0;
-    int markWidth = 0;
-    int showCaptions = 0;
-    UINT captionFormat = 0;
-    int selectionEnabled = 0;
-    int borderStyle = 0;
-    int cacheSize = 0;
-    int sortMode = 0;
-    int dragMode = 0;
-    int dragOutside = 0;
-    int removeOnMoveOut = 0;
-    HCURSOR multiDragCursor = nullptr;
-    HCURSOR dragStartCursor = nullptr;
+    // The receiver of the mosaic's reports.
     HWND notifyWindow = nullptr;
-    COLORREF lightColor = 0;
-    COLORREF darkColor = 0;
-    COLORREF cellColor = 0;
-    COLORREF windowColor = 0;
-    COLORREF focusColor = 0;
-    COLORREF markColor = 0;
-    COLORREF textColor = 0;
-    int textHeight = 0;
-    std::int16_t writeCache = 1;
-    std::int16_t exactSize = 0;
-
-    // Geometry derived by Layout.
-    int clientCx = 0;
-    int clientCy = 0;
-    int captionCy = 0;
-    int areaCx = 0;
-    int areaCy = 0;
-    int cellCx = 0;
-    int cellCy = 0;
-    int pitchX = 0;
-    int pitchY = 0;
-
-    // Counters (display positions).
-    int count = 0;
-    int columns = 0;
-    int rowsTotal = 0;
-    int visibleRows = 0;
-    int topRow = 0;
-    int scrollMax = 0;
-    int firstVisible = -1;
-    int lastVisible = -1;
+    // The selection (display positions).
     int current = -1;
     int markedCount = 0;
 
-    // Drag state.
-    SlideFile* dragItem = nullptr;
-    int dragSource = -1;
-    int dropTarget = -1;
-    int blankIndex = -1;
-    int lastX = 0;
-    int lastY = 0;
-    int sourceX = 0;
-    int sourceY = 0;
-    int grabX = 0;
-    int grabY = 0;
-    int popupShown = 0;
-    int imageInWindow = 0;
-    int multiDragMoved = 0;
-    UINT umWindowFromPoint = 0;
-    UINT umDropThumbnail = 0;
-    int umDropTarget = -1;
-
-    // Loader state.
-    int loadNext = 0;
-    int loadLast = 0;
-    int loadFirst = 0; // where StartLoading began the range, for the progress bar
-    UINT timerInterval = 0;
-    int loaderActive = 0;
-    int timerRunning = 0;
-
-    std::unique_ptr<MString> cacheRoot;
-    // The desktop's shared thumbnail cache its thumbnails use (empty: none), passed to every
-    // thumbnail it makes.
-    std::string sharedThumbnailRoot;
-    int deleteFiles = 0;
-    // The answer to "delete permanently?" for pictures the trash does not take, asked once
-    // per Delete command (0: not asked yet).
-    int permanentDeleteAnswer = 0;
-    int stop = 0;
-
-private:
-    void CreatePensAndBrushes();
+    // The procedures of the grid window and of the drag pop-up.
+    static LRESULT GridWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT DragWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void MeasureTextHeight();
     void Send(UINT message, WPARAM wParam, LPARAM lParam) const;
     // A new item for a file the mosaic does not hold yet, or null.
@@ -414,7 +276,6 @@ private:
     // and a drag of the item itself ends (AbandonDrag).
     void ForgetDragPosition(int position, const SlideFile* item);
     void AbandonDrag();
-    bool trackingDesktopDrag_ = false;
 
     // Queues the loader's range for the background decoders, the visible cells first.
     void QueueBackgroundDecoding();
@@ -432,24 +293,13 @@ private:
     // The loader's timer at this interval (0: whenever the program is free).
     void SetLoaderInterval(UINT milliseconds);
 
-    ThumbnailMaker thumbnailMaker_;
-    DesktopDragger desktopDragger_;
-    std::unique_ptr<ThumbnailWorkers> workers_;
-    std::function<void(int)> progressReporter_;
-    int reportedProgress_ = -1;
-    // Full paths of the items held, so that a file is added once.
-    std::unordered_set<std::string> heldPaths_;
-    // The items of the scan in progress that have not joined the master list yet; they count
-    // among the mosaic's items already.
-    std::vector<std::unique_ptr<SlideFile>> scannedItems_;
+    // The owned parts.
+    MosaicGeometry geometry_;
+    MosaicAppearance appearance_;
+    MosaicContents contents_;
+    MosaicDragState drag_;
+    MosaicLoader loader_;
 };
 
-// Bevel of width w around (x, y, cx, cy): w nested one-pixel frames, the light pen first
-// for a raised bevel, the dark pen first for a sunken one.
-void DrawBevel(HDC dc, int x, int y, int cx, int cy, int width, int style, HPEN light, HPEN dark);
-// Ring along the inside of (x, y, cx, cy): wx wide left and right, wy high top and bottom.
-void FillRing(HDC dc, int x, int y, int cx, int cy, int wx, int wy, HBRUSH brush);
-// The caption font of the program's mosaics: Arial 8 pt italic.
-OwnedFont CreateCaptionFont();
 // The size at which a w x h thumbnail is shown in a box, aspect kept.
 SIZE ThumbnailDisplaySize(int w, int h, int boxCx, int boxCy);

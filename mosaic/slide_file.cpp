@@ -1,5 +1,6 @@
 #include "mosaic/slide_file.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -119,11 +120,29 @@ void SlideFile::SetThumbnail(std::unique_ptr<ThumbnailPicture> thumbnail) { thum
 
 std::unique_ptr<ThumbnailPicture> SlideFile::TakeThumbnail() { return std::move(thumbnail_); }
 
+void SlideFile::SetShownPixels(int cx, int cy, double pixelRatio)
+{
+    shownPixelsCx_ = cx;
+    shownPixelsCy_ = cy;
+    shownPixelRatio_ = pixelRatio;
+}
+
 int SlideFile::Draw(HDC dc, int x, int y)
 {
     if (!thumbnail_)
         return 0;
-    thumbnail_->DrawStretched(dc, x, y, displayCx, displayCy, COLORONCOLOR, 2, 0, 0, 0, 0);
+    const double ratio = GetPixelRatio(dc);
+    const bool inPixels = ratio != 1.0 && ratio == shownPixelRatio_ && shownPixelsCx_ > 0 && shownPixelsCy_ > 0;
+    const int cx = inPixels ? shownPixelsCx_ : displayCx;
+    const int cy = inPixels ? shownPixelsCy_ : displayCy;
+    // A copy larger than it is shown (made for a screen of a higher ratio) is reduced
+    // smoothly; one shown larger is enlarged by whole pixels.
+    const int mode = thumbnail_->width > cx || thumbnail_->height > cy ? HALFTONE : COLORONCOLOR;
+    if (inPixels)
+        thumbnail_->DrawPixels(dc, static_cast<int>(std::lround(x * ratio)), static_cast<int>(std::lround(y * ratio)),
+                               cx, cy, mode);
+    else
+        thumbnail_->DrawStretched(dc, x, y, cx, cy, mode, 2, 0, 0, 0, 0);
     return 1;
 }
 

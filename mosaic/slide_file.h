@@ -38,6 +38,11 @@ public:
     std::int16_t sortKey() const { return sortKey_; }
     std::uint32_t timeStamp() const { return timeStamp_; }
 
+    // On a screen of a device pixel ratio above 1: the size the thumbnail is shown at in screen
+    // pixels, with its top-left corner at the pixel of its place; it is drawn so into a
+    // context of that ratio (0 × 0: at displayCx × displayCy units, as everywhere else).
+    void SetShownPixels(int cx, int cy, double pixelRatio);
+
     ThumbnailPicture* thumbnail() const { return thumbnail_.get(); }
     void SetThumbnail(std::unique_ptr<ThumbnailPicture> thumbnail);
     std::unique_ptr<ThumbnailPicture> TakeThumbnail();
@@ -51,4 +56,7 @@ private:
     std::unique_ptr<ThumbnailPicture> thumbnail_;
     std::int16_t sortKey_ = 0;
     std::uint32_t timeStamp_ = 0;
+    int shownPixelsCx_ = 0;
+    int shownPixelsCy_ = 0;
+    double shownPixelRatio_ = 1.0;
 };

@@ -9,5 +9,6 @@ std::unique_ptr<ThumbnailPicture> MakeThumbnail(const ThumbnailRequest& request,
                                               request.cacheRoot.empty() ? nullptr : request.cacheRoot.c_str(),
                                               request.storedCx, request.storedCy, request.boxCx, request.boxCy,
                                               SRCCOPY, request.writeCache, request.exactSize, fromCache,
-                                              request.sharedRoot.empty() ? nullptr : request.sharedRoot.c_str());
+                                              request.sharedRoot.empty() ? nullptr : request.sharedRoot.c_str(),
+                                              request.pixelRatio);
 }

@@ -22,6 +22,7 @@ struct ThumbnailRequest {
     std::int16_t writeCache = 1;
     std::int16_t exactSize = 0;
     std::string sharedRoot; // the desktop's shared thumbnails; empty: not used
+    double pixelRatio = 1.0; // the device pixel ratio of the screen it is shown on
 };
 
 // The thumbnail of the request; *fromCache is 1 when it came from a fresh cache file. The

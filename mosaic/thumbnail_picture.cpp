@@ -1,6 +1,7 @@
 #include "mosaic/thumbnail_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,7 @@ constexpr std::size_t kXPelsOffset = 24;     // biXPelsPerMeter: full picture wi
 constexpr std::size_t kYPelsOffset = 28;     // biYPelsPerMeter: full picture height
 constexpr std::size_t kClrImportantOffset = 36; // biClrImportant: the picture file's time stamp
 constexpr std::size_t kReserved1Offset = 6; // bfReserved1 of the file header: the cache version
+constexpr std::size_t kReserved2Offset = 8; // bfReserved2: the pixel ratio the copy was made for, in hundredths
 
 constexpr COLORREF kMetafileBackground = RGB(192, 192, 192);
 constexpr int kDefaultIconBox = 32;
@@ -42,6 +44,15 @@ std::string DirectoryOf(std::string_view path)
 }
 
 } // namespace
+
+int StoredPixels(int stored, double pixelRatio)
+{
+    if (stored <= 0 || pixelRatio == 1.0 || !(pixelRatio > 0.0))
+        return stored;
+    // A ratio such as 1.1 times 80 is 88.00000000000001: what lies within a millionth of a
+    // whole pixel is that pixel.
+    return static_cast<int>(std::ceil(stored * pixelRatio - 1e-6));
+}
 
 PictureType PictureTypeOf(std::string_view path)
 {
@@ -110,9 +121,10 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath)
 ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
                                    std::int16_t stored_cy, std::int16_t box_cx, std::int16_t box_cy, DWORD rop,
                                    std::int16_t write_cache, std::int16_t exact_size, std::int16_t* fromCacheOut,
-                                   const char* shared_root)
+                                   const char* shared_root, double pixel_ratio)
 {
     ThumbnailPicture::InitMembers();
+    pixelRatio = pixel_ratio > 0.0 ? pixel_ratio : 1.0;
     hwnd = owner;
     hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(owner, GWL_HINSTANCE)) : nullptr;
     rasterOp = rop;
@@ -142,7 +154,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
                                                                  std::int16_t stored_cx, std::int16_t stored_cy,
                                                                  std::int16_t photo_cd_resolution,
                                                                  std::int16_t* fromCacheOut, const char* shared_root,
-                                                                 ThumbnailDecode way)
+                                                                 double pixel_ratio, ThumbnailDecode way)
 {
     std::unique_ptr<ThumbnailPicture> picture(new (std::nothrow) ThumbnailPicture());
     if (!picture)
@@ -151,6 +163,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     picture->rasterOp = SRCCOPY;
     picture->storedCx = stored_cx;
     picture->storedCy = stored_cy;
+    picture->pixelRatio = pixel_ratio > 0.0 ? pixel_ratio : 1.0;
     picture->boxCx = picture->boxCy = -1;
     picture->writeCache = 1;
     picture->freeAfterLoad = 1;
@@ -190,6 +203,7 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     copy->boxCy = boxCy;
     copy->storedCx = storedCx;
     copy->storedCy = storedCy;
+    copy->pixelRatio = pixelRatio;
     copy->writeCache = writeCache;
     copy->exactSize = exactSize;
     copy->pictureType = pictureType;
@@ -209,6 +223,7 @@ void ThumbnailPicture::InitMembers()
 {
     boxCx = boxCy = 0;
     storedCx = storedCy = 0;
+    pixelRatio = 1.0;
     writeCache = exactSize = fromCache = 0;
     cacheDir.Assign("");
     cacheRoot.reset();
@@ -288,6 +303,15 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
     if (fileHeader.size() < kBitmapFileHeaderSize ||
         LoadU16LE(fileHeader.data() + kReserved1Offset) < kThumbnailCacheVersion)
         return false;
+    // The stored size in pixels the copy was made for: at least the needed one and at most
+    // twice it (a copy made for a screen of a higher ratio is drawn reduced); a smaller copy
+    // is made again at this screen's resolution.
+    const std::uint16_t madeHundredths = LoadU16LE(fileHeader.data() + kReserved2Offset);
+    const double madeRatio = madeHundredths == 0 ? 1.0 : madeHundredths / 100.0;
+    const int madeCx = StoredPixels(storedCx, madeRatio);
+    const int madeCy = StoredPixels(storedCy, madeRatio);
+    if (madeCx < NeededCx() || madeCy < NeededCy() || madeCx > 2 * NeededCx() || madeCy > 2 * NeededCy())
+        return false;
     // A copy shorter than its header promises was cut off while it was written: the loader
     // made up its missing rows, so it is treated as missing.
     FileStatus status;
@@ -300,12 +324,12 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
     if (GetFileStatus(fileName.View(), picture) && picture.modified != header->biClrImportant)
         return false;
     if (exactSize)
-        return width == storedCx && height == storedCy;
+        return width == NeededCx() && height == NeededCy();
     const double origAspect = header->biYPelsPerMeter == 0
                                   ? 0.0
                                   : static_cast<double>(header->biXPelsPerMeter) / header->biYPelsPerMeter;
     const double cacheAspect = static_cast<double>(width) / height;
-    if (width != storedCx && height != storedCy)
+    if (width != madeCx && height != madeCy)
         return false;
     return origAspect <= cacheAspect + 0.05 && origAspect >= cacheAspect - 0.05;
 }
@@ -329,7 +353,7 @@ int ThumbnailPicture::ReadByType()
     case PictureType::kBmp: {
         if (!ReducesRows())
             return BitmapFile::Load();
-        ReducedRead reduce{.box = {storedCx, storedCy, 1}};
+        ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1}};
         const int loaded = BitmapFile::LoadReduced(&reduce);
         TakeReduction(reduce);
         return loaded;
@@ -340,26 +364,26 @@ int ThumbnailPicture::ReadByType()
         // A thumbnail needs no more pixels than the smallest DCT scale above the stored size
         // (or above the shared thumbnail's size, 128 or 256 on the longer side of a
         // landscape picture, when that is written too).
-        scaleBoxCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
-        scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
+        scaleBoxCx = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCx());
+        scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCy());
         if (scaleBoxCx > 0 && !sharedRoot.empty()) {
-            const int shared = SharedThumbnailSizeFor(storedCx, storedCy);
+            const int shared = SharedThumbnailSizeFor(NeededCx(), NeededCy());
             scaleBoxCx = static_cast<std::int16_t>(std::max<int>(scaleBoxCx, shared));
             scaleBoxCy = static_cast<std::int16_t>(std::max<int>(scaleBoxCy, shared * 3 / 4));
         }
         return CJpegGroup2Bmp::Load() && TurnUpright(OrientationOf(*reading));
     case PictureType::kByDispatcher:
         // Likewise a reader with previews (HEIF thumbnails, RAW previews) may read a smaller one.
-        thumbnailCx = storedCx == -1 && storedCy == -1 ? 0 : storedCx;
-        thumbnailCy = storedCx == -1 && storedCy == -1 ? 0 : storedCy;
+        thumbnailCx = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCx());
+        thumbnailCy = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCy());
         // The other readers keep only the rows and columns of the stored size as they decode,
         // unless the shared thumbnail is written from the whole picture as well.
-        reduceCx = ReducesRows() ? storedCx : std::int16_t{0};
-        reduceCy = ReducesRows() ? storedCy : std::int16_t{0};
+        reduceCx = ReducesRows() ? static_cast<std::int16_t>(NeededCx()) : std::int16_t{0};
+        reduceCy = ReducesRows() ? static_cast<std::int16_t>(NeededCy()) : std::int16_t{0};
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
-        int cx = storedCx;
-        int cy = storedCy;
+        int cx = NeededCx();
+        int cy = NeededCy();
         if (cx == -1 && cy == -1) {
             RECT client{};
             if (hwnd)
@@ -438,7 +462,7 @@ void ThumbnailPicture::Create()
     // 2. Only pictures larger than the stored size in both dimensions are shrunk and cached.
     // A JPEG decoded at a smaller scale is still larger than the stored size then; a picture
     // reduced while it was decoded is already shrunk, and was larger in its file.
-    if (!valid || !info || !(rowsReduced || (storedCx < width && storedCy < height)))
+    if (!valid || !info || !(rowsReduced || (NeededCx() < width && NeededCy() < height)))
         return;
     // A JPEG decoded at a smaller scale, or a reduced picture, knows the size in its file.
     const bool inFile = fileWidth > 0 && fileHeight > 0;
@@ -460,10 +484,10 @@ void ThumbnailPicture::ShrinkAndCache(int fullWidth, int fullHeight, const FileS
     // A picture reduced while it was decoded has the size the reduction gives already; one
     // decoded scaled gets the size of the whole picture's reduction.
     if (decodedScaled) {
-        const ReducedSize size = ReducedSizeFor(fullWidth, fullHeight, storedCx, storedCy);
+        const ReducedSize size = ReducedSizeFor(fullWidth, fullHeight, NeededCx(), NeededCy());
         ResampleTo(size.width, size.height);
     } else if (!rowsReduced) {
-        Resize(storedCx, storedCy, exactSize);
+        Resize(NeededCx(), NeededCy(), exactSize);
     }
     shrunk = true;
     // A failed write is ignored: the shrunk picture is used all the same.
@@ -479,9 +503,9 @@ bool ThumbnailPicture::CreateFromSharedThumbnail()
     FileStatus status;
     if (!GetFileStatus(fileName.View(), status) || !status.regular)
         return false;
-    auto shared = ReadSharedThumbnail(sharedRoot, fileName.View(), status.modified, storedCx, storedCy);
+    auto shared = ReadSharedThumbnail(sharedRoot, fileName.View(), status.modified, NeededCx(), NeededCy());
     // A picture not larger than the stored size is shown as it is, never from a thumbnail.
-    if (!shared || !(storedCx < shared->fullWidth && storedCy < shared->fullHeight))
+    if (!shared || !(NeededCx() < shared->fullWidth && NeededCy() < shared->fullHeight))
         return false;
     if (!AdoptPackedDib(std::move(shared->dib)) || !info) {
         ReleaseImage();
@@ -504,7 +528,7 @@ void ThumbnailPicture::WriteSharedCopy(int fullWidth, int fullHeight, const File
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header || header->biCompression != BI_RGB || width <= 0 || height <= 0)
         return;
-    const int size = SharedThumbnailSizeFor(storedCx, storedCy);
+    const int size = SharedThumbnailSizeFor(NeededCx(), NeededCy());
     int cx = width;
     int cy = height;
     if (width > size || height > size)
@@ -550,8 +574,11 @@ int ThumbnailPicture::Save(const char* path)
     ReplacementFile file(path, ReplacementFile::Durability::kQuick);
     if (!file.IsOpen())
         return File::kOpenFailed;
-    if (image.size() >= kBitmapFileHeaderSize)
+    if (image.size() >= kBitmapFileHeaderSize) {
         StoreU16LE(image.data() + kReserved1Offset, kThumbnailCacheVersion);
+        StoreU16LE(image.data() + kReserved2Offset,
+                   pixelRatio == 1.0 ? 0 : static_cast<std::uint16_t>(std::clamp(std::lround(pixelRatio * 100), 1L, 65535L)));
+    }
     const std::span<const std::uint8_t> bytes = FileImage();
     if (!file.WriteAll({reinterpret_cast<const char*>(bytes.data()), bytes.size()}) || !file.Commit())
         return File::kWriteFailed;

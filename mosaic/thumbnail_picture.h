@@ -31,7 +31,9 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
 // The version of the cache files this program writes, in the bfReserved1 field of their
 // file header (which BMP readers ignore): 1 holds the picture upright, in the orientation
-// its file records. A cache file of a lower version is made again when it is read.
+// its file records. A cache file of a lower version is made again when it is read. The
+// bfReserved2 field holds the device pixel ratio the copy was made for, in hundredths (0,
+// as older copies have it, counts as 1).
 inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
 
 // How a thumbnail is decoded: reduced to the stored size while the rows are decoded where
@@ -39,13 +41,18 @@ inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
 // of the picture's full size in memory; for comparisons).
 enum class ThumbnailDecode { kReduced, kWhole };
 
+// The pixels a thumbnail holds for a stored size on a screen of a device pixel ratio: the
+// stored size times the ratio, rounded up to whole pixels (80 at 2 holds 160).
+int StoredPixels(int stored, double pixelRatio);
+
 class ThumbnailPicture : public CTambFmt2Bmp {
 public:
     // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
+    // pixelRatio is the device pixel ratio of the screen the thumbnail is shown on.
     ThumbnailPicture(HWND owner, const char* path, const char* cacheRoot, std::int16_t storedCx,
                      std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
                      std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr,
-                     const char* sharedRoot = nullptr);
+                     const char* sharedRoot = nullptr, double pixelRatio = 1.0);
     ~ThumbnailPicture() override;
 
     // A thumbnail made away from the window thread: no owner window, no device bitmap, the
@@ -55,6 +62,7 @@ public:
                                                           std::int16_t storedCx, std::int16_t storedCy,
                                                           std::int16_t photoCdResolution,
                                                           std::int16_t* fromCacheOut, const char* sharedRoot = nullptr,
+                                                          double pixelRatio = 1.0,
                                                           ThumbnailDecode decode = ThumbnailDecode::kReduced);
 
     std::unique_ptr<MObject> Clone() const override;
@@ -67,6 +75,9 @@ public:
     std::int16_t boxCy = -1;
     std::int16_t storedCx = -1;
     std::int16_t storedCy = -1;
+    // The screen's device pixel ratio: the thumbnail holds StoredPixels of the stored size,
+    // and a cache copy made for a higher ratio serves as long as it holds at most twice that.
+    double pixelRatio = 1.0;
     std::int16_t writeCache = 0;
     std::int16_t exactSize = 0;
     std::int16_t fromCache = 0;
@@ -104,6 +115,9 @@ private:
     // A white 24-bit picture of the box size with the icon drawn in its middle.
     int RenderIcon(HICON icon);
     bool CacheCopyIsFresh() const;
+    // The stored size in pixels at pixelRatio.
+    int NeededCx() const { return StoredPixels(storedCx, pixelRatio); }
+    int NeededCy() const { return StoredPixels(storedCy, pixelRatio); }
     // The thumbnail from a fresh shared thumbnail, shrunk and cached as a decoded picture
     // would be; false (nothing changed) when there is none.
     bool CreateFromSharedThumbnail();

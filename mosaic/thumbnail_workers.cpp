@@ -17,7 +17,8 @@ ThumbnailResult DecodeThumbnailJob(const ThumbnailJob& job)
                                                     job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
                                                     job.storedCx, job.storedCy, job.photoCdResolution,
                                                     &result.fromCache,
-                                                    job.sharedRoot.empty() ? nullptr : job.sharedRoot.c_str());
+                                                    job.sharedRoot.empty() ? nullptr : job.sharedRoot.c_str(),
+                                                    job.pixelRatio);
     if (result.picture && result.picture->leftForWindow) {
         result.picture.reset();
         result.needsWindow = true;
@@ -35,7 +36,7 @@ namespace {
 bool SameWork(const ThumbnailJob& a, const ThumbnailJob& b)
 {
     return a.storedCx == b.storedCx && a.storedCy == b.storedCy && a.cacheRoot == b.cacheRoot &&
-           a.photoCdResolution == b.photoCdResolution;
+           a.photoCdResolution == b.photoCdResolution && a.pixelRatio == b.pixelRatio;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "picture/bitmap.h"
 
+#include <cmath>
 #include <vector>
 
 #include "dib/dib_header.h"
@@ -249,6 +250,32 @@ void Bitmap::DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode
         StretchBlt(dc, x, y, cx, cy, memory, srcX, srcY, srcWidth, srcHeight, rasterOp);
     else
         StretchBlt(dc, x, y, cx, cy, memory, origin.x, origin.y, width, height, rasterOp);
+}
+
+void Bitmap::DrawPixels(HDC dc, int pixelX, int pixelY, int pixelCx, int pixelCy, int stretchMode, int srcX,
+                        int srcY, int srcWidth, int srcHeight)
+{
+    if (!valid || !EnsureDevice())
+        return;
+    SetStretchBltMode(dc, stretchMode);
+    SelectOwnPalette(dc);
+    SourceDc memory(*this, dc);
+    if (!memory)
+        return;
+    // What Erase covers: the units the pixels touch.
+    const double ratio = GetPixelRatio(dc) > 0.0 ? GetPixelRatio(dc) : 1.0;
+    const int left = static_cast<int>(std::floor(pixelX / ratio));
+    const int top = static_cast<int>(std::floor(pixelY / ratio));
+    drawnRect = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                 static_cast<std::int16_t>(std::ceil((pixelX + pixelCx) / ratio) - left),
+                 static_cast<std::int16_t>(std::ceil((pixelY + pixelCy) / ratio) - top)};
+    if (srcWidth == 0 || srcHeight == 0) {
+        srcX = origin.x;
+        srcY = origin.y;
+        srcWidth = width;
+        srcHeight = height;
+    }
+    StretchBltPixels(dc, pixelX, pixelY, pixelCx, pixelCy, memory, srcX, srcY, srcWidth, srcHeight, rasterOp);
 }
 
 void Bitmap::Erase(HDC dc)

@@ -23,6 +23,12 @@ public:
                        int srcWidth, int srcHeight) override;
     void Erase(HDC dc) override;
     void Move(HDC dc, int x, int y) override;
+    // Draws the picture (or its source rectangle, when srcWidth and srcHeight are not 0) onto
+    // pixelCx × pixelCy pixels of dc's target from its pixel (pixelX, pixelY): one picture
+    // pixel per screen pixel when the sizes agree, whatever the window's device pixel ratio
+    // (GetPixelRatio; units times the ratio are pixels).
+    void DrawPixels(HDC dc, int pixelX, int pixelY, int pixelCx, int pixelCy, int stretchMode, int srcX = 0,
+                    int srcY = 0, int srcWidth = 0, int srcHeight = 0);
 
     // Makes the palette and the device bitmap from info and bits; bitsOffset is the BMP
     // file's bfOffBits, or 0 to place the rows right after the colour table. 1 made, 0 failed.

@@ -177,14 +177,12 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop)
+namespace {
+
+// StretchBlt onto a destination span of target pixels.
+BOOL StretchOnto(DeviceContext* d, const DeviceSpan& dst, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                 DWORD rop)
 {
-    DeviceContext* d = FindDC(dest);
-    if (d == nullptr)
-        return FALSE;
-    const Mapping& dm = d->state.mapping;
-    const DeviceSpan dst = Span(dm.ToDevice(x, y), dm.ToDevice(Offset(x, width), Offset(y, height)));
     if (!RopUsesSource(rop)) {
         if (RopUsesPattern(rop) && !HasBrush(*d))
             return TRUE;
@@ -198,6 +196,30 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const DeviceSpan from = Span(sm.ToDevice(srcX, srcY), sm.ToDevice(Offset(srcX, srcWidth), Offset(srcY, srcHeight)));
     Transfer(*d, dst, s->Target(), from, rop, ConversionBetween(*d, *s));
     return TRUE;
+}
+
+} // namespace
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop)
+{
+    DeviceContext* d = FindDC(dest);
+    if (d == nullptr)
+        return FALSE;
+    const Mapping& dm = d->state.mapping;
+    const DeviceSpan dst = Span(dm.ToDevice(x, y), dm.ToDevice(Offset(x, width), Offset(y, height)));
+    return StretchOnto(d, dst, src, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+BOOL StretchBltPixels(HDC dest, int pixelX, int pixelY, int pixelCx, int pixelCy, HDC src, int srcX, int srcY,
+                      int srcWidth, int srcHeight, DWORD rop)
+{
+    DeviceContext* d = FindDC(dest);
+    if (d == nullptr)
+        return FALSE;
+    const QPoint a(ClampCoordinate(pixelX), ClampCoordinate(pixelY));
+    const DeviceSpan dst = Span(a, QPoint(Offset(a.x(), pixelCx), Offset(a.y(), pixelCy)));
+    return StretchOnto(d, dst, src, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
 int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,

@@ -15,6 +15,13 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 // Negative extents (on one side) mirror the picture.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop);
+// StretchBlt with the destination in pixels of dest's target instead of logical units: on a
+// window's surface of pixel ratio 2 (GetPixelRatio) a 160 × 120 picture drawn at
+// pixelX = 2 * x, pixelY = 2 * y, 160 × 120 pixels fills the 80 × 60 units at (x, y) one
+// picture pixel per screen pixel. The mapping mode does not apply to the destination; its
+// clip region does.
+BOOL StretchBltPixels(HDC dest, int pixelX, int pixelY, int pixelCx, int pixelCy, HDC src, int srcX, int srcY,
+                      int srcWidth, int srcHeight, DWORD rop);
 // Source rectangle in DIB coordinates (srcY counted from the bottom row of a bottom-up DIB);
 // info and bits as for CreateDIBitmap. Returns the number of scan lines drawn, 0 on failure.
 int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,

@@ -49,7 +49,7 @@ int SelectClipRgn(HDC handle, HRGN region)
     }
     if (!GdiFindAs<RegionData>(region))
         return ERROR;
-    dc->state.clip = RegionOf(region);
+    dc->state.clip = dc->state.mapping.UnitsToPixels(RegionOf(region));
     return RegionType(*dc->state.clip);
 }
 

@@ -125,16 +125,25 @@ void DeviceContext::FinishDrawing(const QRect& touched)
     }
 }
 
-HDC CreateSurfaceDC(QImage* image, const QRegion* visible)
+HDC CreateSurfaceDC(QImage* image, const QRegion* visible, double pixelRatio)
 {
-    if (image == nullptr)
+    if (image == nullptr || !(pixelRatio > 0.0))
         return nullptr;
     if (!image->isNull() && image->format() != QImage::Format_RGB32)
         *image = image->convertToFormat(QImage::Format_RGB32);
     auto context = std::make_unique<DeviceContext>(DeviceContext::Kind::Surface, image);
+    HDC dc = Register(std::move(context));
+    DeviceContext* registered = FindDC(dc);
+    registered->state.mapping.pixelScale = pixelRatio;
     if (visible != nullptr)
-        context->visible = *visible;
-    return Register(std::move(context));
+        registered->visible = registered->state.mapping.UnitsToPixels(*visible);
+    return dc;
+}
+
+double GetPixelRatio(HDC dc)
+{
+    const DeviceContext* context = FindDC(dc);
+    return context != nullptr ? context->state.mapping.pixelScale : 0.0;
 }
 
 HDC CreateCompatibleDC(HDC dc)

@@ -68,6 +68,12 @@ BOOL GetViewportExtEx(HDC dc, SIZE* out);
 BOOL DPtoLP(HDC dc, POINT* points, int count);
 BOOL LPtoDP(HDC dc, POINT* points, int count);
 
+// The target's pixels per device unit on each axis: the device pixel ratio of the screen for
+// a window's context (2 on a HiDPI screen at a scale of 2), 1 for memory and information
+// contexts; 0 for a bad handle. Coordinates are in units whatever it is; StretchBltPixels
+// (gdi_blit.h) draws a picture one pixel per target pixel.
+double GetPixelRatio(HDC dc);
+
 // SaveDC returns the new level (1, 2, ...) or 0; RestoreDC takes a level or -1 for the last.
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int level);

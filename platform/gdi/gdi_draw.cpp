@@ -1,6 +1,7 @@
 #include "platform/gdi/gdi_draw.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,9 +11,20 @@ namespace {
 
 QColor ToQColor(std::uint32_t pixel) { return QColor::fromRgb(pixel); }
 
+// One device unit in target pixels (more than one on a HiDPI window's surface).
+int UnitPixels(const DeviceContext& dc) { return std::max(1, dc.state.mapping.UnitsToPixels(1)); }
+
 int DevicePenWidth(const DeviceContext& dc)
 {
-    return std::max(1, dc.state.mapping.ToDeviceWidth(dc.state.pen->pen.lopnWidth.x));
+    return std::max(UnitPixels(dc), dc.state.mapping.ToDeviceWidth(dc.state.pen->pen.lopnWidth.x));
+}
+
+// The target pixels of the device unit at (x, y).
+QRect UnitBlock(const Mapping& m, int x, int y)
+{
+    const int left = m.UnitsToPixels(x);
+    const int top = m.UnitsToPixels(y);
+    return QRect(left, top, m.UnitsToPixels(std::int64_t{x} + 1) - left, m.UnitsToPixels(std::int64_t{y} + 1) - top);
 }
 
 // Cuts segment a-b to rectangle bounds (Liang-Barsky); false when nothing of it is inside.
@@ -44,14 +56,18 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& bounds)
     return true;
 }
 
-// A one-pixel line from a to b without b (Bresenham). Far-away lines are first cut to the
-// target, so that a huge coordinate costs nothing.
+// A line one device unit wide from a to b without b (Bresenham over device units, each unit
+// its block of target pixels). Far-away lines are first cut to the target, so that a huge
+// coordinate costs nothing.
 void ThinLine(DeviceContext& dc, QPoint a, QPoint b, std::uint32_t pixel)
 {
     QImage* target = dc.Target();
-    const QRegion region = dc.DrawableRegion();
-    if (target == nullptr || region.isEmpty() || a == b)
+    const QRegion drawable = dc.DrawableRegion();
+    if (target == nullptr || drawable.isEmpty() || a == b)
         return;
+    const Mapping& m = dc.state.mapping;
+    const bool scaled = m.pixelScale != 1.0;
+    const QRegion region = scaled ? m.PixelsToUnits(drawable) : drawable;
     bool drawLast = false;
     const QRect box = region.boundingRect().adjusted(-2, -2, 2, 2);
     if (!box.contains(a) || !box.contains(b)) {
@@ -67,11 +83,21 @@ void ThinLine(DeviceContext& dc, QPoint a, QPoint b, std::uint32_t pixel)
     const bool simple = region.rectCount() == 1;
     const QRect only = region.boundingRect();
     const std::uint8_t op = RopIndex(RopOfDrawMode(dc.state.rop2));
+    const auto put = [&](int x, int y) {
+        std::uint32_t& p = reinterpret_cast<std::uint32_t*>(target->scanLine(y))[x];
+        p = op == 0xF0 ? pixel : ApplyRop3(op, pixel, 0, p);
+    };
     auto plot = [&](int x, int y) {
-        if (simple ? only.contains(x, y) : region.contains(QPoint(x, y))) {
-            std::uint32_t& p = reinterpret_cast<std::uint32_t*>(target->scanLine(y))[x];
-            p = op == 0xF0 ? pixel : ApplyRop3(op, pixel, 0, p);
+        if (!(simple ? only.contains(x, y) : region.contains(QPoint(x, y))))
+            return;
+        if (!scaled) {
+            put(x, y);
+            return;
         }
+        for (const QRect& part : drawable & UnitBlock(m, x, y))
+            for (int py = part.top(); py <= part.bottom(); ++py)
+                for (int px = part.left(); px <= part.right(); ++px)
+                    put(px, py);
     };
     const int dx = std::abs(b.x() - a.x());
     const int dy = -std::abs(b.y() - a.y());
@@ -94,21 +120,26 @@ void ThinLine(DeviceContext& dc, QPoint a, QPoint b, std::uint32_t pixel)
     }
     if (drawLast)
         plot(x, y);
-    dc.FinishDrawing(QRect(a, b).normalized());
+    const QRect touched = QRect(a, b).normalized();
+    dc.FinishDrawing(scaled ? m.UnitsToPixels(QRegion(touched)).boundingRect() : touched);
 }
 
-void PenLine(DeviceContext& dc, QPoint a, QPoint b)
+// A line between two logical points.
+void PenLine(DeviceContext& dc, POINT a, POINT b)
 {
     if (!HasPen(dc))
         return;
+    const Mapping& m = dc.state.mapping;
     const UINT style = dc.state.pen->pen.lopnStyle;
-    if (DevicePenWidth(dc) == 1 && (style == PS_SOLID || style == PS_INSIDEFRAME)) {
-        ThinLine(dc, a, b, dc.Pixel(dc.state.pen->pen.lopnColor));
+    if (DevicePenWidth(dc) == UnitPixels(dc) && (style == PS_SOLID || style == PS_INSIDEFRAME)) {
+        const POINT ua = m.ToUnits(a.x, a.y);
+        const POINT ub = m.ToUnits(b.x, b.y);
+        ThinLine(dc, QPoint(ua.x, ua.y), QPoint(ub.x, ub.y), dc.Pixel(dc.state.pen->pen.lopnColor));
         return;
     }
     PaintDevice(dc, [&](QPainter& painter) {
         painter.setPen(DevicePen(dc));
-        painter.drawLine(a, b);
+        painter.drawLine(m.ToDevice(a.x, a.y), m.ToDevice(b.x, b.y));
     });
 }
 
@@ -154,6 +185,13 @@ std::uint32_t* DrawablePixel(DeviceContext* dc, int x, int y)
     if (!dc->DrawableRegion().contains(p))
         return nullptr;
     return reinterpret_cast<std::uint32_t*>(dc->Target()->scanLine(p.y())) + p.x();
+}
+
+// The target pixels of the device unit at logical (x, y).
+QRect LogicalUnitBlock(const DeviceContext& dc, int x, int y)
+{
+    const POINT units = dc.state.mapping.ToUnits(x, y);
+    return UnitBlock(dc.state.mapping, units.x, units.y);
 }
 
 // Runs fn(row, x, y) on every drawable piece of a row of device rectangle r, where row
@@ -259,8 +297,7 @@ BOOL LineTo(HDC handle, int x, int y)
     DeviceContext* dc = FindDC(handle);
     if (dc == nullptr)
         return FALSE;
-    const Mapping& m = dc->state.mapping;
-    PenLine(*dc, m.ToDevice(dc->state.position.x, dc->state.position.y), m.ToDevice(x, y));
+    PenLine(*dc, dc->state.position, POINT{x, y});
     dc->state.position = {x, y};
     return TRUE;
 }
@@ -270,9 +307,8 @@ BOOL Polyline(HDC handle, const POINT* points, int count)
     DeviceContext* dc = FindDC(handle);
     if (dc == nullptr || points == nullptr || count < 2)
         return FALSE;
-    const Mapping& m = dc->state.mapping;
     for (int i = 1; i < count; ++i)
-        PenLine(*dc, m.ToDevice(points[i - 1].x, points[i - 1].y), m.ToDevice(points[i].x, points[i].y));
+        PenLine(*dc, points[i - 1], points[i]);
     return TRUE;
 }
 
@@ -285,7 +321,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     const DWORD rop = RopOfDrawMode(dc->state.rop2);
     if (!HasPen(*dc)) {
         if (HasBrush(*dc))
-            RopFill(*dc, r.adjusted(0, 0, -1, -1), rop, SelectedPattern(*dc));
+            RopFill(*dc, r.adjusted(0, 0, -UnitPixels(*dc), -UnitPixels(*dc)), rop, SelectedPattern(*dc));
         return TRUE;
     }
     const int w = std::min({DevicePenWidth(*dc), (r.width() + 1) / 2, (r.height() + 1) / 2});
@@ -395,10 +431,11 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
     if (b->brush.lbStyle == BS_NULL || r.isEmpty())
         return TRUE;
     const DevicePattern pixel = BrushPattern(*dc, *b);
-    RopFill(*dc, QRect(r.left(), r.top(), r.width(), 1), PATCOPY, pixel);
-    RopFill(*dc, QRect(r.left(), r.bottom(), r.width(), 1), PATCOPY, pixel);
-    RopFill(*dc, QRect(r.left(), r.top(), 1, r.height()), PATCOPY, pixel);
-    RopFill(*dc, QRect(r.right(), r.top(), 1, r.height()), PATCOPY, pixel);
+    const int w = std::min({UnitPixels(*dc), r.width(), r.height()});
+    RopFill(*dc, QRect(r.left(), r.top(), r.width(), w), PATCOPY, pixel);
+    RopFill(*dc, QRect(r.left(), r.bottom() - w + 1, r.width(), w), PATCOPY, pixel);
+    RopFill(*dc, QRect(r.left(), r.top(), w, r.height()), PATCOPY, pixel);
+    RopFill(*dc, QRect(r.right() - w + 1, r.top(), w, r.height()), PATCOPY, pixel);
     return TRUE;
 }
 
@@ -428,8 +465,10 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
     std::uint32_t* pixel = DrawablePixel(dc, x, y);
     if (pixel == nullptr)
         return CLR_INVALID;
-    *pixel = dc->Pixel(color);
-    dc->FinishDrawing(QRect(dc->state.mapping.ToDevice(x, y), QSize(1, 1)));
+    const std::uint32_t value = dc->Pixel(color);
+    // The whole device unit: every target pixel of it that may be drawn.
+    const QRect block = LogicalUnitBlock(*dc, x, y);
+    FillRows(*dc, block, [value](std::span<std::uint32_t> row, int, int) { std::fill(row.begin(), row.end(), value); });
     return PixelToColorRef(*pixel);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/gdi_icon.h"
 
+#include <algorithm>
+
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/qt/gdi_device_context.h"
 #include "platform/gdi/gdi_objects.h"
@@ -43,16 +45,23 @@ BOOL DrawIcon(HDC handle, int x, int y, HICON icon)
     if (target == nullptr)
         return TRUE;
     const QImage& colour = data->colour;
-    const QPoint origin = dc->state.mapping.ToDevice(x, y);
-    const QRect area(origin, colour.size());
+    // An icon's pixel is one device unit: on a surface with more pixels per unit each icon
+    // pixel covers a block of them.
+    const Mapping& m = dc->state.mapping;
+    const QPoint origin = m.ToDevice(x, y);
+    const QSize size(m.UnitsToPixels(colour.width()), m.UnitsToPixels(colour.height()));
+    const QRect area(origin, size);
+    const auto iconPixel = [](int offset, int pixels, int extent) {
+        return std::min(extent - 1, static_cast<int>(std::int64_t{offset} * extent / std::max(1, pixels)));
+    };
     ForEachDrawableRect(*dc, area, [&](const QRect& part) {
         for (int row = part.top(); row <= part.bottom(); ++row) {
-            const int iy = row - origin.y();
+            const int iy = iconPixel(row - origin.y(), size.height(), colour.height());
             const auto* src = reinterpret_cast<const std::uint32_t*>(colour.constScanLine(iy));
             const std::uint8_t* keep = data->mask.data() + static_cast<std::size_t>(iy) * colour.width();
             auto* dst = reinterpret_cast<std::uint32_t*>(target->scanLine(row));
             for (int col = part.left(); col <= part.right(); ++col) {
-                const int ix = col - origin.x();
+                const int ix = iconPixel(col - origin.x(), size.width(), colour.width());
                 const std::uint32_t screen = keep[ix] ? dst[col] : 0xFF000000u;
                 dst[col] = (screen ^ src[ix]) | 0xFF000000u;
             }

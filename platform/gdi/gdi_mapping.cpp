@@ -1,6 +1,7 @@
 // Mapping modes and the conversion between logical and device coordinates.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -131,17 +132,65 @@ BOOL SetMappingPointEx(HDC dc, POINT Mapping::*member, int x, int y, Point* prev
 
 } // namespace
 
-QPoint Mapping::ToDevice(LONG x, LONG y) const
+POINT Mapping::ToUnits(LONG x, LONG y) const
 {
     return {ClampCoordinate(MulDivRound(std::int64_t{x} - windowOrg.x, viewportExt.x, windowExt.x) + viewportOrg.x),
             ClampCoordinate(MulDivRound(std::int64_t{y} - windowOrg.y, viewportExt.y, windowExt.y) + viewportOrg.y)};
 }
 
-POINT Mapping::ToLogical(int x, int y) const
+POINT Mapping::FromUnits(LONG x, LONG y) const
 {
     return {static_cast<LONG>(MulDivRound(std::int64_t{x} - viewportOrg.x, windowExt.x, viewportExt.x) + windowOrg.x),
             static_cast<LONG>(MulDivRound(std::int64_t{y} - viewportOrg.y, windowExt.y, viewportExt.y) + windowOrg.y)};
 }
+
+int Mapping::UnitsToPixels(std::int64_t units) const
+{
+    if (pixelScale == 1.0)
+        return ClampCoordinate(units);
+    return ClampCoordinate(std::llround(static_cast<double>(ClampCoordinate(units)) * pixelScale));
+}
+
+int Mapping::PixelsToUnits(int pixels) const
+{
+    return pixelScale == 1.0 ? pixels : static_cast<int>(std::lround(pixels / pixelScale));
+}
+
+QRegion Mapping::UnitsToPixels(const QRegion& units) const
+{
+    if (pixelScale == 1.0)
+        return units;
+    QRegion pixels;
+    for (const QRect& r : units) {
+        const int left = UnitsToPixels(r.left());
+        const int top = UnitsToPixels(r.top());
+        pixels += QRect(left, top, UnitsToPixels(std::int64_t{r.left()} + r.width()) - left,
+                        UnitsToPixels(std::int64_t{r.top()} + r.height()) - top);
+    }
+    return pixels;
+}
+
+QRegion Mapping::PixelsToUnits(const QRegion& pixels) const
+{
+    if (pixelScale == 1.0)
+        return pixels;
+    QRegion units;
+    for (const QRect& r : pixels) {
+        const int left = static_cast<int>(std::floor(r.left() / pixelScale));
+        const int top = static_cast<int>(std::floor(r.top() / pixelScale));
+        units += QRect(left, top, static_cast<int>(std::ceil((r.left() + r.width()) / pixelScale)) - left,
+                       static_cast<int>(std::ceil((r.top() + r.height()) / pixelScale)) - top);
+    }
+    return units;
+}
+
+QPoint Mapping::ToDevice(LONG x, LONG y) const
+{
+    const POINT units = ToUnits(x, y);
+    return {UnitsToPixels(units.x), UnitsToPixels(units.y)};
+}
+
+POINT Mapping::ToLogical(int x, int y) const { return FromUnits(PixelsToUnits(x), PixelsToUnits(y)); }
 
 QRect Mapping::ToDeviceRect(LONG left, LONG top, LONG right, LONG bottom) const
 {
@@ -152,15 +201,23 @@ QRect Mapping::ToDeviceRect(LONG left, LONG top, LONG right, LONG bottom) const
     return {x0, y0, std::max(a.x(), b.x()) - x0, std::max(a.y(), b.y()) - y0};
 }
 
-int Mapping::ToDeviceWidth(LONG w) const { return ClampCoordinate(std::llabs(MulDivRound(w, viewportExt.x, windowExt.x))); }
-int Mapping::ToDeviceHeight(LONG h) const { return ClampCoordinate(std::llabs(MulDivRound(h, viewportExt.y, windowExt.y))); }
+int Mapping::ToDeviceWidth(LONG w) const
+{
+    return UnitsToPixels(ClampCoordinate(std::llabs(MulDivRound(w, viewportExt.x, windowExt.x))));
+}
+int Mapping::ToDeviceHeight(LONG h) const
+{
+    return UnitsToPixels(ClampCoordinate(std::llabs(MulDivRound(h, viewportExt.y, windowExt.y))));
+}
 int Mapping::ToLogicalWidth(int w) const
 {
-    return static_cast<int>(std::min<std::int64_t>(std::llabs(MulDivRound(w, windowExt.x, viewportExt.x)), INT32_MAX));
+    return static_cast<int>(
+        std::min<std::int64_t>(std::llabs(MulDivRound(PixelsToUnits(w), windowExt.x, viewportExt.x)), INT32_MAX));
 }
 int Mapping::ToLogicalHeight(int h) const
 {
-    return static_cast<int>(std::min<std::int64_t>(std::llabs(MulDivRound(h, windowExt.y, viewportExt.y)), INT32_MAX));
+    return static_cast<int>(
+        std::min<std::int64_t>(std::llabs(MulDivRound(PixelsToUnits(h), windowExt.y, viewportExt.y)), INT32_MAX));
 }
 
 int SetMapMode(HDC dc, int mode)
@@ -221,7 +278,7 @@ BOOL DPtoLP(HDC dc, POINT* points, int count)
     if (m == nullptr || (points == nullptr && count > 0))
         return FALSE;
     for (int i = 0; i < count; ++i)
-        points[i] = m->ToLogical(points[i].x, points[i].y);
+        points[i] = m->FromUnits(points[i].x, points[i].y);
     return TRUE;
 }
 
@@ -230,9 +287,7 @@ BOOL LPtoDP(HDC dc, POINT* points, int count)
     Mapping* m = MappingOf(dc);
     if (m == nullptr || (points == nullptr && count > 0))
         return FALSE;
-    for (int i = 0; i < count; ++i) {
-        const QPoint p = m->ToDevice(points[i].x, points[i].y);
-        points[i] = {p.x(), p.y()};
-    }
+    for (int i = 0; i < count; ++i)
+        points[i] = m->ToUnits(points[i].x, points[i].y);
     return TRUE;
 }

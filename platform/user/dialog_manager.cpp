@@ -328,5 +328,5 @@ HDC GetDialogDC(HWND window)
     if (surface == nullptr)
         return nullptr;
     SchedulePaint(window); // shows the drawing once the caller is done
-    return CreateSurfaceDC(surface);
+    return CreateSurfaceDC(surface, nullptr, FindWindowObject(window)->pixelRatio);
 }

@@ -219,7 +219,7 @@ void LayoutWindow(HWND hwnd)
     const QSize size = w->client->size();
     if (w->native)
         w->native->setGeometry(QRect(QPoint(0, 0), size));
-    if (size != w->surface.size())
+    if (SurfaceNeedsResize(hwnd, size))
         ResizeSurface(hwnd, size);
     if (w->clientSize.width() >= 0 && size != w->clientSize) {
         w->clientSize = size;

@@ -1,6 +1,8 @@
 #include "platform/user/window_paint.h"
 
 #include <QPainter>
+#include <QWidget>
+#include <cmath>
 #include <map>
 
 #include "platform/gdi/gdi_dc.h"
@@ -21,7 +23,22 @@ QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.righ
 
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-QRect ClientArea(const WindowObject& w) { return QRect(QPoint(0, 0), w.surface.size()); }
+QRect ClientArea(const WindowObject& w) { return QRect(QPoint(0, 0), SurfaceUnits(w)); }
+
+double g_pixelRatioOverride = 0.0; // ScopedPixelRatio's; 0: the screen's
+
+int ToPixels(int units, double ratio) { return ratio == 1.0 ? units : static_cast<int>(std::lround(units * ratio)); }
+
+// A rectangle of units as the surface pixels it covers.
+QRect PixelRect(const QRect& units, double ratio)
+{
+    if (ratio == 1.0)
+        return units;
+    const int left = ToPixels(units.left(), ratio);
+    const int top = ToPixels(units.top(), ratio);
+    return QRect(left, top, ToPixels(units.left() + units.width(), ratio) - left,
+                 ToPixels(units.top() + units.height(), ratio) - top);
+}
 
 void Invalidate(HWND hwnd, const QRegion& region, bool erase)
 {
@@ -52,7 +69,7 @@ HDC OpenDC(HWND hwnd, const QRegion* visible)
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return nullptr;
-    HDC dc = CreateSurfaceDC(&w->surface, visible);
+    HDC dc = CreateSurfaceDC(&w->surface, visible, w->pixelRatio);
     if (dc != nullptr)
         windowDCs.emplace(hwnd, dc);
     return dc;
@@ -86,19 +103,55 @@ bool EraseNow(HWND hwnd)
 
 } // namespace
 
+double WindowPixelRatio(HWND hwnd)
+{
+    if (g_pixelRatioOverride > 0.0)
+        return g_pixelRatioOverride;
+    const WindowObject* w = FindWindowObject(hwnd);
+    if (w == nullptr)
+        return 1.0;
+    const QWidget* shown = w->client ? static_cast<const QWidget*>(w->client.data()) : w->frame.data();
+    const double ratio = shown != nullptr ? shown->devicePixelRatioF() : 1.0;
+    return ratio > 0.0 ? ratio : 1.0;
+}
+
+ScopedPixelRatio::ScopedPixelRatio(double ratio) : previous_(g_pixelRatioOverride) { g_pixelRatioOverride = ratio; }
+
+ScopedPixelRatio::~ScopedPixelRatio() { g_pixelRatioOverride = previous_; }
+
+QSize SurfaceUnits(const WindowObject& w)
+{
+    if (w.pixelRatio == 1.0)
+        return w.surface.size();
+    return QSize(static_cast<int>(std::lround(w.surface.width() / w.pixelRatio)),
+                 static_cast<int>(std::lround(w.surface.height() / w.pixelRatio)));
+}
+
+bool SurfaceNeedsResize(HWND hwnd, QSize size)
+{
+    const WindowObject* w = FindWindowObject(hwnd);
+    return w != nullptr && (size != SurfaceUnits(*w) || WindowPixelRatio(hwnd) != w->pixelRatio);
+}
+
 void ResizeSurface(HWND hwnd, QSize size)
 {
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return;
-    const QSize old = w->surface.size();
-    QImage surface(size, QImage::Format_RGB32);
+    const QSize old = SurfaceUnits(*w);
+    const double ratio = WindowPixelRatio(hwnd);
+    QImage surface(PixelRect(QRect(QPoint(0, 0), size), ratio).size(), QImage::Format_RGB32);
     surface.fill(Qt::white);
     if (!w->surface.isNull()) {
         QPainter painter(&surface);
-        painter.drawImage(QPoint(0, 0), w->surface);
+        if (ratio == w->pixelRatio)
+            painter.drawImage(QPoint(0, 0), w->surface);
+        else // a new screen's ratio: the old pixels stand in until the window is painted anew
+            painter.drawImage(QRectF(PixelRect(QRect(QPoint(0, 0), old), ratio)), w->surface);
     }
+    const bool newRatio = ratio != w->pixelRatio;
     w->surface = std::move(surface);
+    w->pixelRatio = ratio;
     w->updateRegion &= QRect(QPoint(0, 0), size);
     // A class with CS_HREDRAW or CS_VREDRAW paints anew when its width or height changes;
     // otherwise only the part that was not there before needs painting.
@@ -106,7 +159,7 @@ void ResizeSurface(HWND hwnd, QSize size)
     const bool redrawAll = ((style & CS_HREDRAW) != 0 && size.width() != old.width()) ||
                            ((style & CS_VREDRAW) != 0 && size.height() != old.height());
     QRegion uncovered = QRegion(QRect(QPoint(0, 0), size));
-    if (!redrawAll && old.isValid())
+    if (!redrawAll && !newRatio && old.isValid())
         uncovered -= QRect(QPoint(0, 0), old);
     Invalidate(hwnd, uncovered, true);
 }
@@ -162,8 +215,12 @@ void ShowSurface(HWND hwnd, QWidget& client, const QRegion& region)
     if (w == nullptr || w->native) // a control's own widget shows it
         return;
     QPainter painter(&client);
-    for (const QRect& r : region)
-        painter.drawImage(r.topLeft(), w->surface, r);
+    for (const QRect& r : region) {
+        if (w->pixelRatio == 1.0)
+            painter.drawImage(r.topLeft(), w->surface, r);
+        else // one surface pixel per pixel of the screen
+            painter.drawImage(QRectF(r), w->surface, QRectF(PixelRect(r, w->pixelRatio)));
+    }
 }
 
 void ReleaseWindowDCs(HWND hwnd)
@@ -326,9 +383,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     const QRect clip = (clipRect != nullptr ? ToQRect(*clipRect) : client) & client;
     const QRect target = area.translated(dx, dy) & area & clip;
     if (!target.isEmpty()) {
-        const QImage moved = w->surface.copy(target.translated(-dx, -dy));
+        const QImage moved = w->surface.copy(PixelRect(target.translated(-dx, -dy), w->pixelRatio));
         QPainter painter(&w->surface);
-        painter.drawImage(target.topLeft(), moved);
+        painter.drawImage(PixelRect(target, w->pixelRatio).topLeft(), moved);
     }
     // What was invalid inside the area moves with the pixels.
     const QRegion invalidInside = w->updateRegion & area;

@@ -46,6 +46,24 @@ int ReleaseDC(HWND hwnd, HDC dc);
 // windows move along.
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect);
 
+// The device pixel ratio of the screen a window shows on (2 on a HiDPI screen at a scale of
+// 2, or under QT_SCALE_FACTOR=2): its surface holds that many pixels per unit on each axis,
+// while every coordinate of the window stays in units. 1 for no window.
+double WindowPixelRatio(HWND hwnd);
+
+// While it lives, windows take this pixel ratio whatever their screen's, from their next
+// size change on (for tests on the offscreen platform).
+class ScopedPixelRatio {
+public:
+    explicit ScopedPixelRatio(double ratio);
+    ~ScopedPixelRatio();
+    ScopedPixelRatio(const ScopedPixelRatio&) = delete;
+    ScopedPixelRatio& operator=(const ScopedPixelRatio&) = delete;
+
+private:
+    double previous_;
+};
+
 // BeginPaint ... EndPaint for one scope.
 class PaintDc {
 public:

@@ -103,7 +103,7 @@ TEST_F(DiashowTest, NewShowIsAStripTwoCellsHighAndTheMenuFollows)
     GetClientRect(main, &client);
     GetWindowRect(Strip()->GetGridWindow(), &strip);
     GetWindowRect(Mosaic().GetGridWindow(), &mosaic);
-    EXPECT_EQ(strip.bottom - strip.top, 2 * Strip()->cellCy + 6);
+    EXPECT_EQ(strip.bottom - strip.top, 2 * Strip()->Geometry().cellCy + 6);
     EXPECT_EQ((mosaic.bottom - mosaic.top) + (strip.bottom - strip.top), client.bottom);
     // A main window lower than the strip leaves the main mosaic without height, never less.
     MoveWindow(main, 0, 0, 640, 120, TRUE);
@@ -129,9 +129,9 @@ TEST_F(DiashowTest, AtTheDefaultWindowSizeTheStripLeavesTheMainMosaicOneWholeRow
     GetWindowRect(Mosaic().GetGridWindow(), &mosaic);
     const int mosaicHeight = mosaic.bottom - mosaic.top;
     const int stripHeight = strip.bottom - strip.top;
-    EXPECT_GE(mosaicHeight, Mosaic().cellCy + 2 * Mosaic().gridTop); // a whole row of thumbnails
-    EXPECT_GE(stripHeight, Strip()->cellCy + 6);                     // and a whole row of the show
-    EXPECT_LT(stripHeight, 2 * Strip()->cellCy + 6);
+    EXPECT_GE(mosaicHeight, Mosaic().Geometry().cellCy + 2 * Mosaic().Appearance().gridTop); // a whole row of thumbnails
+    EXPECT_GE(stripHeight, Strip()->Geometry().cellCy + 6);                     // and a whole row of the show
+    EXPECT_LT(stripHeight, 2 * Strip()->Geometry().cellCy + 6);
     EXPECT_EQ(mosaicHeight + stripHeight, client.bottom);
     EXPECT_EQ(strip.top, mosaic.bottom);
 }
@@ -230,7 +230,7 @@ TEST_F(DiashowTest, TheStripsThumbnailsAreMadeOnThePoolAheadOfItsLoader)
 
     // The loader then takes every thumbnail the pool made and makes none itself.
     const auto ticksUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Strip()->timerRunning && std::chrono::steady_clock::now() < ticksUntil) {
+    while (Strip()->Loader().timerRunning && std::chrono::steady_clock::now() < ticksUntil) {
         SendMessage(Strip()->GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
         std::this_thread::yield();
     }

@@ -89,7 +89,7 @@ protected:
     {
         return PumpMessagesUntil([] {
             MosaicWnd* mosaic = App().mainMosaic.get();
-            return mosaic != nullptr && mosaic->loaderActive == 0 && mosaic->timerRunning == 0;
+            return mosaic != nullptr && mosaic->Loader().loaderActive == 0 && mosaic->Loader().timerRunning == 0;
         });
     }
     void Quit()

@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, WithAnIniFileTheArgumentFillsTheMosaicAndTheThumbnailsLoa
     ASSERT_NE(Start(pics), nullptr);
     EXPECT_EQ(GetWindowText(main), "Vellumi 1.31 - [" + pics + "/*.*  ]");
     EXPECT_EQ(Mosaic().GetCount(), 3);
-    EXPECT_EQ(Mosaic().boxCx, 64);
+    EXPECT_EQ(Mosaic().Appearance().boxCx, 64);
     RECT rect{};
     GetWindowRect(main, &rect);
     EXPECT_EQ(rect, RECT(10, 20, 410, 320));
@@ -197,9 +197,9 @@ TEST_F(MainWindowTest, AbsurdSettingsStillGiveAUsableWindow)
     EXPECT_GE(rect.right - rect.left, kMinWindowCx);
     EXPECT_LE(rect.bottom - rect.top, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_LT(rect.top, GetSystemMetrics(SM_CYSCREEN) / 2);
-    EXPECT_EQ(Mosaic().boxCx, 16);
-    EXPECT_EQ(Mosaic().boxCy, 512);
-    EXPECT_EQ(Mosaic().storedCx, 8);
+    EXPECT_EQ(Mosaic().Appearance().boxCx, 16);
+    EXPECT_EQ(Mosaic().Appearance().boxCy, 512);
+    EXPECT_EQ(Mosaic().Loader().storedCx, 8);
     EXPECT_EQ(Mosaic().GetCount(), 1);
 }
 
@@ -394,9 +394,9 @@ TEST_F(MainWindowTest, TogglesReadTheMenuAndTheSettingsFollow)
         HandleCommand(main, c.id);
         EXPECT_EQ(App().settings.*c.setting, before) << c.id;
     }
-    EXPECT_EQ(Mosaic().showCaptions, 1);
+    EXPECT_EQ(Mosaic().Appearance().showCaptions, 1);
     HandleCommand(main, kCmdShowFilename);
-    EXPECT_EQ(Mosaic().showCaptions, 0);
+    EXPECT_EQ(Mosaic().Appearance().showCaptions, 0);
 }
 
 TEST_F(MainWindowTest, SortCommandsCheckOneItemAndReloadInTheirOrder)
@@ -416,7 +416,7 @@ TEST_F(MainWindowTest, SortCommandsCheckOneItemAndReloadInTheirOrder)
     EXPECT_EQ(std::string(Mosaic().GetPath(2)), pics + "/c.bmp");
     HandleCommand(main, kCmdSortNone);
     EXPECT_TRUE(GetMenuState(menu, kCmdSortNone, MF_BYCOMMAND) & MF_CHECKED);
-    EXPECT_EQ(Mosaic().sortMode, 0);
+    EXPECT_EQ(Mosaic().Contents().sortMode, 0);
 }
 
 TEST_F(MainWindowTest, RefreshAllStoresTheBoxLessOnePixel)
@@ -427,7 +427,7 @@ TEST_F(MainWindowTest, RefreshAllStoresTheBoxLessOnePixel)
     HandleCommand(main, kCmdRefreshAll);
     EXPECT_EQ(App().settings.tmbDiscCx, 79);
     EXPECT_EQ(App().settings.tmbDiscCy, 59);
-    EXPECT_EQ(Mosaic().storedCx, 79);
+    EXPECT_EQ(Mosaic().Loader().storedCx, 79);
     EXPECT_EQ(Mosaic().GetCount(), 1);
 }
 
@@ -440,10 +440,10 @@ TEST_F(MainWindowTest, TheLoadingItemFollowsTheLoaderAndPausesIt)
     SendMessage(main, UM_LOADING, 1, 0);
     EXPECT_FALSE(GetMenuState(menu, kCmdStopLoading, MF_BYCOMMAND) & MF_GRAYED);
     HandleCommand(main, kCmdStopLoading);
-    EXPECT_EQ(Mosaic().stop, 1);
+    EXPECT_EQ(Mosaic().Loader().stop, 1);
     EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
     HandleCommand(main, kCmdContinueLoading);
-    EXPECT_EQ(Mosaic().stop, 0);
+    EXPECT_EQ(Mosaic().Loader().stop, 0);
     EXPECT_EQ(GetMenuString(menu, kCmdStopLoading, MF_BYCOMMAND), "Stop ...");
     SendMessage(main, UM_LOADING, 0, 0);
     EXPECT_TRUE(GetMenuState(menu, kCmdStopLoading, MF_BYCOMMAND) & MF_GRAYED);
@@ -462,7 +462,7 @@ TEST_F(MainWindowTest, TheLoadingItemShowsThePauseOfTheActiveMosaic)
     EXPECT_EQ(GetMenuString(menu, kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
     EXPECT_FALSE(GetMenuState(menu, kCmdContinueLoading, MF_BYCOMMAND) & MF_GRAYED);
     HandleCommand(main, kCmdContinueLoading);
-    EXPECT_EQ(Mosaic().stop, 0);
+    EXPECT_EQ(Mosaic().Loader().stop, 0);
 
     // The strip becomes active: the item follows its loader, and the main mosaic's again.
     HandleCommand(main, kCmdDiashowNew);

@@ -78,8 +78,8 @@ TEST_F(PathDialogTest, ShowsTheDirectoryLoadsItAtOnceAndClosingReloadsNothing)
     ChoosePath(main);
     EXPECT_EQ(App().strings.lastLoadedSpec.View(), lastBefore);
     EXPECT_EQ(Mosaic().GetCount(), 2);
-    EXPECT_EQ(Mosaic().loaderActive, 1);
-    EXPECT_EQ(Mosaic().loadNext, 0);
+    EXPECT_EQ(Mosaic().Loader().loaderActive, 1);
+    EXPECT_EQ(Mosaic().Loader().loadNext, 0);
 }
 
 TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
@@ -119,22 +119,22 @@ TEST_F(PathDialogTest, EnteringADirectoryLoadsItAndIconsShowAtTheirSize)
         const int ico = ListIndexOf(dialog, kFileTypeBox, "*.ico", true);
         ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, ico));
         EXPECT_EQ(App().settings.wildcardSpec.View(), "*.ico");
-        EXPECT_EQ(Mosaic().boxCx, 32);
-        EXPECT_EQ(Mosaic().boxCy, 32);
+        EXPECT_EQ(Mosaic().Appearance().boxCx, 32);
+        EXPECT_EQ(Mosaic().Appearance().boxCy, 32);
         EXPECT_TRUE(GetMenuState(GetMenu(main), kCmdExport, MF_BYCOMMAND) & MF_GRAYED);
         EXPECT_EQ(Mosaic().GetCount(), 1);
         const int bmp = ListIndexOf(dialog, kFileTypeBox, "*.bmp", true);
         ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, bmp));
         EXPECT_EQ(Mosaic().GetCount(), 2);
-        EXPECT_EQ(Mosaic().boxCx, 80);
-        EXPECT_EQ(Mosaic().boxCy, 60);
+        EXPECT_EQ(Mosaic().Appearance().boxCx, 80);
+        EXPECT_EQ(Mosaic().Appearance().boxCy, 60);
         EXPECT_FALSE(GetMenuState(GetMenu(main), kCmdExport, MF_BYCOMMAND) & MF_GRAYED);
         // The pause button stops the loader and turns the menu item.
         ASSERT_TRUE(ClickDlgItem(dialog, kPathPauseButton));
-        EXPECT_EQ(Mosaic().stop, 1);
+        EXPECT_EQ(Mosaic().Loader().stop, 1);
         EXPECT_EQ(GetMenuString(GetMenu(main), kCmdContinueLoading, MF_BYCOMMAND), "Continue...");
         ASSERT_TRUE(ClickDlgItem(dialog, kPathPauseButton));
-        EXPECT_EQ(Mosaic().stop, 0);
+        EXPECT_EQ(Mosaic().Loader().stop, 0);
         ClickDlgItem(dialog, IDCANCEL);
     });
     ChoosePath(main);
@@ -311,8 +311,8 @@ protected:
     int Run(const std::string& width, bool refresh, int button, std::string* proposed = nullptr)
     {
         ScopedDialogScript script([&](HWND dialog) {
-            EXPECT_EQ(GetDlgItemText(dialog, kSizeWidthField), std::to_string(Mosaic().boxCx));
-            EXPECT_EQ(GetDlgItemText(dialog, kSizeHeightField), std::to_string(Mosaic().boxCy));
+            EXPECT_EQ(GetDlgItemText(dialog, kSizeWidthField), std::to_string(Mosaic().Appearance().boxCx));
+            EXPECT_EQ(GetDlgItemText(dialog, kSizeHeightField), std::to_string(Mosaic().Appearance().boxCy));
             EXPECT_EQ(GetDlgCtrlID(GetFocus()), kSizeWidthField);
             TypeDlgItemText(dialog, kSizeWidthField, width);
             FocusDlgItem(dialog, kSizeHeightField);
@@ -331,16 +331,16 @@ TEST_F(SizeDialogTest, OkChangesTheBoxAndWithRefreshTheStoredThumbnails)
     std::string proposed;
     EXPECT_EQ(Run("120", false, IDOK, &proposed), 1);
     EXPECT_EQ(proposed, "89");
-    EXPECT_EQ(Mosaic().boxCx, 120);
-    EXPECT_EQ(Mosaic().boxCy, 89);
+    EXPECT_EQ(Mosaic().Appearance().boxCx, 120);
+    EXPECT_EQ(Mosaic().Appearance().boxCy, 89);
     EXPECT_EQ(App().settings.tmbCx, 120);
-    EXPECT_EQ(Mosaic().storedCx, 80); // the cached thumbnails stay, shown scaled
+    EXPECT_EQ(Mosaic().Loader().storedCx, 80); // the cached thumbnails stay, shown scaled
     EXPECT_EQ(App().settings.tmbDiscCx, 80);
 
     EXPECT_EQ(Run("100", true, IDOK, &proposed), 1);
     EXPECT_EQ(proposed, "74");
-    EXPECT_EQ(Mosaic().storedCx, 100);
-    EXPECT_EQ(Mosaic().storedCy, 74);
+    EXPECT_EQ(Mosaic().Loader().storedCx, 100);
+    EXPECT_EQ(Mosaic().Loader().storedCy, 74);
     EXPECT_EQ(App().settings.tmbDiscCy, 74);
     EXPECT_EQ(Mosaic().GetCount(), 1); // reloaded
 }
@@ -348,8 +348,8 @@ TEST_F(SizeDialogTest, OkChangesTheBoxAndWithRefreshTheStoredThumbnails)
 TEST_F(SizeDialogTest, CancelChangesNothing)
 {
     EXPECT_EQ(Run("120", true, IDCANCEL), 0);
-    EXPECT_EQ(Mosaic().boxCx, 80);
-    EXPECT_EQ(Mosaic().boxCy, 60);
+    EXPECT_EQ(Mosaic().Appearance().boxCx, 80);
+    EXPECT_EQ(Mosaic().Appearance().boxCy, 60);
     EXPECT_EQ(App().settings.tmbDiscCx, 80);
 }
 
@@ -399,8 +399,8 @@ TEST_F(SizeDialogTest, OkWithASizeOutOfRangeOrNotANumberSaysWhyAndKeepsTheDialog
         EXPECT_TRUE(stayedOpen) << c.width;
         EXPECT_EQ(focusAfter, c.field) << c.width;
         EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.width;
-        EXPECT_EQ(Mosaic().boxCx, 100) << c.width;
-        EXPECT_EQ(Mosaic().boxCy, 70) << c.width;
+        EXPECT_EQ(Mosaic().Appearance().boxCx, 100) << c.width;
+        EXPECT_EQ(Mosaic().Appearance().boxCy, 70) << c.width;
     }
 }
 
@@ -410,8 +410,8 @@ TEST_F(SizeDialogTest, TheSmallestWidthsProposeTheSmallestHeight)
     std::string proposed;
     EXPECT_EQ(Run("18", false, IDOK, &proposed), 1);
     EXPECT_EQ(proposed, "16");
-    EXPECT_EQ(Mosaic().boxCx, 18);
-    EXPECT_EQ(Mosaic().boxCy, 16);
+    EXPECT_EQ(Mosaic().Appearance().boxCx, 18);
+    EXPECT_EQ(Mosaic().Appearance().boxCy, 16);
 }
 
 // A click into the Height field gives it the keys: the digits typed go there.
@@ -426,8 +426,8 @@ TEST_F(SizeDialogTest, AClickIntoTheHeightFieldTakesTheTypedDigits)
         ClickDlgItem(dialog, IDOK);
     });
     EXPECT_EQ(ThumbnailSizeDialog(main), 1);
-    EXPECT_EQ(Mosaic().boxCx, 80);
-    EXPECT_EQ(Mosaic().boxCy, 45);
+    EXPECT_EQ(Mosaic().Appearance().boxCx, 80);
+    EXPECT_EQ(Mosaic().Appearance().boxCy, 45);
 }
 
 class PictureCommandsTest : public MainWindowTest {
@@ -473,7 +473,7 @@ TEST_F(PictureCommandsTest, DeleteAsksAndNoKeepsEverything)
     EXPECT_EQ(Paths(), (std::vector<std::string>{before[0], before[2]}));
     EXPECT_FALSE(std::filesystem::exists(before[1]));
     EXPECT_TRUE(std::filesystem::exists(before[0]));
-    EXPECT_EQ(Mosaic().deleteFiles, 0); // the permission was for that command only
+    EXPECT_EQ(Mosaic().Contents().deleteFiles, 0); // the permission was for that command only
 }
 
 TEST_F(PictureCommandsTest, DeleteTakesTheOneMarkedItemNotTheCurrentOne)

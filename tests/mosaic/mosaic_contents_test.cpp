@@ -44,8 +44,8 @@ TEST_F(MosaicTest, SameNameAndTimeInOneDirectoryAreTwoFilesButTheSameFileIsAdded
     // Loading the same files again adds nothing; the lists stay in step.
     mosaic->LoadFiles(Spec("photo.*"), mosaic->GetCount(), 1, 1);
     EXPECT_EQ(mosaic->GetCount(), 2);
-    EXPECT_EQ(mosaic->displayList->Count(), 2);
-    EXPECT_EQ(mosaic->indexList->Count(), 2);
+    EXPECT_EQ(mosaic->Contents().displayList->Count(), 2);
+    EXPECT_EQ(mosaic->Contents().indexList->Count(), 2);
     EXPECT_NE(std::string(mosaic->GetPath(0)), std::string(mosaic->GetPath(1)));
     // After a removal the file can come back.
     mosaic->RemoveEntry(0);
@@ -149,7 +149,7 @@ TEST_F(MosaicRemovalTest, RemoveItemDeletesPictureAndCacheFileOnlyWithThePermiss
     EXPECT_EQ(mosaic->RemoveItem(1), 1); // pic002 now sits at 1
     EXPECT_FALSE(std::filesystem::exists(PictureOf(2)));
     EXPECT_FALSE(std::filesystem::exists(CacheOf(2)));
-    EXPECT_EQ(mosaic->deleteFiles, 0) << "the permission is consumed";
+    EXPECT_EQ(mosaic->Contents().deleteFiles, 0) << "the permission is consumed";
     EXPECT_EQ(mosaic->RemoveItem(1), 1);
     EXPECT_TRUE(std::filesystem::exists(PictureOf(3)));
 
@@ -173,7 +173,7 @@ TEST_F(MosaicRemovalTest, DeletePermissionEndsWithEveryDeleteCommand)
     // A Yes on an empty mosaic removes nothing and leaves no permission behind.
     mosaic->Clear();
     EXPECT_EQ(mosaic->DeleteSelection(true), 0);
-    EXPECT_EQ(mosaic->deleteFiles, 0);
+    EXPECT_EQ(mosaic->Contents().deleteFiles, 0);
     mosaic->ShowFiles(Spec(), true);
     // A loader removal and a drag's removal afterwards delete nothing.
     EXPECT_EQ(mosaic->RemoveItem(0), 1);
@@ -186,7 +186,7 @@ TEST_F(MosaicRemovalTest, DeletePermissionEndsWithEveryDeleteCommand)
     // Even an entry removed directly with the permission set does not keep it for later.
     mosaic->SetDeleteFiles(1);
     mosaic->RemoveMarked(); // nothing marked
-    EXPECT_EQ(mosaic->deleteFiles, 0);
+    EXPECT_EQ(mosaic->Contents().deleteFiles, 0);
 }
 
 TEST_F(MosaicRemovalTest, DeleteMarkedRemovesEveryMarkedItemAndItsFiles)
@@ -205,6 +205,18 @@ TEST_F(MosaicRemovalTest, DeleteMarkedRemovesEveryMarkedItemAndItsFiles)
         EXPECT_FALSE(std::filesystem::exists(CacheOf(i))) << i;
     }
     EXPECT_EQ(mosaic->GetCurrent(), 0) << "the current item falls back to the last one";
+}
+
+// One marked item is the selection, also when another item is current.
+TEST_F(MosaicRemovalTest, DeleteTakesTheOneMarkedItemNotTheCurrentOne)
+{
+    ASSERT_EQ(mosaic->GetCurrent(), 0);
+    mosaic->MarkItem(2);
+    ASSERT_EQ(mosaic->GetMarkedCount(), 1);
+    EXPECT_EQ(mosaic->DeleteSelection(false), 1);
+    EXPECT_EQ(DisplayedNames(*mosaic), (std::vector<std::string>{"pic000.bmp", "pic001.bmp", "pic003.bmp"}));
+    EXPECT_EQ(mosaic->GetMarkedCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(PictureOf(2))) << "without the permission the file stays";
 }
 
 TEST_F(MosaicRemovalTest, DeletedPictureGoesToTheTrash)
@@ -285,8 +297,8 @@ TEST(MosaicDefaultCacheRoot, IsTempInTheWindowsDirectoryWhichConstructionLeavesA
     ::setenv("VELLUMI_WINDIR", windows.path().c_str(), 1);
     {
         const MosaicWnd mosaic;
-        ASSERT_NE(mosaic.cacheRoot, nullptr);
-        EXPECT_EQ(mosaic.cacheRoot->View(), windows / "TEMP");
+        ASSERT_NE(mosaic.Loader().cacheRoot, nullptr);
+        EXPECT_EQ(mosaic.Loader().cacheRoot->View(), windows / "TEMP");
     }
     if (previous)
         ::setenv("VELLUMI_WINDIR", previous->c_str(), 1);

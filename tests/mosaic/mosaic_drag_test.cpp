@@ -113,8 +113,8 @@ TEST_F(MosaicDragTest, UnsortedMosaicMovesTheItemAndTheCurrentIndexFollows)
     EXPECT_EQ(mosaic->GetCurrent(), 3);
     // The items' master indexes still match the display (the master list did not change).
     for (int i = 0; i < mosaic->GetCount(); ++i)
-        EXPECT_EQ(mosaic->GetItem(i), dynamic_cast<SlideFile*>(mosaic->masterList->At(
-                                          dynamic_cast<MInts*>(mosaic->indexList->At(i))->value)));
+        EXPECT_EQ(mosaic->GetItem(i), dynamic_cast<SlideFile*>(mosaic->Contents().masterList->At(
+                                          dynamic_cast<MInts*>(mosaic->Contents().indexList->At(i))->value)));
 }
 
 TEST_F(MosaicDragTest, RegionsThatCannotBeCombinedShowTheErrorBoxAndTheDragGoesOn)
@@ -145,7 +145,7 @@ TEST_F(MosaicDragTest, RegionsThatCannotBeCombinedShowTheErrorBoxAndTheDragGoesO
     // The drag went on to its drop.
     EXPECT_EQ(Names(*mosaic), (List{"pic001.bmp", "pic002.bmp", "pic004.bmp", "pic000.bmp", "pic003.bmp"}));
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(mosaic->dragItem, nullptr);
+    EXPECT_EQ(mosaic->Dragging().dragItem, nullptr);
 }
 
 TEST_F(MosaicDragTest, SortedMosaicAndOwnCellPutTheThumbnailBack)
@@ -161,8 +161,8 @@ TEST_F(MosaicDragTest, SortedMosaicAndOwnCellPutTheThumbnailBack)
     EXPECT_EQ(Names(*mosaic), (List{"pic000.bmp", "pic001.bmp", "pic002.bmp", "pic003.bmp"}));
     ASSERT_EQ(Received(UM_DRAGDROPPED).size(), 1u);
     EXPECT_EQ(UnpackIndexPair(Received(UM_DRAGDROPPED)[0].lParam), (std::pair<int, int>{1, 1}));
-    EXPECT_EQ(mosaic->dragItem, nullptr);
-    EXPECT_EQ(mosaic->blankIndex, -1);
+    EXPECT_EQ(mosaic->Dragging().dragItem, nullptr);
+    EXPECT_EQ(mosaic->Dragging().blankIndex, -1);
 }
 
 TEST_F(MosaicDragTest, SwapExchangesTwoItems)
@@ -184,7 +184,7 @@ TEST_F(MosaicDragTest, DragIntoTheStripCopiesAndShiftAlsoRemoves)
     PumpMessages();
     EXPECT_EQ(Names(*strip), List{"pic001.bmp"});
     EXPECT_EQ(mosaic->GetCount(), 4);
-    EXPECT_EQ(mosaic->blankIndex, -1);
+    EXPECT_EQ(mosaic->Dragging().blankIndex, -1);
 
     // With Shift held at the release: the picture leaves the main mosaic too; its file stays
     // on disk. Dropped on the strip's first cell, it lands in front of it. (Shift at the
@@ -205,11 +205,11 @@ TEST_F(MosaicDragTest, DragIntoTheStripCopiesAndShiftAlsoRemoves)
     ScreenToClient(strip->GetGridWindow(), &into);
     MouseDownAt(strip->GetGridWindow(), Middle(*strip, 1));
     MouseMoveTo(strip->GetGridWindow(), into, MK_LBUTTON | MK_SHIFT);
-    EXPECT_EQ(strip->popupShown, 0);
+    EXPECT_EQ(strip->Dragging().popupShown, 0);
     MouseUpAt(strip->GetGridWindow(), into, MouseButton::Left, MK_SHIFT);
     PumpMessages();
     EXPECT_EQ(Names(*strip), List{"pic002.bmp"});
-    EXPECT_EQ(strip->popupShown, 0);
+    EXPECT_EQ(strip->Dragging().popupShown, 0);
     EXPECT_EQ(Names(*mosaic), (List{"pic000.bmp", "pic001.bmp", "pic003.bmp"}));
 }
 
@@ -228,8 +228,8 @@ TEST_F(MosaicDragTest, MultiItemDragDeliversEveryMarkedPathInDisplayOrder)
     MouseMoveTo(grid, POINT{Middle(*mosaic, 3).x + 30, Middle(*mosaic, 3).y + 30}, MK_LBUTTON);
     EXPECT_EQ(GetCursor(), multi);
     // The thumbnail does not move: it is neither in the grid nor in the pop-up.
-    EXPECT_EQ(mosaic->imageInWindow, 0);
-    EXPECT_EQ(mosaic->popupShown, 0);
+    EXPECT_EQ(mosaic->Dragging().imageInWindow, 0);
+    EXPECT_EQ(mosaic->Dragging().popupShown, 0);
     MouseMoveTo(grid, OverStrip(-1), MK_LBUTTON);
     MouseUpAt(grid, OverStrip(-1));
     PumpMessages();
@@ -243,7 +243,7 @@ TEST_F(MosaicDragTest, MultiItemDragDeliversEveryMarkedPathInDisplayOrder)
 TEST_F(MosaicDragTest, DraggingNearTheBottomEdgeScrollsOneRowPerMove)
 {
     Fill(60);
-    ASSERT_GT(mosaic->scrollMax, 2);
+    ASSERT_GT(mosaic->Geometry().scrollMax, 2);
     const HWND grid = mosaic->GetGridWindow();
     RECT client;
     GetClientRect(grid, &client);
@@ -252,13 +252,13 @@ TEST_F(MosaicDragTest, DraggingNearTheBottomEdgeScrollsOneRowPerMove)
     // first cell reaches the bottom with the picture's upper part.
     mosaic->SetDragOutside(0);
     MouseMoveTo(grid, POINT{60, client.bottom / 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 0);
+    EXPECT_EQ(mosaic->Geometry().topRow, 0);
     MouseMoveTo(grid, POINT{60, client.bottom - 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 1);
+    EXPECT_EQ(mosaic->Geometry().topRow, 1);
     MouseMoveTo(grid, POINT{61, client.bottom - 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 2);
+    EXPECT_EQ(mosaic->Geometry().topRow, 2);
     MouseMoveTo(grid, POINT{61, 2}, MK_LBUTTON);
-    EXPECT_EQ(mosaic->topRow, 1);
+    EXPECT_EQ(mosaic->Geometry().topRow, 1);
     MouseUpAt(grid, POINT{61, 2});
 }
 
@@ -267,22 +267,22 @@ TEST_F(MosaicDragTest, TheThumbnailCrossesIntoThePopupAndBack)
     Fill(3);
     const HWND grid = mosaic->GetGridWindow();
     MouseDownAt(grid, Middle(*mosaic, 0), MouseButton::Left, MK_SHIFT);
-    EXPECT_EQ(mosaic->blankIndex, 0); // a move-drag leaves its cell empty
+    EXPECT_EQ(mosaic->Dragging().blankIndex, 0); // a move-drag leaves its cell empty
     MouseMoveTo(grid, POINT{150, 100}, MK_LBUTTON | MK_SHIFT);
-    EXPECT_EQ(mosaic->imageInWindow, 1);
+    EXPECT_EQ(mosaic->Dragging().imageInWindow, 1);
     // Across the right edge the pop-up shows it, at the thumbnail's size.
     MouseMoveTo(grid, POINT{790, 200}, MK_LBUTTON | MK_SHIFT);
-    EXPECT_EQ(mosaic->popupShown, 1);
+    EXPECT_EQ(mosaic->Dragging().popupShown, 1);
     RECT popup;
-    GetWindowRect(mosaic->dragWindow, &popup);
+    GetWindowRect(mosaic->Dragging().dragWindow, &popup);
     EXPECT_EQ(popup.right - popup.left, mosaic->GetItem(0)->displayCx);
     // Back inside: the pop-up empties.
     MouseMoveTo(grid, POINT{300, 200}, MK_LBUTTON | MK_SHIFT);
-    EXPECT_EQ(mosaic->popupShown, 0);
-    GetWindowRect(mosaic->dragWindow, &popup);
+    EXPECT_EQ(mosaic->Dragging().popupShown, 0);
+    GetWindowRect(mosaic->Dragging().dragWindow, &popup);
     EXPECT_EQ(popup.right - popup.left, 0);
     MouseUpAt(grid, POINT{300, 200}, MouseButton::Left, MK_SHIFT);
-    EXPECT_EQ(mosaic->blankIndex, -1);
+    EXPECT_EQ(mosaic->Dragging().blankIndex, -1);
 }
 
 TEST_F(MosaicDragTest, DroppedFilesLandAtTheCellWithTheirFullPaths)
@@ -350,11 +350,11 @@ TEST_F(MosaicDragTest, RegisteredMessagesAreAnswered)
     const UINT dropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
     // Appended: the answer is 1.
     EXPECT_EQ(SendMessage(stripGrid, windowFromPoint, 0, MakePointLParam(700, 150)), 1);
-    EXPECT_EQ(strip->umDropTarget, -1);
+    EXPECT_EQ(strip->Dragging().umDropTarget, -1);
     EXPECT_EQ(SendMessage(stripGrid, dropThumbnail, 0, reinterpret_cast<LPARAM>(mosaic->GetItem(2))), 1);
     // Onto a cell: inserted there, answer 0; a file already held adds nothing.
     SendMessage(stripGrid, windowFromPoint, 0, MakePointLParam(Middle(*strip, 0).x, Middle(*strip, 0).y));
-    EXPECT_EQ(strip->umDropTarget, 0);
+    EXPECT_EQ(strip->Dragging().umDropTarget, 0);
     EXPECT_EQ(SendMessage(stripGrid, dropThumbnail, 0, reinterpret_cast<LPARAM>(mosaic->GetItem(0))), 0);
     EXPECT_EQ(Names(*strip), (List{"pic000.bmp", "pic002.bmp"}));
     EXPECT_EQ(SendMessage(stripGrid, dropThumbnail, 0, reinterpret_cast<LPARAM>(mosaic->GetItem(0))), 0);
@@ -374,12 +374,12 @@ TEST_F(MosaicDragTest, AnItemRemovedDuringTheDragLeavesTheDragOnItsOwnItem)
     mosaic->SetCurrent(3); // a Shift press on the current item marks just that one
     MouseDownAt(grid, Middle(*mosaic, 3), MouseButton::Left, MK_SHIFT);
     MouseMoveTo(grid, POINT{Middle(*mosaic, 3).x + 20, Middle(*mosaic, 3).y + 20}, MK_LBUTTON | MK_SHIFT);
-    ASSERT_EQ(mosaic->blankIndex, 3);
+    ASSERT_EQ(mosaic->Dragging().blankIndex, 3);
     ASSERT_EQ(mosaic->GetMarkedCount(), 1);
     ASSERT_EQ(mosaic->RemoveEntry(1), 1); // as the loader removes a picture it cannot read
-    EXPECT_EQ(mosaic->dragSource, 2);
-    EXPECT_EQ(mosaic->blankIndex, 2);
-    EXPECT_EQ(mosaic->dragItem, mosaic->GetItem(2));
+    EXPECT_EQ(mosaic->Dragging().dragSource, 2);
+    EXPECT_EQ(mosaic->Dragging().blankIndex, 2);
+    EXPECT_EQ(mosaic->Dragging().dragItem, mosaic->GetItem(2));
     EXPECT_EQ(GetCapture(), grid);
     MouseMoveTo(grid, Middle(*mosaic, 0), MK_LBUTTON | MK_SHIFT);
     MouseUpAt(grid, Middle(*mosaic, 0), MouseButton::Left, 0);
@@ -419,9 +419,9 @@ TEST_F(MosaicDragTest, TheDraggedItemRemovedDuringTheDragEndsTheDrag)
     ASSERT_EQ(GetCapture(), grid);
     ASSERT_EQ(mosaic->RemoveEntry(2), 1);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(mosaic->dragItem, nullptr);
-    EXPECT_EQ(mosaic->dragSource, -1);
-    EXPECT_EQ(mosaic->blankIndex, -1);
+    EXPECT_EQ(mosaic->Dragging().dragItem, nullptr);
+    EXPECT_EQ(mosaic->Dragging().dragSource, -1);
+    EXPECT_EQ(mosaic->Dragging().blankIndex, -1);
     MouseMoveTo(grid, Middle(*mosaic, 0), MK_LBUTTON | MK_SHIFT);
     MouseUpAt(grid, Middle(*mosaic, 0), MouseButton::Left, MK_SHIFT);
     PumpMessages();
@@ -454,7 +454,7 @@ TEST_F(MosaicDragTest, ADropOutsideAfterAnEdgeScrollPaintsNothingWrong)
     MouseDownAt(grid, Middle(*mosaic, 0));
     MouseMoveTo(grid, POINT{60, client.bottom / 2}, MK_LBUTTON);
     MouseMoveTo(grid, POINT{60, client.bottom - 2}, MK_LBUTTON);
-    ASSERT_EQ(mosaic->topRow, 1);
+    ASSERT_EQ(mosaic->Geometry().topRow, 1);
     // Left of the first picture box lies no cell.
     const POINT outside{3, client.bottom / 2};
     ASSERT_EQ(mosaic->HitTest(outside.x, outside.y).index, -1);
@@ -485,22 +485,22 @@ TEST_F(MosaicDragTest, ThePopupGoesWhenTheDesktopTakesTheDrag)
     std::vector<std::string> handed;
     mosaic->SetDesktopDragger([&](HWND, std::span<const std::string> paths) {
         RECT popup{};
-        GetWindowRect(mosaic->dragWindow, &popup);
-        popupSeen = IsWindowVisible(mosaic->dragWindow) && popup.right > popup.left && popup.bottom > popup.top;
+        GetWindowRect(mosaic->Dragging().dragWindow, &popup);
+        popupSeen = IsWindowVisible(mosaic->Dragging().dragWindow) && popup.right > popup.left && popup.bottom > popup.top;
         handed.assign(paths.begin(), paths.end());
         return DesktopDrag::Refused;
     });
     MouseDownAt(grid, Middle(*mosaic, 0));
     MouseMoveTo(grid, POINT{790, 200}, MK_LBUTTON);
-    ASSERT_EQ(mosaic->popupShown, 1); // the thumbnail crossed the edge of the grid
+    ASSERT_EQ(mosaic->Dragging().popupShown, 1); // the thumbnail crossed the edge of the grid
     RECT popup{};
-    GetWindowRect(mosaic->dragWindow, &popup);
+    GetWindowRect(mosaic->Dragging().dragWindow, &popup);
     ASSERT_GT(popup.right - popup.left, 0);
     // Far beyond the program's windows.
     MouseMoveTo(grid, POINT{5000, 5000}, MK_LBUTTON);
     ASSERT_EQ(handed, (std::vector<std::string>{scratch / "pic000.bmp"}));
     EXPECT_FALSE(popupSeen);
-    EXPECT_EQ(mosaic->dragItem, nullptr);
+    EXPECT_EQ(mosaic->Dragging().dragItem, nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
     mosaic->SetDesktopDragger(nullptr);
 }

@@ -94,7 +94,7 @@ protected:
     int RunLoader(int limit = 10000)
     {
         int ticks = 0;
-        while (mosaic->timerRunning && ticks < limit) {
+        while (mosaic->Loader().timerRunning && ticks < limit) {
             Tick();
             ++ticks;
         }

@@ -17,14 +17,14 @@ constexpr int kCellCy = 74;
 
 TEST_F(MosaicTest, CellSizesFollowTheSettings)
 {
-    EXPECT_EQ(mosaic->cellCx, kCellCx);
-    EXPECT_EQ(mosaic->cellCy, kCellCy);
-    EXPECT_EQ(mosaic->pitchX, kCellCx);
+    EXPECT_EQ(mosaic->Geometry().cellCx, kCellCx);
+    EXPECT_EQ(mosaic->Geometry().cellCy, kCellCy);
+    EXPECT_EQ(mosaic->Geometry().pitchX, kCellCx);
     mosaic->SetShowCaptions(1);
     mosaic->Layout();
-    EXPECT_GT(mosaic->textHeight, 0);
-    EXPECT_EQ(mosaic->captionCy, mosaic->textHeight + 1);
-    EXPECT_EQ(mosaic->cellCy, kCellCy + mosaic->captionCy);
+    EXPECT_GT(mosaic->Appearance().textHeight, 0);
+    EXPECT_EQ(mosaic->Geometry().captionCy, mosaic->Appearance().textHeight + 1);
+    EXPECT_EQ(mosaic->Geometry().cellCy, kCellCy + mosaic->Geometry().captionCy);
 }
 
 TEST_F(MosaicTest, EmptyListHasNoColumnsAndNoCurrent)
@@ -35,7 +35,7 @@ TEST_F(MosaicTest, EmptyListHasNoColumnsAndNoCurrent)
     EXPECT_EQ(mosaic->GetCount(), 0);
     EXPECT_EQ(mosaic->GetColumns(), 0);
     EXPECT_EQ(mosaic->GetCurrent(), -1);
-    EXPECT_EQ(mosaic->scrollMax, 0);
+    EXPECT_EQ(mosaic->Geometry().scrollMax, 0);
     RECT client;
     GetClientRect(mosaic->GetGridWindow(), &client);
     ASSERT_EQ(client.right, 500);
@@ -64,15 +64,14 @@ TEST_F(MosaicTest, ColumnsCountTheScrollBarWidthAndTheNarrowWindowHasNone)
         {kCellCx + 2 - bar + kCellCx, 2},
         {2000, 3}, // never more columns than items
     };
+    // The client sizes arrive as WM_SIZE does them.
+    const HWND grid = mosaic->GetGridWindow();
     for (const Case& c : cases) {
-        mosaic->clientCx = c.clientCx;
-        mosaic->clientCy = 300;
-        mosaic->Layout();
+        SendMessage(grid, WM_SIZE, 0, MAKELPARAM(c.clientCx, 300));
         EXPECT_EQ(mosaic->GetColumns(), c.columns) << "client width " << c.clientCx;
     }
     // Without columns nothing is painted and nothing is hit.
-    mosaic->clientCx = kCellCx + 2 - bar - 1;
-    mosaic->Layout();
+    SendMessage(grid, WM_SIZE, 0, MAKELPARAM(kCellCx + 2 - bar - 1, 300));
     EXPECT_EQ(mosaic->HitTest(20, 20).index, -1);
 }
 
@@ -85,9 +84,9 @@ TEST_F(MosaicTest, FortyItemsInFiveColumnsScrollOneRowBeyondTheLast)
     mosaic->Refresh();
     EXPECT_EQ(mosaic->GetCount(), 40);
     EXPECT_EQ(mosaic->GetColumns(), 5);
-    EXPECT_EQ(mosaic->rowsTotal, 8);
+    EXPECT_EQ(mosaic->Geometry().rowsTotal, 8);
     EXPECT_EQ(mosaic->GetVisibleRows(), 4);
-    EXPECT_EQ(mosaic->scrollMax, 5);
+    EXPECT_EQ(mosaic->Geometry().scrollMax, 5);
     int minPos = -1;
     int maxPos = -1;
     GetScrollRange(mosaic->GetGridWindow(), SB_VERT, &minPos, &maxPos);
@@ -97,16 +96,16 @@ TEST_F(MosaicTest, FortyItemsInFiveColumnsScrollOneRowBeyondTheLast)
     // Page down twice ends at the last position; the last row lies in the middle.
     const HWND grid = mosaic->GetGridWindow();
     SendMessage(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
-    EXPECT_EQ(mosaic->topRow, 4);
+    EXPECT_EQ(mosaic->Geometry().topRow, 4);
     SendMessage(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
-    EXPECT_EQ(mosaic->topRow, 5);
-    EXPECT_EQ(mosaic->firstVisible, 25);
-    EXPECT_EQ(mosaic->lastVisible, 44);
+    EXPECT_EQ(mosaic->Geometry().topRow, 5);
+    EXPECT_EQ(mosaic->Geometry().firstVisible, 25);
+    EXPECT_EQ(mosaic->Geometry().lastVisible, 44);
     EXPECT_EQ(GetScrollPos(grid, SB_VERT), 5);
     SendMessage(grid, WM_VSCROLL, SB_LINEDOWN, 0);
-    EXPECT_EQ(mosaic->topRow, 5);
+    EXPECT_EQ(mosaic->Geometry().topRow, 5);
     SendMessage(grid, WM_VSCROLL, SB_LINEUP, 0);
-    EXPECT_EQ(mosaic->topRow, 4);
+    EXPECT_EQ(mosaic->Geometry().topRow, 4);
 }
 
 TEST_F(MosaicTest, WholeRowsNeedNoExtraScrollRow)
@@ -117,7 +116,7 @@ TEST_F(MosaicTest, WholeRowsNeedNoExtraScrollRow)
     mosaic->LoadFiles(Spec(), 0, 1, 1);
     mosaic->Refresh();
     EXPECT_EQ(mosaic->GetVisibleRows(), 3);
-    EXPECT_EQ(mosaic->scrollMax, 8 - 3);
+    EXPECT_EQ(mosaic->Geometry().scrollMax, 8 - 3);
 }
 
 TEST_F(MosaicTest, ThumbToTheShownPositionDoesNothing)
@@ -128,19 +127,19 @@ TEST_F(MosaicTest, ThumbToTheShownPositionDoesNothing)
     mosaic->Refresh();
     const HWND grid = mosaic->GetGridWindow();
     SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 3), 0);
-    ASSERT_EQ(mosaic->topRow, 3);
+    ASSERT_EQ(mosaic->Geometry().topRow, 3);
     notifications.clear();
     UpdateWindow(grid);
     SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 3), 0);
-    EXPECT_EQ(mosaic->topRow, 3);
+    EXPECT_EQ(mosaic->Geometry().topRow, 3);
     RECT update;
     EXPECT_FALSE(GetUpdateRect(grid, &update, FALSE)) << "nothing to repaint";
     EXPECT_TRUE(Received(UM_LOADING).empty()) << "the loader was not restarted";
     // SB_THUMBPOSITION never scrolls; a thumb beyond the range is clamped.
     SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBPOSITION, 0), 0);
-    EXPECT_EQ(mosaic->topRow, 3);
+    EXPECT_EQ(mosaic->Geometry().topRow, 3);
     SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 50), 0);
-    EXPECT_EQ(mosaic->topRow, 5);
+    EXPECT_EQ(mosaic->Geometry().topRow, 5);
 }
 
 TEST_F(MosaicTest, ScrollBarIsLeftAloneWhenEverythingFits)
@@ -151,7 +150,7 @@ TEST_F(MosaicTest, ScrollBarIsLeftAloneWhenEverythingFits)
     mosaic->Refresh();
     // Tall enough for every row: the range stays as it was.
     Place(2 + 5 * kCellCx + 10, 2000);
-    EXPECT_EQ(mosaic->scrollMax, 0);
+    EXPECT_EQ(mosaic->Geometry().scrollMax, 0);
     int minPos = -1;
     int maxPos = -1;
     GetScrollRange(mosaic->GetGridWindow(), SB_VERT, &minPos, &maxPos);
@@ -184,6 +183,6 @@ TEST_F(MosaicTest, ScrolledPixelsAreThoseOfAFreshPaint)
         UpdateWindow(grid);
         const auto scrolled = snapshot();
         Repaint();
-        EXPECT_TRUE(scrolled == snapshot()) << "scroll code " << code << " to row " << mosaic->topRow;
+        EXPECT_TRUE(scrolled == snapshot()) << "scroll code " << code << " to row " << mosaic->Geometry().topRow;
     }
 }

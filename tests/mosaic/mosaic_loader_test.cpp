@@ -12,13 +12,13 @@ TEST_F(MosaicTest, LoadFilesAddsEveryMatchAndTheLoaderMakesTheThumbnails)
     Place(500, 300);
     mosaic->ShowFiles(Spec(), true);
     EXPECT_EQ(mosaic->GetCount(), 6);
-    EXPECT_EQ(mosaic->displayList->Count(), 6);
-    EXPECT_EQ(mosaic->indexList->Count(), 6);
+    EXPECT_EQ(mosaic->Contents().displayList->Count(), 6);
+    EXPECT_EQ(mosaic->Contents().indexList->Count(), 6);
     EXPECT_EQ(mosaic->GetCurrent(), 0);
     ASSERT_FALSE(Received(UM_LOADING).empty());
     EXPECT_EQ(Received(UM_LOADING).back().wParam, 1u);
     RunLoader();
-    EXPECT_FALSE(mosaic->timerRunning);
+    EXPECT_FALSE(mosaic->Loader().timerRunning);
     EXPECT_EQ(Received(UM_LOADING).back().wParam, 0u);
     for (int i = 0; i < 6; ++i) {
         const SlideFile* item = mosaic->GetItem(i);
@@ -84,7 +84,7 @@ TEST_F(MosaicTest, ColdTicksDecodeOnePictureEachAndWarmTicksServeEveryCacheHit)
     for (int i = 0; i < 10; ++i)
         EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
     Tick(); // nothing left: the loader stops at once and says so
-    EXPECT_FALSE(mosaic->timerRunning);
+    EXPECT_FALSE(mosaic->Loader().timerRunning);
     EXPECT_EQ(Received(UM_LOADING).back().wParam, 0u);
 }
 
@@ -128,8 +128,8 @@ TEST_F(MosaicTest, CorruptPictureInTheVisibleRangeIsRemovedAndTheNextStillLoads)
     EXPECT_STREQ(mosaic->GetPath(0), (scratch / "pic000.bmp").c_str());
     EXPECT_STREQ(mosaic->GetPath(1), (scratch / "pic002.bmp").c_str());
     EXPECT_NE(mosaic->GetItem(1)->thumbnail(), nullptr);
-    EXPECT_EQ(mosaic->displayList->Count(), 2);
-    EXPECT_EQ(mosaic->indexList->Count(), 2);
+    EXPECT_EQ(mosaic->Contents().displayList->Count(), 2);
+    EXPECT_EQ(mosaic->Contents().indexList->Count(), 2);
 }
 
 TEST_F(MosaicTest, DirectoryThatVanishesWhileLoadingEmptiesTheMosaicQuietly)
@@ -141,7 +141,7 @@ TEST_F(MosaicTest, DirectoryThatVanishesWhileLoadingEmptiesTheMosaicQuietly)
     std::filesystem::remove_all(scratch.path());
     RunLoader();
     EXPECT_EQ(mosaic->GetCount(), 1) << "the thumbnail loaded before stays";
-    EXPECT_FALSE(mosaic->timerRunning);
+    EXPECT_FALSE(mosaic->Loader().timerRunning);
 }
 
 TEST_F(MosaicTest, ScrollingFarFreesThumbnailsAndScrollingBackReadsThemFromTheCache)
@@ -152,7 +152,7 @@ TEST_F(MosaicTest, ScrollingFarFreesThumbnailsAndScrollingBackReadsThemFromTheCa
     CountingMaker counter;
     mosaic->SetThumbnailMaker(counter.Maker());
     mosaic->ShowFiles(Spec(), true);
-    ASSERT_EQ(mosaic->cacheSize, 160);
+    ASSERT_EQ(mosaic->Loader().cacheSize, 160);
     RunLoader();
     EXPECT_EQ(counter.decodes, 161) << "positions 0 to 160 are loaded";
     EXPECT_EQ(mosaic->GetItem(161)->thumbnail(), nullptr);
@@ -161,7 +161,7 @@ TEST_F(MosaicTest, ScrollingFarFreesThumbnailsAndScrollingBackReadsThemFromTheCa
     // than half a window (80) above it are freed.
     const HWND grid = mosaic->GetGridWindow();
     SendMessage(grid, WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 20), 0);
-    ASSERT_EQ(mosaic->firstVisible, 100);
+    ASSERT_EQ(mosaic->Geometry().firstVisible, 100);
     RunLoader();
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(mosaic->GetItem(i)->thumbnail(), nullptr) << "freed far above: " << i;
@@ -185,7 +185,7 @@ TEST_F(MosaicTest, ScrollingFarFreesThumbnailsAndScrollingBackReadsThemFromTheCa
     int loaded = 0;
     for (int i = 0; i < 300; ++i)
         loaded += mosaic->GetItem(i)->thumbnail() != nullptr;
-    EXPECT_LE(loaded, mosaic->cacheSize + 1) << "memory is bounded by the cache window";
+    EXPECT_LE(loaded, mosaic->Loader().cacheSize + 1) << "memory is bounded by the cache window";
 }
 
 TEST_F(MosaicTest, LoaderPausesWhileStoppedAndReportsProgress)
@@ -198,7 +198,7 @@ TEST_F(MosaicTest, LoaderPausesWhileStoppedAndReportsProgress)
     mosaic->SetStop(1);
     Tick();
     EXPECT_EQ(mosaic->GetItem(0)->thumbnail(), nullptr);
-    EXPECT_TRUE(mosaic->timerRunning);
+    EXPECT_TRUE(mosaic->Loader().timerRunning);
     mosaic->SetStop(0);
     RunLoader();
     ASSERT_FALSE(progress.empty());
@@ -211,10 +211,10 @@ TEST_F(MosaicTest, EmptyMosaicTickStopsTheLoaderAtOnce)
 {
     Place(600, 300);
     mosaic->StartLoading(0);
-    ASSERT_TRUE(mosaic->timerRunning);
+    ASSERT_TRUE(mosaic->Loader().timerRunning);
     notifications.clear();
     Tick();
-    EXPECT_FALSE(mosaic->timerRunning);
+    EXPECT_FALSE(mosaic->Loader().timerRunning);
     ASSERT_EQ(Received(UM_LOADING).size(), 1u);
     EXPECT_EQ(Received(UM_LOADING)[0].wParam, 0u);
 }
@@ -224,7 +224,7 @@ TEST_F(MosaicTest, TheTimerLoadsThumbnailsWhileTheMessageLoopRuns)
     WritePictures(5);
     Place(600, 300);
     mosaic->ShowFiles(Spec(), true);
-    EXPECT_TRUE(PumpMessagesUntil([&] { return !mosaic->timerRunning; }));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return !mosaic->Loader().timerRunning; }));
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
 }
@@ -239,7 +239,7 @@ TEST_F(MosaicTest, FirstWarmTickEndsWithTheVisibleCellsAndTheNextServesTheRest)
     CountingMaker counter;
     mosaic->SetThumbnailMaker(counter.Maker());
     mosaic->ShowFiles(Spec(), true);
-    ASSERT_EQ(mosaic->lastVisible, 14);
+    ASSERT_EQ(mosaic->Geometry().lastVisible, 14);
     Tick();
     EXPECT_EQ(counter.hits, 15);
     EXPECT_EQ(mosaic->GetItem(15)->thumbnail(), nullptr);
@@ -256,10 +256,10 @@ TEST_F(MosaicTest, TheProgressIsWhatIsLoadedOfTheCacheWindowAndEndsAtAHundred)
     std::vector<int> progress;
     mosaic->SetProgressReporter([&](int percent) { progress.push_back(percent); });
     mosaic->ShowFiles(Spec(), true);
-    ASSERT_EQ(mosaic->cacheSize, 160);
+    ASSERT_EQ(mosaic->Loader().cacheSize, 160);
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 0);
-    while (mosaic->GetItem(80)->thumbnail() == nullptr && mosaic->timerRunning)
+    while (mosaic->GetItem(80)->thumbnail() == nullptr && mosaic->Loader().timerRunning)
         Tick(); // one decode per tick
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 81 * 100 / 161) << "81 of the 161 pictures of the window are loaded";

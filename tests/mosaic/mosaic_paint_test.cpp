@@ -150,7 +150,7 @@ TEST_F(MosaicCellTest, CaptionStripBelowTheBox)
     mosaic->ShowFiles(Spec(), true);
     RunLoader();
     Repaint();
-    const int th = mosaic->textHeight;
+    const int th = mosaic->Appearance().textHeight;
     ASSERT_GT(th, 5);
     // The strip starts right below the box (y 69), the text one pixel lower; the margin
     // follows below it.
@@ -186,7 +186,7 @@ TEST_F(MosaicCellTest, ACaptionShowsAnAmpersandOfTheFileName)
         Repaint();
         const int stripTop = 69;
         int left = 1000, right = -1;
-        for (int y = stripTop + 1; y < stripTop + 1 + mosaic->textHeight; ++y)
+        for (int y = stripTop + 1; y < stripTop + 1 + mosaic->Appearance().textHeight; ++y)
             for (int x = 7; x < 93; ++x)
                 if (GetRValue(Pixel(x, y)) < 128) {
                     left = std::min(left, x);

@@ -52,17 +52,17 @@ std::vector<std::string> PathsOf(const MCollection& list)
 Lists ListsOf(const MosaicWnd& mosaic)
 {
     Lists lists;
-    lists.master = PathsOf(*mosaic.masterList);
-    lists.display = PathsOf(*mosaic.displayList);
-    for (int i = 0; i <= mosaic.indexList->GetHighest(); ++i) {
-        const auto* index = dynamic_cast<const MInts*>(mosaic.indexList->At(i));
+    lists.master = PathsOf(*mosaic.Contents().masterList);
+    lists.display = PathsOf(*mosaic.Contents().displayList);
+    for (int i = 0; i <= mosaic.Contents().indexList->GetHighest(); ++i) {
+        const auto* index = dynamic_cast<const MInts*>(mosaic.Contents().indexList->At(i));
         lists.indexes.push_back(index != nullptr ? index->value : -1);
     }
-    lists.scan = PathsOf(*mosaic.scanList);
+    lists.scan = PathsOf(*mosaic.Contents().scanList);
     lists.count = mosaic.GetCount();
-    lists.firstVisible = mosaic.firstVisible;
-    lists.lastVisible = mosaic.lastVisible;
-    lists.scrollMax = mosaic.scrollMax;
+    lists.firstVisible = mosaic.Geometry().firstVisible;
+    lists.lastVisible = mosaic.Geometry().lastVisible;
+    lists.scrollMax = mosaic.Geometry().scrollMax;
     return lists;
 }
 
@@ -80,19 +80,16 @@ void AddOneByOne(MosaicWnd& mosaic, const std::string& filePattern, int position
     std::string drive;
     std::string directory;
     _splitpath(filePattern, &drive, &directory, nullptr, nullptr);
-    auto scan = std::make_unique<MArray>(0, MCollection::kBorrow);
-    if (mosaic.sortMode == kSortNone)
-        for (int i = 0; i <= mosaic.displayList->GetHighest(); ++i)
-            scan->Add(mosaic.displayList->At(i));
-    mosaic.scanList = std::move(scan);
+    // A new scan list: the display order when unsorted.
+    MArray& scan = mosaic.NewScan();
     find_t found;
     for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
         const std::string path = drive + directory + found.name;
-        if (mosaic.AddItem(path.c_str(), found.name.c_str(), position, *mosaic.scanList) != nullptr)
+        if (mosaic.AddItem(path.c_str(), found.name.c_str(), position, scan) != nullptr)
             ++position;
     }
     mosaic.Layout();
-    mosaic.RebuildDisplay(*mosaic.scanList);
+    mosaic.RebuildDisplay(scan);
 }
 
 class MosaicScanOrderTest : public MosaicTest {
@@ -195,13 +192,13 @@ TEST_F(MosaicScanOrderTest, ItemsOfARunningScanCountAndTheFinalListsMatchTheMast
     mosaic->SetSortMode(kSortByName);
     mosaic->LoadFiles(Spec("*.*"), 0, 1, 0);
     const int count = mosaic->GetCount();
-    ASSERT_EQ(count, mosaic->masterList->Count());
-    ASSERT_EQ(mosaic->displayList->Count(), count);
-    ASSERT_EQ(mosaic->indexList->Count(), count);
+    ASSERT_EQ(count, mosaic->Contents().masterList->Count());
+    ASSERT_EQ(mosaic->Contents().displayList->Count(), count);
+    ASSERT_EQ(mosaic->Contents().indexList->Count(), count);
     for (int p = 0; p < count; ++p) {
-        const auto* index = dynamic_cast<const MInts*>(mosaic->indexList->At(p));
+        const auto* index = dynamic_cast<const MInts*>(mosaic->Contents().indexList->At(p));
         ASSERT_NE(index, nullptr);
-        EXPECT_EQ(mosaic->masterList->At(index->value), mosaic->displayList->At(p)) << p;
+        EXPECT_EQ(mosaic->Contents().masterList->At(index->value), mosaic->Contents().displayList->At(p)) << p;
     }
 }
 
@@ -236,13 +233,13 @@ TEST_F(MosaicScanOrderTest, UnsortedDisplayFollowsTheScanListAndPointsAtItsOwnIt
     // holds items of an earlier sort mode, whose order differs from the mosaic's.
     const auto check = [&](const char* what) {
         SCOPED_TRACE(what);
-        ASSERT_EQ(mosaic->displayList->Count(), mosaic->masterList->Count());
-        ASSERT_EQ(mosaic->scanList->Count(), mosaic->masterList->Count());
+        ASSERT_EQ(mosaic->Contents().displayList->Count(), mosaic->Contents().masterList->Count());
+        ASSERT_EQ(mosaic->Contents().scanList->Count(), mosaic->Contents().masterList->Count());
         for (int p = 0; p < mosaic->GetCount(); ++p) {
-            EXPECT_EQ(mosaic->displayList->At(p), mosaic->scanList->At(p)) << p;
-            const auto* index = dynamic_cast<const MInts*>(mosaic->indexList->At(p));
+            EXPECT_EQ(mosaic->Contents().displayList->At(p), mosaic->Contents().scanList->At(p)) << p;
+            const auto* index = dynamic_cast<const MInts*>(mosaic->Contents().indexList->At(p));
             ASSERT_NE(index, nullptr);
-            EXPECT_EQ(mosaic->masterList->At(index->value), mosaic->displayList->At(p)) << p;
+            EXPECT_EQ(mosaic->Contents().masterList->At(index->value), mosaic->Contents().displayList->At(p)) << p;
         }
     };
     mosaic->SetSortMode(kSortNone);
@@ -257,11 +254,11 @@ TEST_F(MosaicScanOrderTest, UnsortedDisplayFollowsTheScanListAndPointsAtItsOwnIt
     mosaic->SetSortMode(kSortNone);
     mosaic->LoadFiles(Spec("*.*"), 0, 1, 1);
     // Items whose own search fails in the mixed list are not shown; those shown are right.
-    ASSERT_GT(mosaic->displayList->Count(), 0);
-    ASSERT_EQ(mosaic->indexList->Count(), mosaic->displayList->Count());
-    for (int p = 0; p < mosaic->displayList->Count(); ++p) {
-        const auto* index = dynamic_cast<const MInts*>(mosaic->indexList->At(p));
+    ASSERT_GT(mosaic->Contents().displayList->Count(), 0);
+    ASSERT_EQ(mosaic->Contents().indexList->Count(), mosaic->Contents().displayList->Count());
+    for (int p = 0; p < mosaic->Contents().displayList->Count(); ++p) {
+        const auto* index = dynamic_cast<const MInts*>(mosaic->Contents().indexList->At(p));
         ASSERT_NE(index, nullptr);
-        EXPECT_EQ(mosaic->masterList->At(index->value), mosaic->displayList->At(p)) << p;
+        EXPECT_EQ(mosaic->Contents().masterList->At(index->value), mosaic->Contents().displayList->At(p)) << p;
     }
 }

@@ -190,16 +190,16 @@ TEST_F(MosaicClickTest, SetCurrentScrollsAnItemIntoViewAndRepaintCellToo)
     Place(2 + 5 * 96 + 10, 226); // 3 rows of 5
     ASSERT_EQ(mosaic->GetVisibleRows(), 3);
     EXPECT_EQ(mosaic->SetCurrent(42), 0);
-    EXPECT_EQ(mosaic->topRow, 8);
-    EXPECT_EQ(mosaic->firstVisible, 40);
-    EXPECT_EQ(mosaic->loadNext, 40);
+    EXPECT_EQ(mosaic->Geometry().topRow, 8);
+    EXPECT_EQ(mosaic->Geometry().firstVisible, 40);
+    EXPECT_EQ(mosaic->Loader().loadNext, 40);
     EXPECT_EQ(mosaic->SetCurrent(60), 42) << "outside the items nothing changes";
     EXPECT_EQ(mosaic->GetCurrent(), 42);
     // Below the visible part: its row becomes the top row, as far as the range allows.
     mosaic->RepaintCell(57);
-    EXPECT_EQ(mosaic->topRow, mosaic->scrollMax);
-    EXPECT_GE(mosaic->lastVisible, 57);
-    EXPECT_EQ(GetScrollPos(grid, SB_VERT), mosaic->scrollMax);
+    EXPECT_EQ(mosaic->Geometry().topRow, mosaic->Geometry().scrollMax);
+    EXPECT_GE(mosaic->Geometry().lastVisible, 57);
+    EXPECT_EQ(GetScrollPos(grid, SB_VERT), mosaic->Geometry().scrollMax);
 }
 
 TEST(MosaicIndexPairs, IndexesBeyondSixteenBitsSurviveThePacking)
@@ -231,11 +231,12 @@ protected:
     {
         MosaicTest::SetUp();
         mosaic->SetStop(1);
+        MArray& scan = mosaic->NewScan();
         for (int i = 0; i < kItems; ++i) {
             const std::string p = path(i);
-            ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, *mosaic->scanList), nullptr);
+            ASSERT_NE(mosaic->AddItem(p.c_str(), p.c_str() + scratch.path().size() + 1, i, scan), nullptr);
         }
-        mosaic->RebuildDisplay(*mosaic->scanList);
+        mosaic->RebuildDisplay(scan);
     }
     std::string path(int i) const
     {
@@ -248,8 +249,8 @@ protected:
 TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheReports)
 {
     Place(2 + 5 * 96 + 10, 226);
-    EXPECT_EQ(mosaic->masterList->Count(), kItems);
-    EXPECT_EQ(mosaic->masterList->GetHighest(), kItems - 1);
+    EXPECT_EQ(mosaic->Contents().masterList->Count(), kItems);
+    EXPECT_EQ(mosaic->Contents().masterList->GetHighest(), kItems - 1);
     ASSERT_EQ(mosaic->GetCount(), kItems);
     for (int i : {0, 32767, 32768, 65535, 65536, kItems - 1})
         EXPECT_STREQ(mosaic->GetPath(i), path(i).c_str()) << i;
@@ -257,9 +258,9 @@ TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheRe
     // The last row: a click there reports both indexes whole.
     mosaic->SetCurrent(40'000);
     mosaic->SetCurrent(kItems - 1);
-    EXPECT_GE(mosaic->firstVisible, 65536);
+    EXPECT_GE(mosaic->Geometry().firstVisible, 65536);
     notifications.clear();
-    const int clicked = mosaic->firstVisible + 1;
+    const int clicked = mosaic->Geometry().firstVisible + 1;
     const RECT box = mosaic->PictureBoxRect(clicked);
     ClickAt(mosaic->GetGridWindow(), POINT{box.left + 5, box.top + 5});
     EXPECT_EQ(mosaic->GetCurrent(), clicked);
@@ -273,7 +274,7 @@ TEST_F(ManyItemsTest, IndexesBeyondSixteenBitsWorkInTheListsTheSelectionAndTheRe
     EXPECT_EQ(mosaic->RemoveEntry(66'000), 1);
     EXPECT_EQ(mosaic->GetCount(), kItems - 1);
     EXPECT_STREQ(mosaic->GetPath(66'000), path(66'001).c_str());
-    EXPECT_EQ(mosaic->indexList->GetHighest(), kItems - 2);
+    EXPECT_EQ(mosaic->Contents().indexList->GetHighest(), kItems - 2);
 }
 
 TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
@@ -281,7 +282,7 @@ TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
     // One column: a row per item, 70,000 rows.
     Place(2 + 96 + 10, 226);
     ASSERT_EQ(mosaic->GetColumns(), 1);
-    ASSERT_GT(mosaic->scrollMax, 69'000);
+    ASSERT_GT(mosaic->Geometry().scrollMax, 69'000);
     const HWND grid = mosaic->GetGridWindow();
     struct Case {
         std::initializer_list<int> drag; // the thumb's way; let go at the last
@@ -291,15 +292,15 @@ TEST_F(ManyItemsTest, DraggingTheThumbReachesRowsBeyondSixteenBits)
         {{30'000, 65'535, 65'536}, 65'536},
         {{68'000}, 68'000},
         {{1'000, 66'000, 464}, 464}, // 464 and 66,000 share their low 16 bits
-        {{mosaic->scrollMax}, mosaic->scrollMax},
+        {{mosaic->Geometry().scrollMax}, mosaic->Geometry().scrollMax},
         {{3}, 3},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(DragScrollThumb(grid, c.drag));
-        EXPECT_EQ(mosaic->topRow, c.topRow);
-        EXPECT_EQ(mosaic->firstVisible, c.topRow);
+        EXPECT_EQ(mosaic->Geometry().topRow, c.topRow);
+        EXPECT_EQ(mosaic->Geometry().firstVisible, c.topRow);
         EXPECT_EQ(GetScrollPos(grid, SB_VERT), c.topRow);
-        EXPECT_EQ(mosaic->loadNext, c.topRow) << "loading restarts at the first visible item";
+        EXPECT_EQ(mosaic->Loader().loadNext, c.topRow) << "loading restarts at the first visible item";
     }
     // The thumb drags past the old 16-bit limit; the item there is the one shown first.
     ASSERT_TRUE(DragScrollThumb(grid, {69'000}));

@@ -44,7 +44,7 @@ Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box
     std::int16_t fromCache = 0;
     const auto thumbnail = ThumbnailPicture::MakeDetached(picture.c_str(), cacheRoot.c_str(),
                                                           static_cast<std::int16_t>(box.cx),
-                                                          static_cast<std::int16_t>(box.cy), 0, &fromCache, nullptr, way);
+                                                          static_cast<std::int16_t>(box.cy), 0, &fromCache, nullptr, 1.0, way);
     Made made;
     if (!thumbnail)
         return made;
@@ -264,7 +264,7 @@ int MeasureLargePng(const std::string& picture)
     if (resident > (std::uint64_t{48} << 20))
         return 22;
     budget.ResetPeak();
-    const auto whole = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr,
+    const auto whole = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0,
                                                       ThumbnailDecode::kWhole);
     if (!whole || !whole->valid || budget.Peak() < (std::uint64_t{256} << 20))
         return 23;

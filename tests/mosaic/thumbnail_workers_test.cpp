@@ -109,13 +109,13 @@ TEST_F(MosaicTest, WorkersTakeTheVisibleCellsFirstAndFollowTheScrolling)
     Recorder recorder;
     ThumbnailWorkers* workers = PausedWorkers(*mosaic, recorder);
     mosaic->ShowFiles(Spec(), true);
-    ASSERT_EQ(mosaic->cacheSize, 160);
+    ASSERT_EQ(mosaic->Loader().cacheSize, 160);
     EXPECT_EQ(workers->Queued(), 161u);
 
     // Scrolled before any work began: the queue now starts at the new visible cells.
     SendMessage(mosaic->GetGridWindow(), WM_VSCROLL, MAKELPARAM(SB_THUMBTRACK, 20), 0);
-    ASSERT_EQ(mosaic->firstVisible, 100);
-    ASSERT_EQ(mosaic->lastVisible, 119);
+    ASSERT_EQ(mosaic->Geometry().firstVisible, 100);
+    ASSERT_EQ(mosaic->Geometry().lastVisible, 119);
     workers->SetPaused(false);
     workers->WaitIdle();
     std::vector<std::string> expected;
@@ -315,7 +315,7 @@ namespace {
 // Ticks as timer 2 would, letting the workers finish between ticks, until the loader stops.
 void LoadWithWorkers(MosaicWnd& mosaic, ThumbnailWorkers& workers)
 {
-    for (int ticks = 0; mosaic.timerRunning && ticks < 10000; ++ticks) {
+    for (int ticks = 0; mosaic.Loader().timerRunning && ticks < 10000; ++ticks) {
         workers.WaitIdle();
         SendMessage(mosaic.GetGridWindow(), WM_TIMER, kLoaderTimer, 0);
     }
@@ -382,7 +382,7 @@ TEST_F(MosaicTest, TheLoaderNeverWaitsForAPictureTheWorkersAreMaking)
     // out of order.
     EXPECT_EQ(made, 0);
     EXPECT_EQ(mosaic->GetItem(0)->thumbnail(), nullptr);
-    EXPECT_TRUE(mosaic->timerRunning);
+    EXPECT_TRUE(mosaic->Loader().timerRunning);
     EXPECT_TRUE(here.paths.empty());
     release = true;
     LoadWithWorkers(*mosaic, *workers);
@@ -422,7 +422,7 @@ TEST_F(MosaicTest, WithTheWorkersTheLoaderKeepsTheOrderAndRemovesUnreadablePictu
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(mosaic->GetItem(i)->thumbnail(), nullptr) << i;
     EXPECT_TRUE(std::filesystem::exists(scratch / "pic001.bmp"));
-    EXPECT_EQ(mosaic->displayList->Count(), 3);
+    EXPECT_EQ(mosaic->Contents().displayList->Count(), 3);
 }
 
 TEST_F(MosaicTest, OnlyTheTypesDrawnThroughADeviceContextAreMadeOnTheWindowThreadOnePerTick)

@@ -20,14 +20,27 @@ constexpr int ClampCoordinate(std::int64_t v)
 // a + b for a corner computed from a position and an extent, without overflow.
 constexpr LONG Offset(LONG a, LONG b) { return ClampCoordinate(std::int64_t{a} + b); }
 
-// Window and viewport of a device context. Logical to device: (l - windowOrg) * viewportExt /
-// windowExt + viewportOrg per axis, rounded to the nearest integer.
+// Window and viewport of a device context. Logical to device units: (l - windowOrg) *
+// viewportExt / windowExt + viewportOrg per axis, rounded to the nearest integer. Device units
+// are the program's pixels (its window, region and mouse coordinates); the target holds
+// pixelScale pixels per unit on each axis (a window's surface on a screen of device pixel
+// ratio 2 holds 2, everything else 1). The conversions below without "Units" in their name
+// go to and from target pixels.
 struct Mapping {
     int mode = MM_TEXT;
     POINT windowOrg{0, 0};
     POINT windowExt{1, 1};
     POINT viewportOrg{0, 0};
     POINT viewportExt{1, 1};
+    double pixelScale = 1.0;
+
+    POINT ToUnits(LONG x, LONG y) const;
+    POINT FromUnits(LONG x, LONG y) const;
+    // Device units as target pixels, and target pixels as device units (to the nearest).
+    int UnitsToPixels(std::int64_t units) const;
+    int PixelsToUnits(int pixels) const;
+    QRegion UnitsToPixels(const QRegion& units) const;
+    QRegion PixelsToUnits(const QRegion& pixels) const;
 
     QPoint ToDevice(LONG x, LONG y) const;
     POINT ToLogical(int x, int y) const;

@@ -27,7 +27,9 @@ int RegionType(const QRegion& region);
 QFont FontForLogFont(const LOGFONT& font, int deviceHeight);
 
 // A context that draws into image, the backing surface of a window (QImage::Format_RGB32,
-// kept by the window and outliving the context). When visible is given, nothing outside it
-// is drawn (the update region of a paint); the clip region of the context comes on top.
-// Freed with DeleteDC.
-HDC CreateSurfaceDC(QImage* image, const QRegion* visible = nullptr);
+// kept by the window and outliving the context). When visible is given (in device units),
+// nothing outside it is drawn (the update region of a paint); the clip region of the context
+// comes on top. The image holds pixelRatio pixels per device unit on each axis (the window's
+// device pixel ratio): coordinates stay in units, pictures and text are drawn at the image's
+// resolution. Freed with DeleteDC.
+HDC CreateSurfaceDC(QImage* image, const QRegion* visible = nullptr, double pixelRatio = 1.0);

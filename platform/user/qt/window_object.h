@@ -85,8 +85,10 @@ struct WindowObject {
     QPointer<QWidget> native; // the Qt widget of a standard control, filling the client area
     QSize clientSize{-1, -1}; // as last reported by WM_SIZE
 
-    // Painting: the surface shown in the client area and what still needs painting.
+    // Painting: the surface shown in the client area and what still needs painting. The
+    // surface holds pixelRatio pixels per unit of the client area on each axis.
     QImage surface;
+    double pixelRatio = 1.0;
     QRegion updateRegion;
     bool erasePending = false;
     bool eraseAnswered = true; // the last WM_ERASEBKGND said it erased (PAINTSTRUCT fErase)
@@ -152,6 +154,10 @@ void LayoutWindow(HWND hwnd);
 
 // The parts of painting that window creation, layout and the default procedure use.
 void ResizeSurface(HWND hwnd, QSize size);
+// The size of the surface in units (the client area's size), and whether it differs from size
+// or from the ratio the window's screen has now.
+QSize SurfaceUnits(const WindowObject& w);
+bool SurfaceNeedsResize(HWND hwnd, QSize size);
 void PaintNow(HWND hwnd);              // the paint cycle when the update region is not empty
 void SchedulePaint(HWND hwnd);         // asks Qt for a repaint of the client widget
 LRESULT EraseWithClassBrush(HWND hwnd, HDC dc);

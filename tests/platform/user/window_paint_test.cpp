@@ -1,10 +1,13 @@
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 
+#include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/user/window_paint.h"
+#include "platform/user/qt/user_qt.h"
 #include "platform/user/qt/window_qt.h"
 #include "tests/support/window_test_support.h"
 
@@ -185,4 +188,45 @@ TEST_F(WindowPaint, AWindowDcDrawsAtOnceAndResizingKeepsTheSurface)
     SetClassLongPtr(hwnd, GCW_STYLE, style);
     ASSERT_TRUE(GetUpdateRect(hwnd, &invalid, FALSE));
     EXPECT_EQ(invalid, (RECT{0, 0, 50, 30}));
+}
+
+TEST_F(WindowPaint, OnAHiDpiScreenTheSurfaceHoldsTheScreensPixelsAndEverythingElseStaysInUnits)
+{
+    const ScopedPixelRatio ratio(2.0);
+    HWND hwnd = CreateTopLevel(40, 30);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client, (RECT{0, 0, 40, 30}));
+    const QImage* surface = DialogSurface(hwnd);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->size(), QSize(80, 60));
+    EXPECT_EQ(WindowPixelRatio(hwnd), 2.0);
+
+    // A paint of a square of units covers its pixels, and only those of the update region.
+    testHandler = PaintWith(kGreen);
+    UpdateWindow(hwnd);
+    const RECT square{10, 10, 20, 20};
+    InvalidateRect(hwnd, &square, FALSE);
+    testHandler = PaintWith(kRed);
+    UpdateWindow(hwnd);
+    testHandler = nullptr;
+    for (auto [x, y, color] : {std::tuple{20, 20, kRed}, {39, 39, kRed}, {19, 20, kGreen}, {40, 40, kGreen}})
+        EXPECT_EQ(surface->pixel(x, y), qRgb(GetRValue(color), GetGValue(color), GetBValue(color))) << x << "," << y;
+    {
+        WindowDc dc(hwnd);
+        EXPECT_EQ(GetPixelRatio(dc), 2.0);
+    }
+
+    // Scrolling moves by units: the red square's top edge goes from pixel row 20 to row 10.
+    ScrollWindow(hwnd, 0, -5, nullptr, nullptr);
+    EXPECT_EQ(DialogSurface(hwnd)->pixel(20, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(DialogSurface(hwnd)->pixel(20, 9), qRgb(0, 255, 0));
+    RECT invalid{};
+    ASSERT_TRUE(GetUpdateRect(hwnd, &invalid, FALSE));
+    EXPECT_EQ(invalid, (RECT{0, 25, 40, 30}));
+
+    // Resizing keeps the ratio and the pixels.
+    MoveWindow(hwnd, 10, 10, 60, 30, TRUE);
+    EXPECT_EQ(DialogSurface(hwnd)->size(), QSize(120, 60));
+    EXPECT_EQ(DialogSurface(hwnd)->pixel(20, 10), qRgb(255, 0, 0));
 }
