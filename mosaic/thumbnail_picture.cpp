@@ -349,12 +349,13 @@ int ThumbnailPicture::ReadByType()
     rowsReduced = decodedScaled = false;
     switch (reading->type) {
     case PictureType::kGif:
-        return CGif2Bmp::Load();
     case PictureType::kBmp: {
+        // Neither records an orientation.
+        const bool gif = reading->type == PictureType::kGif;
         if (!ReducesRows())
-            return BitmapFile::Load();
+            return gif ? CGif2Bmp::Load() : BitmapFile::Load();
         ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1}};
-        const int loaded = BitmapFile::LoadReduced(&reduce);
+        const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
         TakeReduction(reduce);
         return loaded;
     }

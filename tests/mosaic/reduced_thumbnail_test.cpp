@@ -21,6 +21,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/picture/bmp_builder.h"
+#include "tests/picture/gif_builder.h"
 
 namespace {
 
@@ -548,4 +549,44 @@ TEST(ReducedThumbnail, BmpThumbnailsAreTheFilesOfTheWholeDecode)
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
     EXPECT_GE(reduced, 20);
+}
+
+TEST(ReducedThumbnail, GifThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    struct Case {
+        std::string what;
+        int width;
+        int height;
+        int globalBits;
+        int localBits;
+        bool interlaced;
+    };
+    const Case kCases[] = {
+        {"8 bits 640 x 480", 640, 480, 8, 0, false},
+        {"8 bits interlaced 333 x 211", 333, 211, 8, 0, true},
+        {"4 bits local table interlaced 123 x 77", 123, 77, 0, 4, true},
+        {"1 bit 97 x 65", 97, 65, 1, 0, false},
+        {"1 bit interlaced 81 x 61", 81, 61, 1, 0, true},
+        {"3 bits interlaced tall 90 x 1203", 90, 1203, 3, 0, true},
+        {"2 bits wide 1201 x 63", 1201, 63, 2, 0, false},
+    };
+    int reduced = 0;
+    for (const Case& c : kCases) {
+        testing_gif::GifSpec spec;
+        spec.screenWidth = spec.width = c.width;
+        spec.screenHeight = spec.height = c.height;
+        spec.globalBits = c.globalBits;
+        spec.localBits = c.localBits;
+        spec.interlaced = c.interlaced;
+        const int bits = c.localBits ? c.localBits : c.globalBits;
+        // The stream order of the rows does not matter for the comparison: both decodes
+        // place them the same way.
+        for (int i = 0; i < c.width * c.height; ++i)
+            spec.pixels.push_back(static_cast<std::uint8_t>(BmpPixel(i % c.width, i / c.width, bits)));
+        const std::string path = dir / (c.what + ".gif");
+        ASSERT_TRUE(WriteWholeFile(path, testing_gif::MakeGif(spec))) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    EXPECT_GE(reduced, 12);
 }
