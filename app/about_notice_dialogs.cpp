@@ -1,10 +1,10 @@
 #include "app/about_notice_dialogs.h"
 
-#include "platform/user/dialog.h"
+#include "platform/user/dialogs/dialog.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "resources/dialogs.h"
 
 const char kAboutText[] =

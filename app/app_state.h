@@ -13,6 +13,7 @@
 #include "foundation/mstring.h"
 #include "platform/gdi/gdi_owners.h"
 
+class FullSizeAnimation;
 class MosaicWnd;
 class ThumbnailPicture;
 
@@ -40,6 +41,7 @@ struct AppState {
     DiashowState diashowState;
     MosaicWnd* activeMosaic = nullptr; // the one that last reported activation
     std::unique_ptr<ThumbnailPicture> fullSizePicture;
+    std::unique_ptr<FullSizeAnimation> animation; // of the full-size picture, while it plays
     int fullSizeView = 0; // 1 while the full-size or the text view replaces the mosaics
     ViewZoom zoom;        // the scale and place of the full-size picture
     std::optional<POINT> panFrom; // where the drag that pans the picture was last

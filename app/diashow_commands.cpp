@@ -17,7 +17,7 @@
 #include "platform/shell/commdlg.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/menu.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/timer.h"
 #include "resources/commands.h"
 #include "resources/program_resources.h"

@@ -1,8 +1,8 @@
 #include "app/diashow_play_dialog.h"
 
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_messages.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_messages.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 #include "resources/diashow_dialog.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/full_size_animation.h"
 #include "app/full_size_zoom.h"
 #include "app/main_window.h"
 #include "app/text_window.h"
@@ -70,6 +71,7 @@ int ShowFullSize(HWND mainWindow, int index)
     if (mosaic == nullptr)
         return 0;
     // 1. Photo CD pictures at their largest resolution; the item becomes current.
+    StopFullSizeAnimation(); // the animation of the picture shown before
     SetPhotoCdResolution(2);
     mosaic->SetCurrent(index);
     const char* found = mosaic->GetPath(index);
@@ -99,8 +101,10 @@ int ShowFullSize(HWND mainWindow, int index)
         auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY,
                                                           0, 0);
         // A picture that cannot be read leaves the client area empty.
-        if (picture->valid)
+        if (picture->valid) {
             app.fullSizePicture = std::move(picture);
+            StartFullSizeAnimation(mainWindow, path);
+        }
         HideMosaics();
         InvalidateRect(mainWindow, nullptr, TRUE);
         UpdateWindow(mainWindow);
@@ -157,7 +161,8 @@ void CloseFullSize()
     AppState& app = App();
     // 1. A running slide show stops.
     KillTimer(app.mainWindow, kSlideShowTimer);
-    // 2. The picture and the text go.
+    // 2. The picture (and its animation) and the text go.
+    StopFullSizeAnimation();
     app.fullSizePicture.reset();
     ShowWindow(app.textWindow, SW_HIDE);
     // 3. The mosaics come back.

@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/batch_contact_sheet.h"
-#include "app/batch_export.h"
-#include "app/batch_thumbnails.h"
-#include "app/dry_run.h"
+#include "app/batch/batch_contact_sheet.h"
+#include "app/batch/batch_export.h"
+#include "app/batch/batch_thumbnails.h"
+#include "app/batch/dry_run.h"
 #include "app/startup.h"
 #include "app/version_info.h"
 #include "platform/kernel/memory_trim.h"
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/shell/clipboard.h"
 #include "platform/shell/shell.h"
 #include "platform/user/cursor.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 void CopyToClipboard(HWND mainWindow)
 {

@@ -6,8 +6,8 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "mosaic/mosaic_wnd.h"
-#include "platform/user/dialog.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/message_box.h"
 #include "resources/dialogs.h"
 
 namespace {

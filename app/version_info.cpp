@@ -9,7 +9,7 @@
 #include <png.h>
 #include <webp/decode.h>
 
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 
 namespace {
 

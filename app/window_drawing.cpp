@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/user/dialog.h"
+#include "platform/user/dialogs/dialog.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_objects.h"

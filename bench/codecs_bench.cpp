@@ -25,7 +25,7 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_owners.h"
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 
 namespace {
 

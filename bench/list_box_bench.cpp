@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/application.h"
-#include "platform/user/dialog_messages.h"
-#include "platform/user/dialog_template.h"
+#include "platform/shell/application.h"
+#include "platform/user/dialogs/dialog_messages.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 

@@ -32,7 +32,7 @@
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/thumbnail_workers.h"
 #include "platform/kernel/memory_trim.h"
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 #include "platform/user/input.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"

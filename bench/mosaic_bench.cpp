@@ -30,7 +30,7 @@
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 #include "platform/user/cursor.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"

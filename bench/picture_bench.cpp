@@ -17,7 +17,7 @@
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 
 extern char** environ;
 

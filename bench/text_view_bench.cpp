@@ -11,7 +11,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
-#include "platform/user/application.h"
+#include "platform/shell/application.h"
 
 namespace {
 

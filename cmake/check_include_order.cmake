@@ -1,24 +1,31 @@
 # Fails on an include that runs upwards: every folder may include only itself and the
 # folders beneath it, in this order from the bottom up. Tests of a folder (tests/<folder>)
-# stand where their folder stands; bench/ and fuzz/ stand above everything. The shared test
-# support (tests/support) serves every test and uses only the platform. Product folders
-# never include tests/.
+# stand where their folder stands; bench/, fuzz/ and the program's main (app/main.cpp, which
+# starts the command-line tools of app/batch or the windows of app) stand above everything.
+# The shared test support (tests/support) serves every test and uses only the platform.
+# Product folders never include tests/.
+# The platform's rooms stand in the same order: kernel, gdi, user (windows, messages, painting),
+# user/dialogs (the dialog manager, templates, controls, message boxes), shell; so the window
+# layer never includes the dialog room that is built on it. Likewise app/batch (the command-line
+# tools) stands above app: the program's windows never include the tools.
 # Qt stays inside the platform: only platform/, the platform's tests and tests/support include
-# Qt or the platform's Qt glue (platform/<room>/qt/), and no public platform header (outside
-# a qt/ folder) includes Qt or names a Qt type.
+# Qt or the platform's Qt glue (platform/<room>/qt/, platform/user/dialogs/qt/), and no public
+# platform header (outside a qt/ folder) includes Qt or names a Qt type.
 #   cmake -DSOURCE_DIR=<project> -P check_include_order.cmake
-set(layers platform/kernel platform/gdi platform/user platform/shell resources foundation dib codecs picture mosaic app)
+set(layers platform/kernel platform/gdi platform/user platform/user/dialogs platform/shell resources foundation dib
+    codecs picture mosaic app app/batch)
 list(LENGTH layers top)
 
 # The rank of a path inside the project (its folder's place in the order), or -1 when the
 # path lies in no ordered folder.
 function(rank_of path out)
     set(rank -1)
-    if(path MATCHES "^(bench|fuzz)/")
+    if(path MATCHES "^(bench|fuzz)/" OR path STREQUAL "app/main.cpp")
         set(rank ${top})
     elseif(path MATCHES "^tests/support/")
         list(FIND layers platform/shell rank)
     else()
+        # The last layer that matches holds: platform/user/dialogs/ lies inside platform/user/.
         string(REGEX REPLACE "^tests/" "" inner "${path}")
         set(index 0)
         foreach(layer ${layers})
@@ -44,10 +51,10 @@ foreach(file ${files})
         set(qt_allowed TRUE)
     endif()
     set(public_platform_header FALSE)
-    if(file MATCHES "^platform/[a-z]+/[^/]+\\.h$")
+    if(file MATCHES "^platform/[a-z/]+/[^/]+\\.h$" AND NOT file MATCHES "/qt/")
         set(public_platform_header TRUE)
     endif()
-    file(STRINGS ${SOURCE_DIR}/${file} qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*(<Q|\"platform/[a-z]+/qt/)")
+    file(STRINGS ${SOURCE_DIR}/${file} qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*(<Q|\"platform/[a-z/]+/qt/)")
     if(qt_includes AND (NOT qt_allowed OR public_platform_header))
         foreach(line ${qt_includes})
             message("${file}: ${line} (Qt stays inside the platform's glue)")

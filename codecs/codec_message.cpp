@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 void CodecMessage(std::string_view text)
 {

@@ -1,9 +1,9 @@
 // GifExportDialog: check boxes toggle the options, the radio buttons choose the version.
 #include "codecs/gif_codec.h"
 #include "codecs/dialog_ending.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_messages.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_messages.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 

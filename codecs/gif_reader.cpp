@@ -11,7 +11,7 @@
 #include "codecs/lzw_tables.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // PcxExportDialog: shows the depth of the last picture written, chooses RLE or raw data.
 #include "codecs/pcx_codec.h"
 #include "codecs/dialog_ending.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_messages.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_messages.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "codecs/photo_cd.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_messages.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_messages.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 

@@ -5,9 +5,9 @@
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_writer.h"
 #include "codecs/dialog_ending.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_messages.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_messages.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 

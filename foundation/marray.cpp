@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

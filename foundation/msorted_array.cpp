@@ -1,7 +1,7 @@
 #include "foundation/msorted_array.h"
 
 #include "foundation/msortable.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 MSortedArray::MSortedArray(int capacity, int mode) : MCollection(capacity, mode)
 {

@@ -11,7 +11,7 @@
 #include "foundation/mints.h"
 #include "foundation/msorted_array.h"
 #include "foundation/mstring.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "platform/user/application.h"
-#include "platform/user/message_box.h"
+#include "platform/shell/application.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace fuzz {
 

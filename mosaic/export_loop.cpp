@@ -15,7 +15,7 @@
 #include "platform/kernel/disk_flush.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/replacement_file.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

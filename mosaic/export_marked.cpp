@@ -8,7 +8,7 @@
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
 #include "platform/user/cursor.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

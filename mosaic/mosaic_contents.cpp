@@ -17,7 +17,7 @@
 #include "platform/kernel/working_dir.h"
 #include "platform/shell/trash.h"
 #include "platform/user/cursor.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/shell/drag_out.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/input.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"

@@ -7,7 +7,7 @@
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
 #include "platform/shell/drop_files.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 
 namespace {

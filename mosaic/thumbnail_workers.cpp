@@ -5,7 +5,7 @@
 
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/memory_trim.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 ThumbnailResult DecodeThumbnailJob(const ThumbnailJob& job)
 {

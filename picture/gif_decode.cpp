@@ -2,7 +2,7 @@
 
 #include "codecs/gif_interlace.h"
 #include "platform/kernel/dib_stride.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "picture/jpeg_library.h"
 #include "picture/jpeg_messages.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "picture/jpeg_picture.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_messages.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_messages.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 #include "platform/user/window_messages.h"

@@ -14,7 +14,7 @@
 #include "picture/formats.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
 

@@ -8,7 +8,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 
 std::optional<PlaceableHeader> ReadPlaceableHeader(std::span<const std::uint8_t> bytes)

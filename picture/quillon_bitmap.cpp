@@ -6,7 +6,7 @@
 
 #include "picture/gif_decode.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

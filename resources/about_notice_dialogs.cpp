@@ -1,6 +1,6 @@
 // The about box and the start-up notice about the thumbnail cache.
 #include "resources/dialogs.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "resources/icons.h"
 
 namespace {

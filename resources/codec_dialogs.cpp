@@ -1,7 +1,7 @@
 // Templates of the codecs' option dialogs.
 #include "resources/codec_dialogs.h"
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The option dialogs of the image codecs: GIF, PCX and TIFF export and the Photo CD size.
 #pragma once
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 
 inline constexpr int kGifExportDialogId = 100;
 inline constexpr int kPcxExportDialogId = 1537;

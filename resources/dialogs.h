@@ -1,6 +1,6 @@
 // Dialog resources of the program, by id.
 #pragma once
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 
 inline constexpr int kAboutDialogId = 122;
 inline constexpr int kNoticeDialogId = 134;

@@ -1,6 +1,6 @@
 #include "resources/diashow_dialog.h"
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The JPEG export dialog: the compression quality on a scroll bar from 1 to 100.
 #include "resources/dialogs.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

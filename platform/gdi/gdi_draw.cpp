@@ -9,16 +9,6 @@
 
 namespace {
 
-QColor ToQColor(std::uint32_t pixel) { return QColor::fromRgb(pixel); }
-
-// One device unit in target pixels (more than one on a HiDPI window's surface).
-int UnitPixels(const DeviceContext& dc) { return std::max(1, dc.state.mapping.UnitsToPixels(1)); }
-
-int DevicePenWidth(const DeviceContext& dc)
-{
-    return std::max(UnitPixels(dc), dc.state.mapping.ToDeviceWidth(dc.state.pen->pen.lopnWidth.x));
-}
-
 // The target pixels of the device unit at (x, y).
 QRect UnitBlock(const Mapping& m, int x, int y)
 {
@@ -194,75 +184,7 @@ QRect LogicalUnitBlock(const DeviceContext& dc, int x, int y)
     return UnitBlock(dc.state.mapping, units.x, units.y);
 }
 
-// Runs fn(row, x, y) on every drawable piece of a row of device rectangle r, where row
-// starts at device point (x, y); then finishes the drawing.
-template <class Fn>
-void FillRows(DeviceContext& dc, const QRect& r, Fn&& fn)
-{
-    QImage* target = dc.Target();
-    if (target == nullptr)
-        return;
-    ForEachDrawableRect(dc, r, [&](const QRect& part) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + part.left();
-            fn(std::span<std::uint32_t>(row, static_cast<std::size_t>(part.width())), part.left(), y);
-        }
-    });
-    dc.FinishDrawing(r);
-}
-
 } // namespace
-
-bool HasPen(const DeviceContext& dc) { return dc.state.pen && dc.state.pen->pen.lopnStyle != PS_NULL; }
-
-bool HasBrush(const DeviceContext& dc) { return dc.state.brush && dc.state.brush->brush.lbStyle != BS_NULL; }
-
-QPen DevicePen(const DeviceContext& dc)
-{
-    if (!HasPen(dc))
-        return QPen(Qt::NoPen);
-    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,  Qt::DashDotLine,
-                                               Qt::DashDotDotLine, Qt::NoPen,       Qt::SolidLine};
-    QPen pen(ToQColor(dc.Pixel(dc.state.pen->pen.lopnColor)));
-    pen.setWidth(DevicePenWidth(dc));
-    pen.setStyle(kStyles[std::min<UINT>(dc.state.pen->pen.lopnStyle, PS_INSIDEFRAME)]);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-void CombineLayer(DeviceContext& dc, const QImage& layer, const QRect& bounds, const QRegion& region, int mode)
-{
-    QImage* target = dc.Target();
-    const std::uint8_t op = RopIndex(RopOfDrawMode(mode));
-    for (const QRect& part : region) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            const auto* paint = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y - bounds.top()));
-            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y));
-            for (int x = part.left(); x <= part.right(); ++x) {
-                const std::uint32_t p = paint[x - bounds.left()];
-                if ((p >> 24) != 0)
-                    row[x] = ApplyRop3(op, p | 0xFF000000u, 0, row[x]);
-            }
-        }
-    }
-}
-
-void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, std::uint32_t pattern)
-{
-    const std::uint8_t op = RopIndex(rop);
-    FillRows(dc, r, [&](std::span<std::uint32_t> row, int, int) { RopRow(op, pattern, {}, row); });
-}
-
-void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, const DevicePattern& pattern)
-{
-    if (!pattern.tiled || !RopUsesPattern(rop)) {
-        RopFill(dc, r, rop, pattern.pixel);
-        return;
-    }
-    const std::uint8_t op = RopIndex(rop);
-    FillRows(dc, r, [&](std::span<std::uint32_t> row, int x, int y) { PatternRow(op, pattern, x, y, {}, row); });
-}
 
 DWORD MoveTo(HDC dc, int x, int y)
 {

@@ -9,35 +9,10 @@
 
 #include "platform/gdi/gdi_live_objects.h"
 #include "platform/gdi/qt/gdi_object_data.h"
-#include "platform/kernel/handle_table.h"
 
 namespace {
 
-constexpr std::uint8_t kGdiHandleTag = 0x47;
-
-HandleTable<std::shared_ptr<GdiObjectData>>& Table()
-{
-    static HandleTable<std::shared_ptr<GdiObjectData>> table(kGdiHandleTag);
-    return table;
-}
-
-// The twenty static colours of the display palette.
-constexpr std::array<PALETTEENTRY, 20> kSystemColors = {{
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
-}};
-
 constexpr std::size_t kMaxPaletteEntries = 1024;
-
-template <class T>
-typename T::Handle Stock(std::shared_ptr<T> object)
-{
-    object->stock = true;
-    return GdiRegister(std::move(object));
-}
 
 LOGFONT StockFont(LONG height, BYTE pitchAndFamily, const char* face, LONG weight)
 {
@@ -52,27 +27,27 @@ LOGFONT StockFont(LONG height, BYTE pitchAndFamily, const char* face, LONG weigh
 HGDIOBJ MakeStockObject(int index)
 {
     switch (index) {
-    case WHITE_BRUSH: return Stock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(255, 255, 255), 0}));
-    case LTGRAY_BRUSH: return Stock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(192, 192, 192), 0}));
-    case GRAY_BRUSH: return Stock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(128, 128, 128), 0}));
-    case DKGRAY_BRUSH: return Stock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(64, 64, 64), 0}));
-    case BLACK_BRUSH: return Stock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(0, 0, 0), 0}));
-    case NULL_BRUSH: return Stock(std::make_shared<BrushData>(LOGBRUSH{BS_NULL, 0, 0}));
-    case WHITE_PEN: return Stock(std::make_shared<PenData>(LOGPEN{PS_SOLID, {1, 0}, RGB(255, 255, 255)}));
-    case BLACK_PEN: return Stock(std::make_shared<PenData>(LOGPEN{PS_SOLID, {1, 0}, RGB(0, 0, 0)}));
-    case NULL_PEN: return Stock(std::make_shared<PenData>(LOGPEN{PS_NULL, {1, 0}, 0}));
+    case WHITE_BRUSH: return GdiRegisterStock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(255, 255, 255), 0}));
+    case LTGRAY_BRUSH: return GdiRegisterStock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(192, 192, 192), 0}));
+    case GRAY_BRUSH: return GdiRegisterStock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(128, 128, 128), 0}));
+    case DKGRAY_BRUSH: return GdiRegisterStock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(64, 64, 64), 0}));
+    case BLACK_BRUSH: return GdiRegisterStock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, RGB(0, 0, 0), 0}));
+    case NULL_BRUSH: return GdiRegisterStock(std::make_shared<BrushData>(LOGBRUSH{BS_NULL, 0, 0}));
+    case WHITE_PEN: return GdiRegisterStock(std::make_shared<PenData>(LOGPEN{PS_SOLID, {1, 0}, RGB(255, 255, 255)}));
+    case BLACK_PEN: return GdiRegisterStock(std::make_shared<PenData>(LOGPEN{PS_SOLID, {1, 0}, RGB(0, 0, 0)}));
+    case NULL_PEN: return GdiRegisterStock(std::make_shared<PenData>(LOGPEN{PS_NULL, {1, 0}, 0}));
     // The display fonts: a sans face for the system and variable fonts, a fixed face for
     // the fixed ones (the text view's font), sized like the fonts of a 96 dpi display.
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
-        return Stock(std::make_shared<FontData>(StockFont(16, VARIABLE_PITCH | FF_SWISS, "System", FW_BOLD)));
+        return GdiRegisterStock(std::make_shared<FontData>(StockFont(16, VARIABLE_PITCH | FF_SWISS, "System", FW_BOLD)));
     case ANSI_VAR_FONT:
-        return Stock(std::make_shared<FontData>(StockFont(-11, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif", FW_NORMAL)));
+        return GdiRegisterStock(std::make_shared<FontData>(StockFont(-11, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif", FW_NORMAL)));
     case SYSTEM_FIXED_FONT:
     case OEM_FIXED_FONT:
-        return Stock(std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Fixedsys", FW_NORMAL)));
+        return GdiRegisterStock(std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Fixedsys", FW_NORMAL)));
     case ANSI_FIXED_FONT:
-        return Stock(std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Courier", FW_NORMAL)));
+        return GdiRegisterStock(std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Courier", FW_NORMAL)));
     case DEFAULT_PALETTE: {
         return DefaultPalette()->handle;
     }
@@ -91,55 +66,6 @@ int CopyOut(HGDIOBJ handle, int size, Out* out, Out (*describe)(const T&))
 }
 
 } // namespace
-
-HGDIOBJ GdiRegisterObject(std::shared_ptr<GdiObjectData> object)
-{
-    if (!object)
-        return nullptr;
-    GdiObjectData& entered = *object;
-    entered.handle = reinterpret_cast<HGDIOBJ>(Table().Insert(std::move(object)));
-    return entered.handle;
-}
-
-std::shared_ptr<GdiObjectData> GdiFind(HGDIOBJ handle)
-{
-    const auto* found = Table().Find(reinterpret_cast<std::uintptr_t>(handle));
-    return found != nullptr ? *found : nullptr;
-}
-
-bool GdiUnregister(HGDIOBJ handle)
-{
-    return Table().Remove(reinterpret_cast<std::uintptr_t>(handle)) != nullptr;
-}
-
-std::uint32_t ColorRefToPixel(COLORREF color, const PaletteData* palette)
-{
-    if ((color >> 24) == 0x01) {
-        const std::size_t index = color & 0xFFFF;
-        const auto& entries = palette != nullptr ? palette->entries : DefaultPalette()->entries;
-        const PALETTEENTRY e = index < entries.size() ? entries[index] : entries.front();
-        return 0xFF000000u | (std::uint32_t{e.peRed} << 16) | (std::uint32_t{e.peGreen} << 8) | e.peBlue;
-    }
-    return 0xFF000000u | (std::uint32_t{GetRValue(color)} << 16) | (std::uint32_t{GetGValue(color)} << 8) |
-           GetBValue(color);
-}
-
-std::shared_ptr<BitmapData> DefaultMemoryBitmap()
-{
-    static const HBITMAP handle = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.fill(0xFF000000u);
-        return Stock(std::make_shared<BitmapData>(std::move(image), 1));
-    }();
-    return GdiFindAs<BitmapData>(handle);
-}
-
-std::shared_ptr<PaletteData> DefaultPalette()
-{
-    static const HPALETTE handle =
-        Stock(std::make_shared<PaletteData>(std::vector<PALETTEENTRY>(kSystemColors.begin(), kSystemColors.end())));
-    return GdiFindAs<PaletteData>(handle);
-}
 
 HPEN CreatePen(int style, int width, COLORREF color)
 {
@@ -312,7 +238,7 @@ HBRUSH GetSysColorBrush(int index)
         return nullptr;
     HBRUSH& brush = brushes[index];
     if (brush == nullptr)
-        brush = Stock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, GetSysColor(index), 0}));
+        brush = GdiRegisterStock(std::make_shared<BrushData>(LOGBRUSH{BS_SOLID, GetSysColor(index), 0}));
     return brush;
 }
 
@@ -335,11 +261,4 @@ int GetObject(HPALETTE palette, int size, WORD* out)
 {
     return CopyOut<PaletteData, WORD>(palette, size, out,
                                         [](const PaletteData& p) { return static_cast<WORD>(p.entries.size()); });
-}
-
-int LiveGdiObjectCount()
-{
-    int count = 0;
-    Table().ForEach([&](std::uintptr_t, const std::shared_ptr<GdiObjectData>& object) { count += object->stock ? 0 : 1; });
-    return count;
 }

@@ -8,7 +8,7 @@
 
 #include "platform/shell/commdlg_lists.h"
 #include "platform/user/message_loop.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/working_dir.h"
 
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/user/dialog.h"
+#include "platform/user/dialogs/dialog.h"
 
 // Standard control ids of the file dialogs.
 inline constexpr int kFileTypeBox = 1136;       // type box, filled from the filters

@@ -1,6 +1,6 @@
 // The standard faces of the open and save dialogs.
 #include "platform/shell/commdlg.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

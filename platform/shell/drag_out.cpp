@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "platform/user/message_box.h"
+#include "platform/user/batch_mode.h"
 #include "platform/user/qt/window_qt.h"
 
 DesktopDrag DragFilesToDesktop(HWND source, std::span<const std::string> paths)

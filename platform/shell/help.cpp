@@ -6,7 +6,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/windows_dir.h"
 #include "platform/shell/qt/shell_qt.h"
 

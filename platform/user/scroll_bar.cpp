@@ -4,7 +4,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "platform/user/dialog_messages.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window_messages.h"
 #include "platform/user/qt/window_object.h"

@@ -13,8 +13,7 @@
 #include "platform/kernel/handle_table.h"
 #include "platform/gdi/qt/gdi_font.h"
 #include "platform/gdi/gdi_icon.h"
-#include "platform/user/message_box.h"
-#include "platform/user/qt/message_box_qt.h"
+#include "platform/user/batch_mode.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/timer.h"
 #include "platform/user/user_state.h"
@@ -41,6 +40,8 @@ std::vector<HWND> windowOrder; // creation order; top-level windows raised move 
 std::vector<std::unique_ptr<WindowObject>> destroyedWindows;
 HWND focusWindow = nullptr;
 HWND captureWindow = nullptr;
+SystemClassRegistrar systemClassRegistrar = nullptr;
+bool systemClassesRegistered = false;
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -227,15 +228,27 @@ void LayoutWindow(HWND hwnd)
     }
 }
 
+void SetSystemClassRegistrar(SystemClassRegistrar registrar)
+{
+    systemClassRegistrar = registrar;
+    systemClassesRegistered = false;
+}
+
+void EnsureSystemClasses()
+{
+    if (systemClassesRegistered || systemClassRegistrar == nullptr)
+        return;
+    systemClassesRegistered = true;
+    systemClassRegistrar();
+}
+
+void ForgetSystemClasses() { systemClassesRegistered = false; }
+
 ATOM RegisterClass(const WNDCLASS& wc)
 {
     EnsureSystemClasses();
     if (wc.lpszClassName.empty() || wc.lpfnWndProc == nullptr || FindClass(wc.lpszClassName) != nullptr)
         return 0;
-    // Message boxes show on the screen once the program has windows; on the offscreen
-    // platform nobody could answer them, so they keep their default answer there.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        InstallQtMessageBoxes();
     auto c = std::make_shared<WindowClass>();
     c->name = wc.lpszClassName;
     c->style = wc.style;

@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "platform/user/message_box.h"
+#include "platform/user/batch_mode.h"
 #include "platform/user/window.h"
 #include "platform/user/qt/window_object.h"
 #include "platform/user/qt/window_widgets.h"

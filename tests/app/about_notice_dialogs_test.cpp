@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/about_notice_dialogs.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_script.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_script.h"
 #include "resources/dialogs.h"
 #include "tests/support/qt_glue.h"
 

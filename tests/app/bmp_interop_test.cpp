@@ -7,7 +7,7 @@
 #include "picture/bitmap_file.h"
 #include "picture/format_picture.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/app/interop_support.h"
 #include "tests/support/scratch_dir.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/diashow_play_dialog.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_script.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_script.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window.h"
 #include "resources/diashow_dialog.h"
 #include "resources/dialogs.h"

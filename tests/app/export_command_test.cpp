@@ -6,8 +6,8 @@
 #include "app/path_dialog.h"
 #include "mosaic/slide_file.h"
 #include "platform/shell/commdlg.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_script.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_script.h"
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
 

@@ -19,7 +19,7 @@
 #include "picture/jpeg_picture.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/support/scratch_dir.h"
 

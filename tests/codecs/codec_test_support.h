@@ -10,7 +10,7 @@
 
 
 #include "platform/kernel/global_block.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/win_types.h"
 #include "tests/support/qt_glue.h"
 

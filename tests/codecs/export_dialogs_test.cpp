@@ -3,8 +3,8 @@
 #include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tiff_writer.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_script.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_script.h"
 #include "resources/codec_dialogs.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "codecs/photo_cd.h"
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_script.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_script.h"
 #include "resources/codec_dialogs.h"
 #include "tests/codecs/codec_test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "foundation/mcollection.h"
 #include "foundation/mstring.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 // The texts of the MString objects in slots 0 … highest, '.' for an empty slot.
 inline std::string Layout(const MCollection& c)

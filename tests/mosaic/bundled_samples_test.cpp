@@ -14,7 +14,7 @@
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/support/dib_pixels.h"
 #include "tests/support/scratch_dir.h"
 

@@ -11,7 +11,7 @@
 #include "dib/bmp_file.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"

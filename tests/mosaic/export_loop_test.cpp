@@ -5,7 +5,7 @@
 
 #include "codecs/tiff_writer.h"
 #include "mosaic/export_loop.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 
 namespace {

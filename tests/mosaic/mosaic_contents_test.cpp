@@ -10,7 +10,7 @@
 #include "platform/kernel/dir_search.h"
 #include "platform/kernel/paths.h"
 #include "platform/shell/trash.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 using namespace testing_mosaic;
 

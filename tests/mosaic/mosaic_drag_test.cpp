@@ -7,7 +7,7 @@
 #include "mosaic/thumbnail_picture.h"
 #include "platform/shell/drop_files.h"
 #include "platform/user/cursor.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_fixture.h"
 #include "tests/support/window_input.h"
 

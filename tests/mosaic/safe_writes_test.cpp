@@ -13,7 +13,7 @@
 #include "codecs/tiff_writer.h"
 #include "mosaic/export_loop.h"
 #include "mosaic/thumbnail_picture.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/support/child_process.h"
 

@@ -13,7 +13,7 @@
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/window_paint.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/picture/jpeg_test_support.h"

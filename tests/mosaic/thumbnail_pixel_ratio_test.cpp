@@ -5,7 +5,7 @@
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_fixture.h"
 #include "tests/support/qt_glue.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "codecs/tiff_writer.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/picture/gif_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"

@@ -17,7 +17,7 @@
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/profile.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"

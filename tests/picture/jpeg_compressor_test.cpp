@@ -8,7 +8,7 @@
 #include "picture/compressor_input.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/lzw_encoder.h"

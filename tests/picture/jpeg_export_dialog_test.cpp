@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "picture/jpeg_picture.h"
-#include "platform/user/dialog_script.h"
+#include "platform/user/dialogs/dialog_script.h"
 #include "platform/user/window_messages.h"
 #include "resources/dialogs.h"
 

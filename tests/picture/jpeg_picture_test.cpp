@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "dib/dib_header.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/gif_builder.h"

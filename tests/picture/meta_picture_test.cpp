@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi_types.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/gdi/metafile.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"

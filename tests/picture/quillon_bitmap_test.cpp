@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/lzw_encoder.h"
 #include "tests/picture/picture_test_support.h"

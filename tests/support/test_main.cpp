@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/user/dialogs/dialog.h"
 #include "tests/support/platform_state.h"
 
 namespace {
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     const DesktopHome home;
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    InstallDialogManager();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PlatformStateReset);
     return RUN_ALL_TESTS();
 }

@@ -130,6 +130,14 @@ typename T::Handle GdiRegister(std::shared_ptr<T> object)
     return static_cast<typename T::Handle>(GdiRegisterObject(std::move(object)));
 }
 
+// Enters a stock object, which DeleteObject leaves alone.
+template <class T>
+typename T::Handle GdiRegisterStock(std::shared_ptr<T> object)
+{
+    object->stock = true;
+    return GdiRegister(std::move(object));
+}
+
 // The colour of a COLORREF as a QImage pixel; palette-index colours are looked up in palette.
 std::uint32_t ColorRefToPixel(COLORREF color, const PaletteData* palette);
 constexpr COLORREF PixelToColorRef(std::uint32_t pixel)

@@ -27,11 +27,32 @@ DevicePattern SelectedPattern(const DeviceContext& dc);
 void PatternRow(std::uint8_t op, const DevicePattern& pattern, int x, int y, std::span<const std::uint32_t> src,
                 std::span<std::uint32_t> dst);
 
+// Runs fn(row, x, y) on every drawable piece of a row of device rectangle r, where row
+// starts at device point (x, y); then finishes the drawing.
+template <class Fn>
+void FillRows(DeviceContext& dc, const QRect& r, Fn&& fn)
+{
+    QImage* target = dc.Target();
+    if (target == nullptr)
+        return;
+    ForEachDrawableRect(dc, r, [&](const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + part.left();
+            fn(std::span<std::uint32_t>(row, static_cast<std::size_t>(part.width())), part.left(), y);
+        }
+    });
+    dc.FinishDrawing(r);
+}
+
 // Applies a raster operation without source to device rectangle r with pattern pixel.
 void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, std::uint32_t pattern);
 // The same with a brush pattern; solid patterns take the single-pixel loop above.
 void RopFill(DeviceContext& dc, const QRect& r, DWORD rop, const DevicePattern& pattern);
 
+// One device unit in target pixels (more than one on a HiDPI window's surface).
+int UnitPixels(const DeviceContext& dc);
+// The selected pen's width in target pixels, at least one device unit.
+int DevicePenWidth(const DeviceContext& dc);
 // The selected pen and brush as Qt sees them, in device units. A patterned brush is a
 // texture aligned to the device origin, transparent where its tile leaves the target alone.
 QPen DevicePen(const DeviceContext& dc);

@@ -128,8 +128,12 @@ std::shared_ptr<State> ClassStateOf(HWND hwnd)
     return w != nullptr ? std::dynamic_pointer_cast<State>(w->classState) : nullptr;
 }
 
-// Registers the classes of the window layer (the dialog class and the controls) when the
-// program has not got them, as after a reset of the platform.
+// The classes every program has without registering them (the dialog class and the standard
+// controls) belong to the dialog room above the windows, which hands its registration here.
+// The window layer runs it before it looks up or registers a class, once, and again after a
+// reset of the platform has forgotten the classes.
+using SystemClassRegistrar = void (*)();
+void SetSystemClassRegistrar(SystemClassRegistrar registrar);
 void EnsureSystemClasses();
 void ForgetSystemClasses();
 

@@ -6,8 +6,8 @@
 #include "platform/shell/commdlg.h"
 #include "platform/shell/commdlg_lists.h"
 #include "platform/user/message_loop.h"
-#include "platform/user/dialog_script.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/dialog_script.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/working_dir.h"
 #include "tests/support/window_test_support.h"
 

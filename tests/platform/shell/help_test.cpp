@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/shell/help.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/shell/qt/shell_qt.h"
 
 namespace {
