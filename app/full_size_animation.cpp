@@ -10,7 +10,7 @@
 #include "mosaic/thumbnail_picture.h"
 #include "picture/animation_file.h"
 #include "picture/formats.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_paint.h"
 
