@@ -34,8 +34,9 @@ CGifDecode::CGifDecode(std::span<const std::uint8_t> data, std::span<std::uint8_
 
 CGifDecode::CGifDecode(std::span<const std::uint8_t> data, ReducedRows& reduced, int width, int height, bool interlaced,
                        int depth)
-    : data_(data), width_(width), height_(height), interlaced_(interlaced), depth_(depth), reduced_(&reduced)
+    : data_(data), width_(width), height_(height), interlaced_(interlaced), depth_(depth)
 {
+    reduced_ = &reduced;
     if (width_ <= 0 || height_ <= 0)
         return;
     rowBuffer_.resize(static_cast<std::size_t>(width_));
