@@ -41,6 +41,13 @@ constexpr std::array<ResolutionInfo, 3> kResolutions = {{
 }};
 constexpr std::size_t kMaxWidth = 768;
 
+// The end of the Base image's row pairs (3 × width bytes per pair), the largest resolution read.
+constexpr std::size_t BaseImageEnd()
+{
+    const ResolutionInfo& base = kResolutions.back();
+    return base.offset + base.height / 2 * 3 * base.width;
+}
+
 std::uint8_t Clamp(double v)
 {
     const auto i = static_cast<long>(v); // truncated, then limited
@@ -182,7 +189,9 @@ GlobalBlock ReadPhotoCd(std::string_view path, int askSize, int resolution)
     if (!file)
         return {};
     ByteReader in(*file);
-    if (!HasPhotoCdSignature(in))
+    // An image pac cut short of its Base image is damaged, whichever resolution is asked:
+    // the thumbnail and the picture are read from one file or from none.
+    if (!HasPhotoCdSignature(in) || file->size() < BaseImageEnd())
         return {};
     if (resolution < 0) {
         // The file name is for the size dialog's caption.

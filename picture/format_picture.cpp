@@ -136,8 +136,9 @@ int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
     const GlobalBlock& dib = expanded ? expanded : packed;
     const WORD b = header->biBitCount;
     const int depth = (b == 1 || b == 4 || b == 8 || b == 24) ? b : 1;
-    // 3. A blank picture of its size and depth.
-    if (!CreateBlank(header->biWidth, header->biHeight, depth, false))
+    // 3. A blank picture of its size and depth; a file's picture may be narrower than the
+    // blank pictures this class makes for drawing.
+    if (!CreateBlankOfAnyWidth(header->biWidth, header->biHeight, depth, false))
         return 0;
     // 4. The colour table, as far as both tables reach.
     const DWORD n = DibColorCount(*header);
@@ -170,10 +171,8 @@ int CTambFmt2Bmp::TurnUpright(int orientation)
     if (NormalOrientation(orientation) == 1 || image.size() <= kBitmapFileHeaderSize)
         return 1;
     GlobalBlock upright = OrientDib(image.bytes().subspan(kBitmapFileHeaderSize), orientation);
-    // A picture that cannot be turned (no memory), or would come out narrower than the
-    // narrowest picture this class makes, is shown as it is stored.
-    const auto header = LoadInfoHeader(upright.bytes());
-    if (!header || header->biWidth < 8)
+    // A picture that cannot be turned (no memory) is shown as it is stored.
+    if (!LoadInfoHeader(upright.bytes()))
         return 1;
     if (!BuildFromPackedDib(upright))
         return 0;

@@ -159,7 +159,7 @@ bool CGif2Bmp::Parse(ByteReader& in, ReducedRead* reduce)
     // A thumbnail's picture is only as large as its reduction.
     const std::optional<RowReduction> plan =
         reduce ? PlanRowReduction(fullWidth, fullHeight, reduce->box) : std::nullopt;
-    if (!CreateBlank(plan ? plan->Width() : fullWidth, plan ? plan->Height() : fullHeight, depth, false))
+    if (!CreateBlankOfAnyWidth(plan ? plan->Width() : fullWidth, plan ? plan->Height() : fullHeight, depth, false))
         return false;
     ImageSizeFor(width, height, &rowStride);
     // 9. Colour table.

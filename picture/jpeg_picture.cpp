@@ -249,8 +249,8 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     const bool rgb = cinfo.out_color_space == JCS_EXT_BGR && cinfo.output_components == 3;
     const bool fourInks = cmyk && cinfo.output_components == 4;
     if ((!grey && !rgb && !fourInks) || cinfo.output_width > INT16_MAX || cinfo.output_height > INT16_MAX ||
-        !CreateBlank(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), grey ? 8 : 24,
-                     false)) {
+        !CreateBlankOfAnyWidth(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+                               grey ? 8 : 24, false)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

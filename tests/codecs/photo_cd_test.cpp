@@ -166,7 +166,10 @@ TEST(PhotoCd, FilesThatAreNotPacsOrTooShortGiveNoPicture)
     Bytes cut(pac.begin(), pac.begin() + 0x30000 + 768 * 3 * 100); // only 100 row pairs of Base
     EXPECT_FALSE(ReadPac(cut, 2, &messages));
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(ReadPac(cut, 1)); // the smaller resolutions lie wholly inside
+    // The smaller resolutions lie wholly inside, but a pac cut short of its Base image is
+    // damaged: no resolution is read from it.
+    EXPECT_FALSE(ReadPac(cut, 1));
+    EXPECT_FALSE(ReadPac(cut, 0));
     Bytes noAttribute(pac.begin(), pac.begin() + 194635);
     EXPECT_FALSE(ReadPac(noAttribute, 0));
     EXPECT_FALSE(ReadPac(pac, 3));

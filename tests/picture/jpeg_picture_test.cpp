@@ -98,12 +98,16 @@ TEST(JpegPicture, RefusedFiles)
     WriteWholeFile(text, std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
     int boxes = 0;
     ScopedMessageBoxHandler count([&](const MessageBoxRequest&) { return ++boxes, IDOK; });
-    for (const auto& path : {narrow, truncated, text, TempPath("absent.jpg")}) {
+    for (const auto& path : {truncated, text, TempPath("absent.jpg")}) {
         CJpegGroup2Bmp picture(nullptr, nullptr, path.c_str(), SRCCOPY);
         EXPECT_EQ(picture.valid, 0) << path;
         EXPECT_FALSE(picture.image) << path;
     }
     EXPECT_EQ(boxes, 0);
+    // A picture narrower than 8 pixels is no damage: it is read, as the export reads it.
+    CJpegGroup2Bmp picture(nullptr, nullptr, narrow.c_str(), SRCCOPY);
+    EXPECT_EQ(picture.valid, 1);
+    EXPECT_EQ(picture.width, 6);
 }
 
 struct SaveRun {
