@@ -232,10 +232,10 @@ Bytes MakePng(const PngSpec& spec)
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (spec.orientation != 1) {
+    if (spec.orientation != 1 && out.size() > 12) {
         // eXIf before IEND: the last 12 bytes.
         Bytes tail(out.end() - 12, out.end());
-        out.resize(out.size() - 12);
+        out.erase(out.end() - 12, out.end());
         AppendChunk(out, "eXIf", ExifOrientation(spec.orientation));
         out.insert(out.end(), tail.begin(), tail.end());
     }
