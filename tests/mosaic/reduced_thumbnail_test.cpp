@@ -14,6 +14,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "codecs/colour_profile.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -150,6 +151,7 @@ struct PngSpec {
     int paletteSize = 0; // palette pictures: entries; indices run beyond a short palette
     int transparent = 0; // palette entries with alpha (tRNS)
     int orientation = 1; // 1: no eXIf chunk
+    std::vector<std::uint8_t> profile; // an iCCP chunk when not empty
 };
 
 // The samples of row y: varying with position and channel.
@@ -228,6 +230,9 @@ Bytes MakePng(const PngSpec& spec)
         png_set_PLTE(png, info, colours.data(), spec.paletteSize);
     if (!alpha.empty())
         png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    if (!spec.profile.empty())
+        png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE, spec.profile.data(),
+                     static_cast<png_uint_32>(spec.profile.size()));
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -300,6 +305,21 @@ TEST(ReducedThumbnail, PngThumbnailsAreTheFilesOfTheWholeDecode)
     };
     int reduced = 0;
     for (const PngCase& c : kCases) {
+        const std::string path = dir / (std::string(c.what) + ".png");
+        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.spec))) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    // Colour profiles: the reduced picture is converted as the whole one is.
+    const std::vector<std::uint8_t> wide =
+        MakeRgbProfile({0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, TransferCurve::Srgb());
+    const std::vector<std::uint8_t> grey = MakeGreyProfile(TransferCurve::Power(1.8));
+    ASSERT_FALSE(wide.empty() || grey.empty());
+    const PngCase kProfiled[] = {
+        {"wide gamut RGBA interlaced 333 x 211", {333, 211, PNG_COLOR_TYPE_RGBA, 8, true, 0, 0, 1, wide}},
+        {"wide gamut palette 201 x 150", {201, 150, PNG_COLOR_TYPE_PALETTE, 8, false, 200, 0, 1, wide}},
+        {"grey gamma 1.8 16 bits 150 x 100", {150, 100, PNG_COLOR_TYPE_GRAY, 16, false, 0, 0, 1, grey}},
+    };
+    for (const PngCase& c : kProfiled) {
         const std::string path = dir / (std::string(c.what) + ".png");
         ASSERT_TRUE(WriteWholeFile(path, MakePng(c.spec))) << c.what;
         reduced += ExpectSameThumbnails(dir, path, c.what);
