@@ -31,10 +31,11 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
 // The version of the cache files this program writes, in the bfReserved1 field of their
 // file header (which BMP readers ignore): 1 holds the picture upright, in the orientation
-// its file records. A cache file of a lower version is made again when it is read. The
-// bfReserved2 field holds the device pixel ratio the copy was made for, in hundredths (0,
-// as older copies have it, counts as 1).
-inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
+// its file records; 2 also holds it in sRGB, converted by the picture's colour profile. A
+// cache file of a lower version is made again when it is read. The bfReserved2 field holds
+// the device pixel ratio the copy was made for, in hundredths (0, as older copies have it,
+// counts as 1).
+inline constexpr std::uint16_t kThumbnailCacheVersion = 2;
 
 // The pixels a thumbnail holds for a stored size on a screen of a device pixel ratio: the
 // stored size times the ratio, rounded up to whole pixels (80 at 2 holds 160).

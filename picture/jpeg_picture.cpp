@@ -6,12 +6,15 @@
 #include <unistd.h>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "codecs/colour_profile.h"
 #include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "picture/compressor_input.h"
 #include "picture/formats.h"
+#include "picture/jpeg_icc_profile.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/dialogs/message_box.h"
@@ -206,6 +209,9 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpBack;
     errors.pub.output_message = DiscardMessage;
+    // The embedded colour profile and its conversion live outside the jump's reach.
+    std::vector<std::uint8_t> profile;
+    SrgbConversion inkProfile;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -221,7 +227,9 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         jpeg_stdio_src(&cinfo, file);
     else
         jpeg_mem_src(&cinfo, memory.data(), static_cast<unsigned long>(memory.size()));
+    KeepJpegIccMarkers(cinfo);
     jpeg_read_header(&cinfo, TRUE);
+    profile = JpegIccProfile(cinfo);
     fileWidth = static_cast<std::int32_t>(cinfo.image_width);
     fileHeight = static_cast<std::int32_t>(cinfo.image_height);
     if (scaleBoxCx > 0 && scaleBoxCy > 0) {
@@ -270,6 +278,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                           cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
     const bool inverted = cinfo.saw_Adobe_marker != 0;
+    // Inks with a profile go through it (a YCCK file's inks come out of the library in the
+    // same inverted form as Adobe's CMYK); without one they are plainly inverted.
+    if (fourInks)
+        inkProfile = SrgbConversion::From(profile, inverted ? ProfileSamples::kInvertedCmyk : ProfileSamples::kCmyk);
 
     // 6. Scanlines top down into the bottom-up rows: the first scanline is the top row.
     const std::size_t rowWidth = cinfo.output_width;
@@ -282,6 +294,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         }
         jpeg_read_scanlines(&cinfo, inks, 1);
         const JSAMPLE* source = inks[0];
+        if (inkProfile) {
+            inkProfile.ToBgr(source, destination, rowWidth);
+            continue;
+        }
         for (std::size_t x = 0; x < rowWidth; ++x) {
             std::uint8_t c[3];
             CmykToRgb(source + 4 * x, c, inverted);
@@ -290,6 +306,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
             destination[3 * x + 2] = c[0];
         }
     }
+
+    // Colour and grey pictures with a profile are shown in sRGB.
+    if (!fourInks)
+        ConvertDibToSrgb({info, infoBytes}, profile);
 
     // 7. Device bitmap (unless deferred), then the library is done.
     CreateDdb(OffBits());
