@@ -38,6 +38,11 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath);
 // counts as 1).
 inline constexpr std::uint16_t kThumbnailCacheVersion = 2;
 
+// How a thumbnail is decoded: reduced to the stored size while the rows are decoded where
+// the format's reader can, or the whole picture and then shrunk (the same bytes, at the cost
+// of the picture's full size in memory; for comparisons).
+enum class ThumbnailDecode { kReduced, kWhole };
+
 // The pixels a thumbnail holds for a stored size on a screen of a device pixel ratio: the
 // stored size times the ratio, rounded up to whole pixels (80 at 2 holds 160).
 int StoredPixels(int stored, double pixelRatio);
@@ -65,7 +70,8 @@ public:
                                                           std::int16_t storedCx, std::int16_t storedCy,
                                                           std::int16_t photoCdResolution,
                                                           std::int16_t* fromCacheOut, const char* sharedRoot = nullptr,
-                                                          double pixelRatio = 1.0);
+                                                          double pixelRatio = 1.0,
+                                                          ThumbnailDecode decode = ThumbnailDecode::kReduced);
 
     // The full-size view's picture of path, decoded for a view that shows it at no less than
     // scaleRule gives for its upright size: a JPEG at the DCT scale still that large, at
@@ -119,6 +125,7 @@ public:
     // Made detached, the file turned out to need a device context: it was not read, and the
     // window thread has to make it.
     bool leftForWindow = false;
+    ThumbnailDecode decodeWay = ThumbnailDecode::kReduced;
 
 private:
     ThumbnailPicture() = default;
@@ -126,6 +133,10 @@ private:
     bool detached = false;
     void ComputeCachePath();
     int ReadByType();
+    // Whether the readers that can reduce rows while they decode are asked to, and what one
+    // that did tells the picture.
+    bool ReducesRows() const;
+    void TakeReduction(const ReducedRead& reduce);
     void Create();
     // A white 24-bit picture of the box size with the icon drawn in its middle.
     int RenderIcon(HICON icon);
