@@ -10,7 +10,9 @@
 #include "app/settings.h"
 #include "app/text_view.h"
 #include "app/view_zoom.h"
+#include "app/window_drawing.h"
 #include "foundation/mstring.h"
+#include "picture/export_options.h"
 #include "platform/gdi/gdi_owners.h"
 
 class FullSizeAnimation;
@@ -53,6 +55,11 @@ struct AppState {
     int settingsRead = 0;
     ShellStrings strings;
     TextView text;
+    ProgressTarget progress; // the path dialog whose bar the loader reports into
+    ExportOptions exportOptions; // what the export dialogs chose last and the writers recorded
+    // The Photo CD resolution of the pictures shown at full size and copied to the clipboard:
+    // the smallest until the full-size view first sets the largest.
+    std::int16_t photoCdResolution = 0;
 };
 
 // The program's one instance of the state.

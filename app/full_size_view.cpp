@@ -72,7 +72,7 @@ int ShowFullSize(HWND mainWindow, int index)
         return 0;
     // 1. Photo CD pictures at their largest resolution; the item becomes current.
     StopFullSizeAnimation(); // the animation of the picture shown before
-    SetPhotoCdResolution(2);
+    app.photoCdResolution = kPhotoCdLargest;
     mosaic->SetCurrent(index);
     const char* found = mosaic->GetPath(index);
     if (found == nullptr)
@@ -99,7 +99,7 @@ int ShowFullSize(HWND mainWindow, int index)
         WaitCursor wait;
         app.fullSizePicture.reset();
         auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY,
-                                                          0, 0);
+                                                          0, 0, nullptr, nullptr, 1.0, app.photoCdResolution);
         // A picture that cannot be read leaves the client area empty.
         if (picture->valid) {
             app.fullSizePicture = std::move(picture);

@@ -10,14 +10,6 @@
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
 
-std::int16_t PhotoCdResolution = 0;
-std::string PhotoCdFileName;
-
-void SetPhotoCdResolution(int resolution)
-{
-    PhotoCdResolution = static_cast<std::int16_t>(resolution);
-}
-
 int WritePhotoCdFile(std::string_view, const GlobalBlock&)
 {
     return 0;
@@ -182,8 +174,9 @@ bool HasPhotoCdSignature(ByteReader& in)
     return signature && std::memcmp(signature->data(), kSignature, sizeof kSignature - 1) == 0;
 }
 
-// resolution -1: the module's setting, after the size dialog when askSize is set.
-GlobalBlock ReadPhotoCd(std::string_view path, int askSize, int resolution)
+} // namespace
+
+GlobalBlock ReadPhotoCdFile(std::string_view path, int resolution)
 {
     const auto file = ReadWholeFile(path);
     if (!file)
@@ -193,25 +186,5 @@ GlobalBlock ReadPhotoCd(std::string_view path, int askSize, int resolution)
     // the thumbnail and the picture are read from one file or from none.
     if (!HasPhotoCdSignature(in) || file->size() < BaseImageEnd())
         return {};
-    if (resolution < 0) {
-        // The file name is for the size dialog's caption.
-        if (askSize) {
-            PhotoCdFileName = std::string(path);
-            PhotoCdSizeDialog();
-        }
-        resolution = PhotoCdResolution;
-    }
     return DecodePhotoCd(in, *file, resolution);
-}
-
-} // namespace
-
-GlobalBlock ReadPhotoCdFile(std::string_view path, int askSize)
-{
-    return ReadPhotoCd(path, askSize, -1);
-}
-
-GlobalBlock ReadPhotoCdFileAt(std::string_view path, int resolution)
-{
-    return ReadPhotoCd(path, 0, resolution);
 }

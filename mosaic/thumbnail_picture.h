@@ -41,18 +41,24 @@ inline constexpr std::uint16_t kThumbnailCacheVersion = 2;
 // stored size times the ratio, rounded up to whole pixels (80 at 2 holds 160).
 int StoredPixels(int stored, double pixelRatio);
 
+// The Photo CD resolution thumbnails are made from, wherever they are made: the smallest.
+inline constexpr std::int16_t kThumbnailPhotoCdResolution = 0;
+
 class ThumbnailPicture : public CTambFmt2Bmp {
 public:
     // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
-    // pixelRatio is the device pixel ratio of the screen the thumbnail is shown on.
+    // pixelRatio is the device pixel ratio of the screen the thumbnail is shown on. Photo CD
+    // files are read at photoCdResolution: thumbnails at the smallest, a picture shown at full
+    // size at the resolution its maker keeps.
     ThumbnailPicture(HWND owner, const char* path, const char* cacheRoot, std::int16_t storedCx,
                      std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
                      std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr,
-                     const char* sharedRoot = nullptr, double pixelRatio = 1.0);
+                     const char* sharedRoot = nullptr, double pixelRatio = 1.0,
+                     std::int16_t photoCdResolution = kThumbnailPhotoCdResolution);
     ~ThumbnailPicture() override;
 
     // A thumbnail made away from the window thread: no owner window, no device bitmap, the
-    // Photo CD resolution of the caller instead of the module's setting. Only for the types
+    // Photo CD resolution of the caller. Only for the types
     // that need no drawing (MakesWithoutWindow); the others come out invalid.
     static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
                                                           std::int16_t storedCx, std::int16_t storedCy,

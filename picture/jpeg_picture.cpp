@@ -13,6 +13,7 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "picture/compressor_input.h"
+#include "picture/export_options.h"
 #include "picture/formats.h"
 #include "picture/jpeg_icc_profile.h"
 #include "picture/jpeg_compressor.h"
@@ -20,9 +21,6 @@
 #include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
-
-int dialogQuality = 100;
-int exportQuality = 0;
 
 namespace {
 
@@ -320,6 +318,11 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
 
 int CJpegGroup2Bmp::Save(const char* target)
 {
+    return Save(target, JpegExportSettings{}.quality);
+}
+
+int CJpegGroup2Bmp::Save(const char* target, int quality)
+{
     // 1, 2. Only a loaded picture, and only to a .JPG target.
     const PictureFormat* targetFormat = target ? FormatOfPath(target) : nullptr;
     if (!valid || !targetFormat || targetFormat->writer != Writer::kJpegCompressor)
@@ -341,14 +344,14 @@ int CJpegGroup2Bmp::Save(const char* target)
         return 6;
     }
     // 5, 6. Run the compressor; its failure is the export failure.
-    return WriteJpegFile(source, target);
+    return WriteJpegFile(source, target, quality);
 }
 
-int WriteJpegFile(CompressorImage& source, const char* target)
+int WriteJpegFile(CompressorImage& source, const char* target, int quality)
 {
     // 3. The argument vector of the front end; its input is already read.
-    const std::string quality = std::to_string(exportQuality);
+    const std::string qualityText = std::to_string(quality);
     // The name follows "--", so that no file name can be taken for a switch.
-    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", target};
+    const char* argv[] = {"cjpeg", "-quality", qualityText.c_str(), "--", target};
     return RunJpegCompressorOn(source, 5, argv) ? 1 : 6;
 }

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "codecs/photo_cd.h"
 #include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
 #include "mosaic/thumbnail_workers.h"
@@ -230,7 +229,6 @@ void ForEachThumbnail(const std::vector<std::string>& pictures, const ThumbnailS
             report(path, MakeHere(path, sizes));
         return;
     }
-    const std::int16_t photoCdResolution = PhotoCdResolution;
 
     std::vector<PictureResult> results(pictures.size());
     std::vector<bool> finished(pictures.size(), false);
@@ -243,7 +241,7 @@ void ForEachThumbnail(const std::vector<std::string>& pictures, const ThumbnailS
         for (std::size_t w = 0; w < count; ++w)
             workers.emplace_back([&] {
                 for (std::size_t i = next++; i < pictures.size(); i = next++) {
-                    PictureResult result = MakeOnWorker(pictures[i], sizes, photoCdResolution);
+                    PictureResult result = MakeOnWorker(pictures[i], sizes, kThumbnailPhotoCdResolution);
                     const std::lock_guard lock(mutex);
                     results[i] = std::move(result);
                     finished[i] = true;

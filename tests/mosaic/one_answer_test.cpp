@@ -10,6 +10,7 @@
 
 #include "mosaic/export_loop.h"
 #include "mosaic/thumbnail_picture.h"
+#include "picture/export_options.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/dialogs/message_box.h"
@@ -153,7 +154,8 @@ TEST(OneAnswer, TheThumbnailAndTheExportOfAFileAgree)
         reading.photoCdResolution = 2;
         const ExportSource source{path, std::filesystem::path(c.name).stem().string()};
         CountingReporter reporter;
-        const ExportOutcome outcome = ExportPictures({&source, 1}, dir / "out/", ".bmp", reading, 100.0,
+        ExportOptions options;
+        const ExportOutcome outcome = ExportPictures({&source, 1}, dir / "out/", ".bmp", reading, options, 100.0,
                                                      reporter);
         EXPECT_EQ(thumbnailMade, c.readable) << c.name << ": the thumbnail";
         EXPECT_EQ(outcome.written == 1, c.readable) << c.name << ": the export";

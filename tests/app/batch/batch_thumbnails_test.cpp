@@ -13,6 +13,7 @@
 #include "codecs/tiff_writer.h"
 #include "dib/bmp_file.h"
 #include "mosaic/thumbnail_picture.h"
+#include "picture/export_options.h"
 #include "picture/jpeg_compressor.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -49,12 +50,10 @@ void WriteFormats(const std::string& source, const std::string& pictures, std::i
         ADD_FAILURE() << r.caption << ": " << r.text;
         return IDOK;
     });
-    ResetGifExportOptions();
-    ResetPcxExportOptions();
-    ResetTiffExportOptions();
-    ASSERT_EQ(WriteGifFile(pictures + "/b.gif", dib), 1);
-    ASSERT_EQ(WritePcxFile(pictures + "/c.pcx", dib), 1);
-    ASSERT_EQ(WriteTiffFile(pictures + "/d.tif", dib), 1);
+    ExportOptions options; // as the export dialogs open
+    ASSERT_EQ(WriteGifFile(pictures + "/b.gif", dib, options.gif), 1);
+    ASSERT_EQ(WritePcxFile(pictures + "/c.pcx", dib, options.pcx), 1);
+    ASSERT_EQ(WriteTiffFile(pictures + "/d.tif", dib, options.tiff), 1);
     for (const char* quality : qualities) {
         const std::string jpeg = pictures + "/q" + quality + ".jpg";
         const char* argv[] = {"cjpeg", "-quality", quality, source.c_str(), jpeg.c_str()};
@@ -159,9 +158,9 @@ TEST(BatchThumbnails, AnyNumberOfJobsMakesTheSameCacheFilesAndReport)
             ADD_FAILURE() << r.caption << ": " << r.text;
             return IDOK;
         });
-        ResetTiffExportOptions();
-        TiffExportOptions.compression = 5;
-        ASSERT_EQ(WriteTiffFile(pictures + "/e.tif", ReadBmpFile(source)), 1);
+        TiffExportSettings lzw;
+        lzw.compression = 5;
+        ASSERT_EQ(WriteTiffFile(pictures + "/e.tif", ReadBmpFile(source), lzw), 1);
     }
     for (int i = 0; i < 6; ++i)
         testing_mosaic::WriteBmp(pictures + "/bmp" + std::to_string(i) + ".bmp", 120 + 37 * i, 90 + 23 * i);
