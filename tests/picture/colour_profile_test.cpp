@@ -18,9 +18,9 @@
 #include "codecs/jxl_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/tiff_reader.h"
-#include "codecs/tiff_writer.h"
 #include "codecs/webp_codec.h"
 #include "picture/jpeg_icc_profile.h"
+#include "picture/export_options.h"
 #include "picture/format_picture.h"
 #include "picture/jpeg_picture.h"
 #include "platform/kernel/endian.h"
@@ -744,12 +744,12 @@ TEST_F(ColourProfiles, ExportsHoldTheConvertedPixels)
     const auto shown = DecodeJpeg(wide);
     ASSERT_TRUE(shown);
     ASSERT_GT(LargestDifference(*shown, *DecodeJpeg(Path("plain.jpg")), true), 20);
-    ResetTiffExportOptions();
+    ExportOptions options; // as the export dialogs open
     for (const char* name : {"export.png", "export.tif", "export.bmp"}) {
         SCOPED_TRACE(name);
         CTambFmt2Bmp picture(nullptr, nullptr, wide.c_str(), SRCCOPY, 0, 0);
         ASSERT_EQ(picture.valid, 1);
-        ASSERT_EQ(picture.Save(Path(name).c_str()), 1);
+        ASSERT_EQ(picture.Save(Path(name).c_str(), options), 1);
         CTambFmt2Bmp exported(nullptr, nullptr, Path(name).c_str(), SRCCOPY, 0, 0);
         ASSERT_EQ(exported.valid, 1);
         EXPECT_EQ(LargestDifference(FromDib(exported.info), *shown), 0);
