@@ -122,6 +122,24 @@ int ExpectSameThumbnails(const ScratchDir& dir, const std::string& picture, cons
     return reduced;
 }
 
+// A file of the table, named by what it shows.
+struct FileCase {
+    std::string what;
+    Bytes file;
+};
+
+// Writes each file with the extension and compares both ways; returns how many were reduced.
+int ExpectSameThumbnailsOfAll(const ScratchDir& dir, std::span<const FileCase> cases, const std::string& extension)
+{
+    int reduced = 0;
+    for (const FileCase& c : cases) {
+        const std::string path = dir / (c.what + extension);
+        EXPECT_TRUE(WriteWholeFile(path, c.file)) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    return reduced;
+}
+
 void AppendChunk(Bytes& out, const char* type, const Bytes& data)
 {
     Bytes chunk(type, type + 4);
@@ -545,11 +563,7 @@ Bytes MakePlainBmp(int width, int height, int bits, bool topDown)
 TEST(ReducedThumbnail, BmpThumbnailsAreTheFilesOfTheWholeDecode)
 {
     ScratchDir dir;
-    struct Case {
-        std::string what;
-        Bytes file;
-    };
-    const Case kCases[] = {
+    const FileCase kCases[] = {
         {"24 bits 640 x 480", MakePlainBmp(640, 480, 24, false)},
         {"8 bits 333 x 211", MakePlainBmp(333, 211, 8, false)},
         {"4 bits 123 x 77", MakePlainBmp(123, 77, 4, false)},
@@ -562,12 +576,7 @@ TEST(ReducedThumbnail, BmpThumbnailsAreTheFilesOfTheWholeDecode)
         {"RLE4 199 x 411", MakeRleBmp(199, 411, 4)},
         {"RLE8 81 x 61", MakeRleBmp(81, 61, 8)},
     };
-    int reduced = 0;
-    for (const Case& c : kCases) {
-        const std::string path = dir / (c.what + ".bmp");
-        ASSERT_TRUE(WriteWholeFile(path, c.file)) << c.what;
-        reduced += ExpectSameThumbnails(dir, path, c.what);
-    }
+    int reduced = ExpectSameThumbnailsOfAll(dir, kCases, ".bmp");
     EXPECT_GE(reduced, 20);
 }
 
@@ -673,11 +682,7 @@ Bytes MakePcx(int width, int height, int bits, bool encoded)
 TEST(ReducedThumbnail, PcxThumbnailsAreTheFilesOfTheWholeDecode)
 {
     ScratchDir dir;
-    struct Case {
-        std::string what;
-        Bytes file;
-    };
-    const Case kCases[] = {
+    const FileCase kCases[] = {
         {"24 bits 640 x 480", MakePcx(640, 480, 24, true)},
         {"8 bits 333 x 211", MakePcx(333, 211, 8, true)},
         {"8 bits uncoded 301 x 99", MakePcx(301, 99, 8, false)},
@@ -685,12 +690,7 @@ TEST(ReducedThumbnail, PcxThumbnailsAreTheFilesOfTheWholeDecode)
         {"1 bit 97 x 65", MakePcx(97, 65, 1, true)},
         {"24 bits tall 81 x 1201", MakePcx(81, 1201, 24, true)},
     };
-    int reduced = 0;
-    for (const Case& c : kCases) {
-        const std::string path = dir / (c.what + ".pcx");
-        ASSERT_TRUE(WriteWholeFile(path, c.file)) << c.what;
-        reduced += ExpectSameThumbnails(dir, path, c.what);
-    }
+    int reduced = ExpectSameThumbnailsOfAll(dir, kCases, ".pcx");
     // A file cut short: the lines it does not reach stay 0 in both.
     Bytes cut = MakePcx(331, 203, 24, true);
     cut.resize(cut.size() / 2);
