@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codecs/colour_profile.h"
@@ -20,6 +21,8 @@
 #include "codecs/tiff_reader.h"
 #include "codecs/webp_codec.h"
 #include "picture/jpeg_icc_profile.h"
+#include "picture/export_options.h"
+#include "picture/format_picture.h"
 #include "picture/jpeg_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/win_types.h"
@@ -70,6 +73,25 @@ Bytes DisplayP3()
     const cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
     return RgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}},
                       cmsBuildParametricToneCurve(nullptr, 4, srgb));
+}
+
+// sRGB as lcms2 builds it, and as most cameras embed it: sRGB's primaries with the curve in
+// a table of 1024 entries.
+Bytes Srgb()
+{
+    return Saved(cmsCreate_sRGBProfile());
+}
+
+Bytes TabulatedSrgb()
+{
+    std::vector<cmsUInt16Number> table(1024);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const double v = static_cast<double>(i) / (table.size() - 1);
+        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        table[i] = static_cast<cmsUInt16Number>(std::lround(linear * 65535));
+    }
+    return RgbProfile({{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}},
+                      cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(table.size()), table.data()));
 }
 
 Bytes GreyProfile()
@@ -506,6 +528,8 @@ TEST_F(ColourProfiles, JpegWithoutUsableProfileIsShownAsItStands)
         std::vector<IccPiece> pieces;
     } cases[] = {
         {"none", {}},
+        {"sRGB itself", Whole(Srgb())},
+        {"sRGB with a tabulated curve", Whole(TabulatedSrgb())},
         {"damaged", Whole(Damaged(p3))},
         {"truncated", Whole(truncated)},
         {"second piece missing", {{1, 2, truncated}}},
@@ -709,6 +733,73 @@ TEST_F(ColourProfiles, LosslessFormatsWithoutUsableProfileAreShownAsTheyStand)
         ASSERT_TRUE(c.shown);
         EXPECT_EQ(LargestDifference(*c.shown, source), 0);
     }
+}
+
+// Exports hold the converted pixels: the writers write no profile, so that every reader
+// takes what they hold as sRGB.
+TEST_F(ColourProfiles, ExportsHoldTheConvertedPixels)
+{
+    const Picture source = Blocks();
+    const Bytes plain = PlainJpeg(source, Path("plain.jpg"));
+    const std::string wide = Write("wide.jpg", WithMarkers(plain, Whole(DisplayP3())));
+    const auto shown = DecodeJpeg(wide);
+    ASSERT_TRUE(shown);
+    ASSERT_GT(LargestDifference(*shown, *DecodeJpeg(Path("plain.jpg")), true), 20);
+    ExportOptions options; // as the export dialogs open
+    for (const char* name : {"export.png", "export.tif", "export.bmp"}) {
+        SCOPED_TRACE(name);
+        CTambFmt2Bmp picture(nullptr, nullptr, wide.c_str(), SRCCOPY, 0, 0);
+        ASSERT_EQ(picture.valid, 1);
+        ASSERT_EQ(picture.Save(Path(name).c_str(), options), 1);
+        CTambFmt2Bmp exported(nullptr, nullptr, Path(name).c_str(), SRCCOPY, 0, 0);
+        ASSERT_EQ(exported.valid, 1);
+        EXPECT_EQ(LargestDifference(FromDib(exported.info), *shown), 0);
+    }
+    // The PNG export carries no colour chunk another program could apply a second time.
+    const Bytes png = Read(Path("export.png"));
+    for (const char* chunk : {"iCCP", "gAMA", "cHRM"})
+        EXPECT_EQ(std::search(png.begin(), png.end(), chunk, chunk + 4), png.end()) << chunk;
+}
+
+// Readers on worker threads convert at the same time without sharing anything: each
+// thread's pictures come out as one thread alone makes them (and ThreadSanitizer, in the
+// threaded test run, sees no race).
+class ColourConversionWorkers : public ColourProfiles {};
+
+TEST_F(ColourConversionWorkers, ThreadsConvertAtOnceAsOneThreadDoes)
+{
+    const Picture source = Blocks();
+    const Bytes p3 = DisplayP3();
+    const Bytes adobe = AdobeRgb();
+    const std::string png = Write("adobe.png", PngBytes(source, {Iccp(adobe)}));
+    const std::string tif = Write("p3.tif", TiffBytes(source, p3));
+    const std::string linear = Write("linear.png", PngBytes(source, {{"gAMA", BigEndian32(100000)}}));
+    const auto readAll = [&] {
+        std::vector<std::optional<Picture>> shown;
+        shown.push_back(FromDib(ReadPngFile(linear)));
+        shown.push_back(FromDib(ReadPngFile(png)));
+        shown.push_back(FromDib(ReadTiffFile(tif)));
+        return shown;
+    };
+    const auto alone = readAll();
+    for (const auto& p : alone)
+        ASSERT_TRUE(p);
+    ASSERT_GT(LargestDifference(*alone[2], source), 20);
+    constexpr int kThreads = 4;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round) {
+                const auto shown = readAll();
+                for (std::size_t i = 0; i < shown.size(); ++i)
+                    if (!shown[i] || LargestDifference(*shown[i], *alone[i]) != 0)
+                        ++mismatches[static_cast<std::size_t>(t)];
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 } // namespace
