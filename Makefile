@@ -13,7 +13,7 @@ BUILD := build
 X_TESTS := ^(EndToEnd|DiashowEndToEnd|DragOut)\.
 
 # The tests that run threads, under ThreadSanitizer (a race fails them).
-THREADED_TESTS := BatchThumbnails|BatchExport|ThreadMessageCapture|Workers|DecoderPool|OnThePool|OnTheWindowThread|DecodeBudget|CurrentUmask
+THREADED_TESTS := BatchThumbnails|FullSizeAnimation|BatchExport|ThreadMessageCapture|Workers|DecoderPool|OnThePool|OnTheWindowThread|DecodeBudget|CurrentUmask
 
 .PHONY: run build test tsan fuzz bench deb clean
 

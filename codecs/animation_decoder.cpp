@@ -8,7 +8,7 @@
 bool CanvasFits(std::uint32_t width, std::uint32_t height)
 {
     return width >= 1 && height >= 1 && width <= INT16_MAX && height <= INT16_MAX &&
-           std::uint64_t{4} * width * height <= GlobalBlock::kMaxSize;
+           std::uint64_t{width} * height <= kMostCanvasPixels;
 }
 
 GlobalBlock CanvasAsPackedDib(const AnimationDecoder& decoder)

@@ -54,8 +54,12 @@ private:
     int plays_;
 };
 
-// Whether a canvas of width × height fits the limits of a picture: each side 1 … 32767, and
-// its four bytes per pixel within the largest block.
+// The most pixels the canvas of an animation may have: its few frames held at once then stay
+// below a GiB. (A logical screen costs no bytes of the file, so the bound keeps a small file
+// from asking for more.) A larger one shows its still first picture.
+inline constexpr std::uint64_t kMostCanvasPixels = std::uint64_t{1} << 26;
+
+// Whether a canvas of width × height fits: each side 1 … 32767, at most kMostCanvasPixels.
 bool CanvasFits(std::uint32_t width, std::uint32_t height);
 
 // The canvas as a 24-bit packed DIB, transparency composed over white as still pictures

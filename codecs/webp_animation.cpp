@@ -63,8 +63,10 @@ private:
 std::unique_ptr<AnimationDecoder> OpenWebpAnimation(std::vector<std::uint8_t> file)
 {
     WebPBitstreamFeatures features;
+    // The canvas is measured before libwebp allocates it.
     if (file.empty() || WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK ||
-        !features.has_animation)
+        !features.has_animation || features.width < 1 || features.height < 1 ||
+        !CanvasFits(static_cast<std::uint32_t>(features.width), static_cast<std::uint32_t>(features.height)))
         return nullptr;
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options))

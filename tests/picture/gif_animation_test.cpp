@@ -173,6 +173,12 @@ TEST(GifAnimation, StillPicturesAndOtherFilesAreNoAnimation)
     zeroScreen.width = 0;
     zeroScreen.frames.push_back(Filled(0, 0, 8, 8, 0));
     EXPECT_EQ(Open(zeroScreen), nullptr);
+    // A screen of 10000 × 10000 costs the file nothing but would hold 400 MB a frame.
+    AnimatedGif hugeScreen = zeroScreen;
+    hugeScreen.width = hugeScreen.height = 10000;
+    EXPECT_EQ(Open(hugeScreen), nullptr);
+    hugeScreen.width = hugeScreen.height = 4000; // 16 megapixels plays
+    EXPECT_NE(Open(hugeScreen), nullptr);
     EXPECT_EQ(OpenGifAnimation({'G', 'I', 'F', '8', '9', 'a', 1, 0}), nullptr);
     EXPECT_EQ(OpenGifAnimation({}), nullptr);
     const std::string png = "\x89PNG\r\n\x1a\n0000000000";
