@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "codecs/gif_lzw_encoder.h"
 #include "picture/bitmap_file.h"
 #include "picture/gif_animation.h"
 #include "platform/kernel/endian.h"
-#include "platform/shell/application.h"
 
 namespace {
 
@@ -80,9 +80,5 @@ BENCHMARK(ShowOneFrameOnTheWindowThread)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

@@ -1,11 +1,14 @@
-// Pictures the codec benchmarks work on: a photo-like 24-bit DIB made in memory, and the
-// same pixels as a binary PPM for the command-line tools that run beside our codecs.
+// Pictures the codec benchmarks work on: a photo-like 24-bit DIB made in memory, the same
+// pixels as a binary PPM for the command-line tools that run beside our codecs, and a JPEG
+// written by libjpeg from rows the caller hands over.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "dib/dib_header.h"
+#include "picture/jpeg_library.h"
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/global_block.h"
@@ -48,4 +51,32 @@ inline void WriteDibAsPpm(const GlobalBlock& dib, const std::string& path)
         }
     }
     WriteWholeFile(path, out);
+}
+
+// Writes a baseline JPEG of three-byte pixels in the colour space's order (JCS_RGB,
+// JCS_EXT_BGR); rowAt(y) gives the row y from the top.
+template <class RowAt>
+void WriteJpegFile(const std::string& path, int width, int height, J_COLOR_SPACE colourSpace, int quality,
+                   RowAt rowAt)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = colourSpace;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(rowAt(static_cast<int>(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(file);
 }

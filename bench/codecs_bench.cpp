@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_pictures.h"
+#include "bench/bench_support.h"
 #include "bench/tool_process.h"
 #include "codecs/gif_codec.h"
 #include "codecs/gif_lzw_encoder.h"
@@ -32,19 +33,16 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct Fixture {
-    std::filesystem::path dir;
+struct Fixture : BenchFiles {
+    using BenchFiles::BenchFiles;
     GlobalBlock rgb;     // 24 bits
     GlobalBlock indexed; // 8 bits, its quantised form
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
 };
 
 Fixture& Files()
 {
     static Fixture f = [] {
-        Fixture fx;
-        fx.dir = std::filesystem::temp_directory_path() / ("vellumi-codecs-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(fx.dir);
+        Fixture fx("vellumi-codecs-bench-");
         fx.rgb = MakePhotoLikeDib(kWidth, kHeight, 4, 3, 7);
         fx.indexed = QuantizeDib(fx.rgb);
         WriteDibAsPpm(fx.rgb, fx.Path("rgb.ppm"));

@@ -4,16 +4,17 @@
 // decodes, converts and encodes again) runs beside them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/bench_pictures.h"
+#include "bench/bench_support.h"
 #include "bench/tool_process.h"
 #include "codecs/colour_profile.h"
 #include "picture/jpeg_library.h"
 #include "picture/jpeg_picture.h"
-#include "platform/shell/application.h"
 
 namespace {
 
@@ -42,27 +43,10 @@ struct Fixtures {
     // The DIB's rows, top first, as a quality-90 JPEG.
     void WriteJpeg(const std::string& path) const
     {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        jpeg_compress_struct cinfo{};
-        jpeg_error_mgr errors{};
-        cinfo.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&cinfo);
-        jpeg_stdio_dest(&cinfo, file);
-        cinfo.image_width = kWidth;
-        cinfo.image_height = kHeight;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_EXT_BGR;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 90, TRUE);
-        jpeg_start_compress(&cinfo, TRUE);
         const std::size_t stride = DibStride(kWidth, 24);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = const_cast<std::uint8_t*>(dib.data()) + 40 + (kHeight - 1 - cinfo.next_scanline) * stride;
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        std::fclose(file);
+        WriteJpegFile(path, kWidth, kHeight, JCS_EXT_BGR, 90, [&](int y) {
+            return dib.data() + 40 + static_cast<std::size_t>(kHeight - 1 - y) * stride;
+        });
     }
 
     // The plain file with the profile in an APP2 marker after SOI.
@@ -70,12 +54,17 @@ struct Fixtures {
     {
         std::vector<std::uint8_t> jpeg = *ReadWholeFile(plain);
         const std::size_t length = 2 + 14 + profile.size();
-        std::vector<std::uint8_t> marker = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8),
-                                            static_cast<std::uint8_t>(length)};
         const char id[] = "ICC_PROFILE";
-        marker.insert(marker.end(), id, id + sizeof id);
-        marker.insert(marker.end(), {1, 1});
-        marker.insert(marker.end(), profile.begin(), profile.end());
+        // FF E2, the length, the identifier, chunk 1 of 1, then the profile.
+        std::vector<std::uint8_t> marker(4 + sizeof id + 2 + profile.size());
+        marker[0] = 0xFF;
+        marker[1] = 0xE2;
+        marker[2] = static_cast<std::uint8_t>(length >> 8);
+        marker[3] = static_cast<std::uint8_t>(length);
+        std::copy(id, id + sizeof id, marker.begin() + 4);
+        marker[4 + sizeof id] = 1;
+        marker[5 + sizeof id] = 1;
+        std::copy(profile.begin(), profile.end(), marker.begin() + 6 + sizeof id);
         jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
         return jpeg;
     }
@@ -146,9 +135,5 @@ BENCHMARK(BM_JpgiccP3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

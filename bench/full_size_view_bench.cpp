@@ -5,12 +5,12 @@
 // only, a new area each time).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_blit.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/gdi/gdi_owners.h"
-#include "platform/shell/application.h"
 
 namespace {
 
@@ -79,9 +79,5 @@ BENCHMARK(PanAtSeventyNinePercent)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

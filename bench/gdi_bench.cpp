@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/gdi/gdi_bitmap.h"
@@ -16,7 +17,6 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
-#include "platform/shell/application.h"
 
 namespace {
 
@@ -122,9 +122,5 @@ BENCHMARK(StretchBltToThumbnail)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)
 // Text needs the Qt application (fonts); it runs on the offscreen platform.
 int main(int argc, char** argv)
 {
-    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

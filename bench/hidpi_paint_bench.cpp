@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
-#include "platform/shell/application.h"
 #include "platform/user/message_loop.h"
 #include "platform/user/window.h"
 #include "platform/user/window_paint.h"
@@ -137,9 +137,5 @@ BENCHMARK(PaintTheMosaic)->Args({1, 1})->Args({2, 2})->Args({1, 2})->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

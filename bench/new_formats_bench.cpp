@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_pictures.h"
+#include "bench/bench_support.h"
 #include "bench/tool_process.h"
 #include "codecs/heif_codec.h"
 #include "codecs/jxl_codec.h"
@@ -29,17 +30,10 @@ constexpr int kHeight = 1200;
 constexpr std::int16_t kBoxCx = 79;
 constexpr std::int16_t kBoxCy = 59;
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-};
-
-Fixture& Files()
+BenchFiles& Files()
 {
-    static Fixture f = [] {
-        Fixture fx;
-        fx.dir = std::filesystem::temp_directory_path() / ("vellumi-new-formats-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(fx.dir);
+    static BenchFiles f = [] {
+        BenchFiles fx("vellumi-new-formats-bench-");
         WriteDibAsPpm(MakePhotoLikeDib(kWidth, kHeight, 6, 5, 11), fx.Path("rgb.ppm"));
         RunTool({"sh", "-c", "pnmtopng < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.png") + "'"}, "");
         // Each file written by its library's own encoder.

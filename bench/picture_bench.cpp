@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "bench/bench_pictures.h"
+#include "bench/bench_support.h"
 #include "codecs/gif_codec.h"
 #include "picture/format_picture.h"
 #include "picture/gif_picture.h"
@@ -17,7 +19,6 @@
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
-#include "platform/shell/application.h"
 
 extern char** environ;
 
@@ -55,26 +56,8 @@ std::vector<std::uint8_t> Photo()
 
 void WriteJpeg(const std::string& path, const std::vector<std::uint8_t>& rgb)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(rgb.data()) + std::size_t{cinfo.next_scanline} * kWidth * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(file);
+    WriteJpegFile(path, kWidth, kHeight, JCS_RGB, 90,
+                  [&](int y) { return rgb.data() + static_cast<std::size_t>(y) * kWidth * 3; });
 }
 
 // A packed DIB of the picture at 24 bits, or at 8 bits with a 6 × 6 × 6 colour cube.
@@ -225,9 +208,5 @@ BENCHMARK(BM_DjpegBmp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_pictures.h"
+#include "bench/bench_support.h"
 #include "bench/tool_process.h"
 #include "codecs/png_codec.h"
 #include "codecs/webp_codec.h"
@@ -23,17 +24,10 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-};
-
-Fixture& Files()
+BenchFiles& Files()
 {
-    static Fixture f = [] {
-        Fixture fx;
-        fx.dir = std::filesystem::temp_directory_path() / ("vellumi-png-webp-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(fx.dir);
+    static BenchFiles f = [] {
+        BenchFiles fx("vellumi-png-webp-bench-");
         const GlobalBlock rgb = MakePhotoLikeDib(kWidth, kHeight, 6, 5, 11);
         WriteDibAsPpm(rgb, fx.Path("rgb.ppm"));
         // The PNG by netpbm, the WebP files by libwebp's encoder: files as other programs write them.

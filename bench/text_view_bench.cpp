@@ -7,11 +7,11 @@
 
 #include "app/text_view.h"
 #include "app/text_window.h"
+#include "bench/bench_support.h"
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_owners.h"
 #include "platform/gdi/gdi_text.h"
-#include "platform/shell/application.h"
 
 namespace {
 
@@ -69,9 +69,5 @@ BENCHMARK(DrawOnePageAtTheMiddle)->Unit(benchmark::kMillisecond);
 // Text needs the Qt application (fonts); it runs on the offscreen platform.
 int main(int argc, char** argv)
 {
-    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOffscreen(argc, argv);
 }

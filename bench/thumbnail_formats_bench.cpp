@@ -18,6 +18,7 @@
 #include <webp/decode.h>
 
 #include "bench/bench_pictures.h"
+#include "bench/bench_support.h"
 #include "bench/tool_process.h"
 #include "codecs/png_codec.h"
 #include "dib/dib_header.h"
@@ -31,17 +32,10 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1200;
 
-struct Fixture {
-    std::filesystem::path dir;
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-};
-
-Fixture& Files()
+BenchFiles& Files()
 {
-    static Fixture f = [] {
-        Fixture fx;
-        fx.dir = std::filesystem::temp_directory_path() / ("vellumi-thumbnail-formats-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(fx.dir);
+    static BenchFiles f = [] {
+        BenchFiles fx("vellumi-thumbnail-formats-");
         const GlobalBlock rgb = MakePhotoLikeDib(kWidth, kHeight, 6, 5, 11);
         WriteDibAsPpm(rgb, fx.Path("rgb.ppm"));
         RunTool({"sh", "-c", "pnmtopng < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.png") + "'"}, "");

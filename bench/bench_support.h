@@ -1,0 +1,35 @@
+// What the benchmark executables share besides their pictures: a main that runs them with
+// the Qt application on the offscreen platform, and a scratch folder for the files they make.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "platform/shell/application.h"
+
+// The body of main for benchmarks that need the Qt application (fonts, windows, surfaces).
+inline int RunBenchmarksOffscreen(int argc, char** argv)
+{
+    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// A folder in the temporary directory named by the prefix and this process's id, so that
+// runs side by side keep their files apart.
+struct BenchFiles {
+    std::filesystem::path dir;
+
+    explicit BenchFiles(std::string_view prefix)
+        : dir(std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(dir);
+    }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+};
