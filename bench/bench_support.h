@@ -1,11 +1,13 @@
-// What the benchmark executables share besides their pictures: a main that runs them with
-// the Qt application on the offscreen platform, and a scratch folder for the files they make.
+// What the benchmark executables share besides their pictures: the bodies of their mains
+// (with the Qt application on the offscreen platform, or with a reporter that prints ratios
+// at the end) and a scratch folder for the files they make.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/shell/application.h"
@@ -33,3 +35,19 @@ struct BenchFiles {
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 };
+
+// The body of main for benchmarks registered at run time on the files of a scratch folder:
+// the reporter prints its ratios after the runs, then the folder goes.
+template <class Reporter, class Register, class Files>
+int RunBenchmarksWithRatios(int argc, char** argv, Register registerAll, Files files)
+{
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    std::error_code ignored;
+    std::filesystem::remove_all(files().dir, ignored);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -147,13 +147,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    Register();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    std::error_code ec;
-    std::filesystem::remove_all(Files().dir, ec);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files);
 }

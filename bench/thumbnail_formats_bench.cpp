@@ -227,11 +227,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    Register();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    std::filesystem::remove_all(Files().dir);
-    return 0;
+    return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files);
 }
