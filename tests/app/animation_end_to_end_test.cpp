@@ -9,23 +9,14 @@
 
 #include "tests/support/qt_glue.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using x_session::OnPath;
-using x_session::Process;
+using x_session::kProgram;
+using x_session::Trimmed;
 using x_session::WaitFor;
-
-const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
 
 } // namespace
 
@@ -33,13 +24,7 @@ TEST(EndToEnd, AnAnimatedGifPlaysInTheFullSizeViewAndStopsInTheMosaic)
 {
     VELLUMI_START_X_SERVER(x);
     VELLUMI_START_WINDOW_MANAGER(x);
-    for (const char* tool : {"import", "convert"}) {
-        if (!OnPath(tool)) {
-            if (x_session::RequireX())
-                FAIL() << tool << " is needed for this test";
-            GTEST_SKIP() << tool << " is missing";
-        }
-    }
+    VELLUMI_REQUIRE_TOOLS("import", "convert");
     ScratchDir dir;
     std::filesystem::create_directory(dir / "start");
     std::filesystem::create_directory(dir / "pics");
@@ -49,16 +34,11 @@ TEST(EndToEnd, AnAnimatedGifPlaysInTheFullSizeViewAndStopsInTheMosaic)
     ASSERT_TRUE(std::filesystem::exists(picture));
     dir.Write("start/VELLUMI.INI", "[Settings]\nPathDlgAfterStart=0\nImportantMsg=0\nWndLeft=0\nWndTop=0\n"
                                    "WndRight=630\nWndBottom=310\nShowStreched=0\n");
-    const std::string runtime = dir / "runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::vector<std::string> environment = x.Environment();
-    environment.push_back("XDG_RUNTIME_DIR=" + runtime);
-    Process program({kProgram, dir / "pics"}, environment, dir / "start");
+    const auto program = x.Start({kProgram, dir / "pics"}, dir.path(), dir / "start");
     std::string window;
     ASSERT_TRUE(WaitFor([&] {
         window = Trimmed(x.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
-        return !window.empty() || !program.Running();
+        return !window.empty() || !program->Running();
     }, 30s) && !window.empty()) << "no main window";
 
     // The colour in the middle of the window, where the centred picture lies.
@@ -97,5 +77,5 @@ TEST(EndToEnd, AnAnimatedGifPlaysInTheFullSizeViewAndStopsInTheMosaic)
     EXPECT_EQ(a, b) << "the mosaic changed after the view was left";
 
     x.Run("xdotool key ctrl+q");
-    EXPECT_EQ(program.WaitForExit(20s), 0);
+    EXPECT_EQ(program->WaitForExit(20s), 0);
 }

@@ -13,15 +13,17 @@
 
 #include "platform/kernel/profile.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using x_session::kProgram;
 using x_session::Process;
+using x_session::Trimmed;
+using x_session::ValueAfter;
 using x_session::WaitFor;
 
-const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 const std::string kPictures = std::string(VELLUMI_SOURCE_DIR) + "/tests/app/end_to_end";
 
 struct Box {
@@ -32,19 +34,6 @@ struct Box {
 std::ostream& operator<<(std::ostream& out, const Box& b)
 {
     return out << b.width << "x" << b.height << "+" << b.x << "+" << b.y;
-}
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-int ValueAfter(const std::string& text, const std::string& key)
-{
-    const std::size_t at = text.find(key);
-    return at == std::string::npos ? -99999 : std::atoi(text.c_str() + at + key.size());
 }
 
 // The frame of a managed window: its client area (as the X server places it) widened by the
@@ -83,14 +72,7 @@ public:
     // main window.
     bool Start()
     {
-        const std::string runtime = dir_ / "runtime";
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        program_ = std::make_unique<Process>(
-            std::vector<std::string>{kProgram, dir_ / "pics"},
-            std::vector<std::string>{"DISPLAY=" + x_.display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime,
-                                     "ASAN_OPTIONS=detect_leaks=0"},
-            dir_ / "start");
+        program_ = x_.Start({kProgram, dir_ / "pics"}, dir_.path(), dir_ / "start");
         WaitFor([&] {
             window_ = Trimmed(x_.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
             return !window_.empty() || !program_->Running();

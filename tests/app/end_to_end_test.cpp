@@ -19,16 +19,14 @@
 #include "platform/kernel/profile.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/qt_glue.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using x_session::OnPath;
-using x_session::Process;
+using x_session::kProgram;
 using x_session::WaitFor;
 
-const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 const std::string kPictures = std::string(VELLUMI_SOURCE_DIR) + "/tests/app/end_to_end";
 const std::string kReference = kPictures + "/mosaic_reference.png";
 
@@ -105,23 +103,10 @@ std::string WindowName(const x_session::XServer& x, const std::string& window)
     return name;
 }
 
-// A runtime directory only the user may enter, as the X libraries want it.
-std::string RuntimeDirectory(const ScratchDir& dir)
-{
-    const std::string runtime = dir / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    return runtime;
-}
-
 TEST(EndToEnd, TheProgramOnARealXServer)
 {
     VELLUMI_START_X_SERVER(x);
-    if (!OnPath("import")) {
-        if (x_session::RequireX())
-            FAIL() << "ImageMagick's import is needed for the screenshots";
-        GTEST_SKIP() << "end-to-end test skipped: ImageMagick's import is missing";
-    }
+    VELLUMI_REQUIRE_TOOLS("import");
 
     // The start directory with its settings, and a copy of the committed pictures.
     ScratchDir dir;
@@ -140,12 +125,7 @@ TEST(EndToEnd, TheProgramOnARealXServer)
         order.push_back(pics + "/" + found.name);
     ASSERT_EQ(order.size(), 4u);
 
-    Process program({kProgram, pics},
-                  {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + RuntimeDirectory(dir),
-                   // The X libraries keep memory to the end, which the leak checker would report;
-                   // the headless suites check the program's own.
-                   "ASAN_OPTIONS=detect_leaks=0"},
-                  start);
+    const auto program = x.Start({kProgram, pics}, dir.path(), start);
 
     // The window, within bounded time.
     std::string window;
@@ -153,7 +133,7 @@ TEST(EndToEnd, TheProgramOnARealXServer)
         window = x.Run("xdotool search --name '^Vellumi 1\\.31' 2>/dev/null | head -1");
         while (!window.empty() && window.back() == '\n')
             window.pop_back();
-        return !window.empty() || !program.Running();
+        return !window.empty() || !program->Running();
     }, 30s));
     ASSERT_FALSE(window.empty()) << "the program ended without a window";
     EXPECT_EQ(WindowName(x, window), "Vellumi 1.31 - [" + pics + "/*.*  ]");
@@ -231,7 +211,7 @@ TEST(EndToEnd, TheProgramOnARealXServer)
 
     // Ctrl+Q ends the program, which writes its settings.
     x.Run("xdotool key ctrl+q");
-    const std::optional<int> status = program.WaitForExit(15s);
+    const std::optional<int> status = program->WaitForExit(15s);
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_EQ(*status, 0);
     const std::string ini = start + "/VELLUMI.INI";

@@ -14,16 +14,16 @@
 #include "platform/kernel/profile.h"
 #include "tests/support/qt_glue.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using x_session::OnPath;
+using x_session::kProgram;
 using x_session::Process;
+using x_session::Trimmed;
+using x_session::ValueAfter;
 using x_session::WaitFor;
-
-const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 
 // The picture: left half red, right half blue, a green band along the top, a white square
 // in the middle.
@@ -36,19 +36,6 @@ struct Box {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Box&) const = default;
 };
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-int ValueAfter(const std::string& text, const std::string& key)
-{
-    const std::size_t at = text.find(key);
-    return at == std::string::npos ? -99999 : std::atoi(text.c_str() + at + key.size());
-}
 
 // The program's own window (inside the window manager's frame), in screen coordinates.
 Box InnerOf(const x_session::XServer& x, const std::string& window)
@@ -74,14 +61,7 @@ public:
 
     bool Start()
     {
-        const std::string runtime = dir_ / "runtime";
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        program_ = std::make_unique<Process>(
-            std::vector<std::string>{kProgram, dir_ / "pics"},
-            std::vector<std::string>{"DISPLAY=" + x_.display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + runtime,
-                                     "ASAN_OPTIONS=detect_leaks=0"},
-            dir_ / "start");
+        program_ = x_.Start({kProgram, dir_ / "pics"}, dir_.path(), dir_ / "start");
         WaitFor([&] {
             window_ = Trimmed(x_.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
             return !window_.empty() || !program_->Running();
@@ -137,13 +117,7 @@ TEST(EndToEnd, ALargeJpegZoomsPansAndGoesFullScreenUnderAWindowManager)
 {
     VELLUMI_START_X_SERVER(x);
     VELLUMI_START_WINDOW_MANAGER(x);
-    for (const char* tool : {"import", "convert", "xwininfo"}) {
-        if (!OnPath(tool)) {
-            if (x_session::RequireX())
-                FAIL() << tool << " is needed for this test";
-            GTEST_SKIP() << tool << " is missing";
-        }
-    }
+    VELLUMI_REQUIRE_TOOLS("import", "convert", "xwininfo");
     ScratchDir dir;
     std::filesystem::create_directory(dir / "start");
     std::filesystem::create_directory(dir / "pics");

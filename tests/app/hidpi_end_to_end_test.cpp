@@ -11,23 +11,14 @@
 #include "tests/picture/bmp_builder.h"
 #include "tests/support/qt_glue.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using x_session::OnPath;
-using x_session::Process;
+using x_session::kProgram;
+using x_session::Trimmed;
 using x_session::WaitFor;
-
-const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
 
 // Smooth ramps that differ from picture to picture, with a fine texture, so that a patch of
 // the thumbnail is found in one place of the screen only.
@@ -65,11 +56,7 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
 {
     VELLUMI_START_X_SERVER(x);
     VELLUMI_START_WINDOW_MANAGER(x);
-    if (!OnPath("import")) {
-        if (x_session::RequireX())
-            FAIL() << "import is needed for this test";
-        GTEST_SKIP() << "import is missing";
-    }
+    VELLUMI_REQUIRE_TOOLS("import");
     ScratchDir dir;
     std::filesystem::create_directory(dir / "start");
     std::filesystem::create_directory(dir / "pics");
@@ -88,17 +75,11 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
                                    "WndRight=460\nWndBottom=330\nTmbCx=80\nTmbCy=60\nTmbDiscCx=80\nTmbDiscCy=60\n"
                                    "WildcardSpec=*.bmp\n");
 
-    const std::string runtime = dir / "runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::vector<std::string> environment = x.Environment();
-    environment.push_back("QT_SCALE_FACTOR=2");
-    environment.push_back("XDG_RUNTIME_DIR=" + runtime);
-    Process program({kProgram, pics}, environment, dir / "start");
+    const auto program = x.Start({kProgram, pics}, dir.path(), dir / "start", {"QT_SCALE_FACTOR=2"});
     std::string window;
     ASSERT_TRUE(WaitFor([&] {
         window = Trimmed(x.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
-        return !window.empty() || !program.Running();
+        return !window.empty() || !program->Running();
     }, 30s)) << "no main window";
     ASSERT_FALSE(window.empty()) << "no main window";
 
@@ -137,5 +118,5 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
 
     x.Run("xdotool windowactivate --sync " + window + " 2>/dev/null");
     x.Run("xdotool key ctrl+q");
-    EXPECT_TRUE(program.WaitForExit(20s).has_value());
+    EXPECT_TRUE(program->WaitForExit(20s).has_value());
 }

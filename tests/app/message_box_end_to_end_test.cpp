@@ -10,29 +10,18 @@
 #include <thread>
 
 #include "tests/support/scratch_dir.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using x_session::kProgram;
 using x_session::Process;
+using x_session::Trimmed;
+using x_session::ValueAfter;
 using x_session::WaitFor;
 
-const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 const std::string kPictures = std::string(VELLUMI_SOURCE_DIR) + "/tests/app/end_to_end";
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-int ValueAfter(const std::string& text, const std::string& key)
-{
-    const std::size_t at = text.find(key);
-    return at == std::string::npos ? -99999 : std::atoi(text.c_str() + at + key.size());
-}
 
 class Session {
 public:

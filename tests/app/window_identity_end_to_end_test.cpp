@@ -4,45 +4,33 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "tests/support/scratch_dir.h"
-#include "tests/support/x_session.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using x_session::OnPath;
-using x_session::Process;
+using x_session::kProgram;
 using x_session::WaitFor;
-
-const std::string kProgram = std::string(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin";
 
 } // namespace
 
 TEST(EndToEnd, TheWindowHasTheDesktopEntrysClassAndTheProgramIcon)
 {
     VELLUMI_START_X_SERVER(x);
-    if (!OnPath("xprop")) {
-        if (x_session::RequireX())
-            FAIL() << "xprop (x11-utils) is needed to read the window's properties";
-        GTEST_SKIP() << "xprop (x11-utils) is missing";
-    }
+    VELLUMI_REQUIRE_TOOLS("xprop");
     ScratchDir dir;
     std::filesystem::create_directories(dir / "start");
-    std::filesystem::create_directories(dir / "runtime");
-    ::chmod((dir / "runtime").c_str(), 0700);
     dir.Write("start/VELLUMI.INI", "[Settings]\nPathDlgAfterStart=0\nImportantMsg=0\n");
-    std::vector<std::string> environment = x.Environment();
-    environment.push_back("XDG_RUNTIME_DIR=" + (dir / "runtime"));
-    Process program({kProgram, dir / "start"}, environment, dir / "start");
+    const auto program = x.Start({kProgram, dir / "start"}, dir.path(), dir / "start");
 
     std::string window;
     ASSERT_TRUE(WaitFor([&] {
         window = x.Run("xdotool search --name '^Vellumi 1\\.' 2>/dev/null | head -1");
         while (!window.empty() && window.back() == '\n')
             window.pop_back();
-        return !window.empty() || !program.Running();
+        return !window.empty() || !program->Running();
     }, 30s));
     ASSERT_FALSE(window.empty()) << "the program ended without a window";
 
@@ -52,5 +40,5 @@ TEST(EndToEnd, TheWindowHasTheDesktopEntrysClassAndTheProgramIcon)
     // The icon as the window manager reads it: icon 130 at 32 x 32 pixels among its sizes.
     const std::string icon = x.Run("xprop -id " + window + " _NET_WM_ICON");
     EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 200);
-    program.Kill();
+    program->Kill();
 }
