@@ -246,8 +246,6 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_KEYDOWN:
-        HandleKey(app.mainWindow, static_cast<UINT>(wParam));
-        return 0;
     case UM_KEY:
         HandleKey(app.mainWindow, static_cast<UINT>(wParam));
         return 0;

@@ -106,8 +106,8 @@ GlobalBlock PcxReader::Read()
         CodecMessage("Error decoding the PCX-File!");
         return {};
     }
-    width_ = static_cast<std::size_t>(xmax - xmin + 1);
-    height_ = static_cast<std::size_t>(ymax - ymin + 1);
+    width_ = static_cast<std::size_t>(xmax - xmin) + 1;
+    height_ = static_cast<std::size_t>(ymax - ymin) + 1;
 
     colours_ = depth_ < 24 ? std::size_t{1} << depth_ : 0;
     stride_ = DibStride(static_cast<std::uint32_t>(width_), depth_);
