@@ -15,7 +15,7 @@ BUILD := build
 X_TESTS := ^(EndToEnd|DiashowEndToEnd|DragOut)\.
 
 # The tests that run threads, under ThreadSanitizer (a race fails them).
-THREADED_TESTS := BatchThumbnails|BatchExport|ThreadMessageCapture|Workers|DecoderPool|OnThePool|OnTheWindowThread|DecodeBudget|CurrentUmask
+THREADED_TESTS := BatchThumbnails|FullSizeAnimation|BatchExport|ThreadMessageCapture|Workers|DecoderPool|OnThePool|OnTheWindowThread|DecodeBudget|CurrentUmask
 
 # The folders of the C++ sources that the layout and the static checks cover.
 SOURCE_DIRS := app bench codecs dib foundation fuzz mosaic picture platform resources tests

@@ -10,9 +10,12 @@
 #include "app/settings.h"
 #include "app/text_view.h"
 #include "app/view_zoom.h"
+#include "app/window_drawing.h"
 #include "foundation/mstring.h"
+#include "picture/export_options.h"
 #include "platform/gdi/gdi_owners.h"
 
+class FullSizeAnimation;
 class MosaicWnd;
 class ThumbnailPicture;
 
@@ -40,6 +43,7 @@ struct AppState {
     DiashowState diashowState;
     MosaicWnd* activeMosaic = nullptr; // the one that last reported activation
     std::unique_ptr<ThumbnailPicture> fullSizePicture;
+    std::unique_ptr<FullSizeAnimation> animation; // of the full-size picture, while it plays
     int fullSizeView = 0; // 1 while the full-size or the text view replaces the mosaics
     ViewZoom zoom;        // the scale and place of the full-size picture
     std::optional<POINT> panFrom; // where the drag that pans the picture was last
@@ -51,6 +55,11 @@ struct AppState {
     int settingsRead = 0;
     ShellStrings strings;
     TextView text;
+    ProgressTarget progress; // the path dialog whose bar the loader reports into
+    ExportOptions exportOptions; // what the export dialogs chose last and the writers recorded
+    // The Photo CD resolution of the pictures shown at full size and copied to the clipboard:
+    // the smallest until the full-size view first sets the largest.
+    std::int16_t photoCdResolution = 0;
 };
 
 // The program's one instance of the state.

@@ -24,12 +24,12 @@ ExportOptionsDialog ExportOptionsDialogFor(std::string_view extension)
 
 namespace {
 
-// The options dialog of the target format; false when it was cancelled. Formats without
-// options have no dialog.
-bool RunOptionsDialog(std::string_view extension)
+// The options dialog of the target format, its choice kept in options; false when it was
+// cancelled. Formats without options have no dialog.
+bool RunOptionsDialog(std::string_view extension, ExportOptions& options)
 {
     const ExportOptionsDialog dialog = ExportOptionsDialogFor(extension);
-    return dialog == nullptr || dialog(ProgramInstance()) != 0;
+    return dialog == nullptr || dialog(ProgramInstance(), options) != 0;
 }
 
 } // namespace
@@ -45,9 +45,10 @@ void ExportFromPathDialog(HWND dialog)
     // 2. The directory the dialog shows.
     const std::string directory = WithTrailingSeparator(app.strings.exportDirectory.View());
     // 3. The options of the target format; nothing is exported when they are cancelled.
-    if (!RunOptionsDialog(extension))
+    if (!RunOptionsDialog(extension, app.exportOptions))
         return;
     // 4. The export, with its progress in the dialog's bar.
     UpdateWindow(dialog);
-    ExportMarked(*mosaic, directory, extension, [dialog](int percent) { DrawProgress(dialog, kPathProgressBar, percent); });
+    ExportMarked(*mosaic, directory, extension, app.exportOptions,
+                 [dialog, &app](int percent) { DrawProgress(dialog, kPathProgressBar, percent, app.progress); });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/full_size_animation.h"
 #include "app/full_size_zoom.h"
 #include "app/main_window.h"
 #include "app/text_window.h"
@@ -70,7 +71,8 @@ int ShowFullSize(HWND mainWindow, int index)
     if (mosaic == nullptr)
         return 0;
     // 1. Photo CD pictures at their largest resolution; the item becomes current.
-    SetPhotoCdResolution(2);
+    StopFullSizeAnimation(); // the animation of the picture shown before
+    app.photoCdResolution = kPhotoCdLargest;
     mosaic->SetCurrent(index);
     const char* found = mosaic->GetPath(index);
     if (found == nullptr)
@@ -97,10 +99,12 @@ int ShowFullSize(HWND mainWindow, int index)
         WaitCursor wait;
         app.fullSizePicture.reset();
         auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY,
-                                                          0, 0);
+                                                          0, 0, nullptr, nullptr, 1.0, app.photoCdResolution);
         // A picture that cannot be read leaves the client area empty.
-        if (picture->valid)
+        if (picture->valid) {
             app.fullSizePicture = std::move(picture);
+            StartFullSizeAnimation(mainWindow, path);
+        }
         HideMosaics();
         InvalidateRect(mainWindow, nullptr, TRUE);
         UpdateWindow(mainWindow);
@@ -157,7 +161,8 @@ void CloseFullSize()
     AppState& app = App();
     // 1. A running slide show stops.
     KillTimer(app.mainWindow, kSlideShowTimer);
-    // 2. The picture and the text go.
+    // 2. The picture (and its animation) and the text go.
+    StopFullSizeAnimation();
     app.fullSizePicture.reset();
     ShowWindow(app.textWindow, SW_HIDE);
     // 3. The mosaics come back.

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/diashow_commands.h"
+#include "app/full_size_animation.h"
 #include "app/full_size_zoom.h"
 #include "app/mosaic_setup.h"
 #include "app/picture_commands.h"
@@ -120,6 +121,7 @@ void OnDestroy(HWND hwnd)
         app.settings.wndMaximized = placement.showCmd == SW_SHOWMAXIMIZED ? 1 : 0;
         WriteSettings(app.settings, placement.rcNormalPosition);
     }
+    app.animation.reset();
     app.fullSizePicture.reset();
     app.clipboardPicture.reset();
     app.activeMosaic = nullptr;
@@ -255,6 +257,8 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kSlideShowTimer)
             DiashowTimerTick(app.mainWindow);
+        else if (wParam == kAnimationTimer)
+            FullSizeAnimationTick(app.mainWindow);
         return 0;
     case WM_DROPFILES:
         DropFilesOnMainWindow(app.mainWindow, wParam);

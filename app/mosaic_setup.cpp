@@ -1,5 +1,6 @@
 #include "app/mosaic_setup.h"
 
+#include "app/app_state.h"
 #include "app/window_drawing.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/thumbnail_workers.h"
@@ -25,7 +26,10 @@ std::unique_ptr<MosaicWnd> CreateMainMosaic(HWND mainWindow, const Settings& set
     // for the window.
     mosaic->SetBackgroundDecoders(std::make_unique<ThumbnailWorkers>(SharedDecoderPool()));
     // The loader's progress goes to the bar of the path dialog while that is open.
-    mosaic->SetProgressReporter([](int percent) { DrawProgress(ProgressDialog(), kPathProgressBar, percent); });
+    mosaic->SetProgressReporter([](int percent) {
+        AppState& app = App();
+        DrawProgress(app.progress.dialog, kPathProgressBar, percent, app.progress);
+    });
     mosaic->SetCurrent(0);
     mosaic->Show();
     return mosaic;

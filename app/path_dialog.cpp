@@ -159,7 +159,7 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     if (message == WM_PAINT) {
-        DrawProgress(dialog, kPathProgressBar, -1);
+        DrawProgress(dialog, kPathProgressBar, -1, app.progress);
         return 0;
     }
     if (message == run.selectionChanged && run.selectionChanged != 0) {
@@ -305,7 +305,7 @@ void LoadChosenDirectory(HWND dialog, int clear)
     }
     // 5. A pattern other than the one loaded last loads.
     if (filePattern != app.strings.lastLoadedSpec.View()) {
-        DrawProgress(dialog, kPathProgressBar, 0);
+        DrawProgress(dialog, kPathProgressBar, 0, app.progress);
         SendMessage(app.mainWindow, UM_LOADFILES, static_cast<WPARAM>(clear), reinterpret_cast<LPARAM>(filePattern.c_str()));
         SetTitleWith(app.mainWindow, filePattern);
         app.strings.lastLoadedSpec.Assign(filePattern);

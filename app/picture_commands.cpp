@@ -22,7 +22,8 @@ void CopyToClipboard(HWND mainWindow)
         return;
     WaitCursor wait;
     // The picture at full size, before anything on the clipboard changes.
-    auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path, nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0);
+    auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path, nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0, nullptr,
+                                                      nullptr, 1.0, app.photoCdResolution);
     if (!picture->valid || picture->ddb == nullptr)
         return;
     if (!OpenClipboard(mainWindow))

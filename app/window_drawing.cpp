@@ -13,8 +13,6 @@
 
 namespace {
 
-HWND g_progressDialog = nullptr;
-
 // The device context PaintPanel draws on when it was given none: the paint of the target,
 // or, when nothing of the target waits for painting (a call outside its paint cycle, as the
 // loader's progress reports are), a window context, so that the panel shows all the same.
@@ -122,12 +120,12 @@ void PaintPanel(HWND hwnd, HDC dc, int controlId, HBRUSH brush, int frameStyle, 
     // 5. A paint begun here ends with own.
 }
 
-void DrawProgress(HWND dialog, int id, int percent)
+void DrawProgress(HWND dialog, int id, int percent, ProgressTarget& target)
 {
     // 1. Only into a dialog that is there and shown.
     if (dialog == nullptr || !IsWindow(dialog) || !IsWindowVisible(dialog))
         return;
-    g_progressDialog = dialog;
+    target.dialog = dialog;
 
     // 2. The empty panel.
     OwnedBrush white(CreateSolidBrush(RGB(255, 255, 255)));
@@ -155,5 +153,3 @@ void DrawProgress(HWND dialog, int id, int percent)
         FillRect(dc, &rest, white);
     }
 }
-
-HWND ProgressDialog() { return g_progressDialog; }

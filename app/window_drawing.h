@@ -4,6 +4,13 @@
 #pragma once
 #include "platform/gdi/gdi_types.h"
 
+// The dialog a progress bar was last drawn in, for the reports of code that does not know the
+// dialog (the thumbnail loader); it may have been closed since. The program keeps one in its
+// state.
+struct ProgressTarget {
+    HWND dialog = nullptr;
+};
+
 // Frame of the rectangle (left, top, width, height): topLeft draws from the lower left corner
 // up and along the top, bottomRight from the upper right corner down and back along the
 // bottom, last points excluded. The second pen stays selected.
@@ -21,8 +28,6 @@ void PaintPanel(HWND hwnd, HDC dc, int controlId, HBRUSH brush, int frameStyle, 
                 int weight, COLORREF textColor, const char* text, const int* tabStops);
 
 // Paints control id of dialog as a progress bar at percent (outside 0 … 100: the empty
-// panel). Nothing happens for a dialog that is gone or hidden; otherwise the dialog is
-// remembered for ProgressDialog.
-void DrawProgress(HWND dialog, int id, int percent);
-// The dialog DrawProgress last drew in (it may have been closed since).
-HWND ProgressDialog();
+// panel). Nothing happens for a dialog that is gone or hidden; otherwise the dialog becomes
+// target's.
+void DrawProgress(HWND dialog, int id, int percent, ProgressTarget& target);

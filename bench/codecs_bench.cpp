@@ -49,17 +49,16 @@ Fixture& Files()
         fx.indexed = QuantizeDib(fx.rgb);
         WriteDibAsPpm(fx.rgb, fx.Path("rgb.ppm"));
         WriteDibAsPpm(fx.indexed, fx.Path("indexed.ppm"));
-        ResetGifExportOptions();
-        WriteGifFile(fx.Path("indexed.gif"), fx.indexed);
-        ResetPcxExportOptions();
-        WritePcxFile(fx.Path("rgb.pcx"), fx.rgb);
-        ResetTiffExportOptions();
+        WriteGifFile(fx.Path("indexed.gif"), fx.indexed, GifExportSettings{});
+        PcxExportSettings pcx;
+        WritePcxFile(fx.Path("rgb.pcx"), fx.rgb, pcx);
+        TiffExportSettings tiff;
         for (auto [name, compression] : {std::pair<const char*, int>{"none", 1}, {"lzw", 5}, {"packbits", 32773}}) {
-            TiffExportOptions.compression = compression;
-            WriteTiffFile(fx.Path(std::string("rgb-") + name + ".tif"), fx.rgb);
+            tiff.compression = compression;
+            WriteTiffFile(fx.Path(std::string("rgb-") + name + ".tif"), fx.rgb, tiff);
         }
-        TiffExportOptions.compression = 1;
-        WriteTiffFile(fx.Path("indexed.tif"), fx.indexed);
+        tiff.compression = 1;
+        WriteTiffFile(fx.Path("indexed.tif"), fx.indexed, tiff);
         RunTool({"tiffcp", "-c", "lzw:2", fx.Path("indexed.tif"), fx.Path("indexed-pred2.tif")}, "");
         std::vector<std::uint8_t> pcd(0x30000 + 768 * 512 * 3 / 2);
         std::memcpy(&pcd[2048], "PCD_IPI", 7);
@@ -117,8 +116,8 @@ void ToolBench(benchmark::State& state, std::vector<std::string> argv, const std
 void GifRead(benchmark::State& s) { ReadBench(s, "indexed.gif", ReadGifFile); }
 void GifWrite(benchmark::State& s)
 {
-    ResetGifExportOptions();
-    WriteBench(s, Files().indexed, "out.gif", WriteGifFile);
+    WriteBench(s, Files().indexed, "out.gif",
+               [](const std::string& path, const GlobalBlock& dib) { return WriteGifFile(path, dib, {}); });
 }
 // The GIF writer's LZW coder alone on 1024 × 768 indices: the photo-like picture's, and
 // noise, whose codes each get many extensions.
@@ -146,20 +145,21 @@ void GifLzwEncode(benchmark::State& state, bool noise)
 void PcxRead(benchmark::State& s) { ReadBench(s, "rgb.pcx", ReadPcxFile); }
 void PcxWrite(benchmark::State& s)
 {
-    ResetPcxExportOptions();
-    WriteBench(s, Files().rgb, "out.pcx", WritePcxFile);
+    WriteBench(s, Files().rgb, "out.pcx", [options = PcxExportSettings{}](const std::string& path, const GlobalBlock& dib) mutable {
+        return WritePcxFile(path, dib, options);
+    });
 }
 void TiffRead(benchmark::State& s, const char* file) { ReadBench(s, file, ReadTiffFile); }
 void TiffWrite(benchmark::State& s, int compression)
 {
-    ResetTiffExportOptions();
-    TiffExportOptions.compression = compression;
-    WriteBench(s, Files().rgb, "out.tif", WriteTiffFile);
+    TiffExportSettings options;
+    options.compression = compression;
+    WriteBench(s, Files().rgb, "out.tif",
+               [&options](const std::string& path, const GlobalBlock& dib) { return WriteTiffFile(path, dib, options); });
 }
 void PhotoCdRead(benchmark::State& s)
 {
-    SetPhotoCdResolution(2);
-    ReadBench(s, "base.pcd", [](const std::string& p) { return ReadPhotoCdFile(p, 0); });
+    ReadBench(s, "base.pcd", [](const std::string& p) { return ReadPhotoCdFile(p, kPhotoCdLargest); });
 }
 
 // Pairs of (ours, tool) by name, for the ratios.

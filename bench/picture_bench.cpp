@@ -132,8 +132,7 @@ struct Fixtures {
         const auto rgb = Photo();
         WriteJpeg(jpeg, rgb);
         WriteBmp(bmp, PackedDib(rgb, 24));
-        ResetGifExportOptions();
-        WriteGifFile(gif, PackedDib(rgb, 8));
+        WriteGifFile(gif, PackedDib(rgb, 8), GifExportSettings{});
     }
 };
 

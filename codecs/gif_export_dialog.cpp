@@ -7,11 +7,11 @@
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 
-int GifExportDialog()
+OptionsChoice<GifExportSettings> GifExportDialog()
 {
-    ResetGifExportOptions();
-    return DialogBox(kGifExportDialog, GetFocus(), [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
-        auto& options = GifExportOptions;
+    OptionsChoice<GifExportSettings> choice;
+    auto& options = choice.settings;
+    choice.result = DialogBox(kGifExportDialog, GetFocus(), [&options](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
         switch (message) {
         case WM_INITDIALOG:
             CheckDlgButton(dialog, kGifGlobalTableBox, options.globalColourTable ? BST_CHECKED : BST_UNCHECKED);
@@ -49,4 +49,5 @@ int GifExportDialog()
             return FALSE;
         }
     });
+    return choice;
 }

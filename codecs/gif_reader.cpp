@@ -2,7 +2,9 @@
 // screen; extension blocks are skipped.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "codecs/codec_message.h"
 #include "codecs/dib_access.h"
@@ -173,6 +175,37 @@ private:
     std::uint64_t pixelBudget_ = 0;
 };
 
+// The right and bottom edge of the file's first image (its left + width, top + height), read
+// ahead from just behind the logical screen descriptor over the global colour table of
+// `table` bytes and any extension blocks; nullopt when there is no image descriptor.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstImageExtent(ByteReader in, std::size_t table)
+{
+    if (!in.skip(table))
+        return std::nullopt;
+    for (;;) {
+        const auto introducer = in.u8();
+        if (!introducer || *introducer == 0x3B)
+            return std::nullopt;
+        if (*introducer == 0x21) {
+            if (!in.skip(1))
+                return std::nullopt;
+            for (auto length = in.u8(); length && *length != 0; length = in.u8())
+                if (!in.skip(*length))
+                    return std::nullopt;
+            continue;
+        }
+        if (*introducer != 0x2C)
+            return std::nullopt;
+        const auto left = in.u16le();
+        const auto top = in.u16le();
+        const auto width = in.u16le();
+        const auto height = in.u16le();
+        if (!left || !top || !width || !height)
+            return std::nullopt;
+        return std::pair<std::uint32_t, std::uint32_t>{std::uint32_t{*left} + *width, std::uint32_t{*top} + *height};
+    }
+}
+
 // Images are drawn until their pixels reach 16 screens or 256 megapixels, whichever is less.
 constexpr std::uint64_t kScreensOfPixels = 16;
 constexpr std::uint64_t kMostDecodedPixels = std::uint64_t{256} << 20;
@@ -204,14 +237,25 @@ GlobalBlock GifReader::Read()
 
     const unsigned tableBits = (*packed & 0x07) + 1;
     const WORD depth = tableBits == 1 ? 1 : tableBits <= 4 ? 4 : 8;
+    // A screen of no width or height holds no picture; its first image gives it its size, as
+    // the GIF picture class shows that image.
+    std::uint32_t screenWidth = *width;
+    std::uint32_t screenHeight = *height;
+    if (screenWidth == 0 || screenHeight == 0) {
+        const std::size_t table = (*packed & 0x80) ? 3 * (std::size_t{1} << tableBits) : 0;
+        if (const auto extent = FirstImageExtent(in_, table)) {
+            screenWidth = std::max(screenWidth, extent->first);
+            screenHeight = std::max(screenHeight, extent->second);
+        }
+    }
     header_.biSize = kBitmapInfoHeaderSize;
-    header_.biWidth = *width;
-    header_.biHeight = *height;
+    header_.biWidth = static_cast<LONG>(screenWidth);
+    header_.biHeight = static_cast<LONG>(screenHeight);
     header_.biPlanes = 1;
     header_.biBitCount = depth;
     header_.biCompression = BI_RGB;
-    stride_ = DibStride(*width, depth);
-    header_.biSizeImage = static_cast<DWORD>(stride_ * *height);
+    stride_ = DibStride(screenWidth, depth);
+    header_.biSizeImage = static_cast<DWORD>(stride_ * screenHeight);
     header_.biXPelsPerMeter = kDibPelsPerMeter;
     header_.biYPelsPerMeter = kDibPelsPerMeter;
     header_.biClrUsed = 1u << depth;
@@ -222,7 +266,7 @@ GlobalBlock GifReader::Read()
         return {};
     }
     bits_ = dib_.data() + kBitmapInfoHeaderSize + std::size_t{4} * header_.biClrUsed;
-    pixelBudget_ = std::min(kScreensOfPixels * *width * *height, kMostDecodedPixels);
+    pixelBudget_ = std::min(kScreensOfPixels * screenWidth * screenHeight, kMostDecodedPixels);
 
     if (*packed & 0x80) {
         const std::size_t count = std::size_t{1} << tableBits;

@@ -11,16 +11,6 @@
 #include "codecs/gif_lzw_encoder.h"
 #include "platform/kernel/file_io.h"
 
-GifExportSettings GifExportOptions;
-
-void ResetGifExportOptions()
-{
-    GifExportOptions.version = 87;
-    GifExportOptions.globalColourTable = 1;
-    GifExportOptions.interlaced = 0;
-    GifExportOptions.grayscale = 1;
-}
-
 namespace {
 
 void AppendColourTable(std::vector<std::uint8_t>& file, std::span<const std::uint8_t> dib, const DibLayout& layout,
@@ -66,7 +56,7 @@ std::vector<std::uint8_t> UnpackIndices(std::span<const std::uint8_t> dib, const
 
 } // namespace
 
-int WriteGifFile(std::string_view path, const GlobalBlock& packedDib)
+int WriteGifFile(std::string_view path, const GlobalBlock& packedDib, const GifExportSettings& options)
 {
     if (!packedDib) {
         CodecMessage("Keine DIB vorhanden!");
@@ -76,7 +66,6 @@ int WriteGifFile(std::string_view path, const GlobalBlock& packedDib)
         CodecMessage("can't create GIF-File!");
         return 0;
     }
-    const auto& options = GifExportOptions;
     std::vector<std::uint8_t> file;
     if (options.version == 87 || options.version == 89) {
         const char* signature = options.version == 87 ? "GIF87a" : "GIF89a";

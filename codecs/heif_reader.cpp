@@ -5,6 +5,7 @@
 
 #include <libheif/heif.h>
 
+#include "codecs/colour_profile.h"
 #include "codecs/heif_codec.h"
 #include "codecs/rgb_dib.h"
 #include "platform/kernel/file_io.h"
@@ -138,6 +139,87 @@ GlobalBlock Decode(const heif_image_handle* handle)
     return RgbDibFromSamples(static_cast<std::uint32_t>(outWidth), static_cast<std::uint32_t>(outHeight), samples);
 }
 
+struct NclxFree {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+
+// The transfer curve of an nclx box's characteristics (BT.709's counted as sRGB's, as
+// displays show them); false for the ones not shown here (PQ, HLG and the like).
+bool NclxCurve(heif_transfer_characteristics transfer, TransferCurve& curve, bool& srgbLike)
+{
+    srgbLike = false;
+    switch (transfer) {
+    case heif_transfer_characteristic_ITU_R_BT_709_5:
+    case heif_transfer_characteristic_unspecified:
+    case heif_transfer_characteristic_ITU_R_BT_601_6:
+    case heif_transfer_characteristic_IEC_61966_2_1:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+        curve = TransferCurve::Srgb();
+        srgbLike = true;
+        return true;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
+        curve = TransferCurve::Power(2.2);
+        return true;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
+        curve = TransferCurve::Power(2.8);
+        return true;
+    case heif_transfer_characteristic_linear:
+        curve = TransferCurve::Power(1.0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The colour space of an image: its ICC profile, or one built from its nclx box; none for
+// sRGB's primaries and transfer, and for no colour box at all.
+std::vector<std::uint8_t> ColourProfileOf(const heif_image_handle* handle)
+{
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        if (size == 0 || size > kMaxColourProfileBytes)
+            return {};
+        std::vector<std::uint8_t> profile(size);
+        if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok)
+            return {};
+        return profile;
+    }
+    heif_color_profile_nclx* read = nullptr;
+    if (type != heif_color_profile_type_nclx ||
+        heif_image_handle_get_nclx_color_profile(handle, &read).code != heif_error_Ok || !read)
+        return {};
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> nclx(read);
+    TransferCurve curve;
+    bool srgbLike = false;
+    if (!NclxCurve(nclx->transfer_characteristics, curve, srgbLike))
+        return {};
+    const bool srgbPrimaries = nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+                               nclx->color_primaries == heif_color_primaries_unspecified;
+    if (srgbPrimaries && srgbLike)
+        return {};
+    const Chromaticities space =
+        srgbPrimaries ? kSrgbChromaticities
+                      : Chromaticities{nclx->color_primary_white_x, nclx->color_primary_white_y,
+                                       nclx->color_primary_red_x,   nclx->color_primary_red_y,
+                                       nclx->color_primary_green_x, nclx->color_primary_green_y,
+                                       nclx->color_primary_blue_x,  nclx->color_primary_blue_y};
+    return MakeRgbProfile(space, curve);
+}
+
+// The decoded image in sRGB: converted by its own colour information, or for a thumbnail
+// without any by the picture's.
+GlobalBlock InSrgb(GlobalBlock dib, const heif_image_handle* image, const heif_image_handle* primary)
+{
+    std::vector<std::uint8_t> profile = ColourProfileOf(image);
+    if (profile.empty() && image != primary &&
+        heif_image_handle_get_color_profile_type(image) == heif_color_profile_type_not_present)
+        profile = ColourProfileOf(primary);
+    ConvertDibToSrgb(dib, profile);
+    return dib;
+}
+
 } // namespace
 
 GlobalBlock ReadHeifFromBytes(std::span<const std::uint8_t> bytes, HeifThumbnailBox box)
@@ -157,9 +239,9 @@ GlobalBlock ReadHeifFromBytes(std::span<const std::uint8_t> bytes, HeifThumbnail
     if (const Handle thumbnail = ThumbnailFor(primary.get(), box)) {
         GlobalBlock dib = Decode(thumbnail.get());
         if (dib)
-            return dib;
+            return InSrgb(std::move(dib), thumbnail.get(), primary.get());
     }
-    return Decode(primary.get());
+    return InSrgb(Decode(primary.get()), primary.get(), primary.get());
 }
 
 GlobalBlock ReadHeifFile(std::string_view path, HeifThumbnailBox box)

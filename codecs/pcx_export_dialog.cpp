@@ -7,11 +7,12 @@
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 
-int PcxExportDialog()
+OptionsChoice<PcxExportSettings> PcxExportDialog(int lastDepth)
 {
-    ResetPcxExportOptions();
-    return DialogBox(kPcxExportDialog, GetFocus(), [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
-        auto& options = PcxExportOptions;
+    OptionsChoice<PcxExportSettings> choice;
+    auto& options = choice.settings;
+    options.depth = lastDepth;
+    choice.result = DialogBox(kPcxExportDialog, GetFocus(), [&options](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
         switch (message) {
         case WM_INITDIALOG:
             SetDlgItemInt(dialog, kPcxDepthText, static_cast<UINT>(options.depth), FALSE);
@@ -32,4 +33,5 @@ int PcxExportDialog()
             return FALSE;
         }
     });
+    return choice;
 }

@@ -8,17 +8,8 @@
 #include "codecs/dib_access.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/pcx_format.h"
-#include "codecs/writer_state.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
-
-PcxExportSettings PcxExportOptions;
-
-void ResetPcxExportOptions()
-{
-    PcxExportOptions.version = 5;
-    PcxExportOptions.rle = 1;
-}
 
 namespace {
 
@@ -83,14 +74,13 @@ GlobalBlock BuildScanLines(std::span<const std::uint8_t> dib, const DibLayout& l
 
 } // namespace
 
-int WritePcxFile(std::string_view path, const GlobalBlock& packedDib)
+int WritePcxFile(std::string_view path, const GlobalBlock& packedDib, PcxExportSettings& options)
 {
     if (!packedDib) {
         CodecMessage("no DIB available!");
         return 0;
     }
-    if (WritersRecordState())
-        PcxExportOptions.depth = DibBitCount(packedDib);
+    options.depth = DibBitCount(packedDib);
     if (!WriteWholeFile(path, {})) {
         CodecMessage("can't create PCX-File!");
         return 0;
@@ -123,8 +113,8 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib)
     std::vector<std::uint8_t> file(kPcxHeaderSize, 0);
     std::uint8_t* h = file.data();
     h[pcx::kManufacturer] = kPcxManufacturer;
-    h[pcx::kVersion] = static_cast<std::uint8_t>(PcxExportOptions.version);
-    h[pcx::kEncoding] = PcxExportOptions.rle ? 1 : 0;
+    h[pcx::kVersion] = static_cast<std::uint8_t>(options.version);
+    h[pcx::kEncoding] = options.rle ? 1 : 0;
     h[pcx::kBitsPerPixel] = depth <= 4 ? 1 : 8;
     StoreU16LE(h + pcx::kXMax, static_cast<std::uint16_t>(layout->width - 1));
     StoreU16LE(h + pcx::kYMax, static_cast<std::uint16_t>(layout->height - 1));
@@ -148,7 +138,7 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib)
         CodecMessage(depth == 24 ? "Out of memory" : "Out of memory!");
         return 0;
     }
-    if (PcxExportOptions.rle) {
+    if (options.rle) {
         const std::size_t lineSize = bytesPerLine * planes;
         file.reserve(file.size() + 2 * lines.size());
         for (std::size_t at = 0; at < lines.size(); at += lineSize)

@@ -10,14 +10,6 @@
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
 
-std::int16_t PhotoCdResolution = 0;
-std::string PhotoCdFileName;
-
-void SetPhotoCdResolution(int resolution)
-{
-    PhotoCdResolution = static_cast<std::int16_t>(resolution);
-}
-
 int WritePhotoCdFile(std::string_view, const GlobalBlock&)
 {
     return 0;
@@ -40,6 +32,13 @@ constexpr std::array<ResolutionInfo, 3> kResolutions = {{
     {768, 512, 0x30000},
 }};
 constexpr std::size_t kMaxWidth = 768;
+
+// The end of the Base image's row pairs (3 × width bytes per pair), the largest resolution read.
+constexpr std::size_t BaseImageEnd()
+{
+    const ResolutionInfo& base = kResolutions.back();
+    return base.offset + base.height / 2 * 3 * base.width;
+}
 
 std::uint8_t Clamp(double v)
 {
@@ -175,34 +174,17 @@ bool HasPhotoCdSignature(ByteReader& in)
     return signature && std::memcmp(signature->data(), kSignature, sizeof kSignature - 1) == 0;
 }
 
-// resolution -1: the module's setting, after the size dialog when askSize is set.
-GlobalBlock ReadPhotoCd(std::string_view path, int askSize, int resolution)
+} // namespace
+
+GlobalBlock ReadPhotoCdFile(std::string_view path, int resolution)
 {
     const auto file = ReadWholeFile(path);
     if (!file)
         return {};
     ByteReader in(*file);
-    if (!HasPhotoCdSignature(in))
+    // An image pac cut short of its Base image is damaged, whichever resolution is asked:
+    // the thumbnail and the picture are read from one file or from none.
+    if (!HasPhotoCdSignature(in) || file->size() < BaseImageEnd())
         return {};
-    if (resolution < 0) {
-        // The file name is for the size dialog's caption.
-        if (askSize) {
-            PhotoCdFileName = std::string(path);
-            PhotoCdSizeDialog();
-        }
-        resolution = PhotoCdResolution;
-    }
     return DecodePhotoCd(in, *file, resolution);
-}
-
-} // namespace
-
-GlobalBlock ReadPhotoCdFile(std::string_view path, int askSize)
-{
-    return ReadPhotoCd(path, askSize, -1);
-}
-
-GlobalBlock ReadPhotoCdFileAt(std::string_view path, int resolution)
-{
-    return ReadPhotoCd(path, 0, resolution);
 }

@@ -9,13 +9,13 @@
 #include "platform/user/window.h"
 #include "resources/codec_dialogs.h"
 
-void PhotoCdSizeDialog()
+int PhotoCdSizeDialog(std::string_view path)
 {
-    SetPhotoCdResolution(2);
-    DialogBox(kPhotoCdSizeDialog, GetFocus(), [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+    int resolution = kPhotoCdLargest;
+    DialogBox(kPhotoCdSizeDialog, GetFocus(), [path, &resolution](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
         switch (message) {
         case WM_INITDIALOG: {
-            const std::string base = std::filesystem::path(PhotoCdFileName).stem().string();
+            const std::string base = std::filesystem::path(path).stem().string();
             SetWindowText(dialog, "Photo-CD Size of <" + base + ".pcd>");
             CheckRadioButton(dialog, kPhotoCdBaseRadio, kPhotoCdBase16Radio, kPhotoCdBaseRadio);
             return TRUE;
@@ -25,9 +25,9 @@ void PhotoCdSizeDialog()
             case kPhotoCdBase16Radio:
             case kPhotoCdBase4Radio:
             case kPhotoCdBaseRadio:
-                SetPhotoCdResolution(LOWORD(wParam) == kPhotoCdBase16Radio ? 0
-                                     : LOWORD(wParam) == kPhotoCdBase4Radio ? 1
-                                                                            : 2);
+                resolution = LOWORD(wParam) == kPhotoCdBase16Radio ? 0
+                             : LOWORD(wParam) == kPhotoCdBase4Radio ? 1
+                                                                    : 2;
                 CheckRadioButton(dialog, kPhotoCdBaseRadio, kPhotoCdBase16Radio, LOWORD(wParam));
                 return TRUE;
             case IDOK:
@@ -41,4 +41,5 @@ void PhotoCdSizeDialog()
             return FALSE;
         }
     });
+    return resolution;
 }

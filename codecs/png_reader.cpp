@@ -1,7 +1,9 @@
 // ReadPngFile: libpng decodes the rows, already turned into 8-bit grey, palette indices or
 // blue-green-red by its transformations; rows with alpha are composed over white here.
 #include <cstring>
+#include <vector>
 
+#include "codecs/colour_profile.h"
 #include "codecs/dib_access.h"
 #include "codecs/png_codec.h"
 #include "codecs/png_library.h"
@@ -31,10 +33,55 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
 }
 
 // The chunks the reader has no use for. libpng skips them unread instead of keeping them, so
-// that compressed text or profile chunks can never add up to unbounded memory.
-constexpr png_byte kIgnoredChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
-                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
-constexpr int kIgnoredChunkCount = 17;
+// that compressed text chunks can never add up to unbounded memory. (The colour chunks are
+// read: iCCP within the chunk bound.)
+constexpr png_byte kIgnoredChunks[] = "bKGD\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0tEXt\0tIME\0zTXt";
+constexpr int kIgnoredChunkCount = 13;
+
+// A file gamma this near 1/2.2, with sRGB's primaries or none recorded, is what sRGB
+// pictures record: they are shown as they stand.
+bool NearlySrgb(double fileGamma, const Chromaticities* recorded)
+{
+    if (fileGamma < 0.44 || fileGamma > 0.46)
+        return false;
+    if (!recorded)
+        return true;
+    const Chromaticities& s = kSrgbChromaticities;
+    const double pairs[][2] = {{recorded->whiteX, s.whiteX}, {recorded->whiteY, s.whiteY}, {recorded->redX, s.redX},
+                               {recorded->redY, s.redY},     {recorded->greenX, s.greenX}, {recorded->greenY, s.greenY},
+                               {recorded->blueX, s.blueX},   {recorded->blueY, s.blueY}};
+    for (const auto& p : pairs)
+        if (p[0] < p[1] - 0.01 || p[0] > p[1] + 0.01)
+            return false;
+    return true;
+}
+
+// The colour space the file records, as an ICC profile: its iCCP profile, or one built from
+// gAMA (and for colour cHRM); none for an sRGB chunk, for no colour chunk at all, and for a
+// gamma and primaries that are sRGB's.
+std::vector<std::uint8_t> ColourProfileOf(png_structp png, png_infop info, bool grey)
+{
+    if (png_get_valid(png, info, PNG_INFO_sRGB))
+        return {};
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile && length > 0 &&
+        length <= kMaxColourProfileBytes)
+        return {profile, profile + length};
+    double fileGamma = 0;
+    if (!png_get_gAMA(png, info, &fileGamma) || fileGamma <= 0)
+        return {};
+    Chromaticities space = kSrgbChromaticities;
+    const bool hasPrimaries = !grey && png_get_cHRM(png, info, &space.whiteX, &space.whiteY, &space.redX, &space.redY,
+                                                    &space.greenX, &space.greenY, &space.blueX, &space.blueY);
+    if (NearlySrgb(fileGamma, hasPrimaries ? &space : nullptr))
+        return {};
+    const TransferCurve curve = TransferCurve::Power(1.0 / fileGamma);
+    return grey ? MakeGreyProfile(curve) : MakeRgbProfile(space, curve);
+}
 
 // Every chunk lies inside the file. libpng allocates a chunk's stated length before it
 // reads the chunk, so a file that claims a chunk longer than itself is refused here.
@@ -128,8 +175,10 @@ int PaletteSize(png_structp png, png_infop info)
 }
 
 // The decoding proper. libpng leaves through longjmp on an error, so nothing here owns
-// memory: the DIB and the row buffer belong to the caller, who drops both on failure.
-bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, GlobalBlock& rows)
+// memory: the DIB, the row buffer and the colour profile belong to the caller, who drops them
+// on failure.
+bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, GlobalBlock& rows,
+            std::vector<std::uint8_t>& profile)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -157,6 +206,7 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
         kind = (colorType & PNG_COLOR_MASK_ALPHA) || transparentColour ? RowKind::kBgra : RowKind::kBgr;
         png_set_bgr(png);
     }
+    profile = ColourProfileOf(png, info, (colorType & PNG_COLOR_MASK_COLOR) == 0);
     if (colorType != PNG_COLOR_TYPE_PALETTE && transparentColour)
         png_set_tRNS_to_alpha(png);
     png_set_scale_16(png);
@@ -230,8 +280,10 @@ GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes)
     MemoryInput in{bytes};
     GlobalBlock dib;
     GlobalBlock rows;
-    if (!Decode(handles.png, handles.info, in, dib, rows))
+    std::vector<std::uint8_t> profile;
+    if (!Decode(handles.png, handles.info, in, dib, rows, profile))
         return {};
+    ConvertDibToSrgb(dib, profile);
     return dib;
 }
 

@@ -35,10 +35,11 @@ const char* TiffClass(int depth)
 
 } // namespace
 
-int TiffExportDialog()
+OptionsChoice<TiffExportSettings> TiffExportDialog(int lastDepth)
 {
-    ResetTiffExportOptions();
-    TiffExportSettings copy = TiffExportOptions;
+    OptionsChoice<TiffExportSettings> choice;
+    choice.settings.depth = lastDepth;
+    TiffExportSettings copy = choice.settings;
     const int result =
         DialogBox(kTiffExportDialog, GetFocus(), [&copy](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
             switch (message) {
@@ -80,6 +81,7 @@ int TiffExportDialog()
             }
         });
     if (result == 1)
-        TiffExportOptions = copy;
-    return result == 1 ? 1 : 0;
+        choice.settings = copy;
+    choice.result = result == 1 ? 1 : 0;
+    return choice;
 }

@@ -37,6 +37,7 @@ inline constexpr std::uint16_t kColorMap = 320;
 inline constexpr std::uint16_t kTileWidth = 322;
 inline constexpr std::uint16_t kTileLength = 323;
 inline constexpr std::uint16_t kExtraSamples = 338;
+inline constexpr std::uint16_t kIccProfile = 34675;
 
 // Compression values.
 inline constexpr std::uint16_t kNone = 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codecs/codec_message.h"
+#include "codecs/colour_profile.h"
 #include "codecs/dib_access.h"
 #include "codecs/lzw_tables.h"
 #include "codecs/tiff_format.h"
@@ -58,6 +59,9 @@ struct TiffTags {
     std::uint32_t tileWidth = 0;
     std::uint32_t tileLength = 0;
     std::uint16_t extraSamples = 0;
+    // The embedded colour profile's bytes: where they start and how many.
+    std::uint32_t iccProfile = 0;
+    std::uint32_t iccProfileBytes = 0;
 };
 
 // Pixels per metre from a resolution and its unit, truncated. The fraction is worked out in
@@ -239,6 +243,10 @@ void TiffReader::ReadTags(std::size_t ifd)
             break;
         case tiff::kExtraSamples:
             t.extraSamples = U16(entry + 8).value_or(0);
+            break;
+        case tiff::kIccProfile:
+            t.iccProfileBytes = *valueCount;
+            t.iccProfile = *valueCount <= 4 ? static_cast<std::uint32_t>(entry + 8) : U32(entry + 8).value_or(0);
             break;
         default:
             break;
@@ -473,6 +481,10 @@ GlobalBlock TiffReader::Read()
         CodecMessage("Error decoding TIFF-File!");
         return {};
     }
+    // A profile that lies inside the file is applied; one that does not is ignored.
+    if (t.iccProfileBytes > 0 && t.iccProfileBytes <= kMaxColourProfileBytes && t.iccProfile <= file_.size() &&
+        t.iccProfileBytes <= file_.size() - t.iccProfile)
+        ConvertDibToSrgb(dib_, file_.subspan(t.iccProfile, t.iccProfileBytes));
     return std::move(dib_);
 }
 

@@ -13,18 +13,9 @@
 #include "codecs/dib_access.h"
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_encoders.h"
-#include "codecs/writer_state.h"
 #include "dib/widen_mono.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
-
-TiffExportSettings TiffExportOptions;
-
-void ResetTiffExportOptions()
-{
-    TiffExportOptions.compression = tiff::kPackBits;
-    TiffExportOptions.stripSize = 10;
-}
 
 namespace {
 
@@ -128,7 +119,7 @@ void GatherRow(std::span<const std::uint8_t> dib, const DibLayout& layout, std::
 
 } // namespace
 
-int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
+int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExportSettings& options)
 {
     if (!packedDib) {
         CodecMessage("no DIB available!");
@@ -139,8 +130,7 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
         CodecMessage("OS/2-Bitmaps not supported!");
         return 0;
     }
-    if (WritersRecordState())
-        TiffExportOptions.depth = info->biBitCount;
+    options.depth = info->biBitCount;
     GlobalBlock uncompressed;
     const GlobalBlock* source = UncompressedSource(packedDib, uncompressed);
     if (!source)
@@ -169,8 +159,7 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
             source = &widened;
             layout = MeasureDib(source->bytes());
             depth = 4;
-            if (WritersRecordState())
-                TiffExportOptions.depth = 4;
+            options.depth = 4;
         }
     } else if (depth == 24) {
         photometric = tiff::kRgb;
@@ -192,13 +181,13 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib)
 
     const std::size_t rowBytes = tiff::RowBytes(layout->width, depth);
     const std::size_t packedRow = (layout->width * depth + 7) / 8;
-    const std::size_t stripBytes = static_cast<std::size_t>(std::max(TiffExportOptions.stripSize, 0)) * 1024;
+    const std::size_t stripBytes = static_cast<std::size_t>(std::max(options.stripSize, 0)) * 1024;
     const std::size_t rowsPerStrip = std::clamp<std::size_t>(stripBytes / packedRow, 1, kMaxRowsPerStrip);
     const std::size_t strips = (layout->height + rowsPerStrip - 1) / rowsPerStrip;
     std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> counts;
 
-    const int option = TiffExportOptions.compression;
+    const int option = options.compression;
     std::uint16_t compression = static_cast<std::uint16_t>(option);
     bool failed = false;
     std::vector<std::uint8_t> raw(std::min(rowsPerStrip, layout->height) * rowBytes);

@@ -2,10 +2,12 @@
 // first), pictures with alpha through a blue-green-red-alpha buffer, and animations through
 // its animation decoder, which composes the first frame on the canvas.
 #include <memory>
+#include <vector>
 
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include "codecs/colour_profile.h"
 #include "codecs/dib_access.h"
 #include "codecs/webp_codec.h"
 #include "dib/alpha_over_white.h"
@@ -96,6 +98,27 @@ bool DecodeFirstFrame(std::span<const std::uint8_t> bytes, const DibRows& out, s
     return true;
 }
 
+struct DemuxDelete {
+    void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
+// The ICC profile of an extended file's ICCP chunk; empty when there is none.
+std::vector<std::uint8_t> IccProfileOf(std::span<const std::uint8_t> bytes)
+{
+    const WebPData data{bytes.data(), bytes.size()};
+    const std::unique_ptr<WebPDemuxer, DemuxDelete> demuxer(WebPDemux(&data));
+    if (!demuxer || !(WebPDemuxGetI(demuxer.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG))
+        return {};
+    WebPChunkIterator chunk;
+    if (!WebPDemuxGetChunk(demuxer.get(), "ICCP", 1, &chunk))
+        return {};
+    std::vector<std::uint8_t> profile;
+    if (chunk.chunk.bytes && chunk.chunk.size <= kMaxColourProfileBytes)
+        profile.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+    return profile;
+}
+
 } // namespace
 
 GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes)
@@ -119,6 +142,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes)
                                                 : DecodeStill(bytes, features.has_alpha != 0, rows, width, height);
     if (!decoded)
         return {};
+    ConvertDibToSrgb(dib, IccProfileOf(bytes));
     return dib;
 }
 

@@ -14,17 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::EnsurePlatform();
     static const int kDepths[] = {1, 4, 8, 24};
     const auto picture = fuzz::PictureFromInput({data, size}, kDepths);
-    ResetGifExportOptions();
-    GifExportOptions.globalColourTable = picture.options & 1;
-    GifExportOptions.interlaced = (picture.options >> 1) & 1;
-    GifExportOptions.version = (picture.options & 4) ? 89 : 87;
-    GifExportOptions.grayscale = (picture.options >> 3) & 1;
+    GifExportSettings options;
+    options.globalColourTable = picture.options & 1;
+    options.interlaced = (picture.options >> 1) & 1;
+    options.version = (picture.options & 4) ? 89 : 87;
+    options.grayscale = (picture.options >> 3) & 1;
     const std::string path = fuzz::WriteTempFile({}, ".gif");
-    if (WriteGifFile(path, picture.dib) != 1)
+    if (WriteGifFile(path, picture.dib, options) != 1)
         std::abort();
     const GlobalBlock back = ReadGifFile(path);
     const bool trueColour = DibBitCount(picture.dib) == 24;
-    const GlobalBlock reduced = trueColour ? ReduceColors(picture.dib, GifExportOptions.grayscale) : GlobalBlock{};
+    const GlobalBlock reduced = trueColour ? ReduceColors(picture.dib, options.grayscale) : GlobalBlock{};
     const GlobalBlock& want = trueColour ? reduced : picture.dib;
     const auto layout = MeasureDib(want.bytes());
     if (!back || !layout)

@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::EnsurePlatform();
     static const int kDepths[] = {1, 4, 8, 24};
     const auto picture = fuzz::PictureFromInput({data, size}, kDepths);
-    ResetPcxExportOptions();
-    PcxExportOptions.rle = picture.options & 1;
+    PcxExportSettings options;
+    options.rle = picture.options & 1;
     const std::string path = fuzz::WriteTempFile({}, ".pcx");
-    if (WritePcxFile(path, picture.dib) != 1)
+    if (WritePcxFile(path, picture.dib, options) != 1)
         std::abort();
     const GlobalBlock back = ReadPcxFile(path);
     const auto layout = MeasureDib(picture.dib.bytes());

@@ -11,8 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::EnsurePlatform();
-    SetPhotoCdResolution(2);
-    GlobalBlock raw = ReadPhotoCdFile(fuzz::WriteTempFile({data, size}, ".pcd"), 0);
+    GlobalBlock raw = ReadPhotoCdFile(fuzz::WriteTempFile({data, size}, ".pcd"), kPhotoCdLargest);
     if (size < 4)
         return 0;
     constexpr std::size_t kFull = 0x30000 + 768 * 512 * 3 / 2;
@@ -24,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&pac[2048], "PCD_IPI", 7);
     if (pac.size() > 194635)
         pac[194635] = data[1];
-    SetPhotoCdResolution(data[0] % 4);
-    GlobalBlock dib = ReadPhotoCdFile(fuzz::WriteTempFile(pac, ".pcd"), 0);
+    GlobalBlock dib = ReadPhotoCdFile(fuzz::WriteTempFile(pac, ".pcd"), data[0] % 4);
     (void)raw;
     (void)dib;
     return 0;

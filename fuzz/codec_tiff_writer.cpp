@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const int kDepths[] = {1, 4, 8, 24};
     static const int kCompressions[] = {1, 5, 32773};
     const auto picture = fuzz::PictureFromInput({data, size}, kDepths);
-    ResetTiffExportOptions();
-    TiffExportOptions.compression = kCompressions[picture.options % 3];
-    TiffExportOptions.stripSize = 1 + (picture.options >> 2) % 4;
+    TiffExportSettings options;
+    options.compression = kCompressions[picture.options % 3];
+    options.stripSize = 1 + (picture.options >> 2) % 4;
     const std::string path = fuzz::WriteTempFile({}, ".tif");
-    if (WriteTiffFile(path, picture.dib) != 1)
+    if (WriteTiffFile(path, picture.dib, options) != 1)
         std::abort();
     const GlobalBlock back = ReadTiffFile(path);
     const auto layout = MeasureDib(picture.dib.bytes());

@@ -9,7 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "codecs/writer_state.h"
+#include "picture/export_options.h"
 #include "picture/format_picture.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel/disk_flush.h"
@@ -44,7 +44,7 @@ struct JobOutcome {
 // Reads one source and writes it to target through a temporary file. On a worker thread a
 // source that must be drawn is left alone (needsWindow).
 JobOutcome ExportOne(const ExportSource& source, const std::string& target, const ExportReading& reading,
-                     ReplacementFile::Durability durability, bool onWorker)
+                     ExportOptions& options, ReplacementFile::Durability durability, bool onWorker)
 {
     JobOutcome outcome;
     const PictureFormat* format = FormatToRead(source.fullPath);
@@ -79,7 +79,7 @@ JobOutcome ExportOne(const ExportSource& source, const std::string& target, cons
         return outcome;
     replacement.HandOver();
     // On failure only the temporary file goes; an existing target stays as it was.
-    if (picture.Save(replacement.TemporaryPath().c_str()) == 1 && replacement.Commit()) {
+    if (picture.Save(replacement.TemporaryPath().c_str(), options) == 1 && replacement.Commit()) {
         outcome.result = WriteResult::Written;
         outcome.leftUnflushed = replacement.LeftUnflushed();
     }
@@ -126,8 +126,8 @@ constexpr std::size_t kFlushGroup = 64;
 // The jobs of ExportJobs and what became of them, shared by the workers and this thread.
 class JobBoard {
 public:
-    JobBoard(std::span<const ExportJob> jobs, const ExportReading& reading)
-        : jobs_(jobs), reading_(reading), follows_(MustFollow(jobs)), outcomes_(jobs.size()),
+    JobBoard(std::span<const ExportJob> jobs, const ExportReading& reading, const ExportOptions& options)
+        : jobs_(jobs), reading_(reading), options_(options), follows_(MustFollow(jobs)), outcomes_(jobs.size()),
           ready_(jobs.size(), false), finished_(jobs.size(), false)
     {
     }
@@ -183,11 +183,11 @@ private:
     {
         if (!HasFiles(jobs_[i]))
             return {};
-        // Boxes of the readers and writers are kept and shown by this thread in order, and
-        // the writers leave their modules' state alone.
+        // Boxes of the readers and writers are kept and shown by this thread in order; what
+        // the writers record goes into the job's own options.
         ScopedThreadMessageCapture capture;
-        ScopedStatelessWriting stateless;
-        JobOutcome outcome = ExportOne(jobs_[i].source, jobs_[i].target, reading_,
+        ExportOptions options = options_;
+        JobOutcome outcome = ExportOne(jobs_[i].source, jobs_[i].target, reading_, options,
                                        ReplacementFile::Durability::kDurableReplacing, onWorker);
         auto messages = capture.Take();
         outcome.messages.insert(outcome.messages.end(), messages.begin(), messages.end());
@@ -204,6 +204,7 @@ private:
 
     std::span<const ExportJob> jobs_;
     const ExportReading& reading_;
+    const ExportOptions& options_;
     const std::vector<std::ptrdiff_t> follows_;
     std::vector<JobOutcome> outcomes_;
     std::vector<bool> ready_;    // an outcome waits in outcomes_
@@ -256,8 +257,8 @@ std::string ExportTargetPath(std::string_view targetDirectory, const ExportSourc
 }
 
 ExportOutcome ExportPictures(std::span<const ExportSource> sources, std::string_view targetDirectory,
-                             std::string_view extension, const ExportReading& reading, double step,
-                             ExportReporter& reporter)
+                             std::string_view extension, const ExportReading& reading, ExportOptions& options,
+                             double step, ExportReporter& reporter)
 {
     ExportOutcome outcome;
     int n = 0;
@@ -266,7 +267,7 @@ ExportOutcome ExportPictures(std::span<const ExportSource> sources, std::string_
         if (source.baseName.empty() || source.fullPath.empty())
             continue;
         const std::string target = ExportTargetPath(targetDirectory, source, extension);
-        switch (ExportOne(source, target, reading, ReplacementFile::Durability::kDurable, false).result) {
+        switch (ExportOne(source, target, reading, options, ReplacementFile::Durability::kDurable, false).result) {
         case WriteResult::Unreadable:
             // Skipped without output; the caller says so once at the end.
             outcome.unreadable.push_back(source.fullPath);
@@ -289,11 +290,11 @@ ExportOutcome ExportPictures(std::span<const ExportSource> sources, std::string_
     return outcome;
 }
 
-ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading, int threads,
-                         ExportReporter& reporter)
+ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading,
+                         const ExportOptions& options, int threads, ExportReporter& reporter)
 {
     ExportOutcome outcome;
-    JobBoard board(jobs, reading);
+    JobBoard board(jobs, reading, options);
     const std::size_t workerCount = threads > 1 ? std::min<std::size_t>(static_cast<std::size_t>(threads), jobs.size()) : 0;
     std::vector<std::jthread> workers;
     for (std::size_t w = 0; w < workerCount; ++w)

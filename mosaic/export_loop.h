@@ -11,6 +11,8 @@
 
 #include "platform/kernel/win_types.h"
 
+struct ExportOptions;
+
 // One picture to export. An entry without a base name or a full path counts as a step of
 // the loop but is not exported.
 struct ExportSource {
@@ -18,15 +20,15 @@ struct ExportSource {
     std::string baseName;
 };
 
-// How the sources are read: the owner of any box the readers show, and whether a Photo CD
-// source asks for its resolution; photoCdResolution 0 to 2 reads every Photo CD source at
-// that resolution instead (without asking; required when the sources are read on worker
-// threads), -1 at the module's setting.
+// How the sources are read: the owner of any box the readers show, and whether the user is
+// asked for the resolution of each Photo CD source (on this thread: never when the sources
+// are read on worker threads); without asking every Photo CD source is read at
+// photoCdResolution (0 to 2).
 struct ExportReading {
     HWND owner = nullptr;
     HINSTANCE instance = nullptr;
     bool askPhotoCdSize = false;
-    std::int16_t photoCdResolution = -1;
+    std::int16_t photoCdResolution = 2;
 };
 
 // What the loop tells its caller, and the one thing it asks.
@@ -58,12 +60,13 @@ std::string TargetExtensionFromType(std::string_view type);
 // targetDirectory (with its separator at the end) + the source's base name + extension.
 std::string ExportTargetPath(std::string_view targetDirectory, const ExportSource& source, std::string_view extension);
 
-// Runs the loop over sources. Progress after the n-th source is step × n, truncated.
-// Each target is written under a temporary name beside it and moved into place only when
-// it was written completely; an existing target is replaced only by a complete new file.
+// Runs the loop over sources, writing with options (whose writers record in them what they
+// record). Progress after the n-th source is step × n, truncated. Each target is written
+// under a temporary name beside it and moved into place only when it was written completely;
+// an existing target is replaced only by a complete new file.
 ExportOutcome ExportPictures(std::span<const ExportSource> sources, std::string_view targetDirectory,
-                             std::string_view extension, const ExportReading& reading, double step,
-                             ExportReporter& reporter);
+                             std::string_view extension, const ExportReading& reading, ExportOptions& options,
+                             double step, ExportReporter& reporter);
 
 // One picture of a batch and the file it becomes.
 struct ExportJob {
@@ -72,12 +75,12 @@ struct ExportJob {
 };
 
 // The loop of ExportPictures over jobs with their own targets, converting on `threads`
-// worker threads (1: all on this thread). Every file comes out as one thread writes it, and
+// worker threads (1: all on this thread); every job writes with its own copy of options. Every file comes out as one thread writes it, and
 // the reporter hears of every job on this thread in the order of jobs. A job that reads or
 // writes a file an earlier job writes (or reads) waits for that job, so the files are the
 // same as one after the other. Sources that must be drawn (metafiles) are read on this
 // thread. A new file is flushed to the disk together with the others of a group, before it
 // is reported as written; a file that replaces an existing one is flushed before it
 // replaces it. A reporter that stops the export ends it after the jobs already under way.
-ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading, int threads,
-                         ExportReporter& reporter);
+ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading,
+                         const ExportOptions& options, int threads, ExportReporter& reporter);

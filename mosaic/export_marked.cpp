@@ -53,7 +53,7 @@ std::string UnreadableMessage(const std::vector<std::string>& paths)
 } // namespace
 
 int ExportMarked(MosaicWnd& mosaic, std::string_view targetDirectory, std::string_view extension,
-                 const std::function<void(int)>& progress)
+                 ExportOptions& options, const std::function<void(int)>& progress)
 {
     // 1. The wait cursor; the progress step per marked picture.
     const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -68,7 +68,7 @@ int ExportMarked(MosaicWnd& mosaic, std::string_view targetDirectory, std::strin
     }
     const ExportReading reading{mosaic.GetGridWindow(), mosaic.GetInstance(), true};
     QuestionReporter reporter(mosaic.GetGridWindow(), progress);
-    const ExportOutcome outcome = ExportPictures(sources, targetDirectory, extension, reading, step, reporter);
+    const ExportOutcome outcome = ExportPictures(sources, targetDirectory, extension, reading, options, step, reporter);
 
     // 3. The cursor that was shown before.
     SetCursor(previous);

@@ -5,9 +5,11 @@
 #include <string_view>
 
 class MosaicWnd;
+struct ExportOptions;
 
-// Exports into targetDirectory with the extension (".gif"); progress gets the percentage
+// Exports into targetDirectory with the extension (".gif") and the options of the export
+// dialogs (whose writers record in them what they record); progress gets the percentage
 // after each picture. 1 when the loop ran to its end, 0 when the user stopped it. When any
 // picture could not be read, one message at the end names how many and the first few.
 int ExportMarked(MosaicWnd& mosaic, std::string_view targetDirectory, std::string_view extension,
-                 const std::function<void(int percent)>& progress);
+                 ExportOptions& options, const std::function<void(int percent)>& progress);

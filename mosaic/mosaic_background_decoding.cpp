@@ -1,6 +1,5 @@
 // The mosaic's background decoders: the loader's range handed to the decoder pool, the
 // visible cells first, whenever the loader (re)starts; the loader takes what they finish.
-#include "codecs/photo_cd.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/slide_file.h"
 #include "mosaic/thumbnail_picture.h"
@@ -29,8 +28,8 @@ bool MosaicWnd::MadeByBackgroundDecoders(const SlideFile& item) const
 ThumbnailJob MosaicWnd::BackgroundJobFor(const SlideFile& item) const
 {
     return {std::string(item.fullPath().View()), loader_.cacheRoot ? std::string(loader_.cacheRoot->View()) : std::string(),
-            static_cast<std::int16_t>(loader_.storedCx), static_cast<std::int16_t>(loader_.storedCy), PhotoCdResolution,
-            loader_.sharedThumbnailRoot, loader_.pixelRatio};
+            static_cast<std::int16_t>(loader_.storedCx), static_cast<std::int16_t>(loader_.storedCy),
+            kThumbnailPhotoCdResolution, loader_.sharedThumbnailRoot, loader_.pixelRatio};
 }
 
 void MosaicWnd::QueueBackgroundDecoding()

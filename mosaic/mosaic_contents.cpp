@@ -184,13 +184,13 @@ SlideFile* MosaicWnd::AddScannedItem(const char* path, const char* name, std::ui
     return added;
 }
 
-bool MosaicWnd::MasterListHasOneOrder() const
+bool MosaicContents::HasOneOrder() const
 {
-    if (contents_.sortMode != kSortNone && contents_.sortMode != kSortByName && contents_.sortMode != kSortByDate)
+    if (sortMode != kSortNone && sortMode != kSortByName && sortMode != kSortByDate)
         return false;
-    for (int i = 0; i <= contents_.masterList->GetHighest(); ++i) {
-        const auto* item = dynamic_cast<const SlideFile*>(contents_.masterList->At(i));
-        if (item == nullptr || item->sortKey() != contents_.sortMode)
+    for (int i = 0; i <= masterList->GetHighest(); ++i) {
+        const auto* item = dynamic_cast<const SlideFile*>(masterList->At(i));
+        if (item == nullptr || item->sortKey() != sortMode)
             return false;
     }
     return true;
@@ -206,7 +206,7 @@ void MosaicWnd::JoinScannedItems()
     // Many items at once: where one Add after another would put them, without moving the
     // master list once per item. That needs every item compared by the same sort key.
     constexpr std::size_t kJoinedTogetherFrom = 8;
-    if (items.size() >= kJoinedTogetherFrom && MasterListHasOneOrder()) {
+    if (items.size() >= kJoinedTogetherFrom && contents_.HasOneOrder()) {
         std::vector<MObject*> objects;
         objects.reserve(items.size());
         for (const auto& item : items)
@@ -230,17 +230,17 @@ void MosaicWnd::JoinScannedItems()
     }
 }
 
-int MosaicWnd::MasterIndexOf(SlideFile* item)
+int MosaicContents::MasterIndexOf(SlideFile* item)
 {
-    if (contents_.masterList->Search(item) == nullptr)
+    if (masterList->Search(item) == nullptr)
         return -1;
     // Equal items (same name and time stamp) lie side by side; find this one among them.
-    const int found = contents_.masterList->GetPosition();
-    for (int i = found; i <= contents_.masterList->GetHighest() && item->IsEqual(*static_cast<SlideFile*>(contents_.masterList->At(i))); ++i)
-        if (contents_.masterList->At(i) == item)
+    const int found = masterList->GetPosition();
+    for (int i = found; i <= masterList->GetHighest() && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); ++i)
+        if (masterList->At(i) == item)
             return i;
-    for (int i = found - 1; i >= 0 && item->IsEqual(*static_cast<SlideFile*>(contents_.masterList->At(i))); --i)
-        if (contents_.masterList->At(i) == item)
+    for (int i = found - 1; i >= 0 && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); --i)
+        if (masterList->At(i) == item)
             return i;
     return -1;
 }
@@ -266,7 +266,7 @@ void MosaicWnd::RebuildDisplay(MArray& order)
         // With one order in the master list every item's search finds the item itself, so
         // one walk of the list gives every master index at once (found by identity).
         std::vector<std::pair<const MObject*, int>> masterIndexes;
-        const bool walked = MasterListHasOneOrder();
+        const bool walked = contents_.HasOneOrder();
         if (walked) {
             masterIndexes.reserve(static_cast<std::size_t>(contents_.masterList->GetHighest()) + 1);
             for (int i = 0; i <= contents_.masterList->GetHighest(); ++i)
@@ -277,7 +277,7 @@ void MosaicWnd::RebuildDisplay(MArray& order)
             auto* item = dynamic_cast<SlideFile*>(order.At(p));
             if (item == nullptr)
                 continue;
-            const int i = walked ? IndexOfObject(masterIndexes, item) : MasterIndexOf(item);
+            const int i = walked ? IndexOfObject(masterIndexes, item) : contents_.MasterIndexOf(item);
             if (i < 0)
                 continue;
             indexes->Add(new MInts(i));

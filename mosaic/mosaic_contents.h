@@ -19,6 +19,10 @@ struct MosaicContents {
 
     // Four new empty lists; no path is held.
     void MakeEmpty();
+    // True when every item of the master list compares by the sort mode.
+    bool HasOneOrder() const;
+    // The master index of an item of the master list (found among its equals by identity).
+    int MasterIndexOf(SlideFile* item);
 
     // The four collections: the master list owns the items (sorted), the display list
     // borrows them in display order, the index list owns one MInts per display position

@@ -1,8 +1,9 @@
 // The geometry of the grid: cell sizes from the settings, columns and rows from the client
 // area, and the scroll range.
+#include "mosaic/mosaic_layout.h"
+
 #include <algorithm>
 
-#include "mosaic/mosaic_geometry.h"
 #include "mosaic/mosaic_wnd.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window_metrics.h"

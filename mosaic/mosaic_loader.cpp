@@ -23,6 +23,14 @@ constexpr UINT kWaitingInterval = 10;
 MosaicLoader::MosaicLoader() = default;
 MosaicLoader::~MosaicLoader() = default;
 
+int MosaicLoader::LoadedPercent() const
+{
+    const int total = loadLast - loadFirst + 1;
+    if (total <= 0)
+        return 100;
+    return std::clamp((loadNext - loadFirst) * 100 / total, 0, 100);
+}
+
 void MosaicWnd::FreeThumbnail(int position)
 {
     SlideFile* item = GetItem(position);
@@ -65,7 +73,7 @@ void MosaicWnd::StartLoading(int start)
     for (int p = start + 2 * half + 1; p < geometry_.count; ++p)
         FreeThumbnail(p);
     QueueBackgroundDecoding();
-    ReportProgress(LoadedPercent());
+    ReportProgress(loader_.LoadedPercent());
 }
 
 void MosaicWnd::StopLoading()
@@ -77,14 +85,6 @@ void MosaicWnd::StopLoading()
         KillTimer(gridWindow, kLoaderTimer);
     loader_.timerRunning = 0;
     loader_.timerInterval = 0;
-}
-
-int MosaicWnd::LoadedPercent() const
-{
-    const int total = loader_.loadLast - loader_.loadFirst + 1;
-    if (total <= 0)
-        return 100;
-    return std::clamp((loader_.loadNext - loader_.loadFirst) * 100 / total, 0, 100);
 }
 
 void MosaicWnd::ReportProgress(int percent)
@@ -160,7 +160,7 @@ void MosaicWnd::LoaderTick()
         loadedAny = true;
         const bool valid = made.picture != nullptr && made.picture->valid;
         item->SetThumbnail(std::move(made.picture));
-        ReportProgress(LoadedPercent());
+        ReportProgress(loader_.LoadedPercent());
         if (valid) {
             SetDisplaySize(*item);
             if (madeHere && made.fromCache)
@@ -189,7 +189,7 @@ void MosaicWnd::LoaderTick()
             UpdateWindow(gridWindow);
         }
     }
-    ReportProgress(LoadedPercent());
+    ReportProgress(loader_.LoadedPercent());
     if (!loadedAny && !waiting)
         ++loader_.loadNext; // the item there had its thumbnail already, or there was none
     // Waiting for the decoders with nothing taken: look again a little later.

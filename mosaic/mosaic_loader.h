@@ -47,6 +47,9 @@ struct MosaicLoader {
     ThumbnailMaker thumbnailMaker; // null: MakeThumbnail
     std::unique_ptr<ThumbnailWorkers> workers;
 
+    // What is loaded of the range StartLoading set, in percent.
+    int LoadedPercent() const;
+
     // The progress reported to the path dialog's bar, in percent (-1: nothing yet).
     std::function<void(int)> progressReporter;
     int reportedProgress = -1;

@@ -4,6 +4,10 @@
 // tracks a current item and marked items, and reports what the user does to its notify
 // window (mosaic_messages.h). A pop-up of the class "MosaicDrag" shows a dragged thumbnail
 // outside the grid.
+// Its state lies in five owned parts, each with its header and the .cpp of the same name
+// that holds its operations: layout (mosaic_layout), contents (mosaic_contents), the loader
+// and its background decoders (mosaic_loader), drag and drop (mosaic_drag) and appearance
+// (mosaic_appearance). The rest of the class is its windows and its selection.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -22,7 +26,7 @@
 #include "mosaic/mosaic_appearance.h"
 #include "mosaic/mosaic_contents.h"
 #include "mosaic/mosaic_drag.h"
-#include "mosaic/mosaic_geometry.h"
+#include "mosaic/mosaic_layout.h"
 #include "mosaic/mosaic_loader.h"
 #include "mosaic/mosaic_wnd_base.h"
 #include "mosaic/thumbnail_maker.h"
@@ -241,10 +245,6 @@ private:
     // per file. timeStamp is the one the scan read with the file's status.
     SlideFile* AddScannedItem(const char* path, const char* name, std::uint32_t timeStamp, int position, MArray& scan);
     void JoinScannedItems();
-    // True when every item of the master list compares by the mosaic's sort mode.
-    bool MasterListHasOneOrder() const;
-    // The master index of an item of the master list (found among its equals by identity).
-    int MasterIndexOf(SlideFile* item);
     int RemoveAtPosition(int position, bool deleteItemFiles);
     // Moves the item's picture to the trash (or, when the trash does not take it and the user
     // agrees, deletes it) and deletes its cache file; false when the picture stays.
@@ -289,7 +289,6 @@ private:
     ThumbnailResult MakeThumbnailHere(const SlideFile& item);
     // The loader's progress: what is loaded of the range StartLoading set, in percent.
     void ReportProgress(int percent);
-    int LoadedPercent() const;
     // The loader's timer at this interval (0: whenever the program is free).
     void SetLoaderInterval(UINT milliseconds);
 

@@ -121,7 +121,7 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath)
 ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* root, std::int16_t stored_cx,
                                    std::int16_t stored_cy, std::int16_t box_cx, std::int16_t box_cy, DWORD rop,
                                    std::int16_t write_cache, std::int16_t exact_size, std::int16_t* fromCacheOut,
-                                   const char* shared_root, double pixel_ratio)
+                                   const char* shared_root, double pixel_ratio, std::int16_t photo_cd_resolution)
 {
     ThumbnailPicture::InitMembers();
     pixelRatio = pixel_ratio > 0.0 ? pixel_ratio : 1.0;
@@ -134,6 +134,7 @@ ThumbnailPicture::ThumbnailPicture(HWND owner, const char* path, const char* roo
     boxCy = box_cy;
     writeCache = write_cache;
     exactSize = exact_size;
+    photoCdResolution = photo_cd_resolution;
     // The picture is kept as its DIB and device bitmap; the reader's packed copy would only
     // double the memory of every thumbnail held.
     freeAfterLoad = 1;

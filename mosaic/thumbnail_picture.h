@@ -31,27 +31,34 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath);
 
 // The version of the cache files this program writes, in the bfReserved1 field of their
 // file header (which BMP readers ignore): 1 holds the picture upright, in the orientation
-// its file records. A cache file of a lower version is made again when it is read. The
-// bfReserved2 field holds the device pixel ratio the copy was made for, in hundredths (0,
-// as older copies have it, counts as 1).
-inline constexpr std::uint16_t kThumbnailCacheVersion = 1;
+// its file records; 2 also holds it in sRGB, converted by the picture's colour profile. A
+// cache file of a lower version is made again when it is read. The bfReserved2 field holds
+// the device pixel ratio the copy was made for, in hundredths (0, as older copies have it,
+// counts as 1).
+inline constexpr std::uint16_t kThumbnailCacheVersion = 2;
 
 // The pixels a thumbnail holds for a stored size on a screen of a device pixel ratio: the
 // stored size times the ratio, rounded up to whole pixels (80 at 2 holds 160).
 int StoredPixels(int stored, double pixelRatio);
 
+// The Photo CD resolution thumbnails are made from, wherever they are made: the smallest.
+inline constexpr std::int16_t kThumbnailPhotoCdResolution = 0;
+
 class ThumbnailPicture : public CTambFmt2Bmp {
 public:
     // cacheRoot may be null (no cache); fromCacheOut, when given, receives fromCache.
-    // pixelRatio is the device pixel ratio of the screen the thumbnail is shown on.
+    // pixelRatio is the device pixel ratio of the screen the thumbnail is shown on. Photo CD
+    // files are read at photoCdResolution: thumbnails at the smallest, a picture shown at full
+    // size at the resolution its maker keeps.
     ThumbnailPicture(HWND owner, const char* path, const char* cacheRoot, std::int16_t storedCx,
                      std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
                      std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr,
-                     const char* sharedRoot = nullptr, double pixelRatio = 1.0);
+                     const char* sharedRoot = nullptr, double pixelRatio = 1.0,
+                     std::int16_t photoCdResolution = kThumbnailPhotoCdResolution);
     ~ThumbnailPicture() override;
 
     // A thumbnail made away from the window thread: no owner window, no device bitmap, the
-    // Photo CD resolution of the caller instead of the module's setting. Only for the types
+    // Photo CD resolution of the caller. Only for the types
     // that need no drawing (MakesWithoutWindow); the others come out invalid.
     static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
                                                           std::int16_t storedCx, std::int16_t storedCy,

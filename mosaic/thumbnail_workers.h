@@ -24,7 +24,7 @@ struct ThumbnailJob {
     std::string cacheRoot; // empty: no cache
     std::int16_t storedCx = -1;
     std::int16_t storedCy = -1;
-    std::int16_t photoCdResolution = 0; // taken on the window thread when the job is queued
+    std::int16_t photoCdResolution = kThumbnailPhotoCdResolution; // as the loader reads thumbnails
     std::string sharedRoot;             // the desktop's shared thumbnails; empty: not used
     double pixelRatio = 1.0;            // the device pixel ratio of the screen it is shown on
 };

@@ -119,7 +119,14 @@ DWORD BitmapFile::ImageSizeFor(LONG pixelsWide, LONG pixelsHigh, DWORD* stride) 
 
 int BitmapFile::CreateBlank(int newWidth, int newHeight, int newBitCount, bool makeDdb)
 {
-    if (newWidth < 8 || newHeight < 1 || newWidth > INT16_MAX || newHeight > INT16_MAX ||
+    if (newWidth < 8)
+        return 0;
+    return CreateBlankOfAnyWidth(newWidth, newHeight, newBitCount, makeDdb);
+}
+
+int BitmapFile::CreateBlankOfAnyWidth(int newWidth, int newHeight, int newBitCount, bool makeDdb)
+{
+    if (newWidth < 1 || newHeight < 1 || newWidth > INT16_MAX || newHeight > INT16_MAX ||
         !IsSupportedDepth(newBitCount))
         return 0;
     ReleaseImage();

@@ -35,6 +35,9 @@ public:
     // A new zero-filled picture in BMP form; 1 made, 0 failed (narrower than 8 pixels, lower
     // than 1, or no memory). The previous image, if any, is released.
     int CreateBlank(int newWidth, int newHeight, int newBitCount, bool makeDdb);
+    // CreateBlank without its 8-pixel minimum, for a picture read from a file, which may
+    // be as narrow as one pixel.
+    int CreateBlankOfAnyWidth(int newWidth, int newHeight, int newBitCount, bool makeDdb);
     // Image size of width × height pixels at bitCount (0 for another depth, a size beyond
     // the block limit, or when not valid); the row stride goes to *stride.
     DWORD ImageSizeFor(LONG pixelsWide, LONG pixelsHigh, DWORD* stride) const;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "codecs/photo_cd.h"
 #include "dib/dib_header.h"
 #include "dib/dib_orientation.h"
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
 #include "picture/compressor_input.h"
+#include "picture/export_options.h"
 #include "picture/formats.h"
 #include "picture/icon_file.h"
 #include "picture/jpeg_picture.h"
@@ -17,7 +19,6 @@ namespace {
 ReadRequest RequestOf(const CTambFmt2Bmp& picture)
 {
     ReadRequest request;
-    request.askPhotoCdSize = picture.askPhotoCdSize;
     request.photoCdResolution = picture.photoCdResolution;
     request.thumbnailCx = picture.thumbnailCx;
     request.thumbnailCy = picture.thumbnailCy;
@@ -60,7 +61,7 @@ void CTambFmt2Bmp::InitMembers()
     CMeta2Bmp::InitMembers();
     freeAfterLoad = 0;
     askPhotoCdSize = 0;
-    photoCdResolution = -1;
+    photoCdResolution = kPhotoCdSmallest;
     thumbnailCx = thumbnailCy = 0;
     packedDib.Free();
     readFormat = nullptr;
@@ -90,6 +91,9 @@ int CTambFmt2Bmp::Load()
             CopyToPackedDib();
         return 1;
     }
+    // A Photo CD file whose resolution the user chooses: the question comes before the read.
+    if (askPhotoCdSize && format == FormatNamed("Photo CD") && format->signature(ReadFileHead(fileName.View())))
+        photoCdResolution = static_cast<std::int16_t>(PhotoCdSizeDialog(fileName.View()));
     // 1, 4. The reader of the format; formats without one give no picture here.
     if (format->read)
         packedDib = format->read(fileName.View(), RequestOf(*this));
@@ -123,8 +127,9 @@ int CTambFmt2Bmp::BuildFromPackedDib(const GlobalBlock& packed)
     const GlobalBlock& dib = expanded ? expanded : packed;
     const WORD b = header->biBitCount;
     const int depth = (b == 1 || b == 4 || b == 8 || b == 24) ? b : 1;
-    // 3. A blank picture of its size and depth.
-    if (!CreateBlank(header->biWidth, header->biHeight, depth, false))
+    // 3. A blank picture of its size and depth; a file's picture may be narrower than the
+    // blank pictures this class makes for drawing.
+    if (!CreateBlankOfAnyWidth(header->biWidth, header->biHeight, depth, false))
         return 0;
     // 4. The colour table, as far as both tables reach.
     const DWORD n = DibColorCount(*header);
@@ -157,10 +162,8 @@ int CTambFmt2Bmp::TurnUpright(int orientation)
     if (NormalOrientation(orientation) == 1 || image.size() <= kBitmapFileHeaderSize)
         return 1;
     GlobalBlock upright = OrientDib(image.bytes().subspan(kBitmapFileHeaderSize), orientation);
-    // A picture that cannot be turned (no memory), or would come out narrower than the
-    // narrowest picture this class makes, is shown as it is stored.
-    const auto header = LoadInfoHeader(upright.bytes());
-    if (!header || header->biWidth < 8)
+    // A picture that cannot be turned (no memory) is shown as it is stored.
+    if (!LoadInfoHeader(upright.bytes()))
         return 1;
     if (!BuildFromPackedDib(upright))
         return 0;
@@ -183,6 +186,12 @@ int CTambFmt2Bmp::CopyToPackedDib()
 
 int CTambFmt2Bmp::Save(const char* target)
 {
+    ExportOptions options;
+    return Save(target, options);
+}
+
+int CTambFmt2Bmp::Save(const char* target, ExportOptions& options)
+{
     // 1, 2. Only a loaded picture; an icon only as a JPEG (over white where it is
     // transparent), as no other writer takes its image.
     if (!valid)
@@ -192,7 +201,7 @@ int CTambFmt2Bmp::Save(const char* target)
     if (source && source->type == PictureType::kIcon) {
         CompressorImage icon;
         const bool toJpeg = format && format->writer == Writer::kJpegCompressor;
-        return toJpeg && ReadIconInput(packedDib.bytes(), icon) && WriteJpegFile(icon, target) == 1 ? 1 : 6;
+        return toJpeg && ReadIconInput(packedDib.bytes(), icon) && WriteJpegFile(icon, target, options.jpeg.quality) == 1 ? 1 : 6;
     }
     // 3. Write through the writer of the target's format.
     bool written = false;
@@ -201,10 +210,10 @@ int CTambFmt2Bmp::Save(const char* target)
         written = BitmapFile::Save(target) == 1;
         break;
     case Writer::kJpegCompressor:
-        written = CJpegGroup2Bmp::Save(target) == 1;
+        written = CJpegGroup2Bmp::Save(target, options.jpeg.quality) == 1;
         break;
     case Writer::kPackedDib:
-        written = packedDib && format->write && format->write(target, packedDib) == 1;
+        written = packedDib && format->write && format->write(target, packedDib, options) == 1;
         break;
     case Writer::kNone:
         break;

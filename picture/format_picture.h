@@ -20,8 +20,10 @@ public:
     void InitMembers() override;
     // 1 loaded, 0 failed.
     int Load() override;
-    // 1 written, 6 failed, 0 when nothing is loaded.
+    // 1 written, 6 failed, 0 when nothing is loaded. Writes with the export's options (whose
+    // writers record in them what they record); without them, as the export dialogs open.
     int Save(const char* target) override;
+    int Save(const char* target, ExportOptions& options);
 
     // Makes the picture from a packed DIB (40-byte header; RLE rows are expanded); 1 or 0.
     int BuildFromPackedDib(const GlobalBlock& packed);
@@ -34,10 +36,11 @@ public:
     int TurnUpright(int orientation);
 
     std::int16_t freeAfterLoad = 0;
+    // 1: Load asks the user for the resolution of a Photo CD file first (on the window thread;
+    // the answer becomes photoCdResolution).
     std::int16_t askPhotoCdSize = 0;
-    // The Photo CD resolution this picture reads; -1 the module's setting (and its dialog).
-    // A picture made on a background thread carries its own copy.
-    std::int16_t photoCdResolution = -1;
+    // The Photo CD resolution this picture reads: the smallest unless its maker says otherwise.
+    std::int16_t photoCdResolution = 0;
     // Thumbnails only: the box a reader may decode a smaller preview for (one that still
     // covers it); 0, 0 reads the full picture.
     std::int16_t thumbnailCx = 0;

@@ -17,6 +17,7 @@
 #include "codecs/tiff_writer.h"
 #include "codecs/webp_codec.h"
 #include "dib/bmp_file.h"
+#include "picture/export_options.h"
 #include "picture/jpeg_export_dialog.h"
 #include "picture/raw_picture.h"
 #include "platform/kernel/file_io.h"
@@ -137,9 +138,7 @@ GlobalBlock ByPath(std::string_view path, const ReadRequest&)
 
 GlobalBlock ReadPhotoCd(std::string_view path, const ReadRequest& request)
 {
-    if (request.photoCdResolution >= 0)
-        return ReadPhotoCdFileAt(path, request.photoCdResolution);
-    return ReadPhotoCdFile(path, request.askPhotoCdSize);
+    return ReadPhotoCdFile(path, request.photoCdResolution);
 }
 
 // HEIF and AVIF files may carry a thumbnail image that a thumbnail is read from.
@@ -148,11 +147,60 @@ GlobalBlock ReadHeif(std::string_view path, const ReadRequest& request)
     return ReadHeifFile(path, {request.thumbnailCx, request.thumbnailCy});
 }
 
-// An options dialog of the codecs, which find their resources themselves.
-template <int (*Dialog)()>
-int WithoutInstance(HINSTANCE)
+// Writers: the codecs' entry points with their part of the export's options.
+
+template <int (*Write)(std::string_view, const GlobalBlock&)>
+int WithoutOptions(std::string_view path, const GlobalBlock& packedDib, ExportOptions&)
 {
-    return Dialog();
+    return Write(path, packedDib);
+}
+
+int WriteGif(std::string_view path, const GlobalBlock& packedDib, ExportOptions& options)
+{
+    return WriteGifFile(path, packedDib, options.gif);
+}
+
+int WritePcx(std::string_view path, const GlobalBlock& packedDib, ExportOptions& options)
+{
+    return WritePcxFile(path, packedDib, options.pcx);
+}
+
+int WriteTiff(std::string_view path, const GlobalBlock& packedDib, ExportOptions& options)
+{
+    return WriteTiffFile(path, packedDib, options.tiff);
+}
+
+// Options dialogs: the codecs' dialogs find their resources themselves and show the depth the
+// last export recorded; what OK chose holds for the export that follows.
+
+template <typename Settings>
+int Keep(const OptionsChoice<Settings>& choice, Settings& kept)
+{
+    if (choice.result != 0)
+        kept = choice.settings;
+    return choice.result;
+}
+
+int AskGifOptions(HINSTANCE, ExportOptions& options)
+{
+    return Keep(GifExportDialog(), options.gif);
+}
+
+int AskPcxOptions(HINSTANCE, ExportOptions& options)
+{
+    return Keep(PcxExportDialog(options.pcx.depth), options.pcx);
+}
+
+int AskTiffOptions(HINSTANCE, ExportOptions& options)
+{
+    return Keep(TiffExportDialog(options.tiff.depth), options.tiff);
+}
+
+// The dialog's quality becomes the export's, 0 when it was cancelled.
+int AskJpegOptions(HINSTANCE instance, ExportOptions& options)
+{
+    options.jpeg.quality = JpegExportDialog(instance, options.jpeg.dialogQuality);
+    return options.jpeg.quality;
 }
 
 constexpr std::string_view kBmpExtensions[] = {".BMP"};
@@ -182,29 +230,29 @@ const PictureFormat kFormats[] = {
     // shows them as files of no picture type.
     {.name = "TMB", .extensions = kCacheExtensions, .type = PictureType::kOther, .read = ByPath<ReadBmpFile>},
     {.name = "GIF", .extensions = kGifExtensions, .type = PictureType::kGif, .signature = IsGif,
-     .read = ByPath<ReadGifFile>, .writer = Writer::kPackedDib, .write = WriteGifFile,
-     .options = WithoutInstance<GifExportDialog>, .onWorkerThread = true},
+     .read = ByPath<ReadGifFile>, .writer = Writer::kPackedDib, .write = WriteGif,
+     .options = AskGifOptions, .onWorkerThread = true},
     {.name = "QLB", .extensions = kQlbExtensions, .type = PictureType::kQlb, .signature = IsQlb,
      .onWorkerThread = true},
     {.name = "JPEG", .extensions = kJpegExtensions, .type = PictureType::kJpeg, .signature = IsJpeg,
-     .writer = Writer::kJpegCompressor, .options = JpegExportDialog, .orientation = JpegOrientation,
+     .writer = Writer::kJpegCompressor, .options = AskJpegOptions, .orientation = JpegOrientation,
      .onWorkerThread = true},
     {.name = "PCX", .extensions = kPcxExtensions, .type = PictureType::kByDispatcher, .signature = IsPcx,
-     .read = ByPath<ReadPcxFile>, .writer = Writer::kPackedDib, .write = WritePcxFile,
-     .options = WithoutInstance<PcxExportDialog>, .onWorkerThread = true},
+     .read = ByPath<ReadPcxFile>, .writer = Writer::kPackedDib, .write = WritePcx,
+     .options = AskPcxOptions, .onWorkerThread = true},
     // Photo CD files are not written: the writer says so.
     {.name = "Photo CD", .extensions = kPhotoCdExtensions, .type = PictureType::kByDispatcher,
-     .signature = IsPhotoCd, .read = ReadPhotoCd, .writer = Writer::kPackedDib, .write = WritePhotoCdFile,
+     .signature = IsPhotoCd, .read = ReadPhotoCd, .writer = Writer::kPackedDib, .write = WithoutOptions<WritePhotoCdFile>,
      .onWorkerThread = true},
     {.name = "TIFF", .extensions = kTiffExtensions, .type = PictureType::kByDispatcher, .signature = IsTiff,
-     .read = ByPath<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiffFile,
-     .options = WithoutInstance<TiffExportDialog>, .orientation = TiffOrientation, .onWorkerThread = true},
+     .read = ByPath<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiff,
+     .options = AskTiffOptions, .orientation = TiffOrientation, .onWorkerThread = true},
     // Camera RAW files, read only through libraw. Most of them are TIFF files too: their
     // extension picks this row; a TIFF file under another name is read as TIFF, the row before.
     {.name = "RAW", .extensions = kRawExtensions, .type = PictureType::kByDispatcher, .signature = IsRaw,
      .read = ReadRawPicture, .onWorkerThread = true},
     {.name = "PNG", .extensions = kPngExtensions, .type = PictureType::kByDispatcher, .signature = IsPng,
-     .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WritePngFile,
+     .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WithoutOptions<WritePngFile>,
      .orientation = PngOrientation, .onWorkerThread = true},
     {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
      .read = ByPath<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},

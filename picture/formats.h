@@ -26,10 +26,11 @@ enum class PictureType : std::int16_t {
     kOther = 8, // no reader: the program's document icon
 };
 
+struct ExportOptions;
+
 // What a packed-DIB reader is told besides the path.
 struct ReadRequest {
-    std::int16_t askPhotoCdSize = 0;     // 1: the user picks the Photo CD resolution first
-    std::int16_t photoCdResolution = -1; // the Photo CD resolution; -1 the module's setting
+    std::int16_t photoCdResolution = 0; // the Photo CD resolution read (0 to 2)
     // The box a thumbnail is made for (a reader may deliver a smaller preview that still
     // covers it); 0, 0 for the full picture.
     std::int16_t thumbnailCx = 0;
@@ -38,10 +39,12 @@ struct ReadRequest {
 
 // The packed DIB of the file (40-byte header, colour table, bottom-up rows), or an empty block.
 using PackedDibReader = GlobalBlock (*)(std::string_view path, const ReadRequest& request);
-// 1 written, 0 failed; the DIB is neither changed nor freed.
-using PackedDibWriter = int (*)(std::string_view path, const GlobalBlock& packedDib);
-// The export options of a format; 0 when the user cancelled.
-using OptionsDialog = int (*)(HINSTANCE instance);
+// 1 written, 0 failed; the DIB is neither changed nor freed. The writer takes its format's
+// part of options and records in it what it records (picture/export_options.h).
+using PackedDibWriter = int (*)(std::string_view path, const GlobalBlock& packedDib, ExportOptions& options);
+// Runs the export options dialog of a format; on OK its choice goes into the format's part of
+// options. 0 when the user cancelled.
+using OptionsDialog = int (*)(HINSTANCE instance, ExportOptions& options);
 // The orientation the file records (1 to 8, dib/dib_orientation.h); 1 when it records none.
 using OrientationReader = int (*)(std::string_view path);
 // Whether the first bytes of a file (as many as the file has, up to kSignatureBytes) are this

@@ -1,15 +1,12 @@
 #include "picture/gif_decode.h"
 
+#include "codecs/gif_interlace.h"
 #include "platform/user/dialogs/message_box.h"
 
 namespace {
 
 constexpr std::array<std::uint16_t, 13> kMasks = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F, 0x003F,
                                                   0x007F, 0x00FF, 0x01FF, 0x03FF, 0x07FF, 0x0FFF};
-
-// Start rows and steps of the four interlace passes.
-constexpr std::array<int, 4> kPassStart = {0, 4, 2, 1};
-constexpr std::array<int, 4> kPassStep = {8, 8, 4, 2};
 
 constexpr int kMaxCodeSize = 12;
 constexpr int kTableSize = 4096;
@@ -89,18 +86,11 @@ void CGifDecode::WriteRow()
 
 void CGifDecode::Reorder()
 {
-    int pass = 0;
-    int r = 0;
-    for (int i = 0; i < height_; ++i) {
-        std::copy_n(scratch_.data() + std::size_t{stride_} * static_cast<std::size_t>(i), stride_,
+    // Picture row r (from the top) is the stream's row placeOf[r].
+    const std::vector<std::uint32_t> placeOf = GifInterlaceMap(static_cast<std::uint32_t>(height_));
+    for (int r = 0; r < height_; ++r)
+        std::copy_n(scratch_.data() + std::size_t{stride_} * placeOf[static_cast<std::size_t>(r)], stride_,
                     pixels_.data() + std::size_t{stride_} * static_cast<std::size_t>(height_ - r - 1));
-        r += kPassStep[static_cast<std::size_t>(pass)];
-        while (r >= height_) {
-            if (++pass == 4)
-                return;
-            r = kPassStart[static_cast<std::size_t>(pass)];
-        }
-    }
 }
 
 int CGifDecode::Decode()

@@ -148,7 +148,7 @@ bool CGif2Bmp::Parse(ByteReader& in)
     const int depth = DepthForTableBits(tableBits);
     if (!LzwCanFill(in.remaining(), std::uint64_t(std::uint16_t(imageWidth)) * std::uint16_t(imageHeight)))
         return false;
-    if (!CreateBlank(static_cast<std::uint16_t>(imageWidth), static_cast<std::uint16_t>(imageHeight), depth, false))
+    if (!CreateBlankOfAnyWidth(static_cast<std::uint16_t>(imageWidth), static_cast<std::uint16_t>(imageHeight), depth, false))
         return false;
     ImageSizeFor(width, height, &rowStride);
     // 9. Colour table.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "picture/jpeg_picture.h"
 #include "platform/user/dialogs/dialog.h"
 #include "platform/user/dialogs/dialog_messages.h"
 #include "platform/user/scroll_bar.h"
@@ -12,13 +11,13 @@
 
 namespace {
 
-void ShowQuality(HWND dialog)
+void ShowQuality(HWND dialog, int dialogQuality)
 {
     SetScrollPos(GetDlgItem(dialog, kJpegQualityBar), SB_CTL, dialogQuality, TRUE);
     SetDlgItemInt(dialog, kJpegQualityNumber, static_cast<UINT>(dialogQuality), FALSE);
 }
 
-BOOL JpegExportProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+BOOL JpegExportProcedure(HWND dialog, UINT message, WPARAM wParam, int& dialogQuality)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -31,7 +30,7 @@ BOOL JpegExportProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         if (code == SB_ENDSCROLL)
             return TRUE;
         dialogQuality = ScrolledQuality(dialogQuality, code, HIWORD(wParam));
-        ShowQuality(dialog);
+        ShowQuality(dialog, dialogQuality);
         return TRUE;
     }
     case WM_COMMAND:
@@ -82,10 +81,11 @@ int ScrolledQuality(int quality, WORD code, int thumb)
     return std::clamp(quality, 1, 100);
 }
 
-int JpegExportDialog(HINSTANCE)
+int JpegExportDialog(HINSTANCE, int& dialogQuality)
 {
-    exportQuality = DialogBox(kJpegExportDialog, GetFocus(), JpegExportProcedure);
-    if (exportQuality < 0)
-        exportQuality = 0;
-    return exportQuality;
+    const int quality =
+        DialogBox(kJpegExportDialog, GetFocus(), [&dialogQuality](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+            return JpegExportProcedure(dialog, message, wParam, dialogQuality);
+        });
+    return quality < 0 ? 0 : quality;
 }

@@ -2,9 +2,10 @@
 #pragma once
 #include "platform/kernel/win_types.h"
 
-// Runs the dialog, owned by the window with the focus; the chosen quality (1 to 100) becomes
-// exportQuality and is returned, 0 when the dialog was cancelled.
-int JpegExportDialog(HINSTANCE instance);
+// Runs the dialog, owned by the window with the focus, showing and editing dialogQuality (which
+// the caller keeps from one use of the dialog to the next); the chosen quality (1 to 100) is
+// returned, 0 when the dialog was cancelled.
+int JpegExportDialog(HINSTANCE instance, int& dialogQuality);
 
 // The quality after a scroll code of the bar (thumb: the position of SB_THUMBPOSITION and
 // SB_THUMBTRACK), kept within 1 to 100.

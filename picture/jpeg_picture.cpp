@@ -6,20 +6,21 @@
 #include <unistd.h>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "codecs/colour_profile.h"
 #include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "picture/compressor_input.h"
+#include "picture/export_options.h"
 #include "picture/formats.h"
+#include "picture/jpeg_icc_profile.h"
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
-
-int dialogQuality = 100;
-int exportQuality = 0;
 
 namespace {
 
@@ -206,6 +207,9 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpBack;
     errors.pub.output_message = DiscardMessage;
+    // The embedded colour profile and its conversion live outside the jump's reach.
+    std::vector<std::uint8_t> profile;
+    SrgbConversion inkProfile;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -221,7 +225,9 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         jpeg_stdio_src(&cinfo, file);
     else
         jpeg_mem_src(&cinfo, memory.data(), static_cast<unsigned long>(memory.size()));
+    KeepJpegIccMarkers(cinfo);
     jpeg_read_header(&cinfo, TRUE);
+    profile = JpegIccProfile(cinfo);
     fileWidth = static_cast<std::int32_t>(cinfo.image_width);
     fileHeight = static_cast<std::int32_t>(cinfo.image_height);
     if (scaleBoxCx > 0 && scaleBoxCy > 0) {
@@ -249,8 +255,8 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     const bool rgb = cinfo.out_color_space == JCS_EXT_BGR && cinfo.output_components == 3;
     const bool fourInks = cmyk && cinfo.output_components == 4;
     if ((!grey && !rgb && !fourInks) || cinfo.output_width > INT16_MAX || cinfo.output_height > INT16_MAX ||
-        !CreateBlank(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), grey ? 8 : 24,
-                     false)) {
+        !CreateBlankOfAnyWidth(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+                               grey ? 8 : 24, false)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -270,6 +276,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         inks = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                           cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
     const bool inverted = cinfo.saw_Adobe_marker != 0;
+    // Inks with a profile go through it (a YCCK file's inks come out of the library in the
+    // same inverted form as Adobe's CMYK); without one they are plainly inverted.
+    if (fourInks)
+        inkProfile = SrgbConversion::From(profile, inverted ? ProfileSamples::kInvertedCmyk : ProfileSamples::kCmyk);
 
     // 6. Scanlines top down into the bottom-up rows: the first scanline is the top row.
     const std::size_t rowWidth = cinfo.output_width;
@@ -282,6 +292,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         }
         jpeg_read_scanlines(&cinfo, inks, 1);
         const JSAMPLE* source = inks[0];
+        if (inkProfile) {
+            inkProfile.ToBgr(source, destination, rowWidth);
+            continue;
+        }
         for (std::size_t x = 0; x < rowWidth; ++x) {
             std::uint8_t c[3];
             CmykToRgb(source + 4 * x, c, inverted);
@@ -291,6 +305,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         }
     }
 
+    // Colour and grey pictures with a profile are shown in sRGB.
+    if (!fourInks)
+        ConvertDibToSrgb({info, infoBytes}, profile);
+
     // 7. Device bitmap (unless deferred), then the library is done.
     CreateDdb(OffBits());
     jpeg_finish_decompress(&cinfo);
@@ -299,6 +317,11 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
 }
 
 int CJpegGroup2Bmp::Save(const char* target)
+{
+    return Save(target, JpegExportSettings{}.quality);
+}
+
+int CJpegGroup2Bmp::Save(const char* target, int quality)
 {
     // 1, 2. Only a loaded picture, and only to a .JPG target.
     const PictureFormat* targetFormat = target ? FormatOfPath(target) : nullptr;
@@ -321,14 +344,14 @@ int CJpegGroup2Bmp::Save(const char* target)
         return 6;
     }
     // 5, 6. Run the compressor; its failure is the export failure.
-    return WriteJpegFile(source, target);
+    return WriteJpegFile(source, target, quality);
 }
 
-int WriteJpegFile(CompressorImage& source, const char* target)
+int WriteJpegFile(CompressorImage& source, const char* target, int quality)
 {
     // 3. The argument vector of the front end; its input is already read.
-    const std::string quality = std::to_string(exportQuality);
+    const std::string qualityText = std::to_string(quality);
     // The name follows "--", so that no file name can be taken for a switch.
-    const char* argv[] = {"cjpeg", "-quality", quality.c_str(), "--", target};
+    const char* argv[] = {"cjpeg", "-quality", qualityText.c_str(), "--", target};
     return RunJpegCompressorOn(source, 5, argv) ? 1 : 6;
 }

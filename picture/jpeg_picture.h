@@ -1,7 +1,7 @@
 // CJpegGroup2Bmp: JPEG pictures. Load decodes with libjpeg straight into the BMP file image
 // (8-bit grey or 24-bit colour); Save converts the picture's source file on disk (a BMP or
 // GIF file the front end reads), or else the picture in memory, with the JPEG compression
-// front end at the quality of the export dialog.
+// front end at the quality the export dialog chose.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,11 +12,6 @@
 struct jpeg_decompress_struct;
 struct CompressorImage;
 
-// The quality the JPEG export dialog shows and edits, and the one the last dialog returned,
-// which every Save uses. Both live while the program runs and are not stored.
-extern int dialogQuality;
-extern int exportQuality;
-
 class CJpegGroup2Bmp : public CQuillonBitmap {
 public:
     CJpegGroup2Bmp();
@@ -26,8 +21,9 @@ public:
     std::int32_t SetClassInfo() override;
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
-    // 1 written, 6 failed.
+    // 1 written, 6 failed. Without a quality, at the one an export has before its dialog ran.
     int Save(const char* target) override;
+    int Save(const char* target, int quality);
     int Load() override;
     // Decodes a JPEG held in memory (a camera's preview) as Load decodes a file; 1 or 0.
     int LoadFromBytes(std::span<const std::uint8_t> bytes);
@@ -55,6 +51,6 @@ int JpegThumbnailScale(std::int64_t width, std::int64_t height, int boxCx, int b
 // directory search of this platform finds "photo.Jpg" for "*.jpg").
 bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions);
 
-// Compresses rows already read into target at exportQuality through the compression front
-// end; 1 written, 6 failed.
-int WriteJpegFile(CompressorImage& source, const char* target);
+// Compresses rows already read into target at quality through the compression front end; 1
+// written, 6 failed.
+int WriteJpegFile(CompressorImage& source, const char* target, int quality);

@@ -104,7 +104,7 @@ bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data)
         MessageBox(hwnd, "Error on decoding QLB - file", kCaption, MB_OK);
         return false;
     }
-    if (!CreateBlank(static_cast<std::uint16_t>(*fileWidth), static_cast<std::uint16_t>(*fileHeight), depth, false))
+    if (!CreateBlankOfAnyWidth(static_cast<std::uint16_t>(*fileWidth), static_cast<std::uint16_t>(*fileHeight), depth, false))
         return false;
     ImageSizeFor(width, height, &rowStride);
     // 5. Colour table.

@@ -10,13 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "codecs/gif_codec.h"
-#include "codecs/pcx_codec.h"
-#include "codecs/photo_cd.h"
-#include "codecs/tiff_writer.h"
 #include "mosaic/decoder_pool.h"
 #include "mosaic/export_loop.h"
-#include "picture/jpeg_picture.h"
+#include "picture/export_options.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/memory_trim.h"
 #include "platform/kernel/paths.h"
@@ -29,13 +25,10 @@ constexpr std::string_view kFormats[] = {"bmp", "jpg", "gif", "pcx", "tif", "png
 struct ExportRequest {
     std::string format;
     std::optional<std::string> into;
-    int quality = 0;
     std::vector<std::string> files;
     bool help = false;
-    // The codecs' options start as their dialogs open.
-    GifExportSettings gif;
-    PcxExportSettings pcx;
-    TiffExportSettings tiff;
+    // The writers' options start as their dialogs open.
+    ExportOptions options;
     int photoCdResolution = 2;
     int jobs = 0; // 0: one per online core
 };
@@ -61,7 +54,7 @@ void PrintExportUsage(std::FILE* out)
                  "Photo CD sources:  --pcd-resolution 0|1|2  Base/16, Base/4 or Base (default 2)\n"
                  "  --jobs N      pictures converted at once, on N threads (default: the number of cores)\n"
                  "  --help        show this text\n",
-                 dialogQuality);
+                 JpegExportSettings{}.dialogQuality);
 }
 
 namespace {
@@ -99,25 +92,25 @@ bool ParseCodecOption(std::string_view arg, int& i, int argc, char** argv, Expor
 {
     auto value = [&]() -> std::string_view { return ++i < argc ? std::string_view(argv[i]) : std::string_view(); };
     if (arg == "--gif89")
-        request.gif.version = 89;
+        request.options.gif.version = 89;
     else if (arg == "--local-table")
-        request.gif.globalColourTable = 0;
+        request.options.gif.globalColourTable = 0;
     else if (arg == "--interlaced")
-        request.gif.interlaced = 1;
+        request.options.gif.interlaced = 1;
     else if (arg == "--colour")
-        request.gif.grayscale = 0;
+        request.options.gif.grayscale = 0;
     else if (arg == "--no-rle")
-        request.pcx.rle = 0;
+        request.options.pcx.rle = 0;
     else if (arg == "--compression") {
         const auto compression = ParseCompression(value());
         if (!compression)
             return false;
-        request.tiff.compression = *compression;
+        request.options.tiff.compression = *compression;
     } else if (arg == "--strip-size") {
         const auto size = ParseNumber(value(), 1000000);
         if (!size)
             return false;
-        request.tiff.stripSize = *size;
+        request.options.tiff.stripSize = *size;
     } else if (arg == "--jobs") {
         const auto jobs = ParseNumber(value(), kMaxJobs);
         if (!jobs || *jobs < 1)
@@ -138,13 +131,7 @@ bool ParseCodecOption(std::string_view arg, int& i, int argc, char** argv, Expor
 std::optional<ExportRequest> ParseCommandLine(int argc, char** argv)
 {
     ExportRequest request;
-    request.quality = dialogQuality;
-    ResetGifExportOptions();
-    ResetPcxExportOptions();
-    ResetTiffExportOptions();
-    request.gif = GifExportOptions;
-    request.pcx = PcxExportOptions;
-    request.tiff = TiffExportOptions;
+    request.options.jpeg.quality = request.options.jpeg.dialogQuality;
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -162,7 +149,7 @@ std::optional<ExportRequest> ParseCommandLine(int argc, char** argv)
             const auto quality = ++i < argc ? ParseQuality(argv[i]) : std::nullopt;
             if (!quality)
                 return std::nullopt;
-            request.quality = *quality;
+            request.options.jpeg.quality = *quality;
         } else if (!optionsEnded && arg.starts_with("--")) {
             if (!ParseCodecOption(arg, i, argc, argv, request))
                 return std::nullopt;
@@ -233,7 +220,7 @@ bool ExportFiles(const ExportRequest& request)
         jobs.push_back({std::move(source), std::move(target)});
     }
     const int threads = request.jobs ? request.jobs : OnlineCores(kMaxJobs);
-    const int written = ExportJobs(jobs, reading, threads, reporter).written;
+    const int written = ExportJobs(jobs, reading, request.options, threads, reporter).written;
     return written == static_cast<int>(jobs.size());
 }
 
@@ -257,11 +244,6 @@ int RunBatchExport(int argc, char** argv)
     }
     const BatchSession session(argv[0]);
 
-    exportQuality = request->quality;
-    GifExportOptions = request->gif;
-    PcxExportOptions = request->pcx;
-    TiffExportOptions = request->tiff;
-    SetPhotoCdResolution(request->photoCdResolution);
     ReuseLargeBlocks();
     const bool all = ExportFiles(*request);
     std::fflush(stdout);

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "codecs/photo_cd.h"
 #include "mosaic/thumbnail_maker.h"
 #include "mosaic/thumbnail_picture.h"
 #include "mosaic/thumbnail_workers.h"
@@ -36,10 +35,25 @@ struct ThumbnailsRequest {
     int boxCx = 0; // 0: the stored size of the settings
     int boxCy = 0;
     int jobs = 0; // 0: one per online core
+    // The device pixel ratio of the screen the thumbnails are for: the cache files hold the
+    // stored size times it, as the program makes them on such a screen.
+    double pixelRatio = 1.0;
     bool help = false;
 };
 
 constexpr int kMaxJobs = 256;
+constexpr double kLargestPixelRatio = 8.0;
+
+// A ratio of --scale: a decimal number from 1 to 8.
+std::optional<double> ParsePixelRatio(std::string_view text)
+{
+    const std::string copy(text);
+    char* end = nullptr;
+    const double ratio = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !(ratio >= 1.0 && ratio <= kLargestPixelRatio))
+        return std::nullopt;
+    return ratio;
+}
 
 struct Tally {
     int made = 0;
@@ -54,9 +68,11 @@ struct Tally {
 void PrintThumbnailsUsage(std::FILE* out)
 {
     std::fprintf(out,
-                 "usage: vellumi --thumbnails DIR [--box WxH] [--start-dir DIR] [--jobs N]\n"
+                 "usage: vellumi --thumbnails DIR [--box WxH] [--scale R] [--start-dir DIR] [--jobs N]\n"
                  "  DIR              the directory whose pictures get thumbnails\n"
                  "  --box WxH        the stored thumbnail size (default: TmbDiscCx x TmbDiscCy of the settings)\n"
+                 "  --scale R        for a screen of device pixel ratio R (1 to 8, default 1): the thumbnails\n"
+                 "                   hold the stored size times R, as the program makes them there\n"
                  "  --start-dir DIR  the start directory whose VELLUMI.INI and TEMP cache are used\n"
                  "                   (default: the working directory)\n"
                  "  --jobs N         pictures decoded at once, on N threads (default: the number of cores)\n"
@@ -91,6 +107,13 @@ std::optional<ThumbnailsRequest> ParseCommandLine(int argc, char** argv)
                 return std::nullopt;
             request.boxCx = box->cx;
             request.boxCy = box->cy;
+        } else if (arg == "--scale") {
+            if (++i >= argc)
+                return std::nullopt;
+            const auto ratio = ParsePixelRatio(argv[i]);
+            if (!ratio)
+                return std::nullopt;
+            request.pixelRatio = *ratio;
         } else if (arg == "--jobs") {
             if (++i >= argc)
                 return std::nullopt;
@@ -144,6 +167,7 @@ struct ThumbnailSizes {
     std::int16_t boxCx;
     std::int16_t boxCy;
     std::string sharedRoot; // the desktop's shared thumbnails; empty: not used
+    double pixelRatio = 1.0;
 };
 
 Outcome OutcomeOf(const ThumbnailPicture& thumbnail, std::int16_t fromCache)
@@ -168,6 +192,7 @@ PictureResult MakeHere(const std::string& path, const ThumbnailSizes& sizes)
     request.boxCx = sizes.boxCx;
     request.boxCy = sizes.boxCy;
     request.sharedRoot = sizes.sharedRoot;
+    request.pixelRatio = sizes.pixelRatio;
     std::int16_t fromCache = 0;
     const auto thumbnail = MakeThumbnail(request, &fromCache);
     return {thumbnail ? OutcomeOf(*thumbnail, fromCache) : Outcome::kFailed, false, {}};
@@ -186,7 +211,8 @@ PictureResult MakeOnWorker(const std::string& path, const ThumbnailSizes& sizes,
     std::int16_t fromCache = 0;
     const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), sizes.cacheRoot.c_str(), sizes.storedCx,
                                                           sizes.storedCy, photoCdResolution, &fromCache,
-                                                          sizes.sharedRoot.empty() ? nullptr : sizes.sharedRoot.c_str());
+                                                          sizes.sharedRoot.empty() ? nullptr : sizes.sharedRoot.c_str(),
+                                                          sizes.pixelRatio);
     result.outcome = thumbnail ? OutcomeOf(*thumbnail, fromCache) : Outcome::kFailed;
     result.messages = capture.Take();
     return result;
@@ -203,7 +229,6 @@ void ForEachThumbnail(const std::vector<std::string>& pictures, const ThumbnailS
             report(path, MakeHere(path, sizes));
         return;
     }
-    const std::int16_t photoCdResolution = PhotoCdResolution;
 
     std::vector<PictureResult> results(pictures.size());
     std::vector<bool> finished(pictures.size(), false);
@@ -216,7 +241,7 @@ void ForEachThumbnail(const std::vector<std::string>& pictures, const ThumbnailS
         for (std::size_t w = 0; w < count; ++w)
             workers.emplace_back([&] {
                 for (std::size_t i = next++; i < pictures.size(); i = next++) {
-                    PictureResult result = MakeOnWorker(pictures[i], sizes, photoCdResolution);
+                    PictureResult result = MakeOnWorker(pictures[i], sizes, kThumbnailPhotoCdResolution);
                     const std::lock_guard lock(mutex);
                     results[i] = std::move(result);
                     finished[i] = true;
@@ -278,7 +303,8 @@ int RunBatchThumbnails(int argc, char** argv)
     const bool progress = ::isatty(STDERR_FILENO) != 0;
     const ThumbnailSizes sizes{settings.cacheDir.GetText(), static_cast<std::int16_t>(storedCx),
                                static_cast<std::int16_t>(storedCy), static_cast<std::int16_t>(settings.tmbCx),
-                               static_cast<std::int16_t>(settings.tmbCy), SharedThumbnailRootOf(settings)};
+                               static_cast<std::int16_t>(settings.tmbCy), SharedThumbnailRootOf(settings),
+                               request->pixelRatio};
     const int jobs = request->jobs ? request->jobs : OnlineCores(kMaxJobs);
     Tally tally;
     int done = 0;

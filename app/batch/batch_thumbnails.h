@@ -1,5 +1,5 @@
 // Building the thumbnail cache from the command line, without a display:
-//   vellumi --thumbnails DIR [--box WxH] [--start-dir DIR]
+//   vellumi --thumbnails DIR [--box WxH] [--scale R] [--start-dir DIR]
 // Every picture that the directory search "*.*" finds in DIR gets its thumbnail as the
 // mosaic's loader makes it, in the cache of the start directory. Exit status 0, or 2 for a
 // usage error.

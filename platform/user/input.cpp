@@ -150,6 +150,11 @@ bool KeyMessageFilter::eventFilter(QObject* watched, QEvent* event)
     // list may already have closed itself on the key's shortcut check.
     if (widget == nullptr || IsInPopup(*widget))
         return false;
+    // A key in a window of Qt's own, such as a message box over a dialog, is that window's:
+    // it must not reach the dialog the box belongs to (Return would press the dialog's
+    // default button while the box stays open, waiting for a key that never comes).
+    if (dynamic_cast<const WindowFrame*>(widget->window()) == nullptr)
+        return false;
     const HWND hwnd = WindowFromWidget(widget);
     if (hwnd == nullptr)
         return false;

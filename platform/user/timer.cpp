@@ -1,6 +1,7 @@
 #include "platform/user/timer.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -12,6 +13,15 @@
 namespace {
 
 std::map<std::pair<HWND, std::uintptr_t>, TIMERPROC> timerProcs;
+ScopedTimerClock* testClock = nullptr;
+
+void Fire(HWND hwnd, std::uintptr_t id)
+{
+    if (const auto proc = timerProcs.find({hwnd, id}); proc != timerProcs.end())
+        proc->second(hwnd, WM_TIMER, id, GetTickCount());
+    else
+        SendMessage(hwnd, WM_TIMER, id, 0);
+}
 
 } // namespace
 
@@ -24,6 +34,14 @@ std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT milliseconds, TIMERPR
     if (const auto running = w->timers.find(key); running != w->timers.end()) {
         w->client->killTimer(running->second);
         w->timers.erase(running);
+    }
+    if (testClock != nullptr) {
+        testClock->timers_[{hwnd, id}] = {milliseconds, testClock->now_ + std::max<UINT>(milliseconds, 1)};
+        if (proc != nullptr)
+            timerProcs[{hwnd, id}] = proc;
+        else
+            timerProcs.erase({hwnd, id});
+        return id != 0 ? id : 1;
     }
     const int qtTimer = w->client->startTimer(std::chrono::milliseconds(milliseconds), Qt::PreciseTimer);
     if (qtTimer == 0)
@@ -38,6 +56,10 @@ std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT milliseconds, TIMERPR
 
 BOOL KillTimer(HWND hwnd, std::uintptr_t id)
 {
+    if (testClock != nullptr && testClock->timers_.erase({hwnd, id}) != 0) {
+        timerProcs.erase({hwnd, id});
+        return TRUE;
+    }
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return FALSE;
@@ -67,20 +89,52 @@ void DeliverTimer(HWND hwnd, int qtTimerId)
     for (const auto& [id, qtTimer] : w->timers) {
         if (qtTimer != qtTimerId)
             continue;
-        const std::uintptr_t timerId = id;
-        if (const auto proc = timerProcs.find({hwnd, timerId}); proc != timerProcs.end())
-            proc->second(hwnd, WM_TIMER, timerId, GetTickCount());
-        else
-            SendMessage(hwnd, WM_TIMER, timerId, 0);
+        Fire(hwnd, id);
         return;
     }
 }
 
 void KillWindowTimers(HWND hwnd)
 {
+    if (testClock != nullptr)
+        std::erase_if(testClock->timers_, [hwnd](const auto& timer) { return timer.first.first == hwnd; });
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr)
         return;
     while (!w->timers.empty())
         KillTimer(hwnd, w->timers.begin()->first);
+}
+
+ScopedTimerClock::ScopedTimerClock() { testClock = this; }
+
+ScopedTimerClock::~ScopedTimerClock()
+{
+    if (testClock == this)
+        testClock = nullptr;
+}
+
+void ScopedTimerClock::Advance(UINT milliseconds)
+{
+    const std::uint64_t until = now_ + milliseconds;
+    for (;;) {
+        auto next = timers_.end();
+        for (auto t = timers_.begin(); t != timers_.end(); ++t)
+            if (t->second.due <= until && (next == timers_.end() || t->second.due < next->second.due))
+                next = t;
+        if (next == timers_.end())
+            break;
+        const auto [hwnd, id] = next->first;
+        now_ = std::max(now_, next->second.due);
+        next->second.due = now_ + std::max<UINT>(next->second.interval, 1);
+        Fire(hwnd, id); // may restart or kill any timer
+    }
+    now_ = until;
+}
+
+std::optional<UINT> ScopedTimerClock::Interval(HWND hwnd, std::uintptr_t id) const
+{
+    const auto t = timers_.find({hwnd, id});
+    if (t == timers_.end())
+        return std::nullopt;
+    return t->second.interval;
 }

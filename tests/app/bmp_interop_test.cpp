@@ -5,6 +5,7 @@
 #include "codecs/tiff_writer.h"
 #include "mosaic/thumbnail_picture.h"
 #include "picture/bitmap_file.h"
+#include "picture/export_options.h"
 #include "picture/format_picture.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/dialogs/message_box.h"
@@ -64,12 +65,13 @@ std::vector<std::uint8_t> Rle4File()
 
 class BmpInterop : public ::testing::Test {
 protected:
-    void SetUp() override { ResetTiffExportOptions(); }
     ScratchDir dir;
     ScopedMessageBoxHandler boxes{[](const MessageBoxRequest& r) {
         ADD_FAILURE() << "unexpected box: " << r.caption << ": " << r.text;
         return IDOK;
     }};
+
+    ExportOptions options; // as the export dialogs open
 
     // A BMP file made by ImageMagick from a 40 × 30 picture with the given options.
     std::string MadeByImageMagick(const std::string& name, const std::string& options)
@@ -95,7 +97,7 @@ protected:
 
         for (const char* target : {"out.bmp", "out.tif"}) {
             CTambFmt2Bmp exporter(nullptr, nullptr, path.c_str(), SRCCOPY, 0, 0);
-            ASSERT_EQ(exporter.Save((dir / target).c_str()), 1) << what << " to " << target;
+            ASSERT_EQ(exporter.Save((dir / target).c_str(), options), 1) << what << " to " << target;
             const auto exported = ImageMagickPicture(dir / target);
             ASSERT_TRUE(exported) << what << " to " << target;
             EXPECT_TRUE(Near(*exported, *expected, tolerance)) << what << ": exported to " << target;

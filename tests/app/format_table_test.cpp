@@ -14,6 +14,7 @@
 #include "codecs/pcx_codec.h"
 #include "codecs/tiff_writer.h"
 #include "mosaic/thumbnail_picture.h"
+#include "picture/export_options.h"
 #include "picture/format_picture.h"
 #include "picture/formats.h"
 #include "picture/jpeg_picture.h"
@@ -140,16 +141,14 @@ TEST(FormatTable, DispatcherReadsAndWritesEachRow)
     const auto source = Open(dir / "source.bmp");
     ASSERT_EQ(source->valid, 1);
     MessageCount messages;
-    exportQuality = 90;
-    ResetGifExportOptions();
-    ResetPcxExportOptions();
-    ResetTiffExportOptions();
+    ExportOptions options; // as the export dialogs open
+    options.jpeg.quality = 90;
 
     for (const PictureFormat& row : PictureFormats()) {
         SCOPED_TRACE(std::string(row.name));
         const bool readable = row.read != nullptr || row.type == PictureType::kJpeg || row.type == PictureType::kIcon;
         const std::string target = dir / ("written" + Lower(row.extensions.front()));
-        const int saved = source->Save(target.c_str());
+        const int saved = source->Save(target.c_str(), options);
         // Photo CD has a writer that never writes.
         const bool writes = row.writer != Writer::kNone && row.name != "Photo CD";
         EXPECT_EQ(saved, writes ? 1 : 6);
@@ -187,7 +186,7 @@ TEST(FormatTable, JpegCompressorChecksTargetAndSourceByTheRows)
 {
     ScratchDir dir;
     WriteWholeFile(dir / "source.bmp", SmallBmp());
-    exportQuality = 80;
+    const int quality = 80;
     ASSERT_NE(FormatNamed("BMP"), nullptr);
     ASSERT_NE(FormatNamed("GIF"), nullptr);
     for (const PictureFormat& row : PictureFormats()) {
@@ -198,7 +197,7 @@ TEST(FormatTable, JpegCompressorChecksTargetAndSourceByTheRows)
             ASSERT_EQ(picture->valid, 1);
             const std::string target = dir / ("target" + Mixed(row.extensions.back()));
             MessageCount messages;
-            EXPECT_EQ(picture->CJpegGroup2Bmp::Save(target.c_str()), row.writer == Writer::kJpegCompressor ? 1 : 6);
+            EXPECT_EQ(picture->CJpegGroup2Bmp::Save(target.c_str(), quality), row.writer == Writer::kJpegCompressor ? 1 : 6);
             EXPECT_EQ(messages.shown, 0);
         }
         // The source's extension: the same BMP bytes under the row's name.
@@ -208,7 +207,7 @@ TEST(FormatTable, JpegCompressorChecksTargetAndSourceByTheRows)
             std::filesystem::copy_file(dir / "source.bmp", named, std::filesystem::copy_options::overwrite_existing);
             picture->fileName.Assign(named);
             MessageCount messages;
-            EXPECT_EQ(picture->CJpegGroup2Bmp::Save((dir / "out.jpg").c_str()), 1);
+            EXPECT_EQ(picture->CJpegGroup2Bmp::Save((dir / "out.jpg").c_str(), quality), 1);
             EXPECT_EQ(messages.shown, 0);
         }
     }

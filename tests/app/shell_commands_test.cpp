@@ -88,9 +88,9 @@ TEST_F(PathDialogTest, TheProgressBarShowsTheLoadersProgress)
     ScopedDialogScript script([&](HWND dialog) {
         // The loader reports into this dialog once it is shown (WM_SHOWWINDOW comes before
         // the dialog is visible, so the first report is that of the loader's first tick).
-        PumpMessagesUntil([&] { return ProgressDialog() == dialog; });
-        EXPECT_EQ(ProgressDialog(), dialog);
-        DrawProgress(dialog, kPathProgressBar, 50);
+        PumpMessagesUntil([&] { return App().progress.dialog == dialog; });
+        EXPECT_EQ(App().progress.dialog, dialog);
+        DrawProgress(dialog, kPathProgressBar, 50, App().progress);
         const QImage* shown = DialogSurface(GetDlgItem(dialog, kPathProgressBar));
         ASSERT_NE(shown, nullptr);
         blue = 0;

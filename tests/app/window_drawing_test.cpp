@@ -56,6 +56,7 @@ protected:
     static constexpr int kWidth = 50;
     static constexpr int kHeight = 12;
     HWND dialog_ = nullptr;
+    ProgressTarget target_; // the dialog a bar was last drawn in
     HWND control_ = nullptr;
 };
 
@@ -91,32 +92,32 @@ TEST_F(ProgressTest, FillsTheStatedRectanglesAtEachPercentage)
     struct Case { int percent; int bar; };
     constexpr Case kCases[] = {{-1, -1}, {0, 0}, {50, 22}, {100, 45}, {101, -1}};
     for (auto [percent, bar] : kCases) {
-        DrawProgress(dialog_, kProgressId, percent);
+        DrawProgress(dialog_, kProgressId, percent, target_);
         ExpectProgress(bar, std::to_string(percent).c_str());
     }
-    EXPECT_EQ(ProgressDialog(), dialog_);
+    EXPECT_EQ(target_.dialog, dialog_);
 }
 
 TEST_F(ProgressTest, DoesNothingForAHiddenOrClosedDialog)
 {
-    DrawProgress(dialog_, kProgressId, 100);
-    EXPECT_EQ(ProgressDialog(), dialog_);
+    DrawProgress(dialog_, kProgressId, 100, target_);
+    EXPECT_EQ(target_.dialog, dialog_);
 
     // A hidden dialog is neither painted nor remembered.
     HWND hidden = CreateTopLevel(100, 50);
     HWND hiddenControl = Create("TestWindow", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, hidden, kProgressId);
     PumpMessages();
     ShowWindow(hidden, SW_HIDE);
-    DrawProgress(hidden, kProgressId, 0);
+    DrawProgress(hidden, kProgressId, 0, target_);
     EXPECT_EQ(WindowPixel(hiddenControl, 30, 5), kBlue); // the class background, untouched
-    EXPECT_EQ(ProgressDialog(), dialog_);
+    EXPECT_EQ(target_.dialog, dialog_);
 
     // A closed dialog: nothing, and no crash.
     DestroyWindow(dialog_);
     PumpMessages();
-    DrawProgress(dialog_, kProgressId, 50);
-    DrawProgress(nullptr, kProgressId, 50);
-    EXPECT_EQ(ProgressDialog(), dialog_);
+    DrawProgress(dialog_, kProgressId, 50, target_);
+    DrawProgress(nullptr, kProgressId, 50, target_);
+    EXPECT_EQ(target_.dialog, dialog_);
 }
 
 TEST_F(ProgressTest, PaintPanelPaintsARaisedFrameAndTextOnTheGivenContext)

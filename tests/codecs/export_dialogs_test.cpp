@@ -18,7 +18,6 @@ bool Checked(HWND dialog, int id)
 
 TEST(GifExportDialog, OpensWithTheDefaultsWhateverWasChosenBefore)
 {
-    GifExportOptions = {89, 0, 1, 0};
     bool opened[5] = {};
     HWND focus = nullptr;
     HWND ok = nullptr;
@@ -32,14 +31,15 @@ TEST(GifExportDialog, OpensWithTheDefaultsWhateverWasChosenBefore)
         ok = GetDlgItem(dialog, IDOK);
         ClickDlgItem(dialog, IDOK);
     });
-    EXPECT_EQ(GifExportDialog(), 1);
+    const auto choice = GifExportDialog();
+    EXPECT_EQ(choice.result, 1);
     for (bool b : opened)
         EXPECT_TRUE(b);
     EXPECT_EQ(focus, ok);
-    EXPECT_EQ(GifExportOptions.version, 87);
-    EXPECT_EQ(GifExportOptions.globalColourTable, 1);
-    EXPECT_EQ(GifExportOptions.interlaced, 0);
-    EXPECT_EQ(GifExportOptions.grayscale, 1);
+    EXPECT_EQ(choice.settings.version, 87);
+    EXPECT_EQ(choice.settings.globalColourTable, 1);
+    EXPECT_EQ(choice.settings.interlaced, 0);
+    EXPECT_EQ(choice.settings.grayscale, 1);
 }
 
 TEST(GifExportDialog, ClicksToggleTheOptionsAndCancelGivesZero)
@@ -61,17 +61,18 @@ TEST(GifExportDialog, ClicksToggleTheOptionsAndCancelGivesZero)
                 ClickDlgItem(dialog, id);
             ClickDlgItem(dialog, c.end);
         });
-        EXPECT_EQ(GifExportDialog(), c.result);
-        EXPECT_EQ(GifExportOptions.version, c.want.version);
-        EXPECT_EQ(GifExportOptions.globalColourTable, c.want.globalColourTable);
-        EXPECT_EQ(GifExportOptions.interlaced, c.want.interlaced);
-        EXPECT_EQ(GifExportOptions.grayscale, c.want.grayscale);
+        const auto choice = GifExportDialog();
+        EXPECT_EQ(choice.result, c.result);
+        EXPECT_EQ(choice.settings.version, c.want.version);
+        EXPECT_EQ(choice.settings.globalColourTable, c.want.globalColourTable);
+        EXPECT_EQ(choice.settings.interlaced, c.want.interlaced);
+        EXPECT_EQ(choice.settings.grayscale, c.want.grayscale);
     }
 }
 
 TEST(PcxExportDialog, AlwaysOpensWithRleAndShowsTheLastDepth)
 {
-    PcxExportOptions = {3, 0, 24};
+    const int lastDepth = 24; // the caller's, from the last PCX written
     struct Case {
         int click; // 0: none
         int end;
@@ -88,11 +89,12 @@ TEST(PcxExportDialog, AlwaysOpensWithRleAndShowsTheLastDepth)
                 ClickDlgItem(dialog, c.click);
             ClickDlgItem(dialog, c.end);
         });
-        EXPECT_EQ(PcxExportDialog(), c.result);
+        const auto choice = PcxExportDialog(lastDepth);
+        EXPECT_EQ(choice.result, c.result);
         EXPECT_TRUE(rleChecked);
         EXPECT_EQ(depth, "24");
-        EXPECT_EQ(PcxExportOptions.rle, c.rle);
-        EXPECT_EQ(PcxExportOptions.version, 5);
+        EXPECT_EQ(choice.settings.rle, c.rle);
+        EXPECT_EQ(choice.settings.version, 5);
     }
 }
 
@@ -118,7 +120,6 @@ TEST(TiffExportDialog, WorksOnACopyThatOkCopiesBack)
         {16, "R", true, kTiffPackBitsRadio, "5", IDOK, 32773, 5, 1},
     };
     for (const auto& c : cases) {
-        TiffExportOptions = {c.depth, 1, 99};
         std::string depth, tiffClass, strip;
         bool packBits = false, ccitt = false;
         ScopedDialogScript script([&](HWND dialog) {
@@ -132,14 +133,15 @@ TEST(TiffExportDialog, WorksOnACopyThatOkCopiesBack)
             TypeDlgItemText(dialog, kTiffStripSizeEdit, c.stripText);
             ClickDlgItem(dialog, c.end);
         });
-        EXPECT_EQ(TiffExportDialog(), c.result) << c.depth;
+        const auto choice = TiffExportDialog(c.depth);
+        EXPECT_EQ(choice.result, c.result) << c.depth;
         EXPECT_EQ(depth, std::to_string(c.depth));
         EXPECT_EQ(tiffClass, c.tiffClass) << c.depth;
         EXPECT_EQ(strip, "10");
         EXPECT_TRUE(packBits);
         EXPECT_EQ(ccitt, c.ccittEnabled) << c.depth;
-        EXPECT_EQ(TiffExportOptions.compression, c.compression) << c.depth;
-        EXPECT_EQ(TiffExportOptions.stripSize, c.stripSize) << c.depth;
-        EXPECT_EQ(TiffExportOptions.depth, c.depth);
+        EXPECT_EQ(choice.settings.compression, c.compression) << c.depth;
+        EXPECT_EQ(choice.settings.stripSize, c.stripSize) << c.depth;
+        EXPECT_EQ(choice.settings.depth, c.depth);
     }
 }

@@ -156,10 +156,9 @@ TEST(GifLzw, WrittenFilesHoldTheReferenceData)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 indices.push_back(static_cast<std::uint8_t>(PixelValue(dib, x, y)));
-        ResetGifExportOptions();
         {
             MessageLog quiet;
-            ASSERT_EQ(WriteGifFile(dir.Path("w.gif"), dib), 1) << bits;
+            ASSERT_EQ(WriteGifFile(dir.Path("w.gif"), dib, GifExportSettings{}), 1) << bits;
         }
         const Bytes file = ReadBytes(dir.Path("w.gif"));
         const std::size_t dataStart = 13 + 3 * (std::size_t{1} << bits) + 10;

@@ -31,11 +31,12 @@ struct Written {
     int result = 0;
 };
 
-Written Write(const GlobalBlock& dib, const TempDir& dir, const std::string& name = "w.gif")
+Written Write(const GlobalBlock& dib, const TempDir& dir, const GifExportSettings& options,
+              const std::string& name = "w.gif")
 {
     MessageLog log;
     Written w;
-    w.result = WriteGifFile(dir.Path(name), dib);
+    w.result = WriteGifFile(dir.Path(name), dib, options);
     w.file = ReadBytes(dir.Path(name));
     w.messages = log.texts();
     return w;
@@ -57,8 +58,8 @@ void ExpectSameIndicesAndColours(const GlobalBlock& original, const GlobalBlock&
 
 class GifWriter : public ::testing::Test {
 protected:
-    void SetUp() override { ResetGifExportOptions(); }
     TempDir dir;
+    GifExportSettings options; // as the export dialog opens
 };
 
 } // namespace
@@ -78,10 +79,10 @@ TEST_F(GifWriter, DescriptorsAndMinimumCodeSizeFollowTheDepth)
         {1, false, true, 0x00, 0xC0, 2},  {4, false, false, 0x33, 0x83, 4}, {8, false, true, 0x77, 0xC7, 8},
     };
     for (const auto& c : cases) {
-        GifExportOptions.globalColourTable = c.global;
-        GifExportOptions.interlaced = c.interlaced;
+        options.globalColourTable = c.global;
+        options.interlaced = c.interlaced;
         const GlobalBlock dib = IndexedPicture(7, 3, c.bits);
-        const Written w = Write(dib, dir);
+        const Written w = Write(dib, dir, options);
         ASSERT_EQ(w.result, 1);
         const Bytes& f = w.file;
         const std::size_t table = 3 * (std::size_t{1} << c.bits);
@@ -119,11 +120,11 @@ TEST_F(GifWriter, DescriptorsAndMinimumCodeSizeFollowTheDepth)
 TEST_F(GifWriter, Version89AndUnknownVersions)
 {
     const GlobalBlock dib = IndexedPicture(2, 2, 1);
-    GifExportOptions.version = 89;
-    const Bytes file89 = Write(dib, dir).file;
+    options.version = 89;
+    const Bytes file89 = Write(dib, dir, options).file;
     EXPECT_EQ(std::string(file89.begin(), file89.begin() + 6), "GIF89a");
-    GifExportOptions.version = 88;
-    const Written w = Write(dib, dir);
+    options.version = 88;
+    const Written w = Write(dib, dir, options);
     EXPECT_EQ(w.result, 0);
     EXPECT_EQ(w.messages, (std::vector<std::string>{"Unknown GIF-format!"}));
     EXPECT_TRUE(w.file.empty()); // created, nothing written
@@ -133,7 +134,7 @@ TEST_F(GifWriter, ShortColourTableIsFilledWithBlack)
 {
     // 8 bits with biClrUsed 20: 256 entries, the last 236 zero.
     const GlobalBlock dib = MakeDib(4, 2, 8, Palette(20), [](int x, int y) { return static_cast<std::uint32_t>(x + 4 * y); });
-    const Written w = Write(dib, dir);
+    const Written w = Write(dib, dir, options);
     ASSERT_EQ(w.result, 1);
     EXPECT_EQ(w.file[10], 0xF7);
     for (int i = 0; i < 256; ++i) {
@@ -151,7 +152,7 @@ TEST_F(GifWriter, FullTableGetsAClearAtTwelveBitsFollowedByNineBitCodes)
         seed = seed * 1103515245 + 12345;
         return (seed >> 16) & 0xFF;
     });
-    const Written w = Write(dib, dir);
+    const Written w = Write(dib, dir, options);
     ASSERT_EQ(w.result, 1);
     const auto codes = GifCodes(w.file);
     ASSERT_FALSE(codes.empty());
@@ -185,8 +186,8 @@ TEST_F(GifWriter, TrueColourPicturesAreReducedToGreyOrToAPalette)
         return static_cast<std::uint32_t>((x * 6) << 16 | (y * 8) << 8 | ((x + y) * 3));
     });
     for (int grey : {1, 0}) {
-        GifExportOptions.grayscale = grey;
-        const Written w = Write(dib, dir);
+        options.grayscale = grey;
+        const Written w = Write(dib, dir, options);
         ASSERT_EQ(w.result, 1);
         EXPECT_EQ(w.file[10], 0xF7);
         MessageLog quiet;
@@ -213,7 +214,7 @@ TEST_F(GifWriter, RunLengthPicturesAreWrittenExpanded)
     std::copy(runs.begin(), runs.end(), rle.data() + 56);
     rle.data()[16] = 1; // BI_RLE8
     rle.data()[20] = static_cast<std::uint8_t>(runs.size());
-    ASSERT_EQ(Write(rle, dir).result, 1);
+    ASSERT_EQ(Write(rle, dir, options).result, 1);
     MessageLog quiet;
     const GlobalBlock back = ReadGifFile(dir.Path("w.gif"));
     ASSERT_TRUE(back);
@@ -225,9 +226,9 @@ TEST_F(GifWriter, RunLengthPicturesAreWrittenExpanded)
 
 TEST_F(GifWriter, InterlacedRowsAreStoredInPassOrder)
 {
-    GifExportOptions.interlaced = 1;
+    options.interlaced = 1;
     const GlobalBlock dib = MakeDib(3, 10, 4, Palette(16), [](int, int y) { return static_cast<std::uint32_t>(y); });
-    Written w = Write(dib, dir);
+    Written w = Write(dib, dir, options);
     ASSERT_EQ(w.result, 1);
     // Read with the interlace flag taken away: the rows come out in the order they are stored.
     const std::size_t imagePacked = 13 + 48 + 9;
@@ -244,20 +245,20 @@ TEST_F(GifWriter, InterlacedRowsAreStoredInPassOrder)
 TEST_F(GifWriter, RefusesWhatItCannotWrite)
 {
     {
-        const Written w = Write(GlobalBlock{}, dir);
+        const Written w = Write(GlobalBlock{}, dir, options);
         EXPECT_EQ(w.result, 0);
         EXPECT_EQ(w.messages, (std::vector<std::string>{"Keine DIB vorhanden!"}));
     }
     {
         MessageLog log;
-        EXPECT_EQ(WriteGifFile(dir.Path("no/such/dir.gif"), IndexedPicture(2, 2, 1)), 0);
+        EXPECT_EQ(WriteGifFile(dir.Path("no/such/dir.gif"), IndexedPicture(2, 2, 1), options), 0);
         EXPECT_EQ(log.texts(), (std::vector<std::string>{"can't create GIF-File!"}));
     }
     {
         // A block too short for its rows is not written from.
         GlobalBlock cut = IndexedPicture(64, 64, 8);
         ASSERT_TRUE(cut.Resize(100));
-        const Written w = Write(cut, dir);
+        const Written w = Write(cut, dir, options);
         EXPECT_EQ(w.result, 0);
         EXPECT_EQ(w.messages, (std::vector<std::string>{"Error!"}));
     }
@@ -274,10 +275,10 @@ TEST_F(GifWriter, NetpbmReadsOurFilesWithTheSamePixels)
     const Case cases[] = {{1, true, false, 13, 7}, {1, false, true, 9, 17}, {4, true, true, 31, 11},
                           {4, false, false, 5, 5}, {8, true, false, 300, 200}, {8, false, true, 129, 37}};
     for (const auto& c : cases) {
-        GifExportOptions.globalColourTable = c.global;
-        GifExportOptions.interlaced = c.interlaced;
+        options.globalColourTable = c.global;
+        options.interlaced = c.interlaced;
         const GlobalBlock dib = IndexedPicture(c.width, c.height, c.bits);
-        ASSERT_EQ(Write(dib, dir).result, 1);
+        ASSERT_EQ(Write(dib, dir, options).result, 1);
         const auto tool = RunTool("giftopnm", {dir.Path("w.gif")});
         ASSERT_EQ(tool.exitCode, 0) << tool.err;
         const auto pic = ParsePnm(tool.out);

@@ -105,17 +105,16 @@ GlobalBlock TestPicture(int width, int height, int bits)
 
 class PcxWriter : public ::testing::Test {
 protected:
-    void SetUp() override { ResetPcxExportOptions(); }
-
     Bytes Write(const GlobalBlock& dib, int expectResult = 1)
     {
         MessageLog log;
-        EXPECT_EQ(WritePcxFile(dir.Path("w.pcx"), dib), expectResult);
+        EXPECT_EQ(WritePcxFile(dir.Path("w.pcx"), dib, options), expectResult);
         messages = log.texts();
         return ReadBytes(dir.Path("w.pcx"));
     }
     TempDir dir;
     std::vector<std::string> messages;
+    PcxExportSettings options; // as the export dialog opens
 };
 
 } // namespace
@@ -369,7 +368,7 @@ TEST_F(PcxWriter, HeaderAndLineLayoutByDepth)
         int bytesPerLine;
     };
     const Case cases[] = {{1, 17, 1, 1, 4}, {4, 5, 1, 4, 2}, {8, 5, 8, 1, 6}, {24, 5, 8, 3, 6}};
-    PcxExportOptions.rle = 0;
+    options.rle = 0;
     for (const auto& c : cases) {
         const GlobalBlock dib = TestPicture(c.width, 10, c.bits);
         const Bytes f = Write(dib);
@@ -411,7 +410,7 @@ TEST_F(PcxWriter, WidestLinesKeepTheirLengthInTheHeader)
     // lines are 65535 bytes long and the header says so.
     constexpr int kWidth = 0xFFFF;
     for (int bits : {8, 24}) {
-        PcxExportOptions.rle = 0;
+        options.rle = 0;
         const GlobalBlock dib = TestPicture(kWidth, 1, bits);
         const Bytes f = Write(dib);
         const std::size_t planes = bits == 24 ? 3 : 1;
@@ -431,7 +430,7 @@ TEST_F(PcxWriter, WrittenPicturesReadBackWithTheSameIndicesAndColours)
     for (int rle : {1, 0})
         for (int bits : {1, 4, 8, 24})
             for (int width : {1, 9, 37}) {
-                PcxExportOptions.rle = rle;
+                options.rle = rle;
                 const GlobalBlock dib = TestPicture(width, 13, bits);
                 Write(dib);
                 MessageLog quiet;
@@ -446,7 +445,7 @@ TEST_F(PcxWriter, WrittenPicturesReadBackWithTheSameIndicesAndColours)
                         ASSERT_EQ(PixelValue(back, x, y), PixelValue(dib, x, y)) << bits << " bits " << x << "," << y;
                         ASSERT_EQ(PixelRgb(back, x, y), PixelRgb(dib, x, y)) << bits << " bits " << x << "," << y;
                     }
-                EXPECT_EQ(PcxExportOptions.depth, bits);
+                EXPECT_EQ(options.depth, bits);
             }
 }
 
@@ -478,10 +477,10 @@ TEST_F(PcxWriter, RefusalsAndTheirMessages)
     GlobalBlock deep = MakeDib(2, 2, 32, {}, [](int, int) { return 0u; });
     Write(deep, 0);
     EXPECT_EQ(messages, (std::vector<std::string>{"Unknown color-format in DIB!"}));
-    EXPECT_EQ(PcxExportOptions.depth, 32);
+    EXPECT_EQ(options.depth, 32);
 
     MessageLog log;
-    EXPECT_EQ(WritePcxFile(dir.Path("none/x.pcx"), TestPicture(2, 2, 1)), 0);
+    EXPECT_EQ(WritePcxFile(dir.Path("none/x.pcx"), TestPicture(2, 2, 1), options), 0);
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"can't create PCX-File!"}));
 }
 
@@ -489,7 +488,7 @@ TEST_F(PcxWriter, NetpbmReadsOurFilesWithTheSamePixels)
 {
     for (int rle : {1, 0})
         for (int bits : {1, 4, 8, 24}) {
-            PcxExportOptions.rle = rle;
+            options.rle = rle;
             // pcxtoppm looks for the 256-colour tail right after the picture's own scan lines,
             // not 769 bytes before the end, so at 8 bits the height is a multiple of 8 here
             // (the writer fills up to one).

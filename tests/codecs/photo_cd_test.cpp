@@ -54,8 +54,7 @@ GlobalBlock ReadPac(const Bytes& bytes, int resolution, std::vector<std::string>
 {
     TempDir dir;
     MessageLog log;
-    SetPhotoCdResolution(resolution);
-    GlobalBlock dib = ReadPhotoCdFile(dir.Write("img0001.pcd", bytes), 0);
+    GlobalBlock dib = ReadPhotoCdFile(dir.Write("img0001.pcd", bytes), resolution);
     if (messages)
         *messages = log.texts();
     return dib;
@@ -167,13 +166,16 @@ TEST(PhotoCd, FilesThatAreNotPacsOrTooShortGiveNoPicture)
     Bytes cut(pac.begin(), pac.begin() + 0x30000 + 768 * 3 * 100); // only 100 row pairs of Base
     EXPECT_FALSE(ReadPac(cut, 2, &messages));
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(ReadPac(cut, 1)); // the smaller resolutions lie wholly inside
+    // The smaller resolutions lie wholly inside, but a pac cut short of its Base image is
+    // damaged: no resolution is read from it.
+    EXPECT_FALSE(ReadPac(cut, 1));
+    EXPECT_FALSE(ReadPac(cut, 0));
     Bytes noAttribute(pac.begin(), pac.begin() + 194635);
     EXPECT_FALSE(ReadPac(noAttribute, 0));
     EXPECT_FALSE(ReadPac(pac, 3));
     EXPECT_FALSE(ReadPac(pac, -1));
     EXPECT_FALSE(ReadPac(Bytes(100, 0), 0));
-    EXPECT_FALSE(ReadPhotoCdFile("/nonexistent.pcd", 0));
+    EXPECT_FALSE(ReadPhotoCdFile("/nonexistent.pcd", kPhotoCdSmallest));
 }
 
 TEST(PhotoCd, SizeDialogSetsTheResolutionAsItIsClicked)
@@ -189,7 +191,6 @@ TEST(PhotoCd, SizeDialogSetsTheResolutionAsItIsClicked)
     const Case cases[] = {{kPhotoCdBase4Radio, IDCANCEL, 384}, {kPhotoCdBase16Radio, IDOK, 192}, {0, IDOK, 768},
                           {0, IDCANCEL, 768}};
     for (const auto& c : cases) {
-        SetPhotoCdResolution(0); // the dialog opens with Base whatever was set before
         std::string caption;
         bool baseChecked = false;
         ScopedDialogScript script([&](HWND dialog) {
@@ -199,7 +200,7 @@ TEST(PhotoCd, SizeDialogSetsTheResolutionAsItIsClicked)
                 ClickDlgItem(dialog, c.click);
             ClickDlgItem(dialog, c.end);
         });
-        const GlobalBlock dib = ReadPhotoCdFile(path, 1);
+        const GlobalBlock dib = ReadPhotoCdFile(path, PhotoCdSizeDialog(path));
         ASSERT_TRUE(dib);
         EXPECT_EQ(caption, "Photo-CD Size of <holiday.pcd>");
         EXPECT_TRUE(baseChecked);

@@ -144,12 +144,12 @@ TEST(TiffLzwStrips, WrittenFileHoldsTheReferenceStrips)
     const GlobalBlock dib = MakeDib(width, height, 24, {}, [](int x, int y) {
         return static_cast<std::uint32_t>(((x * 3 + y) % 256) << 16 | ((y * 7) % 256) << 8 | ((x / 5) % 256));
     });
-    ResetTiffExportOptions();
-    TiffExportOptions.compression = 5;
-    TiffExportOptions.stripSize = 10;
+    TiffExportSettings options;
+    options.compression = 5;
+    options.stripSize = 10;
     {
         MessageLog quiet;
-        ASSERT_EQ(WriteTiffFile(dir.Path("lzw.tif"), dib), 1);
+        ASSERT_EQ(WriteTiffFile(dir.Path("lzw.tif"), dib, options), 1);
     }
     const Bytes file = ReadBytes(dir.Path("lzw.tif"));
     std::map<std::uint16_t, TiffEntryValue> tags;

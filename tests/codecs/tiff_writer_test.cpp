@@ -5,7 +5,6 @@
 #include "codecs/tiff_reader.h"
 #include "codecs/tiff_strip_encoders.h"
 #include "codecs/tiff_writer.h"
-#include "codecs/writer_state.h"
 #include "platform/kernel/endian.h"
 #include "tests/codecs/codec_test_support.h"
 #include "tests/codecs/tiff_test_support.h"
@@ -48,12 +47,11 @@ GlobalBlock Noise(int width, int height)
 
 class TiffWriter : public ::testing::Test {
 protected:
-    void SetUp() override { ResetTiffExportOptions(); }
-
-    Bytes Write(const GlobalBlock& dib, int expectResult = 1)
+    Bytes Write(const GlobalBlock& dib, int expectResult = 1) { return WriteWith(options, dib, expectResult); }
+    Bytes WriteWith(TiffExportSettings& settings, const GlobalBlock& dib, int expectResult = 1)
     {
         MessageLog log;
-        EXPECT_EQ(WriteTiffFile(dir.Path("w.tif"), dib), expectResult);
+        EXPECT_EQ(WriteTiffFile(dir.Path("w.tif"), dib, settings), expectResult);
         messages = log.texts();
         return ReadBytes(dir.Path("w.tif"));
     }
@@ -66,6 +64,7 @@ protected:
     }
     TempDir dir;
     std::vector<std::string> messages;
+    TiffExportSettings options; // as the export dialog opens
 };
 
 TiffEntryValue Find(const Bytes& file, std::uint16_t tag)
@@ -180,7 +179,7 @@ TEST_F(TiffWriter, KindsAndTheirPhotometricValues)
         EXPECT_EQ(Find(f, 262).value, c.photometric) << c.name;
         EXPECT_EQ(Find(f, 258).count, c.bitsCount) << c.name;
         EXPECT_EQ(Find(f, 277).value, c.samples) << c.name;
-        EXPECT_EQ(TiffExportOptions.depth, c.depthRecorded) << c.name;
+        EXPECT_EQ(options.depth, c.depthRecorded) << c.name;
         const auto entries = TiffEntries(f);
         if (c.photometric == 2) {
             // BitsPerSample points at 8, 8, 8.
@@ -223,8 +222,8 @@ TEST_F(TiffWriter, StripsFollowTheStripSize)
     EXPECT_EQ(counts.value, offsets.value + 120);
 
     // A last strip shorter than the others; strips of 3 KByte at 24 bits, 100 pixels: 10 rows.
-    TiffExportOptions.stripSize = 3;
-    TiffExportOptions.compression = 1;
+    options.stripSize = 3;
+    options.compression = 1;
     const GlobalBlock rgb = TestPicture(100, 25, 24);
     f = Write(rgb);
     EXPECT_EQ(Find(f, 278).value, 10u);
@@ -235,7 +234,7 @@ TEST_F(TiffWriter, StripsFollowTheStripSize)
 
 TEST_F(TiffWriter, OddDataGetsAFillByteBeforeTheDirectory)
 {
-    TiffExportOptions.compression = 1;
+    options.compression = 1;
     struct Case {
         int width, height;
         std::size_t data;
@@ -354,8 +353,8 @@ TEST_F(TiffWriter, EveryCompressionReadsBackWithTheSamePixelsAndResolution)
 {
     for (int compression : {1, 5, 32773})
         for (int bits : {1, 4, 8, 24}) {
-            TiffExportOptions.compression = compression;
-            TiffExportOptions.stripSize = 1;
+            options.compression = compression;
+            options.stripSize = 1;
             GlobalBlock dib = bits == 8 ? Noise(300, 41) : TestPicture(300, 41, bits);
             StoreI32LE(dib.data() + 24, 3780);
             StoreI32LE(dib.data() + 28, 1234);
@@ -374,7 +373,7 @@ TEST_F(TiffWriter, LibtiffReadsOurFilesWithTheSamePixels)
 {
     for (int compression : {1, 5, 32773})
         for (int bits : {1, 4, 8, 24}) {
-            TiffExportOptions.compression = compression;
+            options.compression = compression;
             // Noise fills the LZW table, so the clear at 4094 is read by libtiff too.
             const GlobalBlock dib = bits == 8 ? Noise(257, 90) : TestPicture(77, 39, bits);
             Write(dib);
@@ -396,7 +395,7 @@ TEST_F(TiffWriter, ImageMagickReadsOurFilesWithTheSamePixels)
 {
     for (int compression : {1, 5, 32773})
         for (int bits : {1, 4, 8, 24}) {
-            TiffExportOptions.compression = compression;
+            options.compression = compression;
             const GlobalBlock dib = TestPicture(77, 39, bits);
             Write(dib);
             const auto tool = RunTool("convert", {dir.Path("w.tif"), "-depth", "8", "ppm:-"});
@@ -416,7 +415,7 @@ TEST_F(TiffWriter, FailuresAndTheirMessages)
     GlobalBlock os2 = GlobalBlock::Allocate(12 + 6 + 4);
     StoreU32LE(os2.data(), 12);
     MessageLog log;
-    EXPECT_EQ(WriteTiffFile(dir.Path("os2.tif"), os2), 0);
+    EXPECT_EQ(WriteTiffFile(dir.Path("os2.tif"), os2, options), 0);
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"OS/2-Bitmaps not supported!"}));
     EXPECT_FALSE(std::filesystem::exists(dir.Path("os2.tif")));
 
@@ -436,33 +435,32 @@ TEST_F(TiffWriter, FailuresAndTheirMessages)
                           {8, 2, {"Unknown compressing format!", "Error saving TIFF-Data!"}},
                           {24, 7, {"Unknown compressing format!", "Error saving TIFF-Data!"}}};
     for (const auto& c : cases) {
-        TiffExportOptions.compression = c.compression;
+        options.compression = c.compression;
         const Bytes f = Write(TestPicture(8, 8, c.bits), 0);
         EXPECT_EQ(messages, c.messages) << c.bits;
         EXPECT_EQ(Find(f, 259).value, 1u);
         EXPECT_EQ(Find(f, 273).count, 0u);
-        EXPECT_EQ(TiffExportOptions.compression, c.compression); // the option stays
+        EXPECT_EQ(options.compression, c.compression); // the option stays
     }
-    ResetTiffExportOptions();
+    options = {};
     MessageLog create;
-    EXPECT_EQ(WriteTiffFile(dir.Path("none/x.tif"), TestPicture(2, 2, 8)), 0);
+    EXPECT_EQ(WriteTiffFile(dir.Path("none/x.tif"), TestPicture(2, 2, 8), options), 0);
     EXPECT_EQ(create.texts(), (std::vector<std::string>{"can't create TIFF-File!"}));
 }
 
-// A batch worker's writes leave the depth the dialog shows as the last write on the window's
-// thread left it.
-TEST_F(TiffWriter, StatelessWritingRecordsNoDepth)
+// A batch worker writes with a copy of the export's options: the depth the dialog shows stays
+// as the last write with the kept options left it.
+TEST_F(TiffWriter, AWriteWithACopyOfTheOptionsRecordsItsDepthInTheCopy)
 {
     Write(TestPicture(5, 3, 24));
-    EXPECT_EQ(TiffExportOptions.depth, 24);
+    EXPECT_EQ(options.depth, 24);
     {
-        const ScopedStatelessWriting stateless;
-        EXPECT_FALSE(WritersRecordState());
-        const Bytes file = Write(TestPicture(5, 3, 4));
+        TiffExportSettings copy = options;
+        const Bytes file = WriteWith(copy, TestPicture(5, 3, 4));
         EXPECT_EQ(Find(file, 258).value, 4u);
-        EXPECT_EQ(TiffExportOptions.depth, 24);
+        EXPECT_EQ(copy.depth, 4);
+        EXPECT_EQ(options.depth, 24);
     }
-    EXPECT_TRUE(WritersRecordState());
     Write(TestPicture(5, 3, 4));
-    EXPECT_EQ(TiffExportOptions.depth, 4);
+    EXPECT_EQ(options.depth, 4);
 }

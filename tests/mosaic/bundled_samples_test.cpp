@@ -158,17 +158,16 @@ TEST(BundledSamples, OneFileOfEveryFormatAndNothingElse)
 TEST(BundledSamples, EveryPictureLoadsAtFullSize)
 {
     NoMessages noMessages;
-    SetPhotoCdResolution(2);
     for (const Sample& s : kPictures) {
         const std::string path = kDataDir + "/" + s.name;
-        ThumbnailPicture picture(nullptr, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0);
+        ThumbnailPicture picture(nullptr, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0, nullptr, nullptr, 1.0,
+                                 kPhotoCdLargest);
         if (s.type == PictureType::kMetafile)
             continue;
         ASSERT_TRUE(picture.valid) << s.name;
         EXPECT_EQ(picture.width, s.width) << s.name;
         EXPECT_EQ(picture.height, s.height) << s.name;
     }
-    SetPhotoCdResolution(0);
 }
 
 TEST(BundledSamples, EveryPictureMakesAThumbnailUnlikeTheOthers)

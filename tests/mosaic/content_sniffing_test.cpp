@@ -46,10 +46,10 @@ protected:
     }
     std::string AsGif(const std::string& name) const
     {
-        ResetGifExportOptions();
-        GifExportOptions.grayscale = 0;
+        GifExportSettings colour;
+        colour.grayscale = 0;
         std::string path = dir / name;
-        EXPECT_EQ(WriteGifFile(path, ReadBmpFile(dir / "source.bmp")), 1);
+        EXPECT_EQ(WriteGifFile(path, ReadBmpFile(dir / "source.bmp"), colour), 1);
         return path;
     }
     std::string AsJpeg(const std::string& name) const

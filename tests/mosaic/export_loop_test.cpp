@@ -5,6 +5,7 @@
 
 #include "codecs/tiff_writer.h"
 #include "mosaic/export_loop.h"
+#include "picture/export_options.h"
 #include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 
@@ -66,6 +67,7 @@ TEST(ExportLoop, TargetPathIsDirectoryBaseNameAndExtension)
 
 TEST(ExportLoop, WritesEverySourceAndReportsProgressByStep)
 {
+    ExportOptions options; // as the export dialogs open
     QuietBoxes quiet;
     ScratchDir dir;
     std::filesystem::create_directories(dir / "out");
@@ -76,7 +78,7 @@ TEST(ExportLoop, WritesEverySourceAndReportsProgressByStep)
     }
     RecordingReporter reporter;
     // Three marked pictures and an unmarked current one: the step is 100 / 3.
-    const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, 100.0 / 3, reporter);
+    const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, options, 100.0 / 3, reporter);
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.written, 4);
     EXPECT_EQ(reporter.progress, (std::vector<int>{33, 66, 100, 133}));
@@ -97,6 +99,7 @@ TEST(ExportLoop, WritesEverySourceAndReportsProgressByStep)
 
 TEST(ExportLoop, NoAfterAFailureEndsTheLoopAndKeepsWhatWasWritten)
 {
+    ExportOptions options; // as the export dialogs open
     QuietBoxes quiet;
     ScratchDir dir;
     testing_mosaic::WriteBmp(dir / "first.bmp", 12, 8);
@@ -108,7 +111,7 @@ TEST(ExportLoop, NoAfterAFailureEndsTheLoopAndKeepsWhatWasWritten)
     std::filesystem::create_directories(dir / "out");
     RecordingReporter reporter;
     reporter.answers = {false};
-    const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, 50, reporter);
+    const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, options, 50, reporter);
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(reporter.asked, (std::vector<std::string>{"four"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "out/first.pcx"));
@@ -118,7 +121,7 @@ TEST(ExportLoop, NoAfterAFailureEndsTheLoopAndKeepsWhatWasWritten)
 
     // Yes goes on with the next picture.
     RecordingReporter yes;
-    EXPECT_TRUE(ExportPictures(sources, dir / "out", ".pcx", {}, 50, yes).completed);
+    EXPECT_TRUE(ExportPictures(sources, dir / "out", ".pcx", {}, options, 50, yes).completed);
     EXPECT_TRUE(std::filesystem::exists(dir / "out/third.pcx"));
     EXPECT_EQ(yes.progress, (std::vector<int>{50, 100, 150}));
 }
@@ -131,12 +134,11 @@ TEST(ExportLoop, AFailedExportLeavesAnExistingTargetByteForByte)
     const std::string precious = "an older picture of the same name";
     dir.Write("photo.tif", precious);
     // The TIFF writer starts its file and then refuses CCITT compression for 24 bits.
-    ResetTiffExportOptions();
-    TiffExportOptions.compression = 2;
+    ExportOptions ccitt;
+    ccitt.tiff.compression = 2;
     const std::vector<ExportSource> sources = {Source(dir, "photo.bmp", "photo")};
     RecordingReporter reporter;
-    const auto outcome = ExportPictures(sources, dir.path(), ".tif", {}, 0, reporter);
-    ResetTiffExportOptions();
+    const auto outcome = ExportPictures(sources, dir.path(), ".tif", {}, ccitt, 0, reporter);
     EXPECT_EQ(outcome.failed, 1);
     EXPECT_EQ(dir.Read("photo.tif"), precious);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"photo.bmp", "photo.tif"}));
@@ -144,6 +146,7 @@ TEST(ExportLoop, AFailedExportLeavesAnExistingTargetByteForByte)
 
 TEST(ExportLoop, TheSourceItselfAndUnwritableTypesAreFailures)
 {
+    ExportOptions options; // as the export dialogs open
     QuietBoxes quiet;
     ScratchDir dir;
     testing_mosaic::WriteBmp(dir / "self.bmp", 12, 8);
@@ -151,11 +154,11 @@ TEST(ExportLoop, TheSourceItselfAndUnwritableTypesAreFailures)
     const std::vector<ExportSource> sources = {Source(dir, "self.bmp", "self")};
     RecordingReporter reporter;
     // Into its own directory with its own extension: refused, the original stays.
-    EXPECT_EQ(ExportPictures(sources, dir.path(), ".bmp", {}, 0, reporter).failed, 1);
+    EXPECT_EQ(ExportPictures(sources, dir.path(), ".bmp", {}, options, 0, reporter).failed, 1);
     EXPECT_EQ(dir.Read("self.bmp"), original);
     // A type without an extension, and one the dispatcher cannot write, fail for each picture.
     for (const char* extension : {"", ".xyz"}) {
-        const auto outcome = ExportPictures(sources, dir / "", extension, {}, 0, reporter);
+        const auto outcome = ExportPictures(sources, dir / "", extension, {}, options, 0, reporter);
         EXPECT_EQ(outcome.failed, 1) << extension;
         EXPECT_EQ(outcome.written, 0) << extension;
     }
@@ -165,6 +168,7 @@ TEST(ExportLoop, TheSourceItselfAndUnwritableTypesAreFailures)
 
 TEST(ExportLoop, UnreadableSourcesAreSkippedAndCounted)
 {
+    ExportOptions options; // as the export dialogs open
     QuietBoxes quiet;
     ScratchDir dir;
     dir.Write("broken.bmp", "BM not really");
@@ -173,7 +177,7 @@ TEST(ExportLoop, UnreadableSourcesAreSkippedAndCounted)
     const std::vector<ExportSource> sources = {Source(dir, "broken.bmp", "broken"), Source(dir, "missing.gif", "missing"),
                                                Source(dir, "good.bmp", "good"), {"", ""}};
     RecordingReporter reporter;
-    const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, 25, reporter);
+    const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, options, 25, reporter);
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(outcome.unreadable, (std::vector<std::string>{dir / "broken.bmp", dir / "missing.gif"}));

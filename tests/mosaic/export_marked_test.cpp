@@ -7,6 +7,7 @@
 #include "codecs/photo_cd.h"
 #include "mosaic/export_marked.h"
 #include "codecs/tiff_writer.h"
+#include "picture/export_options.h"
 #include "picture/format_picture.h"
 #include "picture/jpeg_picture.h"
 #include "platform/user/cursor.h"
@@ -45,6 +46,7 @@ protected:
     }
 
     std::string out = scratch / "out";
+    ExportOptions options; // as the export dialogs open
     std::vector<int> progress;
     std::function<void(int)> record = [this](int p) { progress.push_back(p); };
 };
@@ -55,7 +57,7 @@ TEST_F(ExportMarkedTest, WithoutMarksOnlyTheCurrentPictureIsExported)
 {
     Fill({"a.bmp", "b.bmp", "c.bmp"});
     mosaic->SetCurrent(1);
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", options, record), 1);
     EXPECT_EQ(Written(), (std::set<std::string>{"b.pcx"}));
     EXPECT_EQ(progress, std::vector<int>{0});
 }
@@ -67,7 +69,7 @@ TEST_F(ExportMarkedTest, ThreeMarksAndTheCurrentOneGiveFourFiles)
     for (int i : {0, 1, 3})
         mosaic->MarkItem(i);
     const HCURSOR before = GetCursor();
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", options, record), 1);
     EXPECT_EQ(Written(), (std::set<std::string>{"a.pcx", "b.pcx", "d.pcx", "e.pcx"}));
     EXPECT_EQ(progress, (std::vector<int>{33, 66, 100, 133}));
     EXPECT_EQ(GetCursor(), before);
@@ -89,7 +91,7 @@ TEST_F(ExportMarkedTest, TheQuestionAfterAFailureAndNoKeepsWhatWasWritten)
         boxes.push_back(r);
         return r.caption == "Export Message" ? IDNO : IDOK;
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 0);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", options, record), 0);
     ASSERT_EQ(boxes.size(), 1u);
     const MessageBoxRequest& question = boxes.back();
     EXPECT_EQ(question.text, "An Error has occured. Can't export\n<" + (scratch / "b.ico") + ">\nContinue Export ?");
@@ -119,7 +121,7 @@ std::vector<std::uint8_t> LongHeaderBmp(const testing_bmp::BmpSpec& spec)
 // with a long header.
 TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
 {
-    exportQuality = 95;
+    options.jpeg.quality = 95;
     // 32 x 16: the left half red, the right half blue.
     const testing_bmp::BmpSpec halves{.width = 32, .height = 16, .bitCount = 24,
                                       .pixel = [](int x, int) { return x < 16 ? 0xe01010u : 0x1010e0u; }};
@@ -127,9 +129,8 @@ TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
     WriteWholeFile(master, testing_bmp::MakeBmp(halves));
     CTambFmt2Bmp picture(nullptr, nullptr, master.c_str(), SRCCOPY, 0, 0);
     ASSERT_EQ(picture.valid, 1);
-    ResetTiffExportOptions();
     for (const char* name : {"a.png", "b.tif", "c.pcx"})
-        ASSERT_EQ(picture.Save((scratch / name).c_str()), 1) << name;
+        ASSERT_EQ(picture.Save((scratch / name).c_str(), options), 1) << name;
     testing_jpeg::JpegImage jpeg{32, 16, 3, false, {}};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x)
@@ -149,7 +150,7 @@ TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
         boxes.push_back(r);
         return IDYES;
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", options, record), 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_EQ(Written(), (std::set<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}));
     for (const char* base : {"a", "b", "c", "d", "e", "f"}) {
@@ -212,7 +213,7 @@ std::vector<std::uint8_t> MakeIcon(int width, int height, int maskFrom)
 // An icon exports to JPEG, white where it is transparent; the shipped icon too.
 TEST_F(ExportMarkedTest, AnIconExportsToJpegOverWhite)
 {
-    exportQuality = 95;
+    options.jpeg.quality = 95;
     WriteWholeFile(scratch / "a.ico", MakeIcon(32, 32, 24));
     std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/flower.ico", scratch / "flower.ico");
     Fill({"a.ico", "flower.ico"});
@@ -223,7 +224,7 @@ TEST_F(ExportMarkedTest, AnIconExportsToJpegOverWhite)
         boxes.push_back(r);
         return IDYES;
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", options, record), 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     const auto icon = testing_jpeg::ReadJpeg(out + "/a.jpg");
     ASSERT_TRUE(icon);
@@ -254,7 +255,7 @@ TEST_F(ExportMarkedTest, AnUnreadableSourceGetsOneMessageForJpeg)
         boxes.push_back(r);
         return IDYES;
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".jpg", options, record), 1);
     EXPECT_EQ(Written(), (std::set<std::string>{"a.jpg"}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "1 picture could not be read and was not exported:\n<" + (scratch / "b.png") + ">");
@@ -272,7 +273,7 @@ TEST_F(ExportMarkedTest, UnreadablePicturesAreNamedOnceAtTheEnd)
         boxes.push_back(r);
         return IDOK;
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", options, record), 1);
     EXPECT_EQ(Written(), (std::set<std::string>{"b.pcx", "f.pcx"}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Export Message");
@@ -303,7 +304,7 @@ TEST_F(ExportMarkedTest, APhotoCdSourceAsksForItsResolutionAndIsWrittenAtTheChos
     std::filesystem::copy_file(kShipped + "mountain-lake.pcd", scratch / "mountain-lake.pcd");
     Fill({"mountain-lake.pcd"});
     mosaic->SetCurrent(0);
-    SetPhotoCdResolution(0); // the question starts at Base whatever was set
+    // The question starts at Base, whatever the full-size view reads.
     std::vector<std::string> asked;
     ScopedDialogScript script([&](HWND dialog) {
         asked.push_back(GetWindowText(dialog));
@@ -311,7 +312,7 @@ TEST_F(ExportMarkedTest, APhotoCdSourceAsksForItsResolutionAndIsWrittenAtTheChos
         ASSERT_TRUE(ClickDlgItem(dialog, kPhotoCdBase4Radio));
         ASSERT_TRUE(ClickDlgItem(dialog, IDOK));
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".bmp", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".bmp", options, record), 1);
     EXPECT_EQ(asked, std::vector<std::string>{"Photo-CD Size of <mountain-lake.pcd>"});
     const auto [width, height] = BmpSize(out + "/mountain-lake.bmp");
     EXPECT_EQ(std::max(width, height), 384); // Base/4, not the 768 of Base
@@ -329,7 +330,7 @@ TEST_F(ExportMarkedTest, AnIconSourceFailsForATargetOtherThanJpegAndYesGoesOnWit
         boxes.push_back(r);
         return IDYES;
     });
-    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", record), 1);
+    EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", options, record), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Export Message");
     EXPECT_EQ(boxes[0].text, "An Error has occured. Can't export\n<" + (scratch / "flower.ico") + ">\nContinue Export ?");

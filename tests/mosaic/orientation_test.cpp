@@ -17,6 +17,7 @@
 #include "codecs/pcx_codec.h"
 #include "dib/bmp_file.h"
 #include "mosaic/thumbnail_picture.h"
+#include "picture/export_options.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/dialogs/message_box.h"
@@ -224,11 +225,9 @@ protected:
 
 TEST_F(Orientation, EachOfTheEightOnAJpegIsUprightInThumbnailFullSizeAndExport)
 {
-    exportQuality = 95;
-    ResetGifExportOptions();
-    GifExportOptions.grayscale = 0;
-    ResetPcxExportOptions();
-    ResetTiffExportOptions();
+    ExportOptions options; // as the export dialogs open, but for these
+    options.jpeg.quality = 95;
+    options.gif.grayscale = 0;
     for (int o = 1; o <= 8; ++o) {
         const std::string name = "photo-" + std::to_string(o);
         const std::string path = dir / (name + ".jpg");
@@ -254,7 +253,8 @@ TEST_F(Orientation, EachOfTheEightOnAJpegIsUprightInThumbnailFullSizeAndExport)
         EXPECT_EQ(fromCache, 1);
         ExpectUpright(*served, 24, 16, what + " thumbnail from the cache");
         // The background workers and --thumbnails make it away from the window thread.
-        const auto detached = ThumbnailPicture::MakeDetached(path.c_str(), (dir / "detached").c_str(), 24, 24, -1,
+        const auto detached = ThumbnailPicture::MakeDetached(path.c_str(), (dir / "detached").c_str(), 24, 24,
+                                                             kThumbnailPhotoCdResolution,
                                                              &fromCache);
         ASSERT_NE(detached, nullptr);
         EXPECT_EQ(fromCache, 0);
@@ -265,7 +265,7 @@ TEST_F(Orientation, EachOfTheEightOnAJpegIsUprightInThumbnailFullSizeAndExport)
             CTambFmt2Bmp source(nullptr, nullptr, path.c_str(), SRCCOPY, 0, 0);
             ASSERT_EQ(source.valid, 1);
             const std::string target = dir / (name + "-exported" + extension);
-            ASSERT_EQ(source.Save(target.c_str()), 1) << what << extension;
+            ASSERT_EQ(source.Save(target.c_str(), options), 1) << what << extension;
             const auto exported = FullSize(target);
             ExpectUpright(*exported, kWidth, kHeight, what + " exported as " + extension);
         }

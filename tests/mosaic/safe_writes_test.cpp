@@ -13,6 +13,7 @@
 #include "codecs/tiff_writer.h"
 #include "mosaic/export_loop.h"
 #include "mosaic/thumbnail_picture.h"
+#include "picture/export_options.h"
 #include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/support/child_process.h"
@@ -45,12 +46,9 @@ mode_t ModeOf(const std::string& path)
 bool Export(const std::string& source, const std::string& base, const std::string& into, const char* extension,
             CountingReporter& reporter)
 {
-    // The writers' options as their dialogs open.
-    ResetGifExportOptions();
-    ResetPcxExportOptions();
-    ResetTiffExportOptions();
+    ExportOptions options; // the writers' options as their dialogs open
     const std::vector<ExportSource> sources = {{source, base}};
-    return ExportPictures(sources, into, extension, {}, 0, reporter).written == 1;
+    return ExportPictures(sources, into, extension, {}, options, 0, reporter).written == 1;
 }
 
 } // namespace

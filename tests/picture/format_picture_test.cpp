@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "codecs/tiff_writer.h"
+#include "picture/export_options.h"
+#include "platform/user/dialogs/dialog.h"
+#include "platform/user/dialogs/dialog_script.h"
 #include "platform/user/dialogs/message_box.h"
+#include "platform/user/window.h"
+#include "resources/codec_dialogs.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
@@ -122,7 +128,6 @@ TEST(FormatPicture, SaveByTargetExtension)
     for (const char* target : {"saved.pcd", "saved.xyz", "saved.jpe"})
         EXPECT_EQ(picture->Save(TempPath(target).c_str()), 6) << target;
     // Mixed-case and long forms of the extensions choose their writers.
-    ResetTiffExportOptions();
     for (const char* target : {"saved.Jpg", "saved.JPEG", "saved.Tiff", "saved.tif", "saved.Pcx"}) {
         EXPECT_EQ(picture->Save(TempPath(target).c_str()), 1) << target;
         const auto reread = Open(TempPath(target));
@@ -130,10 +135,11 @@ TEST(FormatPicture, SaveByTargetExtension)
         EXPECT_EQ(reread->width, 12) << target;
     }
 
-    exportQuality = 90;
+    ExportOptions options;
+    options.jpeg.quality = 90;
     const auto source = Open(Write("to-jpeg.bmp", SmallBmp()));
     const std::string jpg = TempPath("to-jpeg.jpg");
-    EXPECT_EQ(source->Save(jpg.c_str()), 1);
+    EXPECT_EQ(source->Save(jpg.c_str(), options), 1);
     const auto jpeg = testing_jpeg::ReadJpeg(jpg);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->width, 12);
@@ -171,3 +177,54 @@ TEST(FormatPicture, PackedDibsOfOtherDepthsAndDamagedOnes)
 }
 
 } // namespace
+
+// The Photo CD question is asked by the picture on its own thread before the read, only when
+// its maker wants it asked and only for a file that is an image pac; the answer is what it
+// reads. Otherwise it reads at the resolution it was given.
+TEST(FormatPicture, APhotoCdFileIsAskedForItsResolutionBeforeItIsRead)
+{
+    std::vector<std::uint8_t> pac(0x30000 + 768 * 512 * 3 / 2, 128);
+    std::memcpy(&pac[2048], "PCD_IPI", 7);
+    pac[194635] = 0; // not turned
+    const std::string path = Write("holiday.pcd", pac);
+    std::vector<std::uint8_t> unmarked = pac;
+    unmarked[2048] = 'X';
+    const std::string plain = Write("plain.pcd", unmarked);
+    struct Case {
+        std::string path;
+        int ask;
+        int resolution; // what the maker gives
+        int click;      // 0: none
+        int end;
+        int asked;
+        int width; // 0: not read
+    };
+    const Case cases[] = {
+        {path, 0, 1, 0, IDOK, 0, 384},
+        {path, 1, 1, kPhotoCdBase16Radio, IDOK, 1, 192},
+        {path, 1, 0, 0, IDCANCEL, 1, 768},
+        {path, 1, 2, kPhotoCdBase4Radio, IDCANCEL, 1, 384},
+        {plain, 1, 0, 0, IDOK, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        ScopedDialogScript script([&](HWND dialog) {
+            ++asked;
+            EXPECT_EQ(GetWindowText(dialog), "Photo-CD Size of <holiday.pcd>");
+            if (c.click)
+                ClickDlgItem(dialog, c.click);
+            ClickDlgItem(dialog, c.end);
+        });
+        CTambFmt2Bmp picture;
+        picture.fileName.Assign(c.path.c_str());
+        picture.rasterOp = SRCCOPY;
+        picture.askPhotoCdSize = static_cast<std::int16_t>(c.ask);
+        picture.photoCdResolution = static_cast<std::int16_t>(c.resolution);
+        picture.valid = static_cast<std::int16_t>(picture.Load());
+        EXPECT_EQ(asked, c.asked) << c.path << " " << c.click;
+        EXPECT_EQ(picture.valid, c.width ? 1 : 0) << c.path << " " << c.click;
+        if (c.width) {
+            EXPECT_EQ(picture.width, c.width) << c.click;
+        }
+    }
+}

@@ -114,7 +114,6 @@ TEST(GifPicture, RefusedFiles)
         {"GIF88a", MakeGif({.signature = "GIF88a", .globalBits = 2, .pixels = Pattern(16, 8, 4)})},
         {"trailer before the image", trailerOnly},
         {"truncated", truncated},
-        {"7 pixels wide", MakeGif({.globalBits = 2, .width = 7, .pixels = Pattern(7, 8, 4)})},
         {"code size 9", MakeGif({.globalBits = 2, .pixels = Pattern(16, 8, 4), .minCodeSize = 9})},
         {"empty", {}},
     };
@@ -126,6 +125,10 @@ TEST(GifPicture, RefusedFiles)
         EXPECT_EQ(gif->ddb, nullptr) << c.what;
     }
     EXPECT_EQ(boxes, 0);
+    // A picture narrower than 8 pixels is read like any other, as the export reads it.
+    const auto narrow = LoadGif(MakeGif({.globalBits = 2, .width = 7, .pixels = Pattern(7, 8, 4)}));
+    EXPECT_EQ(narrow->valid, 1);
+    EXPECT_EQ(narrow->width, 7);
 }
 
 TEST(GifPicture, CloneIsEmpty)

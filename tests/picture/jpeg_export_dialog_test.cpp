@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "picture/jpeg_picture.h"
+#include "picture/export_options.h"
+#include "picture/formats.h"
 #include "platform/user/dialogs/dialog_script.h"
 #include "platform/user/window_messages.h"
 #include "resources/dialogs.h"
@@ -32,9 +33,13 @@ struct Session {
     UINT shownAtEnd;
 };
 
+// The export's options, kept from one use of the dialog to the next as the program keeps them.
+ExportOptions options;
+
+// The dialog as the export runs it, through the JPEG row of the format table.
 Session RunDialog(int startQuality, const std::function<void(HWND)>& act, int endButton)
 {
-    dialogQuality = startQuality;
+    options.jpeg.dialogQuality = startQuality;
     Session session{-1, 0, 0};
     ScopedDialogScript script([&](HWND dialog) {
         session.shownAtStart = GetDlgItemInt(dialog, kJpegQualityNumber, nullptr, FALSE);
@@ -42,7 +47,7 @@ Session RunDialog(int startQuality, const std::function<void(HWND)>& act, int en
         session.shownAtEnd = GetDlgItemInt(dialog, kJpegQualityNumber, nullptr, FALSE);
         ClickDlgItem(dialog, endButton);
     });
-    session.result = JpegExportDialog(nullptr);
+    session.result = FormatNamed("JPEG")->options(nullptr, options);
     return session;
 }
 
@@ -55,8 +60,8 @@ TEST(JpegExportDialog, PageDownsFromNinetyFiveGiveOneHundred)
     EXPECT_EQ(session.shownAtStart, 95u);
     EXPECT_EQ(session.shownAtEnd, 100u);
     EXPECT_EQ(session.result, 100);
-    EXPECT_EQ(exportQuality, 100);
-    EXPECT_EQ(dialogQuality, 100);
+    EXPECT_EQ(options.jpeg.quality, 100);
+    EXPECT_EQ(options.jpeg.dialogQuality, 100);
 }
 
 TEST(JpegExportDialog, LineUpFromOneStaysOneAndCancelGivesZero)
@@ -69,9 +74,9 @@ TEST(JpegExportDialog, LineUpFromOneStaysOneAndCancelGivesZero)
                              IDCANCEL);
     EXPECT_EQ(dragged.shownAtEnd, 42u);
     EXPECT_EQ(dragged.result, 0);
-    EXPECT_EQ(exportQuality, 0);
+    EXPECT_EQ(options.jpeg.quality, 0);
     // The dialog keeps its value for the next time.
-    EXPECT_EQ(dialogQuality, 42);
+    EXPECT_EQ(options.jpeg.dialogQuality, 42);
 }
 
 } // namespace

@@ -98,12 +98,16 @@ TEST(JpegPicture, RefusedFiles)
     WriteWholeFile(text, std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
     int boxes = 0;
     ScopedMessageBoxHandler count([&](const MessageBoxRequest&) { return ++boxes, IDOK; });
-    for (const auto& path : {narrow, truncated, text, TempPath("absent.jpg")}) {
+    for (const auto& path : {truncated, text, TempPath("absent.jpg")}) {
         CJpegGroup2Bmp picture(nullptr, nullptr, path.c_str(), SRCCOPY);
         EXPECT_EQ(picture.valid, 0) << path;
         EXPECT_FALSE(picture.image) << path;
     }
     EXPECT_EQ(boxes, 0);
+    // A picture narrower than 8 pixels is no damage: it is read, as the export reads it.
+    CJpegGroup2Bmp picture(nullptr, nullptr, narrow.c_str(), SRCCOPY);
+    EXPECT_EQ(picture.valid, 1);
+    EXPECT_EQ(picture.width, 6);
 }
 
 struct SaveRun {
@@ -111,20 +115,20 @@ struct SaveRun {
     std::vector<MessageBoxRequest> boxes;
 };
 
-SaveRun SaveAsJpeg(CJpegGroup2Bmp& picture, const std::string& target)
+SaveRun SaveAsJpeg(CJpegGroup2Bmp& picture, const std::string& target, int quality)
 {
     SaveRun run{0, {}};
     ScopedMessageBoxHandler record([&](const MessageBoxRequest& r) {
         run.boxes.push_back(r);
         return IDOK;
     });
-    run.result = picture.Save(target.c_str());
+    run.result = picture.Save(target.c_str(), quality);
     return run;
 }
 
 TEST(JpegPicture, SaveConvertsTheSourceFile)
 {
-    exportQuality = 95;
+    const int quality = 95;
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -149,7 +153,7 @@ TEST(JpegPicture, SaveConvertsTheSourceFile)
         picture.fileName.Assign(source);
         ASSERT_EQ(picture.CreateBlank(8, 8, 24, true), 1);
         const std::string target = TempPath(std::string(c.name) + ".jpg");
-        const auto run = SaveAsJpeg(picture, target);
+        const auto run = SaveAsJpeg(picture, target, quality);
         EXPECT_EQ(run.result, 1) << c.name;
         EXPECT_TRUE(run.boxes.empty()) << c.name;
         const auto jpeg = ReadJpeg(target);
@@ -165,14 +169,14 @@ TEST(JpegPicture, SaveConvertsTheSourceFile)
 // A grey picture in memory (a grey JPEG loaded again) is written as a grey JPEG.
 TEST(JpegPicture, AGreyPictureInMemoryStaysGrey)
 {
-    exportQuality = 90;
+    const int quality = 90;
     const std::string grey = TempPath("grey-source.jpg");
     WriteJpeg(grey, Gradient(40, 24, 1), 100);
     CJpegGroup2Bmp picture(nullptr, nullptr, grey.c_str(), SRCCOPY);
     ASSERT_EQ(picture.valid, 1);
     ASSERT_EQ(picture.bitCount, 8);
     const std::string target = TempPath("grey-again.jpg");
-    const auto run = SaveAsJpeg(picture, target);
+    const auto run = SaveAsJpeg(picture, target, quality);
     EXPECT_EQ(run.result, 1);
     EXPECT_TRUE(run.boxes.empty());
     const auto jpeg = ReadJpeg(target);
@@ -186,7 +190,7 @@ TEST(JpegPicture, AGreyPictureInMemoryStaysGrey)
 // picture in memory, without a message.
 TEST(JpegPicture, OtherSourcesConvertFromThePictureInMemory)
 {
-    exportQuality = 90;
+    const int quality = 90;
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -211,7 +215,7 @@ TEST(JpegPicture, OtherSourcesConvertFromThePictureInMemory)
                 dib_pixels::WritePixel(picture.PixelBytes().data() + y * picture.ImageSizeFor(16, 1, nullptr), x,
                                        c.bitCount, 1);
         const std::string target = TempPath(std::string(c.name) + ".jpg");
-        const auto run = SaveAsJpeg(picture, target);
+        const auto run = SaveAsJpeg(picture, target, quality);
         EXPECT_EQ(run.result, 1);
         EXPECT_TRUE(run.boxes.empty());
         const auto jpeg = ReadJpeg(target);
@@ -229,14 +233,14 @@ TEST(JpegPicture, OtherSourcesConvertFromThePictureInMemory)
 
 TEST(JpegPicture, SaveRefusals)
 {
-    exportQuality = 80;
+    const int quality = 80;
     // A mixed-case extension is BMP all the same, and ".jpeg" a JPEG target.
     const std::string mixed = TempPath("mixed.Bmp");
     WriteWholeFile(mixed, testing_bmp::MakeBmp({}));
     CJpegGroup2Bmp fromMixed;
     fromMixed.fileName.Assign(mixed);
     ASSERT_EQ(fromMixed.CreateBlank(8, 8, 8, true), 1);
-    const auto mixedRun = SaveAsJpeg(fromMixed, TempPath("mixed.jpeg"));
+    const auto mixedRun = SaveAsJpeg(fromMixed, TempPath("mixed.jpeg"), quality);
     EXPECT_EQ(mixedRun.result, 1);
     EXPECT_TRUE(mixedRun.boxes.empty());
 
@@ -245,7 +249,7 @@ TEST(JpegPicture, SaveRefusals)
     WriteWholeFile(pcx, std::vector<std::uint8_t>{10, 5, 1, 8});
     CJpegGroup2Bmp nothing;
     nothing.fileName.Assign(pcx);
-    const auto run = SaveAsJpeg(nothing, TempPath("empty.jpg"));
+    const auto run = SaveAsJpeg(nothing, TempPath("empty.jpg"), quality);
     EXPECT_EQ(run.result, 6);
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].caption, "JPG-Conversion");
@@ -255,10 +259,10 @@ TEST(JpegPicture, SaveRefusals)
     EXPECT_FALSE(std::filesystem::exists(TempPath("empty.jpg")));
 
     // Not a JPEG target, and a picture that is not valid.
-    EXPECT_EQ(SaveAsJpeg(fromMixed, TempPath("mixed.png")).result, 6);
+    EXPECT_EQ(SaveAsJpeg(fromMixed, TempPath("mixed.png"), quality).result, 6);
     CJpegGroup2Bmp invalid;
     invalid.valid = 0;
-    EXPECT_EQ(SaveAsJpeg(invalid, TempPath("invalid.jpg")).result, 6);
+    EXPECT_EQ(SaveAsJpeg(invalid, TempPath("invalid.jpg"), quality).result, 6);
 }
 
 } // namespace

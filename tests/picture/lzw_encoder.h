@@ -53,6 +53,10 @@ inline std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> pixels, in
             prefix = k;
         }
         emit(prefix);
+        // The decoder enters a string for the last code as well (one step behind the coder):
+        // when that fills the codes of the current width, it reads the end code a bit wider.
+        if (next == (1 << codeSize) && codeSize < 12)
+            ++codeSize;
     }
     emit(end);
     if (bits > 0)

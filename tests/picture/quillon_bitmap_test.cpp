@@ -108,7 +108,6 @@ TEST(QuillonBitmap, FailuresAndTheirBoxes)
         {"corrupt data", corrupt, "Error on decoding QLB - file"},
         {"data cut short", shortData, "Error on decoding QLB - file"},
         {"bit count 9", MakeQlb(20, 6, 9, Pattern(20, 6, 256)), nullptr},
-        {"6 pixels wide", MakeQlb(6, 6, 4, Pattern(6, 6, 16)), nullptr},
     };
     for (const auto& c : kCases) {
         const auto loaded = LoadQlb(c.bytes);
@@ -133,6 +132,11 @@ TEST(QuillonBitmap, FailuresAndTheirBoxes)
         EXPECT_EQ(absent.valid, 0);
     }
     EXPECT_TRUE(missing.boxes.empty());
+    // A picture narrower than 8 pixels is read like any other.
+    const auto narrow = LoadQlb(MakeQlb(6, 6, 4, Pattern(6, 6, 16)));
+    EXPECT_EQ(narrow.picture->valid, 1);
+    EXPECT_EQ(narrow.picture->width, 6);
+    EXPECT_TRUE(narrow.boxes.empty());
 }
 
 } // namespace

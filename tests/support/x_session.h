@@ -194,6 +194,20 @@ struct XServer {
     }
     std::string Run(const std::string& command) const { return Output("DISPLAY=" + display + " " + command); }
 
+    // A program on this server, started in cwd with a runtime directory of its own (mode
+    // 0700, as Qt wants it) below scratch, and the extra environment.
+    std::unique_ptr<Process> Start(const std::vector<std::string>& argv, const std::string& scratch,
+                                   const std::string& cwd, std::vector<std::string> extraEnv = {}) const
+    {
+        const std::string runtime = scratch + "/runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        std::vector<std::string> env = Environment();
+        env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        return std::make_unique<Process>(argv, env, cwd);
+    }
+
     // A window manager on this server (openbox with its default settings), as a desktop has:
     // it frames, places, stacks and maximises the windows. Ready once it has announced itself
     // on the root window.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <vector>
 
 #include "platform/gdi/qt/gdi_font.h"
@@ -54,6 +55,11 @@ int ShowQtMessageBox(const MessageBoxRequest& request)
     if (QApplication::instance() == nullptr)
         return DefaultMessageBoxButton(request.flags);
     QWidget* ownerWindow = WindowWidget(request.owner) != nullptr ? WindowWidget(request.owner)->window() : nullptr;
+    // A box raised while a modal dialog runs (the export's summary over the path dialog)
+    // belongs to that dialog, the window the user is in: the window manager stacks and
+    // focuses the box with it instead of with the window beneath.
+    if (QWidget* modal = QApplication::activeModalWidget(); ownerWindow != nullptr && modal != nullptr && modal != ownerWindow)
+        ownerWindow = modal;
     QMessageBox box(IconOf(request.flags), DecodeText(request.caption), MessageBoxText(request.text), QMessageBox::NoButton,
                     ownerWindow);
     box.setTextFormat(Qt::PlainText);
@@ -73,6 +79,15 @@ int ShowQtMessageBox(const MessageBoxRequest& request)
         if (choice.result == escapeResult)
             box.setEscapeButton(choice.button);
     }
+    // Once shown, the box asks for the keys itself: it may come up long after the click that
+    // led to it (a long export), when the window manager no longer gives a new window the
+    // focus on its own.
+    QTimer::singleShot(0, &box, [&box] {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return;
+        box.raise();
+        box.activateWindow();
+    });
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     for (const ButtonChoice& choice : choices)

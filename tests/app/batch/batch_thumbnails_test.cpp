@@ -12,7 +12,11 @@
 #include "codecs/pcx_codec.h"
 #include "codecs/tiff_writer.h"
 #include "dib/bmp_file.h"
+#include "mosaic/thumbnail_picture.h"
+#include "picture/export_options.h"
 #include "picture/jpeg_compressor.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 #include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_test_support.h"
 #include "tests/support/external_picture.h"
@@ -46,12 +50,10 @@ void WriteFormats(const std::string& source, const std::string& pictures, std::i
         ADD_FAILURE() << r.caption << ": " << r.text;
         return IDOK;
     });
-    ResetGifExportOptions();
-    ResetPcxExportOptions();
-    ResetTiffExportOptions();
-    ASSERT_EQ(WriteGifFile(pictures + "/b.gif", dib), 1);
-    ASSERT_EQ(WritePcxFile(pictures + "/c.pcx", dib), 1);
-    ASSERT_EQ(WriteTiffFile(pictures + "/d.tif", dib), 1);
+    ExportOptions options; // as the export dialogs open
+    ASSERT_EQ(WriteGifFile(pictures + "/b.gif", dib, options.gif), 1);
+    ASSERT_EQ(WritePcxFile(pictures + "/c.pcx", dib, options.pcx), 1);
+    ASSERT_EQ(WriteTiffFile(pictures + "/d.tif", dib, options.tiff), 1);
     for (const char* quality : qualities) {
         const std::string jpeg = pictures + "/q" + quality + ".jpg";
         const char* argv[] = {"cjpeg", "-quality", quality, source.c_str(), jpeg.c_str()};
@@ -91,9 +93,34 @@ TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
 TEST(BatchThumbnails, RefusesWrongArguments)
 {
     for (const char* arguments : {"", "--box 80 /tmp", "--box 0x60 /tmp", "/tmp /var", "--frobnicate /tmp", "--jobs 0 /tmp",
-                                  "--jobs x /tmp", "/tmp --jobs"})
+                                  "--jobs x /tmp", "/tmp --jobs", "--scale 0.5 /tmp", "--scale 2x /tmp", "--scale 9 /tmp",
+                                  "/tmp --scale"})
         EXPECT_EQ(Thumbnails(arguments).status, 2) << arguments;
     EXPECT_EQ(Thumbnails("--help").status, 0);
+}
+
+TEST(BatchThumbnails, ScaleMakesThumbnailsForAHiDpiScreenThatAlsoServeAnOrdinaryOne)
+{
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "pictures");
+    std::filesystem::create_directories(dir / "start");
+    testing_mosaic::WriteBmp(dir / "pictures/a.bmp", 400, 300);
+    const std::string arguments = "'" + dir / "pictures" + "' --box 80x60 --start-dir '" + dir / "start" + "'";
+    const std::string tmb = CachePathFor(dir / "start/TEMP", dir / "pictures/a.bmp");
+    const auto widthOf = [&] {
+        const std::vector<std::uint8_t> head = ReadFileHead(tmb, 26);
+        return head.size() == 26 ? static_cast<int>(LoadU32LE(head.data() + 18)) : -1;
+    };
+
+    // Made for ratio 1 first: too small for ratio 2, made again there at twice the size.
+    EXPECT_NE(Thumbnails(arguments).output.find(": 1 made, 0 from the cache"), std::string::npos);
+    EXPECT_EQ(widthOf(), 80);
+    EXPECT_NE(Thumbnails(arguments + " --scale 2").output.find(": 1 made, 0 from the cache"), std::string::npos);
+    EXPECT_EQ(widthOf(), 160);
+    // The copy of ratio 2 serves ratio 1 and 1.5, and ratio 2 again: nothing is made.
+    for (const char* scale : {"", " --scale 1.5", " --scale 2"})
+        EXPECT_NE(Thumbnails(arguments + scale).output.find(": 0 made, 1 from the cache"), std::string::npos) << scale;
+    EXPECT_EQ(widthOf(), 160);
 }
 
 namespace {
@@ -131,9 +158,9 @@ TEST(BatchThumbnails, AnyNumberOfJobsMakesTheSameCacheFilesAndReport)
             ADD_FAILURE() << r.caption << ": " << r.text;
             return IDOK;
         });
-        ResetTiffExportOptions();
-        TiffExportOptions.compression = 5;
-        ASSERT_EQ(WriteTiffFile(pictures + "/e.tif", ReadBmpFile(source)), 1);
+        TiffExportSettings lzw;
+        lzw.compression = 5;
+        ASSERT_EQ(WriteTiffFile(pictures + "/e.tif", ReadBmpFile(source), lzw), 1);
     }
     for (int i = 0; i < 6; ++i)
         testing_mosaic::WriteBmp(pictures + "/bmp" + std::to_string(i) + ".bmp", 120 + 37 * i, 90 + 23 * i);

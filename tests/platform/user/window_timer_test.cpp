@@ -80,3 +80,35 @@ TEST_F(WindowTimers, DestroyingTheWindowEndsItsTimers)
     ASSERT_TRUE(PumpMessagesUntil([&] { return TicksOf(other, 1) >= 3; }));
     EXPECT_EQ(TicksOf(hwnd, 1), 0u);
 }
+
+TEST_F(WindowTimers, ATestClockFiresItsTimersByItsOwnTimeInTheOrderTheyFallDue)
+{
+    HWND hwnd = CreateTopLevel();
+    std::vector<WPARAM> order;
+    testHandler = [&order](HWND h, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_TIMER)
+            return std::nullopt;
+        order.push_back(wParam);
+        if (wParam == 3) // timer 3 comes again sooner each time it fires, then stops
+            order.size() < 6 ? SetTimer(h, 3, 20) : KillTimer(h, 3);
+        return 0;
+    };
+    ScopedTimerClock clock;
+    SetTimer(hwnd, 1, 100);
+    SetTimer(hwnd, 3, 30);
+    EXPECT_EQ(clock.Interval(hwnd, 1), 100u);
+    EXPECT_EQ(clock.Interval(hwnd, 2), std::nullopt);
+    PumpMessagesUntil([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_TRUE(order.empty()); // the system's time does not run them
+    clock.Advance(99);
+    // 3 at 30, 50, 70, 90; 1 not yet.
+    EXPECT_EQ(order, (std::vector<WPARAM>{3, 3, 3, 3}));
+    clock.Advance(1);
+    clock.Advance(20);
+    // 1 at 100; 3 at 110 (its sixth tick kills it); 1 again at 200 only.
+    EXPECT_EQ(order, (std::vector<WPARAM>{3, 3, 3, 3, 1, 3}));
+    EXPECT_EQ(clock.Interval(hwnd, 3), std::nullopt);
+    EXPECT_TRUE(KillTimer(hwnd, 1));
+    clock.Advance(1000);
+    EXPECT_EQ(order.size(), 6u);
+}
