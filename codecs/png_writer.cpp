@@ -181,6 +181,10 @@ std::vector<std::uint8_t> EncodePng(const GlobalBlock& packedDib, std::span<cons
     }
     std::vector<std::uint8_t> row(plan.indexOf.empty() ? 0 : layout->width);
     std::vector<std::uint8_t> out;
+    // A quick file is a small one, barely compressed: room for its rows as they are (a filter
+    // byte and three bytes a pixel) and the chunks around them, so the output never moves.
+    if (effort == PngEffort::kQuick)
+        out.reserve(layout->height * (3 * layout->width + 1) + 1024);
     if (!Encode(handles.png, handles.info, dib.bytes(), *layout, plan, chunks, row, out))
         return {};
     return out;

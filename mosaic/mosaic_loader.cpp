@@ -56,6 +56,9 @@ void MosaicWnd::StartLoading(int start)
 {
     const int half = loader_.cacheSize / 2;
     start = std::max(start, 0);
+    // The thumbnails from here on are made for the screen the mosaic shows on now.
+    if (gridWindow != nullptr)
+        loader_.pixelRatio = WindowPixelRatio(gridWindow);
 
     // Thumbnails more than half a window before the start are freed.
     for (int p = 0; p < start - half && p < geometry_.count; ++p)

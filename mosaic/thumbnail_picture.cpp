@@ -373,11 +373,14 @@ int ThumbnailPicture::ReadByType()
         int cx = NeededCx();
         int cy = NeededCy();
         if (cx == -1 && cy == -1) {
+            // The full-size view: the client area's screen pixels, so that the drawing fills
+            // it at 100 % on a HiDPI screen too.
             RECT client{};
             if (hwnd)
                 GetClientRect(hwnd, &client);
-            cx = client.right - client.left;
-            cy = client.bottom - client.top;
+            const double ratio = hwnd ? WindowPixelRatio(hwnd) : 1.0;
+            cx = StoredPixels(client.right - client.left, ratio);
+            cy = StoredPixels(client.bottom - client.top, ratio);
         }
         SetRenderParams(cx, cy, 24, kMetafileBackground);
         return CMeta2Bmp::Render();

@@ -31,6 +31,11 @@ void KeepLargeBlocksOutOfTheHeap()
     // mappings. Setting it turns off the heap's habit of raising the threshold to the size
     // of every large block freed, which keeps later blocks of that size in the arenas.
     ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Below that, the heap keeps up to 8 MB free at its top instead of giving back every
+    // 128 KB: the small blocks of each thumbnail (a resampled copy, a PNG being written)
+    // would otherwise be returned to the system and faulted in again for every picture.
+    // Memory is still returned at once where the program asks for it (ReturnFreeMemoryToSystem).
+    ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
 #endif
 }
 

@@ -210,6 +210,11 @@ void ValidateAll(HWND hwnd)
 
 void ShowSurface(HWND hwnd, QWidget& client, const QRegion& region)
 {
+    // Moved to a screen of another device pixel ratio: the surface is made anew at it and
+    // painted whole.
+    if (const WindowObject* shown = FindWindowObject(hwnd);
+        shown != nullptr && !shown->native && SurfaceNeedsResize(hwnd, SurfaceUnits(*shown)))
+        ResizeSurface(hwnd, SurfaceUnits(*shown));
     PaintNow(hwnd);
     WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || w->native) // a control's own widget shows it

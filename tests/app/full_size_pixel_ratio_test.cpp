@@ -11,6 +11,7 @@
 #include "tests/app/main_window_support.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/support/qt_glue.h"
+#include "tests/support/wmf_builder.h"
 
 namespace {
 
@@ -78,4 +79,25 @@ TEST_F(FullSizePixelRatioTest, AtOneHundredPercentEachPicturePixelIsOneScreenPix
     PumpMessages();
     EXPECT_EQ(App().zoom.Place(FullSizeZoomSizes(main)).scale, 1.0);
     EXPECT_EQ(Mismatches(101, 61), 0);
+}
+
+TEST_F(FullSizePixelRatioTest, AMetafileIsDrawnForTheClientAreasScreenPixels)
+{
+    // A filled rectangle over the whole frame of the drawing.
+    testing_wmf::WmfBuilder wmf;
+    wmf.Record(0x041B, {100, 100, 0, 0}); // Rectangle(0, 0, 100, 100)
+    WriteWholeFile(pics + "/drawing.wmf", wmf.File(0, 0, 100, 100, 1440));
+    WriteIni("SortMode=0\nWildcardSpec=*.wmf\n");
+    ASSERT_NE(Start(pics), nullptr);
+    ASSERT_EQ(Mosaic().GetCount(), 1);
+    SendMessage(main, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(App().fullSizePicture);
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_EQ(App().fullSizePicture->width, 2 * client.right);
+    EXPECT_EQ(App().fullSizePicture->height, 2 * client.bottom);
+    // At 100 % it fills the client area, one pixel per screen pixel.
+    const ZoomPlacement placed = App().zoom.Place(FullSizeZoomSizes(main));
+    EXPECT_EQ(placed.scale, 1.0);
+    EXPECT_EQ(placed.cx, 2 * client.right);
 }

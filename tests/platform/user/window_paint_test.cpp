@@ -230,3 +230,22 @@ TEST_F(WindowPaint, OnAHiDpiScreenTheSurfaceHoldsTheScreensPixelsAndEverythingEl
     EXPECT_EQ(DialogSurface(hwnd)->size(), QSize(120, 60));
     EXPECT_EQ(DialogSurface(hwnd)->pixel(20, 10), qRgb(255, 0, 0));
 }
+
+TEST_F(WindowPaint, AWindowShownOnAScreenOfAnotherRatioIsPaintedAnewAtIt)
+{
+    HWND hwnd = CreateTopLevel(40, 30);
+    testHandler = PaintWith(kGreen);
+    UpdateWindow(hwnd);
+    ASSERT_EQ(DialogSurface(hwnd)->size(), QSize(40, 30));
+    messageLog.clear();
+
+    // The next time Qt shows the window, its screen has ratio 2.
+    const ScopedPixelRatio ratio(2.0);
+    ClientWidget(hwnd)->grab();
+    EXPECT_EQ(DialogSurface(hwnd)->size(), QSize(80, 60));
+    EXPECT_EQ(Sequence(hwnd, {WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_EQ(DialogSurface(hwnd)->pixel(79, 59), qRgb(0, 255, 0));
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client, (RECT{0, 0, 40, 30}));
+}
