@@ -45,6 +45,13 @@ Fixture& Files()
     return f;
 }
 
+// A reader of the whole picture (the readers also have a thumbnail's form).
+template <GlobalBlock (*Read)(std::string_view)>
+GlobalBlock WholePicture(std::string_view path)
+{
+    return Read(path);
+}
+
 template <typename Read>
 void ReadBench(benchmark::State& state, const std::string& file, Read read)
 {
@@ -76,12 +83,12 @@ const std::vector<std::pair<std::string, std::string>> kPairs = {
 void Register()
 {
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime(); };
-    ms(benchmark::RegisterBenchmark("read/png24", [](benchmark::State& s) { ReadBench(s, "rgb.png", ReadPngFile); }));
+    ms(benchmark::RegisterBenchmark("read/png24", [](benchmark::State& s) { ReadBench(s, "rgb.png", WholePicture<ReadPngFile>); }));
     ms(benchmark::RegisterBenchmark("tool/pngtopnm", ToolBench, std::vector<std::string>{"pngtopnm", "@rgb.png"}));
     for (const char* kind : {"lossy", "lossless"}) {
         const std::string file = std::string(kind) + ".webp";
         ms(benchmark::RegisterBenchmark(("read/webp-" + std::string(kind)).c_str(),
-                                        [file](benchmark::State& s) { ReadBench(s, file, ReadWebpFile); }));
+                                        [file](benchmark::State& s) { ReadBench(s, file, WholePicture<ReadWebpFile>); }));
         ms(benchmark::RegisterBenchmark(("tool/dwebp-" + std::string(kind)).c_str(), ToolBench,
                                         std::vector<std::string>{"dwebp", "-quiet", "@" + file, "-ppm", "-o", "-"}));
     }

@@ -13,12 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "dib/row_reduction.h"
 #include "platform/kernel/global_block.h"
 
 // The packed DIB of the file, or an empty block for a file that is missing, damaged,
 // truncated or would need more than 1 GiB of pixels. Shows no message.
 GlobalBlock ReadPngFile(std::string_view path);
 GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes);
+// For a thumbnail: when the reduction applies, only the reduced picture is kept of the rows
+// as they are decoded (reduce->reduced tells, with the picture's size in its file).
+GlobalBlock ReadPngFile(std::string_view path, ReducedRead* reduce);
+GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce);
 
 // 1 written, 0 failed (no DIB, a DIB that cannot be read, or the file cannot be written).
 // The DIB is neither changed nor freed.

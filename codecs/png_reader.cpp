@@ -1,6 +1,7 @@
 // ReadPngFile: libpng decodes the rows, already turned into 8-bit grey, palette indices or
 // blue-green-red by its transformations; rows with alpha are composed over white here.
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "codecs/colour_profile.h"
@@ -8,6 +9,7 @@
 #include "codecs/png_codec.h"
 #include "codecs/png_library.h"
 #include "dib/alpha_over_white.h"
+#include "dib/row_reduction.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
 
@@ -17,6 +19,8 @@ namespace {
 // that a compressed text chunk cannot ask for unbounded memory.
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
 constexpr int kGreyLevels = 256;
+// The longest side a reduced decode plans for: the pictures' own limit.
+constexpr png_uint_32 kLargestSide = 32767;
 
 struct MemoryInput {
     std::span<const std::uint8_t> bytes;
@@ -174,11 +178,67 @@ int PaletteSize(png_structp png, png_infop info)
     return count;
 }
 
+// Bytes per pixel of a row as libpng delivers it, and once composed.
+std::size_t DeliveredBytes(RowKind kind)
+{
+    return kind == RowKind::kBgra ? 4 : kind == RowKind::kGreyAlpha ? 2 : kind == RowKind::kBgr ? 3 : 1;
+}
+std::size_t ComposedBytes(RowKind kind)
+{
+    return kind == RowKind::kBgr || kind == RowKind::kBgra ? 3 : 1;
+}
+
+// The rows of a reduced decode: every row is decoded through one buffer (a pass's rows one by
+// one for an interlaced file, which then needs no buffer of the whole picture), and only the
+// kept pixels of the kept rows are composed and stored.
+void ReadReducedRows(png_structp png, RowKind kind, bool interlaced, std::size_t width, std::size_t height,
+                     GlobalBlock& rows, ReducedRows& out)
+{
+    const bool straight = kind == RowKind::kIndex || kind == RowKind::kGrey || kind == RowKind::kBgr;
+    std::uint8_t* decoded = rows.data();
+    std::uint8_t* composed = rows.data() + DeliveredBytes(kind) * width;
+    if (!interlaced) {
+        for (std::size_t y = 0; y < height; ++y) {
+            png_read_row(png, decoded, nullptr);
+            if (!out.Keeps(static_cast<std::int64_t>(y)))
+                continue;
+            if (!straight)
+                ComposeRow(kind, decoded, composed, width);
+            out.PutRow(static_cast<std::int64_t>(y), straight ? decoded : composed);
+        }
+        return;
+    }
+    const std::size_t bytes = ComposedBytes(kind);
+    const auto& columns = out.Plan().columns;
+    for (int pass = 0; pass < 7; ++pass) {
+        const std::size_t passWidth = PNG_PASS_COLS(width, pass);
+        const std::size_t passHeight = PNG_PASS_ROWS(height, pass);
+        if (passWidth == 0 || passHeight == 0)
+            continue;
+        const std::size_t firstColumn = PNG_PASS_START_COL(pass);
+        const std::size_t columnStep = std::size_t{1} << PNG_PASS_COL_SHIFT(pass);
+        for (std::size_t r = 0; r < passHeight; ++r) {
+            png_read_row(png, decoded, nullptr);
+            const auto y = static_cast<std::int64_t>(PNG_ROW_FROM_PASS_ROW(r, pass));
+            if (!out.Keeps(y))
+                continue;
+            if (!straight)
+                ComposeRow(kind, decoded, composed, passWidth);
+            const std::uint8_t* pixels = straight ? decoded : composed;
+            for (const int x : columns) {
+                const auto column = static_cast<std::size_t>(x);
+                if (column >= firstColumn && (column - firstColumn) % columnStep == 0)
+                    out.PutPixel(y, x, pixels + (column - firstColumn) / columnStep * bytes);
+            }
+        }
+    }
+}
+
 // The decoding proper. libpng leaves through longjmp on an error, so nothing here owns
 // memory: the DIB, the row buffer and the colour profile belong to the caller, who drops them
-// on failure.
+// on failure. With a reduction whose plan applies, the DIB holds only the reduced picture.
 bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, GlobalBlock& rows,
-            std::vector<std::uint8_t>& profile)
+            std::vector<std::uint8_t>& profile, ReducedRead* reduce)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -210,18 +270,26 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
     if (colorType != PNG_COLOR_TYPE_PALETTE && transparentColour)
         png_set_tRNS_to_alpha(png);
     png_set_scale_16(png);
-    const int passes = png_set_interlace_handling(png);
+    const std::optional<RowReduction> plan =
+        reduce && width <= kLargestSide && height <= kLargestSide
+            ? PlanRowReduction(static_cast<int>(width), static_cast<int>(height), reduce->box)
+            : std::nullopt;
+    // A reduced decode takes an interlaced file's passes as they come.
+    const int passes = plan ? 1 : png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     // The DIB, refused above 1 GiB before anything of the picture's size is allocated.
     const int dibBits = kind == RowKind::kBgr || kind == RowKind::kBgra ? 24 : 8;
-    const std::size_t stride = DibStride(width, static_cast<unsigned>(dibBits));
-    if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize)
+    const std::size_t dibWidth = plan ? static_cast<std::size_t>(plan->Width()) : width;
+    const std::size_t dibHeight = plan ? static_cast<std::size_t>(plan->Height()) : height;
+    const std::size_t stride = DibStride(dibWidth, static_cast<unsigned>(dibBits));
+    if (std::uint64_t{stride} * dibHeight > GlobalBlock::kMaxSize)
         return false;
     const int colours = kind == RowKind::kIndex ? PaletteSize(png, info) : dibBits == 8 ? kGreyLevels : 0;
     const std::size_t slots = static_cast<std::size_t>(colours);
-    dib = AllocateDib(MakeInfoHeader(static_cast<LONG>(width), static_cast<LONG>(height), static_cast<WORD>(dibBits),
-                                     static_cast<DWORD>(stride * height), static_cast<DWORD>(colours)),
+    dib = AllocateDib(MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight),
+                                     static_cast<WORD>(dibBits), static_cast<DWORD>(stride * dibHeight),
+                                     static_cast<DWORD>(colours)),
                       slots);
     if (!dib)
         return false;
@@ -237,11 +305,23 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     const bool straight = kind == RowKind::kIndex || kind == RowKind::kGrey || kind == RowKind::kBgr;
     const std::size_t pixelOffset = kBitmapInfoHeaderSize + 4 * slots;
-    if (straight && rowBytes > stride)
+    if (plan) {
+        if (rowBytes != DeliveredBytes(kind) * width)
+            return false;
+        rows = GlobalBlock::Allocate(rowBytes + ComposedBytes(kind) * width);
+        if (!rows)
+            return false;
+        ReducedRows out(*plan, dibBits, dib.data() + pixelOffset, stride);
+        ReadReducedRows(png, kind, interlace == PNG_INTERLACE_ADAM7, width, height, rows, out);
+        reduce->reduced = true;
+        reduce->fileWidth = static_cast<int>(width);
+        reduce->fileHeight = static_cast<int>(height);
+    }
+    if (!plan && straight && rowBytes > stride)
         return false;
     // Rows with alpha are read into a buffer first: one row, or all of them when the rows
     // come in interlace passes.
-    if (!straight) {
+    if (!plan && !straight) {
         const std::uint64_t buffered = std::uint64_t{rowBytes} * (passes > 1 ? height : 1);
         if (buffered > GlobalBlock::kMaxSize)
             return false;
@@ -249,7 +329,7 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
         if (!rows)
             return false;
     }
-    for (int pass = 0; pass < passes; ++pass)
+    for (int pass = 0; pass < (plan ? 0 : passes); ++pass)
         for (std::size_t y = 0; y < height; ++y) {
             std::uint8_t* target = straight ? DibRowFromTop(dib, pixelOffset, stride, height, y)
                                             : rows.data() + (passes > 1 ? y * rowBytes : 0);
@@ -259,9 +339,9 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
         }
     // Indices beyond a short palette show its first colour.
     if (kind == RowKind::kIndex && colours < kGreyLevels)
-        for (std::size_t y = 0; y < height; ++y) {
-            std::uint8_t* row = DibRowFromTop(dib, pixelOffset, stride, height, y);
-            for (std::size_t x = 0; x < width; ++x)
+        for (std::size_t y = 0; y < dibHeight; ++y) {
+            std::uint8_t* row = DibRowFromTop(dib, pixelOffset, stride, dibHeight, y);
+            for (std::size_t x = 0; x < dibWidth; ++x)
                 if (row[x] >= colours)
                     row[x] = 0;
         }
@@ -272,6 +352,11 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
 
 GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes)
 {
+    return ReadPngFromBytes(bytes, nullptr);
+}
+
+GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce)
+{
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0 || !ChunksFitTheFile(bytes))
         return {};
     PngReadHandles handles;
@@ -281,7 +366,7 @@ GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes)
     GlobalBlock dib;
     GlobalBlock rows;
     std::vector<std::uint8_t> profile;
-    if (!Decode(handles.png, handles.info, in, dib, rows, profile))
+    if (!Decode(handles.png, handles.info, in, dib, rows, profile, reduce))
         return {};
     ConvertDibToSrgb(dib, profile);
     return dib;
@@ -289,8 +374,13 @@ GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes)
 
 GlobalBlock ReadPngFile(std::string_view path)
 {
+    return ReadPngFile(path, nullptr);
+}
+
+GlobalBlock ReadPngFile(std::string_view path, ReducedRead* reduce)
+{
     const auto file = ReadWholeFile(path);
     if (!file)
         return {};
-    return ReadPngFromBytes(*file);
+    return ReadPngFromBytes(*file, reduce);
 }

@@ -5,9 +5,15 @@
 #include <span>
 #include <string_view>
 
+#include "dib/row_reduction.h"
 #include "platform/kernel/global_block.h"
 
 // The packed DIB of the file, or an empty block for a file that is missing, damaged,
 // truncated or would need more than 1 GiB of pixels. Shows no message.
 GlobalBlock ReadWebpFile(std::string_view path);
 GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes);
+// For a thumbnail: a still picture larger than the box is decoded scaled by libwebp, to the
+// smallest whole fraction of its size still larger than the box (reduce->scaled tells, with
+// the picture's size in its file).
+GlobalBlock ReadWebpFile(std::string_view path, ReducedRead* reduce);
+GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce);

@@ -2,6 +2,7 @@
 // first), pictures with alpha through a blue-green-red-alpha buffer, and animations through
 // its animation decoder, which composes the first frame on the canvas.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <webp/decode.h>
@@ -11,6 +12,7 @@
 #include "codecs/dib_access.h"
 #include "codecs/webp_codec.h"
 #include "dib/alpha_over_white.h"
+#include "dib/row_reduction.h"
 #include "platform/kernel/file_io.h"
 
 namespace {
@@ -38,13 +40,19 @@ void Compose(const std::uint8_t* bgra, std::size_t sourceStride, bool topDown, c
     }
 }
 
-bool DecodeStill(std::span<const std::uint8_t> bytes, bool alpha, const DibRows& out, std::size_t width,
+// width × height is the size decoded: the picture's own, or the smaller size it is scaled to.
+bool DecodeStill(std::span<const std::uint8_t> bytes, bool alpha, bool scaled, const DibRows& out, std::size_t width,
                  std::size_t height)
 {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return false;
     config.options.flip = 1; // bottom row first, as the DIB keeps them
+    if (scaled) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = static_cast<int>(width);
+        config.options.scaled_height = static_cast<int>(height);
+    }
     config.output.is_external_memory = 1;
     GlobalBlock buffer;
     if (alpha) {
@@ -123,33 +131,54 @@ std::vector<std::uint8_t> IccProfileOf(std::span<const std::uint8_t> bytes)
 
 GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes)
 {
+    return ReadWebpFromBytes(bytes, nullptr);
+}
+
+GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce)
+{
     WebPBitstreamFeatures features;
     if (bytes.empty() || WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
         features.width < 1 || features.height < 1)
         return {};
-    const auto width = static_cast<std::size_t>(features.width);
-    const auto height = static_cast<std::size_t>(features.height);
+    // A thumbnail of a still picture is decoded scaled, to the smallest whole fraction of its
+    // size that is still larger than the box; an animation's canvas is composed at full size.
+    const std::optional<ReducedSize> scaled =
+        reduce && !features.has_animation ? ScaledDecodeSize(features.width, features.height, reduce->box)
+                                          : std::nullopt;
+    const auto width = static_cast<std::size_t>(scaled ? scaled->width : features.width);
+    const auto height = static_cast<std::size_t>(scaled ? scaled->height : features.height);
     // Refused above 1 GiB before anything of the picture's size is allocated.
     const std::size_t stride = DibStride(static_cast<std::uint32_t>(width), 24);
     if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize)
         return {};
     GlobalBlock dib = AllocateDib(
-        MakeInfoHeader(features.width, features.height, 24, static_cast<DWORD>(stride * height), 0), 0);
+        MakeInfoHeader(static_cast<LONG>(width), static_cast<LONG>(height), 24, static_cast<DWORD>(stride * height), 0), 0);
     if (!dib)
         return {};
     const DibRows rows{dib.data() + kBitmapInfoHeaderSize, stride, stride * height};
     const bool decoded = features.has_animation ? DecodeFirstFrame(bytes, rows, width, height)
-                                                : DecodeStill(bytes, features.has_alpha != 0, rows, width, height);
+                                                : DecodeStill(bytes, features.has_alpha != 0, scaled.has_value(), rows,
+                                                              width, height);
     if (!decoded)
         return {};
     ConvertDibToSrgb(dib, IccProfileOf(bytes));
+    if (scaled) {
+        reduce->scaled = true;
+        reduce->fileWidth = features.width;
+        reduce->fileHeight = features.height;
+    }
     return dib;
 }
 
 GlobalBlock ReadWebpFile(std::string_view path)
 {
+    return ReadWebpFile(path, nullptr);
+}
+
+GlobalBlock ReadWebpFile(std::string_view path, ReducedRead* reduce)
+{
     const auto file = ReadWholeFile(path);
     if (!file)
         return {};
-    return ReadWebpFromBytes(*file);
+    return ReadWebpFromBytes(*file, reduce);
 }

@@ -16,6 +16,8 @@
 #include "dib/claim_check.h"
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
+#include "dib/rle_expand.h"
+#include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -187,11 +189,18 @@ bool DataCouldFillPicture(const BITMAPINFOHEADER& header, std::uint64_t dataByte
 }
 
 // 16- and 32-bit pixels become a 24-bit DIB without a colour table, row by row.
+// With a plan, only its rows are read, into the reduced picture.
 GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, std::uint64_t pixelPosition,
-                                bool topDown)
+                                bool topDown, const RowReduction* plan)
 {
     BITMAPINFOHEADER header = head.header;
     const auto sourceStride = DibRowStride(header.biWidth, header.biBitCount);
+    const std::size_t fullWidth = static_cast<std::size_t>(header.biWidth);
+    const std::size_t fullHeight = static_cast<std::size_t>(header.biHeight);
+    if (plan) {
+        header.biWidth = plan->Width();
+        header.biHeight = plan->Height();
+    }
     const auto imageSize = DibImageSize(header.biWidth, header.biHeight, 24);
     if (!sourceStride || !imageSize)
         return {};
@@ -207,10 +216,26 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
 
     const BitfieldsToRgb convert(head.masks, head.header.biBitCount);
     const auto pixels = dib.bytes().subspan(kBitmapInfoHeaderSize);
-    const std::size_t width = static_cast<std::size_t>(header.biWidth);
-    const std::size_t height = static_cast<std::size_t>(header.biHeight);
-    const std::size_t stride = pixels.size() / height;
+    const std::size_t stride = pixels.size() / static_cast<std::size_t>(header.biHeight);
     std::vector<std::uint8_t> row(*sourceStride);
+    if (plan) {
+        ReducedRows out(*plan, 24, pixels.data(), stride);
+        std::vector<std::uint8_t> converted(*DibRowStride(head.header.biWidth, 24));
+        for (const int fromTop : plan->rows) {
+            const std::size_t y = topDown ? static_cast<std::size_t>(fromTop) : fullHeight - 1 - static_cast<std::size_t>(fromTop);
+            const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
+            // Rows the file does not hold stay 0.
+            if (at >= source.size)
+                continue;
+            const std::size_t got = source.readAt(at, row);
+            std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+            convert.ConvertRow(row, converted, fullWidth);
+            out.PutRow(fromTop, converted.data());
+        }
+        return dib;
+    }
+    const std::size_t width = fullWidth;
+    const std::size_t height = fullHeight;
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
         // Rows the file does not hold stay 0.
@@ -224,7 +249,39 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
     return dib;
 }
 
-GlobalBlock ReadBmp(const BmpSource& source)
+// The kept rows of an uncompressed picture, read one by one into the reduced DIB, whose
+// header and colour table are those of the whole one but for its size.
+GlobalBlock ReadReducedPixels(const BmpSource& source, BITMAPINFOHEADER header, std::span<const std::uint8_t> table,
+                              std::uint64_t pixelPosition, bool topDown, const RowReduction& plan)
+{
+    const auto sourceStride = DibRowStride(header.biWidth, header.biBitCount);
+    const auto imageSize = DibImageSize(plan.Width(), plan.Height(), header.biBitCount);
+    if (!sourceStride || !imageSize)
+        return {};
+    const auto fullHeight = static_cast<std::size_t>(header.biHeight);
+    header.biWidth = plan.Width();
+    header.biHeight = plan.Height();
+    header.biSizeImage = *imageSize;
+    GlobalBlock dib = GlobalBlock::Allocate(kBitmapInfoHeaderSize + table.size() + *imageSize);
+    if (!dib)
+        return {};
+    StoreInfoHeader(dib.bytes(), header);
+    std::copy(table.begin(), table.end(), dib.data() + kBitmapInfoHeaderSize);
+    std::uint8_t* pixels = dib.data() + kBitmapInfoHeaderSize + table.size();
+    ReducedRows out(plan, header.biBitCount, pixels, *DibRowStride(plan.Width(), header.biBitCount));
+    std::vector<std::uint8_t> row(*sourceStride);
+    for (const int fromTop : plan.rows) {
+        const std::size_t y = topDown ? static_cast<std::size_t>(fromTop) : fullHeight - 1 - static_cast<std::size_t>(fromTop);
+        const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
+        // Pixel data that the file does not hold stays 0.
+        const std::size_t got = at < source.size ? source.readAt(at, row) : 0;
+        std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+        out.PutRow(fromTop, row.data());
+    }
+    return dib;
+}
+
+GlobalBlock ReadBmp(const BmpSource& source, ReducedRead* reduce)
 {
     auto head = ReadHead(source.head);
     if (!head)
@@ -249,8 +306,19 @@ GlobalBlock ReadBmp(const BmpSource& source)
     const std::uint64_t pixelPosition = head->offBits != 0 ? head->offBits : afterTable;
     if (!DataCouldFillPicture(header, source.size - std::min(pixelPosition, source.size)))
         return {};
-    if (bitfields)
-        return ReadBitfieldsPixels(source, *head, pixelPosition, topDown);
+    // A thumbnail keeps only the rows and columns of its plan.
+    const std::optional<RowReduction> plan =
+        reduce ? PlanRowReduction(header.biWidth, header.biHeight, reduce->box) : std::nullopt;
+    if (plan) {
+        reduce->fileWidth = header.biWidth;
+        reduce->fileHeight = header.biHeight;
+    }
+    if (bitfields) {
+        GlobalBlock dib = ReadBitfieldsPixels(source, *head, pixelPosition, topDown, plan ? &*plan : nullptr);
+        if (plan && dib)
+            reduce->reduced = true;
+        return dib;
+    }
 
     const auto imageSize = DibImageSize(header.biWidth, header.biHeight, header.biBitCount);
     if (!imageSize)
@@ -273,12 +341,27 @@ GlobalBlock ReadBmp(const BmpSource& source)
     StoreInfoHeader(dib.bytes(), header);
     ReadColorTable(source.head, *head, colors, dib.bytes());
 
+    if (plan && header.biCompression == BI_RGB) {
+        GlobalBlock reduced = ReadReducedPixels(source, header, dib.bytes().subspan(kBitmapInfoHeaderSize, 4 * std::size_t{colors}),
+                                                pixelPosition, topDown, *plan);
+        reduce->reduced = static_cast<bool>(reduced);
+        return reduced;
+    }
     if (!dib.Resize(tableEnd + header.biSizeImage))
         return {};
     const auto pixels = dib.bytes().subspan(tableEnd);
     source.readAt(pixelPosition, pixels);
     if (topDown)
         FlipRows(pixels, *DibRowStride(header.biWidth, header.biBitCount), static_cast<std::size_t>(header.biHeight));
+    // Run-length rows are expanded into the reduced picture alone; a compression the
+    // expansion does not take stays as it is, for the caller to refuse.
+    if (plan && header.biCompression != BI_RGB) {
+        GlobalBlock reduced = ExpandRleDib(dib, &*plan);
+        if (!reduced)
+            return dib;
+        reduce->reduced = true;
+        return reduced;
+    }
     return dib;
 }
 
@@ -314,6 +397,11 @@ std::size_t ReadFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out
 
 GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes)
 {
+    return ReadBmpFromBytes(bytes, nullptr);
+}
+
+GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce)
+{
     BmpSource source;
     source.head = bytes.first(std::min(bytes.size(), kHeadSize));
     source.size = bytes.size();
@@ -325,10 +413,15 @@ GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes)
         r.bytes(out.first(n));
         return n;
     };
-    return ReadBmp(source);
+    return ReadBmp(source, reduce);
 }
 
 GlobalBlock ReadBmpFile(std::string_view path)
+{
+    return ReadBmpFile(path, nullptr);
+}
+
+GlobalBlock ReadBmpFile(std::string_view path, ReducedRead* reduce)
 {
     if (path.empty())
         return {};
@@ -345,5 +438,5 @@ GlobalBlock ReadBmpFile(std::string_view path)
     source.readAt = [fd = file.fd](std::uint64_t offset, std::span<std::uint8_t> out) {
         return ReadFileAt(fd, offset, out);
     };
-    return ReadBmp(source);
+    return ReadBmp(source, reduce);
 }

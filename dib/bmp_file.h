@@ -18,3 +18,9 @@
 GlobalBlock ReadBmpFile(std::string_view path);
 // The same reader over a file image already in memory.
 GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes);
+// For a thumbnail: where the reduction applies, only the rows of the reduced picture are read
+// (run-length rows are all decoded, and only the reduced ones kept), and the block is that
+// picture, uncompressed (reduce->reduced tells, with the picture's size in its file).
+struct ReducedRead;
+GlobalBlock ReadBmpFile(std::string_view path, ReducedRead* reduce);
+GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce);

@@ -1,9 +1,12 @@
 #include "dib/rle_expand.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
+#include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 
 namespace {
@@ -15,14 +18,22 @@ constexpr std::uint8_t kDelta = 2;
 
 // Writes decoded pixels of Bits (4 or 8) bits into the bottom-up rows of the new DIB at the
 // current position, dropping what falls outside the picture.
+// With a reduction, the pixels are written into one row, whose kept columns go to the reduced
+// picture when the writer leaves the row.
 template <int Bits>
 class RleWriter {
 public:
-    RleWriter(std::span<std::uint8_t> pixels, std::size_t stride, std::size_t width, std::size_t height)
-        : pixels_(pixels), stride_(stride), width_(width), height_(height)
+    RleWriter(std::span<std::uint8_t> pixels, std::size_t stride, std::size_t width, std::size_t height,
+              ReducedRows* reduced = nullptr)
+        : pixels_(pixels), stride_(stride), width_(width), height_(height), reduced_(reduced)
     {
+        if (reduced_)
+            line_.assign(stride_, 0);
         SelectRow();
     }
+    RleWriter(const RleWriter&) = delete;
+    RleWriter& operator=(const RleWriter&) = delete;
+    ~RleWriter() { LeaveRow(); }
 
     bool done() const { return row_ >= height_; }
 
@@ -55,6 +66,7 @@ public:
 
     void EndLine()
     {
+        LeaveRow();
         x_ = 0;
         ++row_;
         SelectRow();
@@ -62,6 +74,8 @@ public:
 
     void Move(std::size_t dx, std::size_t dy)
     {
+        if (dy > 0)
+            LeaveRow();
         x_ += dx;
         row_ += dy;
         SelectRow();
@@ -81,13 +95,27 @@ private:
     void SelectRow()
     {
         if (row_ < height_)
-            row_data_ = pixels_.data() + row_ * stride_;
+            row_data_ = reduced_ ? line_.data() : pixels_.data() + row_ * stride_;
+    }
+
+    // The reduced picture takes the row just written (rows count from the bottom here), and
+    // the next row starts blank.
+    void LeaveRow()
+    {
+        if (!reduced_ || row_ >= height_)
+            return;
+        const auto fromTop = static_cast<std::int64_t>(height_ - 1 - row_);
+        if (reduced_->Keeps(fromTop))
+            reduced_->PutRow(fromTop, line_.data());
+        std::fill(line_.begin(), line_.end(), std::uint8_t{0});
     }
 
     std::span<std::uint8_t> pixels_;
     std::size_t stride_;
     std::size_t width_;
     std::size_t height_;
+    ReducedRows* reduced_;
+    std::vector<std::uint8_t> line_;
     std::size_t row_ = 0;
     std::size_t x_ = 0;
     std::uint8_t* row_data_ = nullptr;
@@ -150,6 +178,11 @@ void DecodeRle(ByteReader data, RleWriter<Bits>& out)
 
 GlobalBlock ExpandRleDib(const GlobalBlock& source)
 {
+    return ExpandRleDib(source, nullptr);
+}
+
+GlobalBlock ExpandRleDib(const GlobalBlock& source, const RowReduction* plan)
+{
     const auto src = source.bytes();
     const auto header = LoadInfoHeader(src);
     if (!header || header->biSize != kBitmapInfoHeaderSize || header->biCompression == BI_RGB)
@@ -166,28 +199,36 @@ GlobalBlock ExpandRleDib(const GlobalBlock& source)
     if (colors > fullTable || tableEnd > src.size())
         return {};
 
-    // Image size of the uncompressed picture.
-    const auto imageSize = DibImageSize(header->biWidth, header->biHeight, bits);
-    if (!imageSize)
+    // Image size of the uncompressed picture, or of its reduced copy. The reduced block has
+    // no room beyond its rows: the whole one's colour table room is not needed there.
+    if (plan && (plan->sourceWidth != header->biWidth || plan->sourceHeight != header->biHeight))
+        return {};
+    const LONG width = plan ? plan->Width() : header->biWidth;
+    const LONG height = plan ? plan->Height() : header->biHeight;
+    const auto imageSize = DibImageSize(width, height, bits);
+    if (!imageSize || !DibImageSize(header->biWidth, header->biHeight, bits))
         return {};
 
-    GlobalBlock dib = GlobalBlock::Allocate(kBitmapInfoHeaderSize + 4 * fullTable + *imageSize);
+    GlobalBlock dib = GlobalBlock::Allocate(plan ? tableEnd + *imageSize : kBitmapInfoHeaderSize + 4 * fullTable + *imageSize);
     if (!dib)
         return {};
-    StoreInfoHeader(dib.bytes(), MakeInfoHeader(header->biWidth, header->biHeight, bits, *imageSize, colors));
+    StoreInfoHeader(dib.bytes(), MakeInfoHeader(width, height, bits, *imageSize, colors));
     std::copy(src.begin() + kBitmapInfoHeaderSize, src.begin() + static_cast<std::ptrdiff_t>(tableEnd),
               dib.data() + kBitmapInfoHeaderSize);
 
     const auto data = src.subspan(tableEnd, std::min<std::size_t>(header->biSizeImage, src.size() - tableEnd));
     const auto pixels = dib.bytes().subspan(tableEnd, *imageSize);
     const std::size_t stride = *DibRowStride(header->biWidth, bits);
-    const auto width = static_cast<std::size_t>(header->biWidth);
-    const auto height = static_cast<std::size_t>(header->biHeight);
+    const auto sourceWidth = static_cast<std::size_t>(header->biWidth);
+    const auto sourceHeight = static_cast<std::size_t>(header->biHeight);
+    std::optional<ReducedRows> reduced;
+    if (plan)
+        reduced.emplace(*plan, bits, pixels.data(), *DibRowStride(width, bits));
     if (rle8) {
-        RleWriter<8> out(pixels, stride, width, height);
+        RleWriter<8> out(pixels, stride, sourceWidth, sourceHeight, reduced ? &*reduced : nullptr);
         DecodeRle(ByteReader(data), out);
     } else {
-        RleWriter<4> out(pixels, stride, width, height);
+        RleWriter<4> out(pixels, stride, sourceWidth, sourceHeight, reduced ? &*reduced : nullptr);
         DecodeRle(ByteReader(data), out);
     }
     return dib;

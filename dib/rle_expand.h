@@ -10,3 +10,7 @@
 // picture are cut off, and decoding stops at the end of the data; pixels that the data does
 // not reach stay 0. The source is unchanged.
 GlobalBlock ExpandRleDib(const GlobalBlock& source);
+// The same expansion keeping only the rows and columns of the plan (made for the source's
+// size; any other plan gives an empty block): the reduced picture, never the whole one.
+struct RowReduction;
+GlobalBlock ExpandRleDib(const GlobalBlock& source, const RowReduction* plan);

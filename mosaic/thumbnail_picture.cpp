@@ -155,7 +155,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
                                                                  std::int16_t stored_cx, std::int16_t stored_cy,
                                                                  std::int16_t photo_cd_resolution,
                                                                  std::int16_t* fromCacheOut, const char* shared_root,
-                                                                 double pixel_ratio)
+                                                                 double pixel_ratio, ThumbnailDecode way)
 {
     std::unique_ptr<ThumbnailPicture> picture(new (std::nothrow) ThumbnailPicture());
     if (!picture)
@@ -170,6 +170,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     picture->freeAfterLoad = 1;
     picture->photoCdResolution = photo_cd_resolution;
     picture->detached = true;
+    picture->decodeWay = way;
     picture->fileName.Assign(path ? path : "");
     if (root)
         picture->cacheRoot = std::make_unique<MString>(root);
@@ -213,6 +214,7 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     if (cacheRoot)
         copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
     copy->sharedRoot = sharedRoot;
+    copy->decodeWay = decodeWay;
     if (copy->valid)
         copy->valid = static_cast<std::int16_t>(copy->Load());
     return copy;
@@ -345,11 +347,19 @@ int ThumbnailPicture::ReadByType()
         return 0;
     }
     fileWidth = fileHeight = 0;
+    rowsReduced = decodedScaled = false;
     switch (reading->type) {
     case PictureType::kGif:
-        return CGif2Bmp::Load();
-    case PictureType::kBmp:
-        return BitmapFile::Load();
+    case PictureType::kBmp: {
+        // Neither records an orientation.
+        const bool gif = reading->type == PictureType::kGif;
+        if (!ReducesRows())
+            return gif ? CGif2Bmp::Load() : BitmapFile::Load();
+        ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1}};
+        const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
+        TakeReduction(reduce);
+        return loaded;
+    }
     case PictureType::kQlb:
         return CQuillonBitmap::Load();
     case PictureType::kJpeg:
@@ -368,6 +378,10 @@ int ThumbnailPicture::ReadByType()
         // Likewise a reader with previews (HEIF thumbnails, RAW previews) may read a smaller one.
         thumbnailCx = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCx());
         thumbnailCy = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCy());
+        // The other readers keep only the rows and columns of the stored size as they decode,
+        // unless the shared thumbnail is written from the whole picture as well.
+        reduceCx = ReducesRows() ? static_cast<std::int16_t>(NeededCx()) : std::int16_t{0};
+        reduceCy = ReducesRows() ? static_cast<std::int16_t>(NeededCy()) : std::int16_t{0};
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = NeededCx();
@@ -393,6 +407,21 @@ int ThumbnailPicture::ReadByType()
         break;
     }
     return 0;
+}
+
+bool ThumbnailPicture::ReducesRows() const
+{
+    // Not when the shared thumbnail is written from the whole picture as well.
+    return decodeWay == ThumbnailDecode::kReduced && sharedRoot.empty() && storedCx > 0 && storedCy > 0;
+}
+
+void ThumbnailPicture::TakeReduction(const ReducedRead& reduce)
+{
+    if (!reduce.reduced || !valid || !info)
+        return;
+    rowsReduced = true;
+    fileWidth = reduce.fileWidth;
+    fileHeight = reduce.fileHeight;
 }
 
 int ThumbnailPicture::RenderIcon(HICON icon)
@@ -436,13 +465,14 @@ void ThumbnailPicture::Create()
         valid = static_cast<std::int16_t>(ReadByType());
     }
     // 2. Only pictures larger than the stored size in both dimensions are shrunk and cached.
-    // A JPEG decoded at a smaller scale is still larger than the stored size then.
-    if (!valid || !info || !(NeededCx() < width && NeededCy() < height))
+    // A JPEG decoded at a smaller scale is still larger than the stored size then; a picture
+    // reduced while it was decoded is already shrunk, and was larger in its file.
+    if (!valid || !info || !(rowsReduced || (NeededCx() < width && NeededCy() < height)))
         return;
-    // A JPEG decoded at a smaller scale knows the size in its file.
-    const bool jpeg = fileWidth > 0 && fileHeight > 0;
-    const int fullWidth = jpeg ? fileWidth : width;
-    const int fullHeight = jpeg ? fileHeight : height;
+    // A JPEG decoded at a smaller scale, or a reduced picture, knows the size in its file.
+    const bool inFile = fileWidth > 0 && fileHeight > 0;
+    const int fullWidth = inFile ? fileWidth : width;
+    const int fullHeight = inFile ? fileHeight : height;
     FileStatus status;
     const bool stamped = GetFileStatus(fileName.View(), status);
     if (stamped)
@@ -456,7 +486,14 @@ void ThumbnailPicture::ShrinkAndCache(int fullWidth, int fullHeight, const FileS
     StoreI32LE(info + kYPelsOffset, fullHeight);
     if (status)
         StoreU32LE(info + kClrImportantOffset, status->modified);
-    Resize(NeededCx(), NeededCy(), exactSize);
+    // A picture reduced while it was decoded has the size the reduction gives already; one
+    // decoded scaled gets the size of the whole picture's reduction.
+    if (decodedScaled) {
+        const ReducedSize size = ReducedSizeFor(fullWidth, fullHeight, NeededCx(), NeededCy());
+        ResampleTo(size.width, size.height);
+    } else if (!rowsReduced) {
+        Resize(NeededCx(), NeededCy(), exactSize);
+    }
     shrunk = true;
     // A failed write is ignored: the shrunk picture is used all the same.
     if (writeCache && cachePath)

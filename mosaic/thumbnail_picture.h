@@ -37,6 +37,11 @@ std::string CachePathFor(std::string_view root, std::string_view picturePath);
 // counts as 1).
 inline constexpr std::uint16_t kThumbnailCacheVersion = 2;
 
+// How a thumbnail is decoded: reduced to the stored size while the rows are decoded where
+// the format's reader can, or the whole picture and then shrunk (the same bytes, at the cost
+// of the picture's full size in memory; for comparisons).
+enum class ThumbnailDecode { kReduced, kWhole };
+
 // The pixels a thumbnail holds for a stored size on a screen of a device pixel ratio: the
 // stored size times the ratio, rounded up to whole pixels (80 at 2 holds 160).
 int StoredPixels(int stored, double pixelRatio);
@@ -64,7 +69,8 @@ public:
                                                           std::int16_t storedCx, std::int16_t storedCy,
                                                           std::int16_t photoCdResolution,
                                                           std::int16_t* fromCacheOut, const char* sharedRoot = nullptr,
-                                                          double pixelRatio = 1.0);
+                                                          double pixelRatio = 1.0,
+                                                          ThumbnailDecode decode = ThumbnailDecode::kReduced);
 
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
@@ -100,6 +106,7 @@ public:
     // Made detached, the file turned out to need a device context: it was not read, and the
     // window thread has to make it.
     bool leftForWindow = false;
+    ThumbnailDecode decodeWay = ThumbnailDecode::kReduced;
 
 private:
     ThumbnailPicture() = default;
@@ -107,6 +114,10 @@ private:
     bool detached = false;
     void ComputeCachePath();
     int ReadByType();
+    // Whether the readers that can reduce rows while they decode are asked to, and what one
+    // that did tells the picture.
+    bool ReducesRows() const;
+    void TakeReduction(const ReducedRead& reduce);
     void Create();
     // A white 24-bit picture of the box size with the icon drawn in its middle.
     int RenderIcon(HICON icon);

@@ -169,11 +169,16 @@ int BitmapFile::CreateBlankOfAnyWidth(int newWidth, int newHeight, int newBitCou
 
 int BitmapFile::Load()
 {
+    return LoadReduced(nullptr);
+}
+
+int BitmapFile::LoadReduced(ReducedRead* reduce)
+{
     ReleaseImage();
     // 1, 2. The file through the BMP reader, which also takes OS/2 headers, the longer
     // Windows headers and 16- and 32-bit pixels; compressed rows are expanded here, so that
     // every user of the picture sees the same uncompressed rows.
-    GlobalBlock dib = ReadBmpFile(fileName.View());
+    GlobalBlock dib = ReadBmpFile(fileName.View(), reduce);
     if (dib && LoadInfoHeader(dib.bytes())->biCompression != BI_RGB)
         dib = ExpandRleDib(dib);
     if (!dib)
@@ -250,12 +255,8 @@ void BitmapFile::Resize(int cx, int cy, int)
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header || header->biCompression != BI_RGB)
         return;
-    const float fx = static_cast<float>(cx) / static_cast<float>(width);
-    const float fy = static_cast<float>(cy) / static_cast<float>(height);
-    if (fx > fy)
-        ResampleTo(static_cast<int>(static_cast<float>(width) * fy), cy);
-    else
-        ResampleTo(cx, static_cast<int>(static_cast<float>(height) * fx));
+    const ReducedSize size = ReducedSizeFor(width, height, cx, cy);
+    ResampleTo(size.width, size.height);
 }
 
 void BitmapFile::Scale(float factor)

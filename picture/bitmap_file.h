@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "dib/row_reduction.h"
 #include "foundation/mstring.h"
 #include "picture/bitmap.h"
 #include "platform/kernel/global_block.h"
@@ -28,6 +29,9 @@ public:
     int Save(const char* fileName) override;
     // Reads fileName as a BMP file: every file the BMP reader takes, RLE rows expanded.
     int Load() override;
+    // The same for a thumbnail: the picture reduced as the reader reads it, where the
+    // reduction applies (reduce->reduced tells).
+    int LoadReduced(ReducedRead* reduce);
     // Makes the picture from a packed DIB (40-byte header, uncompressed rows at 1, 4, 8 or
     // 24 bits) by putting a file header before it, keeping its header fields; 1 or 0.
     int AdoptPackedDib(GlobalBlock dib);
@@ -68,8 +72,3 @@ protected:
 // Reads the info header of a BMP file without loading it; 1 when the file holds at least 54
 // bytes beginning with "BM", otherwise 0.
 int ReadBmpInfoHeader(std::string_view path, BITMAPINFOHEADER* header);
-
-// The source index for each of newSize destination positions: positions step by
-// oldSize / newSize, accumulated by repeated addition, rounded half up, and kept inside the
-// source. When reducing, these are exactly the marked columns (or rows) in order.
-std::vector<int> SelectSourceIndices(int oldSize, int newSize);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dib/dib_header.h"
+#include "dib/row_reduction.h"
 #include "picture/bitmap_file.h"
 #include "platform/kernel/endian.h"
 #include "platform/gdi/gdi_bitmap.h"
@@ -44,23 +45,6 @@ void CopyRow(const std::uint8_t* src, std::uint8_t* dst, const std::vector<int>&
 }
 
 } // namespace
-
-std::vector<int> SelectSourceIndices(int oldSize, int newSize)
-{
-    std::vector<int> chosen;
-    if (oldSize <= 0 || newSize <= 0)
-        return chosen;
-    chosen.reserve(static_cast<std::size_t>(newSize));
-    const double step = static_cast<double>(oldSize) / static_cast<double>(newSize);
-    double p = 0.0;
-    for (int n = 0; n < newSize; ++n) {
-        const int i = static_cast<int>(p);
-        const int pick = (p - i >= 0.5) ? i + 1 : i;
-        chosen.push_back(std::min(pick, oldSize - 1));
-        p += step;
-    }
-    return chosen;
-}
 
 GlobalBlock BitmapFile::ResampledImage(int newWidth, int newHeight) const
 {

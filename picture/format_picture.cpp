@@ -16,9 +16,10 @@
 
 namespace {
 
-ReadRequest RequestOf(const CTambFmt2Bmp& picture)
+ReadRequest RequestOf(const CTambFmt2Bmp& picture, ReducedRead* reduce)
 {
     ReadRequest request;
+    request.reduce = reduce;
     request.photoCdResolution = picture.photoCdResolution;
     request.thumbnailCx = picture.thumbnailCx;
     request.thumbnailCy = picture.thumbnailCy;
@@ -63,6 +64,8 @@ void CTambFmt2Bmp::InitMembers()
     askPhotoCdSize = 0;
     photoCdResolution = kPhotoCdSmallest;
     thumbnailCx = thumbnailCy = 0;
+    reduceCx = reduceCy = 0;
+    rowsReduced = decodedScaled = false;
     packedDib.Free();
     readFormat = nullptr;
 }
@@ -94,14 +97,24 @@ int CTambFmt2Bmp::Load()
     // A Photo CD file whose resolution the user chooses: the question comes before the read.
     if (askPhotoCdSize && format == FormatNamed("Photo CD") && format->signature(ReadFileHead(fileName.View())))
         photoCdResolution = static_cast<std::int16_t>(PhotoCdSizeDialog(fileName.View()));
-    // 1, 4. The reader of the format; formats without one give no picture here.
+    // 1, 4. The reader of the format; formats without one give no picture here. A thumbnail's
+    // reduction is planned in the orientation the picture is then turned to.
+    rowsReduced = decodedScaled = false;
+    const int orientation = OrientationOf(*format);
+    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation}};
     if (format->read)
-        packedDib = format->read(fileName.View(), RequestOf(*this));
+        packedDib = format->read(fileName.View(), RequestOf(*this, reduceCx > 0 && reduceCy > 0 ? &reduce : nullptr));
     // 5, 6. A reader that failed leaves no picture; else build from its packed DIB.
     if (!packedDib)
         return 0;
     valid = 1;
-    const int built = BuildFromPackedDib(packedDib) && TurnUpright(OrientationOf(*format));
+    if (reduce.reduced || reduce.scaled) {
+        rowsReduced = reduce.reduced;
+        decodedScaled = reduce.scaled;
+        fileWidth = reduce.fileWidth;
+        fileHeight = reduce.fileHeight;
+    }
+    const int built = BuildFromPackedDib(packedDib) && TurnUpright(orientation);
     // 7. Drop the packed DIB when the picture does not keep it.
     if (freeAfterLoad)
         packedDib.Free();

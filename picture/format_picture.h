@@ -45,6 +45,15 @@ public:
     // covers it); 0, 0 reads the full picture.
     std::int16_t thumbnailCx = 0;
     std::int16_t thumbnailCy = 0;
+    // Thumbnails only: the box that the readers which can reduce rows as they decode them
+    // reduce the picture for (cx 0 reads the whole picture); rowsReduced tells that the last
+    // load did, with the picture's size in its file in fileWidth and fileHeight.
+    std::int16_t reduceCx = 0;
+    std::int16_t reduceCy = 0;
+    bool rowsReduced = false;
+    // Or the reader decoded the picture scaled (averaging), still larger than the box: it is
+    // shrunk to the size the reduction gives the picture's size in its file.
+    bool decodedScaled = false;
     GlobalBlock packedDib;
     // The format the last load read the file as (its content may be another format than its
     // extension says); null before a load.

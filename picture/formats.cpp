@@ -136,6 +136,13 @@ GlobalBlock ByPath(std::string_view path, const ReadRequest&)
     return Read(path);
 }
 
+// A reader that reduces rows for a thumbnail.
+template <GlobalBlock (*Read)(std::string_view, ReducedRead*)>
+GlobalBlock Reducing(std::string_view path, const ReadRequest& request)
+{
+    return Read(path, request.reduce);
+}
+
 GlobalBlock ReadPhotoCd(std::string_view path, const ReadRequest& request)
 {
     return ReadPhotoCdFile(path, request.photoCdResolution);
@@ -252,10 +259,10 @@ const PictureFormat kFormats[] = {
     {.name = "RAW", .extensions = kRawExtensions, .type = PictureType::kByDispatcher, .signature = IsRaw,
      .read = ReadRawPicture, .onWorkerThread = true},
     {.name = "PNG", .extensions = kPngExtensions, .type = PictureType::kByDispatcher, .signature = IsPng,
-     .read = ByPath<ReadPngFile>, .writer = Writer::kPackedDib, .write = WithoutOptions<WritePngFile>,
+     .read = Reducing<ReadPngFile>, .writer = Writer::kPackedDib, .write = WithoutOptions<WritePngFile>,
      .orientation = PngOrientation, .onWorkerThread = true},
     {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
-     .read = ByPath<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},
+     .read = Reducing<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},
     // Read only, through libheif and libjxl. An AVIF file names the generic HEIF brand too,
     // so its row comes first.
     {.name = "AVIF", .extensions = kAvifExtensions, .type = PictureType::kByDispatcher, .signature = IsAvif,

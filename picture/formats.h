@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dib/row_reduction.h"
 #include "platform/kernel/global_block.h"
 #include "platform/kernel/win_types.h"
 
@@ -35,6 +36,9 @@ struct ReadRequest {
     // covers it); 0, 0 for the full picture.
     std::int16_t thumbnailCx = 0;
     std::int16_t thumbnailCy = 0;
+    // A thumbnail's reduction, for the readers that reduce rows as they decode them; null
+    // for the whole picture.
+    ReducedRead* reduce = nullptr;
 };
 
 // The packed DIB of the file (40-byte header, colour table, bottom-up rows), or an empty block.

@@ -1,6 +1,7 @@
 #include "picture/gif_decode.h"
 
 #include "codecs/gif_interlace.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/user/dialogs/message_box.h"
 
 namespace {
@@ -24,6 +25,25 @@ CGifDecode::CGifDecode(std::span<const std::uint8_t> data, std::span<std::uint8_
         scratch_ = GlobalBlock::Allocate(std::size_t{stride_} * static_cast<std::size_t>(height_));
         if (!scratch_)
             MessageBox(nullptr, "Allocation error: CGifDecode::CGifDecode ()", "KALVER.DLL", MB_OK);
+    }
+}
+
+CGifDecode::CGifDecode(std::span<const std::uint8_t> data, ReducedRows& reduced, int width, int height, bool interlaced,
+                       int depth)
+    : data_(data), width_(width), height_(height), interlaced_(interlaced), depth_(depth)
+{
+    reduced_ = &reduced;
+    if (width_ <= 0 || height_ <= 0)
+        return;
+    rowBuffer_.resize(static_cast<std::size_t>(width_));
+    stride_ = static_cast<std::uint32_t>(DibStride(static_cast<std::uint64_t>(width_), static_cast<unsigned>(depth_)));
+    packedRow_.assign(stride_, 0);
+    if (interlaced_) {
+        const std::vector<std::uint32_t> places = GifInterlaceMap(static_cast<std::uint32_t>(height_));
+        streamRowToPicture_.resize(places.size());
+        for (std::size_t y = 0; y < places.size(); ++y)
+            if (places[y] < places.size())
+                streamRowToPicture_[places[y]] = static_cast<std::uint32_t>(y);
     }
 }
 
@@ -55,7 +75,9 @@ void CGifDecode::WriteRow()
     if (rowsWritten_ >= height_)
         return;
     std::uint8_t* row;
-    if (interlaced_)
+    if (reduced_)
+        row = packedRow_.data();
+    else if (interlaced_)
         row = scratch_.data() + std::size_t{stride_} * static_cast<std::size_t>(rowsWritten_);
     else
         row = pixels_.data() + std::size_t{stride_} * static_cast<std::size_t>(height_ - rowsWritten_ - 1);
@@ -81,6 +103,11 @@ void CGifDecode::WriteRow()
     default:
         break;
     }
+    if (reduced_) {
+        const auto y = interlaced_ ? streamRowToPicture_[static_cast<std::size_t>(rowsWritten_)]
+                                   : static_cast<std::uint32_t>(rowsWritten_);
+        reduced_->PutRow(y, row);
+    }
     ++rowsWritten_;
 }
 
@@ -97,10 +124,12 @@ int CGifDecode::Decode()
 {
     if (width_ <= 0 || height_ <= 0 || (depth_ != 1 && depth_ != 4 && depth_ != 8))
         return kCorrupt;
-    if (pixels_.size() < std::size_t{stride_} * static_cast<std::size_t>(height_) ||
-        stride_ < (static_cast<std::uint32_t>(width_) * static_cast<std::uint32_t>(depth_) + 7) / 8)
+    if (!reduced_ && (pixels_.size() < std::size_t{stride_} * static_cast<std::size_t>(height_) ||
+                      stride_ < (static_cast<std::uint32_t>(width_) * static_cast<std::uint32_t>(depth_) + 7) / 8))
         return kCorrupt;
-    if (interlaced_ && !scratch_)
+    if (!reduced_ && interlaced_ && !scratch_)
+        return kCorrupt;
+    if (reduced_ && (reduced_->Plan().sourceWidth != width_ || reduced_->Plan().sourceHeight != height_))
         return kCorrupt;
     rowsWritten_ = 0;
 
@@ -187,7 +216,7 @@ int CGifDecode::Decode()
         }
     }
 
-    if (interlaced_)
+    if (interlaced_ && !reduced_)
         Reorder();
     return kOk;
 }

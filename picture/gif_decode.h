@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/global_block.h"
 
@@ -20,6 +21,11 @@ public:
     // row first. An interlaced image is decoded into a scratch block and reordered at the end.
     CGifDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> pixels, int width, int height,
                std::uint32_t stride, bool interlaced, int depth);
+    // Decodes into the reduced picture instead: each row, when it is a kept one, goes to
+    // `reduced` as it is decoded (an interlaced image's too, in its place), and nothing of the
+    // image's full size is held.
+    CGifDecode(std::span<const std::uint8_t> data, ReducedRows& reduced, int width, int height, bool interlaced,
+               int depth);
     virtual ~CGifDecode() = default;
     CGifDecode(const CGifDecode&) = delete;
     CGifDecode& operator=(const CGifDecode&) = delete;
@@ -36,6 +42,11 @@ private:
     std::size_t cursor_ = 0;
     std::span<std::uint8_t> pixels_;
     GlobalBlock scratch_;
+    ReducedRows* reduced_ = nullptr;
+    // Reduced: one packed row, and for an interlaced image the picture row of each row of
+    // the stream.
+    std::vector<std::uint8_t> packedRow_;
+    std::vector<std::uint32_t> streamRowToPicture_;
     int width_;
     int height_;
     std::uint32_t stride_;

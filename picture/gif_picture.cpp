@@ -1,6 +1,7 @@
 #include "picture/gif_picture.h"
 
 #include <cstring>
+#include <optional>
 
 #include "dib/dib_header.h"
 #include "picture/gif_decode.h"
@@ -66,13 +67,18 @@ void CGif2Bmp::CopyColourTable(std::span<const std::uint8_t> triples, int count)
 
 int CGif2Bmp::Load()
 {
+    return LoadReduced(nullptr);
+}
+
+int CGif2Bmp::LoadReduced(ReducedRead* reduce)
+{
     ReleaseImage();
     const auto content = ReadWholeFile(fileName.View());
     if (!content || content->empty())
         return 0;
     ByteReader in(*content);
     valid = 1;
-    if (!Parse(in)) {
+    if (!Parse(in, reduce)) {
         ReleaseImage();
         return 0;
     }
@@ -80,7 +86,7 @@ int CGif2Bmp::Load()
     return 1;
 }
 
-bool CGif2Bmp::Parse(ByteReader& in)
+bool CGif2Bmp::Parse(ByteReader& in, ReducedRead* reduce)
 {
     // 1. Signature.
     const auto signature = in.view(6);
@@ -148,14 +154,29 @@ bool CGif2Bmp::Parse(ByteReader& in)
     const int depth = DepthForTableBits(tableBits);
     if (!LzwCanFill(in.remaining(), std::uint64_t(std::uint16_t(imageWidth)) * std::uint16_t(imageHeight)))
         return false;
-    if (!CreateBlankOfAnyWidth(static_cast<std::uint16_t>(imageWidth), static_cast<std::uint16_t>(imageHeight), depth, false))
+    const int fullWidth = static_cast<std::uint16_t>(imageWidth);
+    const int fullHeight = static_cast<std::uint16_t>(imageHeight);
+    // A thumbnail's picture is only as large as its reduction.
+    const std::optional<RowReduction> plan =
+        reduce ? PlanRowReduction(fullWidth, fullHeight, reduce->box) : std::nullopt;
+    if (!CreateBlankOfAnyWidth(plan ? plan->Width() : fullWidth, plan ? plan->Height() : fullHeight, depth, false))
         return false;
     ImageSizeFor(width, height, &rowStride);
     // 9. Colour table.
     if (tableInUse)
         CopyColourTable(*tableInUse, tableColours);
     // 10. Decode.
-    CGifDecode decoder(in.data().subspan(in.position()), PixelBytes(), width, height, rowStride, interlaced != 0,
-                       depth);
-    return decoder.Decode() == CGifDecode::kOk;
+    const std::span<const std::uint8_t> data = in.data().subspan(in.position());
+    if (!plan) {
+        CGifDecode decoder(data, PixelBytes(), width, height, rowStride, interlaced != 0, depth);
+        return decoder.Decode() == CGifDecode::kOk;
+    }
+    ReducedRows out(*plan, depth, PixelBytes().data(), rowStride);
+    CGifDecode decoder(data, out, fullWidth, fullHeight, interlaced != 0, depth);
+    if (decoder.Decode() != CGifDecode::kOk)
+        return false;
+    reduce->reduced = true;
+    reduce->fileWidth = fullWidth;
+    reduce->fileHeight = fullHeight;
+    return true;
 }

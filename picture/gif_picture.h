@@ -18,6 +18,9 @@ public:
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
     int Load() override;
+    // The same for a thumbnail: only the rows and columns of the reduced picture are kept as
+    // the image is decoded, where the reduction applies (reduce->reduced tells).
+    int LoadReduced(ReducedRead* reduce);
 
     using ColourTable = std::array<std::uint8_t, 768>;
 
@@ -44,5 +47,5 @@ protected:
     void CopyColourTable(std::span<const std::uint8_t> triples, int count);
 
 private:
-    bool Parse(ByteReader& in);
+    bool Parse(ByteReader& in, ReducedRead* reduce = nullptr);
 };

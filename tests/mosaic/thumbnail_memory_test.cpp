@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "mosaic/thumbnail_picture.h"
@@ -23,7 +21,9 @@ constexpr int kWithinBudget = 10;
 bool Make(const std::string& path)
 {
     std::int16_t fromCache = 0;
-    const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache);
+    // The whole decode: a thumbnail reduced while it is decoded needs too little to fill a budget.
+    const auto thumbnail =
+        ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0, ThumbnailDecode::kWhole);
     return thumbnail && thumbnail->valid;
 }
 
@@ -75,20 +75,8 @@ TEST(ThumbnailMemory, TwoThreadsDecodingMoreThanTheBudgetStayWithinIt)
     // Four pictures of 3000 x 3000 at 24 bits: 27 MB of pixels each.
     for (int i = 0; i < 4; ++i)
         testing_mosaic::WriteBmp(dir / ("big" + std::to_string(i) + ".bmp"), 3000, 3000);
-    // The measured run is a fresh process of this test: under AddressSanitizer freed blocks
-    // would stay resident in its quarantine and hide what the program itself holds.
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv(kMeasuredRun, dir.path().c_str(), 1);
-        ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0", 1);
-        const std::string filter = "--gtest_filter=ThumbnailMemory.TwoThreadsDecodingMoreThanTheBudgetStayWithinIt";
-        ::execl("/proc/self/exe", "thumbnail-memory", filter.c_str(), static_cast<char*>(nullptr));
-        ::_exit(98);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kWithinBudget);
+    // The measured run is a fresh process of this test.
+    EXPECT_EQ(child_process::RerunMeasured(kMeasuredRun, dir.path(),
+                                           "ThumbnailMemory.TwoThreadsDecodingMoreThanTheBudgetStayWithinIt"),
+              kWithinBudget);
 }

@@ -5,6 +5,8 @@
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
+#include "platform/kernel/file_status.h"
+#include "tests/picture/bmp_builder.h"
 #include "platform/user/dialogs/message_box.h"
 #include "tests/mosaic/mosaic_fixture.h"
 #include "tests/support/qt_glue.h"
@@ -162,4 +164,43 @@ TEST_F(HiDpiMosaicTest, EachThumbnailPixelIsOneScreenPixelInItsLogicalBox)
             EXPECT_EQ(beside, qRgb(192, 192, 192)) << path;
         }
     }
+}
+
+using OrdinaryScreenMosaicTest = testing_mosaic::MosaicTest;
+
+TEST_F(OrdinaryScreenMosaicTest, ACopyMadeForTwiceTheRatioIsShownReducedSmoothly)
+{
+    // A cache file as ratio 2 leaves it, 160 × 120 in black and white columns: reduced to the
+    // 80 × 60 box by averaging every screen pixel is grey; dropping columns would keep black
+    // or white.
+    const std::string picture = WriteBmp(scratch / "p.bmp", 400, 300);
+    testing_bmp::BmpSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.pixel = [](int x, int) { return x % 2 == 0 ? 0x000000u : 0xFFFFFFu; };
+    std::vector<std::uint8_t> tmb = testing_bmp::MakeBmp(spec);
+    FileStatus status;
+    ASSERT_TRUE(GetFileStatus(picture, status));
+    StoreU16LE(tmb.data() + 6, kThumbnailCacheVersion);
+    StoreU16LE(tmb.data() + 8, 200); // made for ratio 2
+    StoreU32LE(tmb.data() + 14 + 24, 400);
+    StoreU32LE(tmb.data() + 14 + 28, 300);
+    StoreU32LE(tmb.data() + 14 + 36, status.modified);
+    const std::string cachePath = CachePathFor(cacheRoot, picture);
+    std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path());
+    WriteWholeFile(cachePath, tmb);
+
+    Place(400, 300);
+    mosaic->ShowFiles(Spec(), true);
+    RunLoader();
+    ASSERT_NE(mosaic->GetItem(0)->thumbnail(), nullptr);
+    EXPECT_EQ(mosaic->GetItem(0)->thumbnail()->width, 160); // served from the cache as it is
+    Repaint();
+    const RECT box = mosaic->PictureBoxRect(0);
+    int grey = 0;
+    for (int x = 0; x < 80; ++x) {
+        const COLORREF p = Pixel(box.left + x, box.top + 30);
+        grey += GetRValue(p) > 100 && GetRValue(p) < 156;
+    }
+    EXPECT_EQ(grey, 80);
 }

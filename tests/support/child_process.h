@@ -3,6 +3,7 @@
 // in the child fails the test instead of the machine.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <grp.h>
 #include <optional>
@@ -80,6 +81,28 @@ inline bool ResetPeakResident()
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     return static_cast<bool>(clear.flush());
+}
+
+// Runs one test of this executable again in a fresh process with the variable set to value,
+// for a measurement of memory: under AddressSanitizer freed blocks would stay resident in
+// the quarantine of the running process and hide what the program itself holds. The exit
+// status of the run, or -1 when it did not exit normally.
+inline int RerunMeasured(const char* variable, const std::string& value, const std::string& test)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv(variable, value.c_str(), 1);
+        ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0", 1);
+        const std::string filter = "--gtest_filter=" + test;
+        ::execl("/proc/self/exe", "measured-run", filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The user an unprivileged child runs as: the current one when it is not root, otherwise

@@ -1,0 +1,612 @@
+// Thumbnails reduced while their pictures are decoded are the same files as thumbnails shrunk
+// from the whole decoded picture: pictures of every reducing format built here (sizes, depths,
+// palettes, transparency, interlacing, orientations) and every picture of the test data and
+// the samples, at several stored sizes.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <webp/encode.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+#include "codecs/colour_profile.h"
+#include "mosaic/thumbnail_picture.h"
+#include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
+#include "platform/kernel/decode_budget.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/picture/bmp_builder.h"
+#include "tests/picture/gif_builder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Box {
+    int cx;
+    int cy;
+};
+constexpr Box kBoxes[] = {{80, 60}, {256, 192}, {31, 17}};
+
+// The .TMB of the picture for the box, made the given way into its own cache root.
+struct Made {
+    Bytes tmb;
+    bool rowsReduced = false;
+    bool valid = false;
+    bool webp = false; // decoded scaled by libwebp: not the same pixels
+};
+Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box box, ThumbnailDecode way)
+{
+    std::int16_t fromCache = 0;
+    const auto thumbnail = ThumbnailPicture::MakeDetached(picture.c_str(), cacheRoot.c_str(),
+                                                          static_cast<std::int16_t>(box.cx),
+                                                          static_cast<std::int16_t>(box.cy), 0, &fromCache, nullptr, 1.0, way);
+    Made made;
+    if (!thumbnail)
+        return made;
+    made.valid = thumbnail->valid != 0;
+    made.rowsReduced = thumbnail->rowsReduced;
+    made.webp = thumbnail->readFormat && thumbnail->readFormat->name == "WebP";
+    if (const auto bytes = ReadWholeFile(CachePathFor(cacheRoot, picture)))
+        made.tmb = *bytes;
+    return made;
+}
+
+constexpr std::size_t kTmbHeaders = 54; // file and info header; 24-bit pixels follow
+
+// The largest and the mean difference of the samples of two .TMB files of the same size.
+struct Difference {
+    int most = 0;
+    double mean = 0;
+};
+Difference DifferenceOf(const Bytes& a, const Bytes& b)
+{
+    Difference d;
+    if (a.size() != b.size() || a.size() <= kTmbHeaders)
+        return {256, 256};
+    long total = 0;
+    for (std::size_t i = kTmbHeaders; i < a.size(); ++i) {
+        const int step = std::abs(int{a[i]} - int{b[i]});
+        d.most = std::max(d.most, step);
+        total += step;
+    }
+    d.mean = static_cast<double>(total) / static_cast<double>(a.size() - kTmbHeaders);
+    return d;
+}
+
+// A WebP thumbnail from libwebp's scaled decode: the same file as the whole decode's up to
+// its pixels, which differ by at most `most` and `mean` levels.
+void ExpectCloseWebpThumbnails(const ScratchDir& dir, const std::string& picture, const std::string& what, int most,
+                               double mean)
+{
+    int n = 0;
+    for (const Box box : kBoxes) {
+        const std::string tag = std::to_string(n++);
+        const Made whole = MakeThumbnail(picture, dir / ("whole" + tag), box, ThumbnailDecode::kWhole);
+        const Made scaled = MakeThumbnail(picture, dir / ("rows" + tag), box, ThumbnailDecode::kReduced);
+        ASSERT_TRUE(whole.valid && scaled.valid) << what;
+        ASSERT_EQ(whole.tmb.size(), scaled.tmb.size()) << what << " at " << box.cx << " x " << box.cy;
+        // A picture not larger than the box is shown as it is, without a .TMB.
+        if (whole.tmb.empty())
+            continue;
+        EXPECT_TRUE(std::equal(whole.tmb.begin(), whole.tmb.begin() + kTmbHeaders, scaled.tmb.begin())) << what;
+        const Difference d = DifferenceOf(whole.tmb, scaled.tmb);
+        EXPECT_LE(d.most, most) << what << " at " << box.cx << " x " << box.cy;
+        EXPECT_LE(d.mean, mean) << what << " at " << box.cx << " x " << box.cy;
+    }
+}
+
+// Compares both ways for every box; returns how many of them were reduced while decoding.
+int ExpectSameThumbnails(const ScratchDir& dir, const std::string& picture, const std::string& what)
+{
+    int reduced = 0;
+    int n = 0;
+    for (const Box box : kBoxes) {
+        const std::string tag = std::to_string(n++);
+        const Made whole = MakeThumbnail(picture, dir / ("whole" + tag), box, ThumbnailDecode::kWhole);
+        const Made rows = MakeThumbnail(picture, dir / ("rows" + tag), box, ThumbnailDecode::kReduced);
+        EXPECT_EQ(whole.valid, rows.valid) << what << " at " << box.cx << " x " << box.cy;
+        EXPECT_FALSE(whole.rowsReduced) << what;
+        const auto differ = std::mismatch(whole.tmb.begin(), whole.tmb.end(), rows.tmb.begin(), rows.tmb.end());
+        EXPECT_TRUE(whole.tmb == rows.tmb) << what << " at " << box.cx << " x " << box.cy << ": "
+                                           << whole.tmb.size() << " and " << rows.tmb.size()
+                                           << " bytes, first difference at " << (differ.first - whole.tmb.begin());
+        reduced += rows.rowsReduced ? 1 : 0;
+    }
+    return reduced;
+}
+
+void AppendChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    Bytes chunk(type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    std::uint8_t word[4];
+    StoreU32BE(word, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), word, word + 4);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    StoreU32BE(word, static_cast<std::uint32_t>(::crc32(0, chunk.data(), static_cast<uInt>(chunk.size()))));
+    out.insert(out.end(), word, word + 4);
+}
+
+// An EXIF block (big-endian TIFF structure) holding only the orientation.
+Bytes ExifOrientation(int orientation)
+{
+    Bytes exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    exif[19] = static_cast<std::uint8_t>(orientation);
+    return exif;
+}
+
+struct PngSpec {
+    int width = 0;
+    int height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    int paletteSize = 0; // palette pictures: entries; indices run beyond a short palette
+    int transparent = 0; // palette entries with alpha (tRNS)
+    int orientation = 1; // 1: no eXIf chunk
+    std::vector<std::uint8_t> profile; // an iCCP chunk when not empty
+};
+
+// The samples of row y: varying with position and channel.
+Bytes PngRow(const PngSpec& spec, int channels, std::size_t rowBytes, int y)
+{
+    Bytes row(rowBytes);
+    const int levels = spec.colourType == PNG_COLOR_TYPE_PALETTE ? 256 : 1 << spec.bitDepth;
+    for (int x = 0; x < spec.width; ++x)
+        for (int c = 0; c < channels; ++c) {
+            const int v = (x * (3 + 2 * c) + y * (7 - c) + x * y * c) % std::min(levels, 1 << spec.bitDepth);
+            const std::size_t sample = static_cast<std::size_t>(x) * static_cast<std::size_t>(channels) + c;
+            if (spec.bitDepth == 16) {
+                row[2 * sample] = static_cast<std::uint8_t>(v >> 8);
+                row[2 * sample + 1] = static_cast<std::uint8_t>(v);
+            } else if (spec.bitDepth == 8) {
+                row[sample] = static_cast<std::uint8_t>(v);
+            } else {
+                const std::size_t bit = sample * static_cast<std::size_t>(spec.bitDepth);
+                row[bit / 8] = static_cast<std::uint8_t>(row[bit / 8] | v << (8 - spec.bitDepth - bit % 8));
+            }
+        }
+    return row;
+}
+
+void ReportPngError(png_structp png, png_const_charp message)
+{
+    ADD_FAILURE() << "libpng: " << message;
+    png_longjmp(png, 1);
+}
+
+// A PNG file of the spec through libpng. Everything is made before libpng runs: an error
+// leaves through longjmp, past any destructor.
+Bytes MakePng(const PngSpec& spec)
+{
+    const bool palette = spec.colourType == PNG_COLOR_TYPE_PALETTE;
+    const int channels = palette || spec.colourType == PNG_COLOR_TYPE_GRAY ? 1
+                         : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA   ? 2
+                         : spec.colourType == PNG_COLOR_TYPE_RGB          ? 3
+                                                                          : 4;
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels * spec.bitDepth) + 7) / 8;
+    std::vector<Bytes> storage;
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < spec.height; ++y)
+        storage.push_back(PngRow(spec, channels, rowBytes, y));
+    for (Bytes& row : storage)
+        rows.push_back(row.data());
+    std::vector<png_color> colours;
+    for (int i = 0; i < spec.paletteSize; ++i)
+        colours.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
+    std::vector<png_byte> alpha;
+    for (int i = 0; i < spec.transparent; ++i)
+        alpha.push_back(static_cast<png_byte>(i * 60));
+    Bytes out;
+    out.reserve(rowBytes * rows.size() + 4096);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ReportPngError,
+                                              [](png_structp, png_const_charp) {});
+    png_infop info = png_create_info_struct(png);
+    // Indices beyond a short palette are written on purpose.
+    png_set_benign_errors(png, 1);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
+                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (palette)
+        png_set_PLTE(png, info, colours.data(), spec.paletteSize);
+    if (!alpha.empty())
+        png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    if (!spec.profile.empty())
+        png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE, spec.profile.data(),
+                     static_cast<png_uint_32>(spec.profile.size()));
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (spec.orientation != 1 && out.size() > 12) {
+        // eXIf before IEND: the last 12 bytes.
+        Bytes tail(out.end() - 12, out.end());
+        out.erase(out.end() - 12, out.end());
+        AppendChunk(out, "eXIf", ExifOrientation(spec.orientation));
+        out.insert(out.end(), tail.begin(), tail.end());
+    }
+    return out;
+}
+
+constexpr const char* kMeasuredRun = "VELLUMI_REDUCED_PEAK_PICTURE";
+constexpr int kSmallPeak = 10;
+
+// The measured run: kSmallPeak, or the step that failed. The reduced thumbnail first, with
+// its budget peak and the process's resident peak; then the whole decode, whose budget peak
+// shows that the measurement sees a picture of full size.
+int MeasureLargePng(const std::string& picture)
+{
+    DecodeBudget& budget = DecodeBudget::Process();
+    budget.ResetPeak();
+    if (!child_process::ResetPeakResident())
+        return 99;
+    const std::uint64_t before = child_process::ResidentBytes();
+    std::int16_t fromCache = 0;
+    const auto reduced = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache);
+    if (!reduced || !reduced->valid || !reduced->rowsReduced || reduced->height != 60 || reduced->width != ReducedSizeFor(16383, 16383, 80, 60).width)
+        return 20;
+    const std::uint64_t resident = child_process::PeakResidentBytes() - before;
+    if (budget.Peak() > (std::uint64_t{4} << 20))
+        return 21;
+    if (resident > (std::uint64_t{48} << 20))
+        return 22;
+    budget.ResetPeak();
+    const auto whole = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0,
+                                                      ThumbnailDecode::kWhole);
+    if (!whole || !whole->valid || budget.Peak() < (std::uint64_t{256} << 20))
+        return 23;
+    return kSmallPeak;
+}
+
+struct PngCase {
+    const char* what;
+    PngSpec spec;
+};
+
+} // namespace
+
+TEST(ReducedThumbnail, PngThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    const PngCase kCases[] = {
+        {"RGB 640 x 480", {640, 480}},
+        {"RGB 333 x 211 interlaced", {333, 211, PNG_COLOR_TYPE_RGB, 8, true}},
+        {"RGB 16 bits 301 x 99", {301, 99, PNG_COLOR_TYPE_RGB, 16}},
+        {"RGBA 257 x 193", {257, 193, PNG_COLOR_TYPE_RGBA}},
+        {"RGBA interlaced 199 x 411", {199, 411, PNG_COLOR_TYPE_RGBA, 8, true}},
+        {"grey 2 bits 123 x 77", {123, 77, PNG_COLOR_TYPE_GRAY, 2}},
+        {"grey interlaced 1 bit 97 x 65", {97, 65, PNG_COLOR_TYPE_GRAY, 1, true}},
+        {"grey alpha 16 bits 150 x 100", {150, 100, PNG_COLOR_TYPE_GRAY_ALPHA, 16}},
+        {"short palette 4 bits 91 x 300", {91, 300, PNG_COLOR_TYPE_PALETTE, 4, false, 5, 3}},
+        {"palette interlaced 8 bits 401 x 203", {401, 203, PNG_COLOR_TYPE_PALETTE, 8, true, 256, 256}},
+        {"tall 81 x 1201", {81, 1201}},
+        {"wide 1201 x 61", {1201, 61}},
+        {"just larger 81 x 61", {81, 61}},
+        {"not larger 80 x 900", {80, 900}},
+    };
+    int reduced = 0;
+    for (const PngCase& c : kCases) {
+        const std::string path = dir / (std::string(c.what) + ".png");
+        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.spec))) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    // Colour profiles: the reduced picture is converted as the whole one is.
+    const std::vector<std::uint8_t> wide =
+        MakeRgbProfile({0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, TransferCurve::Srgb());
+    const std::vector<std::uint8_t> grey = MakeGreyProfile(TransferCurve::Power(1.8));
+    ASSERT_FALSE(wide.empty() || grey.empty());
+    const PngCase kProfiled[] = {
+        {"wide gamut RGBA interlaced 333 x 211", {333, 211, PNG_COLOR_TYPE_RGBA, 8, true, 0, 0, 1, wide}},
+        {"wide gamut palette 201 x 150", {201, 150, PNG_COLOR_TYPE_PALETTE, 8, false, 200, 0, 1, wide}},
+        {"grey gamma 1.8 16 bits 150 x 100", {150, 100, PNG_COLOR_TYPE_GRAY, 16, false, 0, 0, 1, grey}},
+    };
+    for (const PngCase& c : kProfiled) {
+        const std::string path = dir / (std::string(c.what) + ".png");
+        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.spec))) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    // Every orientation, on a picture with alpha and interlacing and on a plain one.
+    for (int orientation = 2; orientation <= 8; ++orientation)
+        for (const bool interlaced : {false, true}) {
+            PngSpec spec{241, 163, interlaced ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, interlaced};
+            spec.orientation = orientation;
+            const std::string what = "orientation " + std::to_string(orientation) + (interlaced ? " interlaced" : "");
+            const std::string path = dir / (what + ".png");
+            ASSERT_TRUE(WriteWholeFile(path, MakePng(spec)));
+            reduced += ExpectSameThumbnails(dir, path, what);
+        }
+    // The reduced path was taken where the picture is larger than the box (not for the box of
+    // 31 x 17 turned to under 8 pixels, nor the picture of 80 pixels' width).
+    EXPECT_GE(reduced, 40);
+}
+
+TEST(ReducedThumbnail, TheTestDataAndTheSamplesGiveTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    int pictures = 0;
+    for (const char* folder : {"samples", "tests/codecs/data", "tests/mosaic/data", "tests/picture/data"}) {
+        const std::filesystem::path root = std::filesystem::path(VELLUMI_SOURCE_DIR) / folder;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
+            const std::string path = entry.path().string();
+            if (!entry.is_regular_file() || !MakesWithoutWindow(PictureTypeOf(path)))
+                continue;
+            ++pictures;
+            // A lossy photo: its scaled thumbnail averages what the whole one picks.
+            if (entry.path().extension() == ".webp")
+                ExpectCloseWebpThumbnails(dir, path, path, 255, 12.0);
+            else
+                ExpectSameThumbnails(dir, path, path);
+        }
+    }
+    EXPECT_GE(pictures, 20);
+}
+
+TEST(ReducedThumbnail, TheThumbnailOfA16383SquarePngIsMadeWithinASmallPeak)
+{
+    if (const char* picture = std::getenv(kMeasuredRun))
+        std::_Exit(MeasureLargePng(picture));
+    ScratchDir dir;
+    // 2-bit palette indices: a small file, and 268 MB of 8-bit pixels decoded whole.
+    const std::string path = dir / "large.png";
+    ASSERT_TRUE(WriteWholeFile(path, MakePng({16383, 16383, PNG_COLOR_TYPE_PALETTE, 2, false, 4})));
+    // The measured run is a fresh process of this test.
+    EXPECT_EQ(child_process::RerunMeasured(kMeasuredRun, path,
+                                           "ReducedThumbnail.TheThumbnailOfA16383SquarePngIsMadeWithinASmallPeak"),
+              kSmallPeak);
+}
+
+// WebP pictures are decoded scaled: on a smooth picture (every channel a ramp) the average of
+// a block of k × k pixels lies within a few blocks' slope of the pixel the whole decode picks.
+TEST(ReducedThumbnail, WebpThumbnailsOfScaledDecodesStayCloseToTheWholeDecode)
+{
+    ScratchDir dir;
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        bool alpha;
+    };
+    const Case kCases[] = {{"640 x 480", 640, 480, false}, {"1001 x 333 with alpha", 1001, 333, true},
+                           {"300 x 1300", 300, 1300, false}, {"81 x 61", 81, 61, false}};
+    for (const Case& c : kCases) {
+        const int channels = c.alpha ? 4 : 3;
+        Bytes pixels(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * channels);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * c.width + x) * channels;
+                p[0] = static_cast<std::uint8_t>(x * 255 / c.width);
+                p[1] = static_cast<std::uint8_t>(y * 255 / c.height);
+                p[2] = static_cast<std::uint8_t>((x + y) * 255 / (c.width + c.height));
+                if (c.alpha)
+                    p[3] = 255;
+            }
+        std::uint8_t* encoded = nullptr;
+        const std::size_t size =
+            c.alpha ? WebPEncodeLosslessBGRA(pixels.data(), c.width, c.height, c.width * 4, &encoded)
+                    : WebPEncodeLosslessBGR(pixels.data(), c.width, c.height, c.width * 3, &encoded);
+        ASSERT_GT(size, 0u) << c.what;
+        const std::string path = dir / (std::string(c.what) + ".webp");
+        const bool written = WriteWholeFile(path, std::span<const std::uint8_t>(encoded, size));
+        WebPFree(encoded);
+        ASSERT_TRUE(written);
+        // Of the boxes, the one with the largest factor k counts; a block of k pixels spans
+        // k × slope levels, and the pixel picked from the scaled picture may lie a block and
+        // a half from the one the whole decode picks.
+        double k = 1;
+        for (const Box box : kBoxes)
+            if (const auto scaled = ScaledDecodeSize(c.width, c.height, {box.cx, box.cy, 1}))
+                k = std::max(k, static_cast<double>(c.width) / scaled->width);
+        const double slope = 255.0 / std::min(c.width, c.height);
+        ExpectCloseWebpThumbnails(dir, path, c.what, static_cast<int>(2 + 2 * k * slope), 1 + k * slope / 2);
+    }
+}
+
+namespace {
+
+// The value of pixel (x, y) of the BMP cases: a palette index below 2^bits, or 0xRRGGBB.
+std::uint32_t BmpPixel(int x, int y, int bits)
+{
+    const auto v = static_cast<std::uint32_t>(x * 7 + y * 3 + (x * y) / 5);
+    return bits >= 16 ? (v * 2654435761u) & 0xFFFFFF : v % (1u << bits);
+}
+
+// A run-length file (RLE8 at 8 bits, RLE4 at 4): each row as runs of equal pixels and
+// absolute runs, a delta over part of one row, and the end of the bitmap before the top rows.
+Bytes MakeRleBmp(int width, int height, int bits)
+{
+    Bytes data;
+    auto value = [&](int x, int y) {
+        // Runs of four equal pixels on even rows, changing pixels on odd ones.
+        return static_cast<std::uint8_t>(BmpPixel(y % 2 == 0 ? x / 4 * 4 : x, y, bits));
+    };
+    const int lastRow = height - 3; // the top two rows stay 0
+    for (int fromBottom = 0; fromBottom < lastRow; ++fromBottom) {
+        const int y = height - 1 - fromBottom;
+        int x = 0;
+        if (fromBottom == 5) {
+            data.insert(data.end(), {0, 2, 9, 0}); // delta: 9 pixels to the right
+            x = 9;
+        }
+        while (x < width) {
+            const int n = std::min(width - x, fromBottom % 2 == 0 ? 4 : 6);
+            if (fromBottom % 2 == 0 || n < 3) {
+                const std::uint8_t v = value(x, y);
+                data.push_back(static_cast<std::uint8_t>(n));
+                data.push_back(bits == 8 ? v : static_cast<std::uint8_t>(v << 4 | v));
+            } else {
+                data.push_back(0);
+                data.push_back(static_cast<std::uint8_t>(n));
+                Bytes packed;
+                for (int i = 0; i < n; ++i) {
+                    const std::uint8_t v = value(x + i, y);
+                    if (bits == 8)
+                        packed.push_back(v);
+                    else if (i % 2 == 0)
+                        packed.push_back(static_cast<std::uint8_t>(v << 4));
+                    else
+                        packed.back() = static_cast<std::uint8_t>(packed.back() | v);
+                }
+                if (packed.size() % 2 != 0)
+                    packed.push_back(0);
+                data.insert(data.end(), packed.begin(), packed.end());
+            }
+            x += n;
+        }
+        data.insert(data.end(), {0, 0});
+    }
+    data.insert(data.end(), {0, 1});
+    testing_bmp::BmpSpec spec;
+    spec.width = width;
+    spec.height = 1;
+    spec.bitCount = bits;
+    spec.palette = testing_bmp::GreyPalette(1 << bits);
+    Bytes file = testing_bmp::MakeBmp(spec);
+    const std::uint32_t offBits = LoadU32LE(&file[10]);
+    file.resize(offBits);
+    file.insert(file.end(), data.begin(), data.end());
+    StoreU32LE(&file[2], static_cast<std::uint32_t>(file.size()));
+    StoreI32LE(&file[22], height);
+    StoreU32LE(&file[30], bits == 8 ? 1 : 2);
+    StoreU32LE(&file[34], static_cast<std::uint32_t>(data.size()));
+    return file;
+}
+
+// A 16-bit file of 5-5-5 pixels, rows bottom up, or top down (a negative height).
+Bytes Make16BitBmp(int width, int height, bool topDown)
+{
+    const std::uint32_t stride = testing_bmp::Stride(width, 16);
+    Bytes file(54 + stride * static_cast<std::uint32_t>(height));
+    file[0] = 'B';
+    file[1] = 'M';
+    StoreU32LE(&file[2], static_cast<std::uint32_t>(file.size()));
+    StoreU32LE(&file[10], 54);
+    StoreU32LE(&file[14], 40);
+    StoreI32LE(&file[18], width);
+    StoreI32LE(&file[22], topDown ? -height : height);
+    StoreU16LE(&file[26], 1);
+    StoreU16LE(&file[28], 16);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int row = topDown ? y : height - 1 - y;
+            StoreU16LE(&file[54 + stride * static_cast<std::uint32_t>(row) + 2 * static_cast<std::uint32_t>(x)],
+                       static_cast<std::uint16_t>(BmpPixel(x, y, 16) & 0x7FFF));
+        }
+    return file;
+}
+
+// An uncompressed file, its rows turned top down when asked.
+Bytes MakePlainBmp(int width, int height, int bits, bool topDown)
+{
+    testing_bmp::BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = bits;
+    if (bits <= 8)
+        spec.palette = testing_bmp::GreyPalette(1 << bits);
+    spec.pixel = [bits](int x, int y) { return BmpPixel(x, y, bits); };
+    Bytes file = testing_bmp::MakeBmp(spec);
+    if (topDown) {
+        const std::uint32_t stride = testing_bmp::Stride(width, bits);
+        const std::uint32_t offBits = LoadU32LE(&file[10]);
+        Bytes flipped(file.begin(), file.begin() + offBits);
+        for (int row = height - 1; row >= 0; --row)
+            flipped.insert(flipped.end(), file.begin() + offBits + stride * static_cast<std::uint32_t>(row),
+                           file.begin() + offBits + stride * static_cast<std::uint32_t>(row + 1));
+        StoreI32LE(&flipped[22], -height);
+        file = flipped;
+    }
+    return file;
+}
+
+} // namespace
+
+TEST(ReducedThumbnail, BmpThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    struct Case {
+        std::string what;
+        Bytes file;
+    };
+    const Case kCases[] = {
+        {"24 bits 640 x 480", MakePlainBmp(640, 480, 24, false)},
+        {"8 bits 333 x 211", MakePlainBmp(333, 211, 8, false)},
+        {"4 bits 123 x 77", MakePlainBmp(123, 77, 4, false)},
+        {"1 bit 97 x 65", MakePlainBmp(97, 65, 1, false)},
+        {"24 bits top down 301 x 99", MakePlainBmp(301, 99, 24, true)},
+        {"8 bits top down 81 x 1201", MakePlainBmp(81, 1201, 8, true)},
+        {"16 bits 257 x 193", Make16BitBmp(257, 193, false)},
+        {"16 bits top down 150 x 100", Make16BitBmp(150, 100, true)},
+        {"RLE8 331 x 203", MakeRleBmp(331, 203, 8)},
+        {"RLE4 199 x 411", MakeRleBmp(199, 411, 4)},
+        {"RLE8 81 x 61", MakeRleBmp(81, 61, 8)},
+    };
+    int reduced = 0;
+    for (const Case& c : kCases) {
+        const std::string path = dir / (c.what + ".bmp");
+        ASSERT_TRUE(WriteWholeFile(path, c.file)) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    EXPECT_GE(reduced, 20);
+}
+
+TEST(ReducedThumbnail, GifThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    struct Case {
+        std::string what;
+        int width;
+        int height;
+        int globalBits;
+        int localBits;
+        bool interlaced;
+    };
+    const Case kCases[] = {
+        {"8 bits 640 x 480", 640, 480, 8, 0, false},
+        {"8 bits interlaced 333 x 211", 333, 211, 8, 0, true},
+        {"4 bits local table interlaced 123 x 77", 123, 77, 0, 4, true},
+        {"1 bit 97 x 65", 97, 65, 1, 0, false},
+        {"1 bit interlaced 81 x 61", 81, 61, 1, 0, true},
+        {"3 bits interlaced tall 90 x 1203", 90, 1203, 3, 0, true},
+        {"2 bits wide 1201 x 63", 1201, 63, 2, 0, false},
+    };
+    int reduced = 0;
+    for (const Case& c : kCases) {
+        testing_gif::GifSpec spec;
+        spec.screenWidth = spec.width = c.width;
+        spec.screenHeight = spec.height = c.height;
+        spec.globalBits = c.globalBits;
+        spec.localBits = c.localBits;
+        spec.interlaced = c.interlaced;
+        const int bits = c.localBits ? c.localBits : c.globalBits;
+        // The stream order of the rows does not matter for the comparison: both decodes
+        // place them the same way.
+        for (int i = 0; i < c.width * c.height; ++i)
+            spec.pixels.push_back(static_cast<std::uint8_t>(BmpPixel(i % c.width, i / c.width, bits)));
+        const std::string path = dir / (c.what + ".gif");
+        ASSERT_TRUE(WriteWholeFile(path, testing_gif::MakeGif(spec))) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    EXPECT_GE(reduced, 12);
+}
