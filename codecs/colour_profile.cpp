@@ -1,5 +1,6 @@
 #include "codecs/colour_profile.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "dib/packed_dib.h"
@@ -79,6 +80,37 @@ std::vector<std::uint8_t> SaveProfile(cmsHPROFILE profile)
     return bytes;
 }
 
+bool Near(const cmsCIEXYZ& a, const cmsCIEXYZ& b)
+{
+    constexpr double kTolerance = 0.002;
+    return std::fabs(a.X - b.X) < kTolerance && std::fabs(a.Y - b.Y) < kTolerance && std::fabs(a.Z - b.Z) < kTolerance;
+}
+
+// Whether an RGB profile describes sRGB itself (as most cameras and phones embed it): the
+// same colorants and, within half a level of 8-bit samples, the same curves. Such pictures
+// are shown as they stand, which is exact where the conversion would round, and saves it.
+bool IsSrgbItself(cmsHPROFILE profile, cmsHPROFILE srgb)
+{
+    if (!cmsIsMatrixShaper(profile))
+        return false;
+    const cmsTagSignature colorants[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    for (int i = 0; i < 3; ++i) {
+        const auto* own = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[i]));
+        const auto* srgbs = static_cast<const cmsCIEXYZ*>(cmsReadTag(srgb, colorants[i]));
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, curves[i]));
+        const auto* srgbCurve = static_cast<const cmsToneCurve*>(cmsReadTag(srgb, curves[i]));
+        if (!own || !srgbs || !curve || !srgbCurve || !Near(*own, *srgbs))
+            return false;
+        for (int step = 0; step <= 32; ++step) {
+            const float x = static_cast<float>(step) / 32;
+            if (std::fabs(cmsEvalToneCurveFloat(curve, x) - cmsEvalToneCurveFloat(srgbCurve, x)) > 0.5f / 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The context comes first so that it outlives the transform made in it.
@@ -107,7 +139,8 @@ SrgbConversion SrgbConversion::From(std::span<const std::uint8_t> profile, Profi
         return conversion;
     // The sRGB profile of this context: made once per conversion, shared with no one.
     const Profile srgb(cmsCreate_sRGBProfileTHR(context.get()));
-    if (!srgb)
+    if (!srgb || (kind.space == cmsSigRgbData &&
+                  IsSrgbItself(static_cast<cmsHPROFILE>(input.get()), static_cast<cmsHPROFILE>(srgb.get()))))
         return conversion;
     Transform transform(cmsCreateTransformTHR(context.get(), static_cast<cmsHPROFILE>(input.get()), kind.format,
                                               static_cast<cmsHPROFILE>(srgb.get()), TYPE_BGR_8,

@@ -28,8 +28,8 @@ enum class ProfileSamples {
 // A conversion from a profile to sRGB, usable by one thread at a time.
 class SrgbConversion {
 public:
-    // Empty for an empty, oversized or damaged profile, or one whose colour space is not
-    // that of the samples.
+    // Empty for an empty, oversized or damaged profile, one whose colour space is not that
+    // of the samples, and an RGB profile of sRGB itself (nothing to convert).
     static SrgbConversion From(std::span<const std::uint8_t> profile, ProfileSamples samples);
 
     SrgbConversion();

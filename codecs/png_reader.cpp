@@ -1,7 +1,12 @@
 // ReadPngFile: libpng decodes the rows, already turned into 8-bit grey, palette indices or
 // blue-green-red by its transformations; rows with alpha are composed over white here.
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "codecs/colour_profile.h"
@@ -34,6 +39,89 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
         png_error(png, "the file ends early");
     std::memcpy(out, in->bytes.data() + in->at, count);
     in->at += count;
+}
+
+// The file read in pieces as libpng asks for it, so that a file of huge ancillary chunks,
+// which libpng skips, costs no more memory than a small one. The chunk headers are checked
+// as they pass: a chunk that claims more bytes than the file holds ends the read before
+// libpng allocates its claim (what ChunksFitTheFile does for a file in memory).
+class FileInput {
+public:
+    explicit FileInput(std::string_view path) : fd_(OpenOrdinaryFileForReading(path))
+    {
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
+            size_ = static_cast<std::uint64_t>(st.st_size);
+    }
+    ~FileInput()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Reads count bytes; false when the file ends early or a chunk claims too much.
+    bool Read(std::uint8_t* out, std::size_t count)
+    {
+        if (count > size_ - at_)
+            return false;
+        for (std::size_t done = 0; done < count;) {
+            if (buffered_ == used_) {
+                ssize_t n = 0;
+                do
+                    n = ::read(fd_, buffer_.data(), buffer_.size());
+                while (n < 0 && errno == EINTR);
+                if (n <= 0)
+                    return false;
+                buffered_ = static_cast<std::size_t>(n);
+                used_ = 0;
+            }
+            const std::size_t piece = std::min(count - done, buffered_ - used_);
+            std::memcpy(out + done, buffer_.data() + used_, piece);
+            used_ += piece;
+            done += piece;
+        }
+        return WatchChunks(out, count);
+    }
+
+private:
+    bool WatchChunks(const std::uint8_t* bytes, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count;) {
+            const std::uint64_t position = at_ + i;
+            if (position < nextChunk_) {
+                i += static_cast<std::size_t>(std::min<std::uint64_t>(count - i, nextChunk_ - position));
+                continue;
+            }
+            const std::size_t k = static_cast<std::size_t>(position - nextChunk_);
+            header_[k] = bytes[i++];
+            if (k == 3) {
+                const std::uint64_t length = LoadU32BE(header_.data());
+                if (length > size_ - nextChunk_ - std::min<std::uint64_t>(size_ - nextChunk_, 12))
+                    return false;
+                nextChunk_ += 12 + length;
+            }
+        }
+        at_ += count;
+        return true;
+    }
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t at_ = 0;
+    std::uint64_t nextChunk_ = 8; // after the signature
+    std::array<std::uint8_t, 4> header_{};
+    std::array<std::uint8_t, 64 * 1024> buffer_{};
+    std::size_t buffered_ = 0;
+    std::size_t used_ = 0;
+};
+
+void ReadFromFile(png_structp png, png_bytep out, png_size_t count)
+{
+    if (!static_cast<FileInput*>(png_get_io_ptr(png))->Read(out, count))
+        png_error(png, "the file ends early, or a chunk claims more than it holds");
 }
 
 // The chunks the reader has no use for. libpng skips them unread instead of keeping them, so
@@ -237,12 +325,12 @@ void ReadReducedRows(png_structp png, RowKind kind, bool interlaced, std::size_t
 // The decoding proper. libpng leaves through longjmp on an error, so nothing here owns
 // memory: the DIB, the row buffer and the colour profile belong to the caller, who drops them
 // on failure. With a reduction whose plan applies, the DIB holds only the reduced picture.
-bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, GlobalBlock& rows,
+bool Decode(png_structp png, png_infop info, void* in, png_rw_ptr read, GlobalBlock& dib, GlobalBlock& rows,
             std::vector<std::uint8_t>& profile, ReducedRead* reduce)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_read_fn(png, &in, ReadFromMemory);
+    png_set_read_fn(png, in, read);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
@@ -350,6 +438,27 @@ bool Decode(png_structp png, png_infop info, MemoryInput& in, GlobalBlock& dib, 
 
 } // namespace
 
+namespace {
+
+// The picture from a source whose signature has been checked: signatureRead of its bytes are
+// already taken (0 or 8), the rest come through read.
+GlobalBlock ReadPngFrom(void* source, png_rw_ptr read, int signatureRead, ReducedRead* reduce)
+{
+    PngReadHandles handles;
+    if (!handles.png || !handles.info)
+        return {};
+    png_set_sig_bytes(handles.png, signatureRead);
+    GlobalBlock dib;
+    GlobalBlock rows;
+    std::vector<std::uint8_t> profile;
+    if (!Decode(handles.png, handles.info, source, read, dib, rows, profile, reduce))
+        return {};
+    ConvertDibToSrgb(dib, profile);
+    return dib;
+}
+
+} // namespace
+
 GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes)
 {
     return ReadPngFromBytes(bytes, nullptr);
@@ -359,17 +468,8 @@ GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* r
 {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0 || !ChunksFitTheFile(bytes))
         return {};
-    PngReadHandles handles;
-    if (!handles.png || !handles.info)
-        return {};
     MemoryInput in{bytes};
-    GlobalBlock dib;
-    GlobalBlock rows;
-    std::vector<std::uint8_t> profile;
-    if (!Decode(handles.png, handles.info, in, dib, rows, profile, reduce))
-        return {};
-    ConvertDibToSrgb(dib, profile);
-    return dib;
+    return ReadPngFrom(&in, ReadFromMemory, 0, reduce);
 }
 
 GlobalBlock ReadPngFile(std::string_view path)
@@ -379,8 +479,9 @@ GlobalBlock ReadPngFile(std::string_view path)
 
 GlobalBlock ReadPngFile(std::string_view path, ReducedRead* reduce)
 {
-    const auto file = ReadWholeFile(path);
-    if (!file)
+    FileInput in(path);
+    std::array<std::uint8_t, 8> signature{};
+    if (!in.IsOpen() || !in.Read(signature.data(), signature.size()) || png_sig_cmp(signature.data(), 0, 8) != 0)
         return {};
-    return ReadPngFromBytes(*file, reduce);
+    return ReadPngFrom(&in, ReadFromFile, 8, reduce);
 }

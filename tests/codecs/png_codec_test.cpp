@@ -6,6 +6,7 @@
 #include "codecs/png_codec.h"
 #include "platform/kernel/endian.h"
 #include "tests/codecs/codec_test_support.h"
+#include "tests/support/child_process.h"
 
 using namespace codec_test;
 
@@ -255,6 +256,35 @@ TEST_F(PngCodec, ManyOrHugeAncillaryChunksAreSkippedAndThePictureRead)
                                reference.bytes().end()))
             << what;
     }
+}
+
+TEST_F(PngCodec, AFileOfAHugeAncillaryChunkIsReadInLittleMemory)
+{
+    // The file is read in pieces as libpng asks for it: a 96 MB text chunk, which libpng
+    // skips, never sits in memory. The read runs in a child bounded to 48 MB more than it
+    // holds, less than the file.
+    const Bytes good = MadeByPnmToPng(Pnm(40, 30, 255, 3, Ramp));
+    const GlobalBlock reference = Read(good);
+    ASSERT_TRUE(reference);
+    Bytes file(good.begin(), good.begin() + 33);
+    Bytes text(std::size_t{96} << 20, 0x5A);
+    text[0] = 'k';
+    text[1] = 0;
+    AppendChunk(file, "tEXt", text);
+    file.insert(file.end(), good.begin() + 33, good.end());
+    const std::string path = dir.Write("huge-text.png", file);
+    file = Bytes();
+    text = Bytes();
+    const int status = child_process::Run([&] {
+        if (!child_process::LimitAddressSpace(std::uint64_t{48} << 20))
+            return 99;
+        const GlobalBlock dib = ReadPngFile(path);
+        return dib && std::equal(dib.bytes().begin(), dib.bytes().end(), reference.bytes().begin(),
+                                 reference.bytes().end())
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0) << "1: not read, or read otherwise; 99: no bound";
 }
 
 TEST_F(PngCodec, WrittenFilesReadBackInNetpbm)

@@ -20,6 +20,8 @@
 #include "codecs/tiff_reader.h"
 #include "codecs/webp_codec.h"
 #include "picture/jpeg_icc_profile.h"
+#include "picture/export_options.h"
+#include "picture/format_picture.h"
 #include "picture/jpeg_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/win_types.h"
@@ -70,6 +72,25 @@ Bytes DisplayP3()
     const cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
     return RgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}},
                       cmsBuildParametricToneCurve(nullptr, 4, srgb));
+}
+
+// sRGB as lcms2 builds it, and as most cameras embed it: sRGB's primaries with the curve in
+// a table of 1024 entries.
+Bytes Srgb()
+{
+    return Saved(cmsCreate_sRGBProfile());
+}
+
+Bytes TabulatedSrgb()
+{
+    std::vector<cmsUInt16Number> table(1024);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const double v = static_cast<double>(i) / (table.size() - 1);
+        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        table[i] = static_cast<cmsUInt16Number>(std::lround(linear * 65535));
+    }
+    return RgbProfile({{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}},
+                      cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(table.size()), table.data()));
 }
 
 Bytes GreyProfile()
@@ -506,6 +527,8 @@ TEST_F(ColourProfiles, JpegWithoutUsableProfileIsShownAsItStands)
         std::vector<IccPiece> pieces;
     } cases[] = {
         {"none", {}},
+        {"sRGB itself", Whole(Srgb())},
+        {"sRGB with a tabulated curve", Whole(TabulatedSrgb())},
         {"damaged", Whole(Damaged(p3))},
         {"truncated", Whole(truncated)},
         {"second piece missing", {{1, 2, truncated}}},
@@ -709,6 +732,32 @@ TEST_F(ColourProfiles, LosslessFormatsWithoutUsableProfileAreShownAsTheyStand)
         ASSERT_TRUE(c.shown);
         EXPECT_EQ(LargestDifference(*c.shown, source), 0);
     }
+}
+
+// Exports hold the converted pixels: the writers write no profile, so that every reader
+// takes what they hold as sRGB.
+TEST_F(ColourProfiles, ExportsHoldTheConvertedPixels)
+{
+    const Picture source = Blocks();
+    const Bytes plain = PlainJpeg(source, Path("plain.jpg"));
+    const std::string wide = Write("wide.jpg", WithMarkers(plain, Whole(DisplayP3())));
+    const auto shown = DecodeJpeg(wide);
+    ASSERT_TRUE(shown);
+    ASSERT_GT(LargestDifference(*shown, *DecodeJpeg(Path("plain.jpg")), true), 20);
+    ExportOptions options; // as the export dialogs open
+    for (const char* name : {"export.png", "export.tif", "export.bmp"}) {
+        SCOPED_TRACE(name);
+        CTambFmt2Bmp picture(nullptr, nullptr, wide.c_str(), SRCCOPY, 0, 0);
+        ASSERT_EQ(picture.valid, 1);
+        ASSERT_EQ(picture.Save(Path(name).c_str(), options), 1);
+        CTambFmt2Bmp exported(nullptr, nullptr, Path(name).c_str(), SRCCOPY, 0, 0);
+        ASSERT_EQ(exported.valid, 1);
+        EXPECT_EQ(LargestDifference(FromDib(exported.info), *shown), 0);
+    }
+    // The PNG export carries no colour chunk another program could apply a second time.
+    const Bytes png = Read(Path("export.png"));
+    for (const char* chunk : {"iCCP", "gAMA", "cHRM"})
+        EXPECT_EQ(std::search(png.begin(), png.end(), chunk, chunk + 4), png.end()) << chunk;
 }
 
 } // namespace

@@ -1,0 +1,154 @@
+// What a colour profile costs: a 4000 × 3000 photo-like JPEG (quality 90) decoded at full
+// size without a profile, with a Display P3 profile and with an sRGB profile (as most cameras
+// embed), and the conversion alone on the same 24-bit picture; jpgicc on the P3 file (which
+// decodes, converts and encodes again) runs beside them.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_pictures.h"
+#include "bench/tool_process.h"
+#include "codecs/colour_profile.h"
+#include "picture/jpeg_library.h"
+#include "picture/jpeg_picture.h"
+#include "platform/shell/application.h"
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+struct Fixtures {
+    std::string plain, p3, srgb;
+    GlobalBlock dib;
+    std::vector<std::uint8_t> p3Profile;
+
+    Fixtures()
+    {
+        const auto dir = std::filesystem::temp_directory_path() / "vellumi-colour-bench";
+        std::filesystem::create_directories(dir);
+        plain = (dir / "plain.jpg").string();
+        p3 = (dir / "p3.jpg").string();
+        srgb = (dir / "srgb.jpg").string();
+        dib = MakePhotoLikeDib(kWidth, kHeight, 16, 12, 28);
+        WriteJpeg(plain);
+        p3Profile = MakeRgbProfile({0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, TransferCurve::Srgb());
+        WriteWholeFile(p3, WithProfile(p3Profile));
+        WriteWholeFile(srgb, WithProfile(MakeRgbProfile(kSrgbChromaticities, TransferCurve::Srgb())));
+    }
+
+    // The DIB's rows, top first, as a quality-90 JPEG.
+    void WriteJpeg(const std::string& path) const
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        jpeg_compress_struct cinfo{};
+        jpeg_error_mgr errors{};
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, file);
+        cinfo.image_width = kWidth;
+        cinfo.image_height = kHeight;
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_EXT_BGR;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        const std::size_t stride = DibStride(kWidth, 24);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = const_cast<std::uint8_t*>(dib.data()) + 40 + (kHeight - 1 - cinfo.next_scanline) * stride;
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        std::fclose(file);
+    }
+
+    // The plain file with the profile in an APP2 marker after SOI.
+    std::vector<std::uint8_t> WithProfile(const std::vector<std::uint8_t>& profile) const
+    {
+        std::vector<std::uint8_t> jpeg = *ReadWholeFile(plain);
+        const std::size_t length = 2 + 14 + profile.size();
+        std::vector<std::uint8_t> marker = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8),
+                                            static_cast<std::uint8_t>(length)};
+        const char id[] = "ICC_PROFILE";
+        marker.insert(marker.end(), id, id + sizeof id);
+        marker.insert(marker.end(), {1, 1});
+        marker.insert(marker.end(), profile.begin(), profile.end());
+        jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
+        return jpeg;
+    }
+};
+
+const Fixtures& Files()
+{
+    static const Fixtures fixtures;
+    return fixtures;
+}
+
+void Decode(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        CJpegGroup2Bmp picture(nullptr, nullptr, path.c_str(), SRCCOPY);
+        if (picture.valid != 1) {
+            state.SkipWithError("the picture did not load");
+            return;
+        }
+        benchmark::DoNotOptimize(picture.bits);
+    }
+}
+
+void BM_JpegWithoutProfile(benchmark::State& state)
+{
+    Decode(state, Files().plain);
+}
+
+void BM_JpegWithP3Profile(benchmark::State& state)
+{
+    Decode(state, Files().p3);
+}
+
+void BM_JpegWithSrgbProfile(benchmark::State& state)
+{
+    Decode(state, Files().srgb);
+}
+
+// The conversion alone, on a copy of the picture each time.
+void BM_ConvertP3Picture(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        GlobalBlock copy = Files().dib.Copy();
+        state.ResumeTiming();
+        ConvertDibToSrgb(copy, Files().p3Profile);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+void BM_JpgiccP3(benchmark::State& state)
+{
+    const std::string out = Files().p3 + ".out.jpg";
+    for (auto _ : state)
+        if (RunTool({"jpgicc", Files().p3, out}, {}) != 0) {
+            state.SkipWithError("jpgicc did not run (liblcms2-utils)");
+            return;
+        }
+}
+
+BENCHMARK(BM_JpegWithoutProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegWithP3Profile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegWithSrgbProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertP3Picture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpgiccP3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const ApplicationSession app(argc, argv, ApplicationSession::Display::Offscreen);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
