@@ -8,6 +8,10 @@
 
 // The packed DIB of the file, or an empty block. Problems are reported in message boxes.
 GlobalBlock ReadPcxFile(std::string_view path);
+// For a thumbnail: where the reduction applies, only the rows and columns of the reduced
+// picture are kept of the scan lines as they are decoded (reduce->reduced tells).
+struct ReducedRead;
+GlobalBlock ReadPcxFile(std::string_view path, ReducedRead* reduce);
 
 // The choices of the PCX export dialog, kept for all pictures of one export. The initial
 // values are those the dialog opens with: version 5, run-length coding.

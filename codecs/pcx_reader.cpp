@@ -1,11 +1,14 @@
 // ReadPcxFile: the header, the colours (header map, 256-colour tail or the default palette of
 // version 3), then the scan lines from the top row down.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "codecs/codec_message.h"
 #include "codecs/dib_access.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/pcx_format.h"
+#include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
 
@@ -18,41 +21,84 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kDefaultPalette = {{
     {255, 0, 0},   {255, 0, 255},   {255, 255, 0}, {255, 255, 255},
 }};
 
-// Expands run-length data in one pass (runs may cross scan lines) up to capacity bytes;
-// whatever the data describe beyond that is dropped, and a count byte at the very end of the
-// data repeats nothing.
-std::vector<std::uint8_t> ExpandRuns(std::span<const std::uint8_t> data, std::size_t capacity)
-{
-    std::vector<std::uint8_t> out;
-    out.reserve(capacity);
-    ByteReader in(data);
-    while (out.size() < capacity) {
-        const auto b = in.u8();
-        if (!b)
-            break;
-        if ((*b & kPcxCountMark) == kPcxCountMark) {
-            const auto value = in.u8();
-            if (!value)
-                break;
-            const std::size_t count = std::min<std::size_t>(*b & 0x3F, capacity - out.size());
-            out.insert(out.end(), count, *value);
-        } else {
-            out.push_back(*b);
+// The scan line bytes of the file as they are read, run-length data expanded in one pass
+// (runs may cross scan lines) up to capacity bytes: whatever the data describe beyond that is
+// dropped, and a count byte at the very end of the data repeats nothing. Expanded as it is
+// read, so no buffer of the whole picture is needed.
+class LineBytes {
+public:
+    LineBytes(std::span<const std::uint8_t> data, bool encoded, std::size_t capacity)
+        : in_(data), encoded_(encoded), capacity_(capacity)
+    {
+    }
+
+    // Fills out; false when the bytes end first.
+    bool Read(std::span<std::uint8_t> out)
+    {
+        for (std::uint8_t& b : out)
+            if (!Next(b))
+                return false;
+        return true;
+    }
+    void Skip(std::size_t n)
+    {
+        std::uint8_t ignored = 0;
+        for (std::size_t i = 0; i < n && Next(ignored); ++i) {
         }
     }
-    return out;
-}
+
+private:
+    bool Next(std::uint8_t& b)
+    {
+        if (!encoded_) {
+            const auto plain = in_.u8();
+            if (!plain)
+                return false;
+            b = *plain;
+            return true;
+        }
+        while (repeat_ == 0) {
+            if (produced_ >= capacity_)
+                return false;
+            const auto code = in_.u8();
+            if (!code)
+                return false;
+            if ((*code & kPcxCountMark) != kPcxCountMark) {
+                ++produced_;
+                b = *code;
+                return true;
+            }
+            const auto value = in_.u8();
+            if (!value)
+                return false;
+            value_ = *value;
+            repeat_ = std::min<std::size_t>(*code & 0x3F, capacity_ - produced_);
+            produced_ += repeat_;
+        }
+        --repeat_;
+        b = value_;
+        return true;
+    }
+
+    ByteReader in_;
+    bool encoded_;
+    std::size_t capacity_;
+    std::size_t produced_ = 0;
+    std::size_t repeat_ = 0;
+    std::uint8_t value_ = 0;
+};
 
 // The state of one ReadPcxFile call.
 class PcxReader {
 public:
-    explicit PcxReader(std::span<const std::uint8_t> file) : file_(file) {}
+    PcxReader(std::span<const std::uint8_t> file, ReducedRead* reduce) : file_(file), reduce_(reduce) {}
     GlobalBlock Read();
 
 private:
     bool FillColourTable();
     bool Decode();
-    void PutRow(std::size_t y, std::span<const std::uint8_t> planesOfLine);
+    // The DIB row of a scan line (its planes one after the other).
+    void MakeRow(std::span<const std::uint8_t> planesOfLine, std::uint8_t* row) const;
 
     std::span<const std::uint8_t> file_;
     std::span<const std::uint8_t> header_;
@@ -66,6 +112,8 @@ private:
     GlobalBlock dib_;
     std::size_t stride_ = 0;
     std::size_t colours_ = 0;
+    ReducedRead* reduce_;
+    std::optional<RowReduction> plan_;
 };
 
 GlobalBlock PcxReader::Read()
@@ -110,10 +158,15 @@ GlobalBlock PcxReader::Read()
     height_ = static_cast<std::size_t>(ymax - ymin) + 1;
 
     colours_ = depth_ < 24 ? std::size_t{1} << depth_ : 0;
-    stride_ = DibStride(static_cast<std::uint32_t>(width_), depth_);
+    // A thumbnail's DIB holds only the rows and columns of its reduction.
+    if (reduce_)
+        plan_ = PlanRowReduction(static_cast<int>(width_), static_cast<int>(height_), reduce_->box);
+    const std::size_t dibWidth = plan_ ? static_cast<std::size_t>(plan_->Width()) : width_;
+    const std::size_t dibHeight = plan_ ? static_cast<std::size_t>(plan_->Height()) : height_;
+    stride_ = DibStride(static_cast<std::uint32_t>(dibWidth), depth_);
     const auto dibHeader =
-        MakeInfoHeader(static_cast<LONG>(width_), static_cast<LONG>(height_), static_cast<WORD>(depth_),
-                       static_cast<DWORD>(stride_ * height_), static_cast<DWORD>(colours_));
+        MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight), static_cast<WORD>(depth_),
+                       static_cast<DWORD>(stride_ * dibHeight), static_cast<DWORD>(colours_));
     dib_ = AllocateDib(dibHeader, colours_);
     if (!dib_) {
         CodecMessage("Out of memory!");
@@ -126,6 +179,11 @@ GlobalBlock PcxReader::Read()
     if (!Decode()) {
         CodecMessage("Error decoding the PCX-File!");
         return {};
+    }
+    if (plan_) {
+        reduce_->reduced = true;
+        reduce_->fileWidth = static_cast<int>(width_);
+        reduce_->fileHeight = static_cast<int>(height_);
     }
     return std::move(dib_);
 }
@@ -187,40 +245,46 @@ bool PcxReader::Decode()
     const std::size_t lineBytes = depth_ == 8 || depth_ == 24 ? width_ : (width_ + 7) / 8;
     const std::size_t skip = scr_ || bytesPerLine_ <= lineBytes ? 0 : bytesPerLine_ - lineBytes;
 
-    std::vector<std::uint8_t> expanded;
-    std::span<const std::uint8_t> lines = data_;
-    if (header_[pcx::kEncoding] != 0) {
-        // Room for height + 32 scan lines, or for every line at the file's own line length.
-        const std::size_t rowSize = depth_ == 1   ? width_ / 8 + 8
-                                    : depth_ == 4 ? width_ / 2 + 8
-                                    : depth_ == 8 ? width_ + 8
-                                                  : width_ * 3 + 24;
-        // Two bytes of data give at most 63, so a short file never needs a large buffer.
-        const std::size_t capacity =
-            std::min({std::max((height_ + 32) * rowSize, height_ * planes_ * (lineBytes + skip)),
-                      data_.size() * (kPcxMaxRun / 2 + 1), GlobalBlock::kMaxSize});
-        expanded = ExpandRuns(data_, capacity);
-        lines = expanded;
-    }
+    // Room for height + 32 scan lines, or for every line at the file's own line length.
+    const std::size_t rowSize = depth_ == 1   ? width_ / 8 + 8
+                                : depth_ == 4 ? width_ / 2 + 8
+                                : depth_ == 8 ? width_ + 8
+                                              : width_ * 3 + 24;
+    // Two bytes of data give at most 63.
+    const std::size_t capacity = std::min({std::max((height_ + 32) * rowSize, height_ * planes_ * (lineBytes + skip)),
+                                           data_.size() * (kPcxMaxRun / 2 + 1), GlobalBlock::kMaxSize});
+    LineBytes in(data_, header_[pcx::kEncoding] != 0, capacity);
 
-    // Scan lines the data do not reach stay zero.
-    ByteReader in(lines);
+    // Scan lines the data do not reach stay zero. A reduced picture takes the kept lines
+    // through one row.
+    std::uint8_t* pixels = dib_.data() + kBitmapInfoHeaderSize + 4 * colours_;
+    std::optional<ReducedRows> reduced;
+    std::vector<std::uint8_t> fullRow;
+    if (plan_) {
+        reduced.emplace(*plan_, static_cast<int>(depth_), pixels, stride_);
+        fullRow.resize(DibStride(static_cast<std::uint32_t>(width_), depth_));
+    }
     std::vector<std::uint8_t> line(lineBytes * planes_);
     for (std::size_t y = 0; y < height_; ++y) {
         for (unsigned p = 0; p < planes_; ++p) {
-            if (!in.bytes(std::span(line).subspan(p * lineBytes, lineBytes)))
+            if (!in.Read(std::span(line).subspan(p * lineBytes, lineBytes)))
                 return true;
-            if (!in.skip(skip))
-                in.seek(in.size());
+            // Bytes that end within the padding leave none for the next read.
+            in.Skip(skip);
         }
-        PutRow(y, line);
+        if (!reduced) {
+            MakeRow(line, pixels + (height_ - 1 - y) * stride_);
+        } else if (reduced->Keeps(static_cast<std::int64_t>(y))) {
+            std::fill(fullRow.begin(), fullRow.end(), std::uint8_t{0});
+            MakeRow(line, fullRow.data());
+            reduced->PutRow(static_cast<std::int64_t>(y), fullRow.data());
+        }
     }
     return true;
 }
 
-void PcxReader::PutRow(std::size_t y, std::span<const std::uint8_t> line)
+void PcxReader::MakeRow(std::span<const std::uint8_t> line, std::uint8_t* row) const
 {
-    std::uint8_t* row = dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (height_ - 1 - y) * stride_;
     const std::size_t lineBytes = line.size() / planes_;
     switch (depth_) {
     case 1:
@@ -249,11 +313,16 @@ void PcxReader::PutRow(std::size_t y, std::span<const std::uint8_t> line)
 
 GlobalBlock ReadPcxFile(std::string_view path)
 {
+    return ReadPcxFile(path, nullptr);
+}
+
+GlobalBlock ReadPcxFile(std::string_view path, ReducedRead* reduce)
+{
     const auto file = ReadWholeFile(path);
     if (!file) {
         CodecMessage("Can't read PCX-File!");
         return {};
     }
-    PcxReader reader(*file);
+    PcxReader reader(*file, reduce);
     return reader.Read();
 }

@@ -245,7 +245,7 @@ const PictureFormat kFormats[] = {
      .writer = Writer::kJpegCompressor, .options = AskJpegOptions, .orientation = JpegOrientation,
      .onWorkerThread = true},
     {.name = "PCX", .extensions = kPcxExtensions, .type = PictureType::kByDispatcher, .signature = IsPcx,
-     .read = ByPath<ReadPcxFile>, .writer = Writer::kPackedDib, .write = WritePcx,
+     .read = Reducing<ReadPcxFile>, .writer = Writer::kPackedDib, .write = WritePcx,
      .options = AskPcxOptions, .onWorkerThread = true},
     // Photo CD files are not written: the writer says so.
     {.name = "Photo CD", .extensions = kPhotoCdExtensions, .type = PictureType::kByDispatcher,

@@ -122,6 +122,24 @@ int ExpectSameThumbnails(const ScratchDir& dir, const std::string& picture, cons
     return reduced;
 }
 
+// A file of the table, named by what it shows.
+struct FileCase {
+    std::string what;
+    Bytes file;
+};
+
+// Writes each file with the extension and compares both ways; returns how many were reduced.
+int ExpectSameThumbnailsOfAll(const ScratchDir& dir, std::span<const FileCase> cases, const std::string& extension)
+{
+    int reduced = 0;
+    for (const FileCase& c : cases) {
+        const std::string path = dir / (c.what + extension);
+        EXPECT_TRUE(WriteWholeFile(path, c.file)) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    return reduced;
+}
+
 void AppendChunk(Bytes& out, const char* type, const Bytes& data)
 {
     Bytes chunk(type, type + 4);
@@ -545,11 +563,7 @@ Bytes MakePlainBmp(int width, int height, int bits, bool topDown)
 TEST(ReducedThumbnail, BmpThumbnailsAreTheFilesOfTheWholeDecode)
 {
     ScratchDir dir;
-    struct Case {
-        std::string what;
-        Bytes file;
-    };
-    const Case kCases[] = {
+    const FileCase kCases[] = {
         {"24 bits 640 x 480", MakePlainBmp(640, 480, 24, false)},
         {"8 bits 333 x 211", MakePlainBmp(333, 211, 8, false)},
         {"4 bits 123 x 77", MakePlainBmp(123, 77, 4, false)},
@@ -562,12 +576,7 @@ TEST(ReducedThumbnail, BmpThumbnailsAreTheFilesOfTheWholeDecode)
         {"RLE4 199 x 411", MakeRleBmp(199, 411, 4)},
         {"RLE8 81 x 61", MakeRleBmp(81, 61, 8)},
     };
-    int reduced = 0;
-    for (const Case& c : kCases) {
-        const std::string path = dir / (c.what + ".bmp");
-        ASSERT_TRUE(WriteWholeFile(path, c.file)) << c.what;
-        reduced += ExpectSameThumbnails(dir, path, c.what);
-    }
+    int reduced = ExpectSameThumbnailsOfAll(dir, kCases, ".bmp");
     EXPECT_GE(reduced, 20);
 }
 
@@ -608,5 +617,85 @@ TEST(ReducedThumbnail, GifThumbnailsAreTheFilesOfTheWholeDecode)
         ASSERT_TRUE(WriteWholeFile(path, testing_gif::MakeGif(spec))) << c.what;
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
+    EXPECT_GE(reduced, 12);
+}
+
+namespace {
+
+// A PCX file (version 5) of width × height at bits (1, 4 as four planes, 8 with the
+// 256-colour tail, 24 as three planes), scan lines padded to an even length, run-length
+// coded when asked; runs cross scan lines where the data allow it.
+Bytes MakePcx(int width, int height, int bits, bool encoded)
+{
+    const int planes = bits == 4 ? 4 : bits == 24 ? 3 : 1;
+    const int planeBits = bits == 8 || bits == 24 ? 8 : 1;
+    const std::size_t lineBytes = (static_cast<std::size_t>(width) * planeBits + 7) / 8;
+    const std::size_t bytesPerLine = lineBytes + lineBytes % 2;
+    Bytes file(128, 0);
+    file[0] = 10;
+    file[1] = 5;
+    file[2] = encoded ? 1 : 0;
+    file[3] = static_cast<std::uint8_t>(planeBits);
+    StoreU16LE(&file[8], static_cast<std::uint16_t>(width - 1));
+    StoreU16LE(&file[10], static_cast<std::uint16_t>(height - 1));
+    for (int i = 0; i < 48; ++i)
+        file[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 5);
+    file[65] = static_cast<std::uint8_t>(planes);
+    StoreU16LE(&file[66], static_cast<std::uint16_t>(bytesPerLine));
+    Bytes raw;
+    for (int y = 0; y < height; ++y)
+        for (int p = 0; p < planes; ++p) {
+            Bytes line(bytesPerLine, 0);
+            for (int x = 0; x < width; ++x) {
+                // Runs of three equal pixels, so the coding has runs to make.
+                const std::uint32_t v = BmpPixel(x / 3 * 3, y, bits);
+                if (planeBits == 8)
+                    line[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(bits == 24 ? v >> (8 * p) : v);
+                else if ((v >> p) & 1)
+                    line[static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+            raw.insert(raw.end(), line.begin(), line.end());
+        }
+    if (!encoded) {
+        file.insert(file.end(), raw.begin(), raw.end());
+    } else {
+        for (std::size_t i = 0; i < raw.size();) {
+            std::size_t n = 1;
+            while (i + n < raw.size() && raw[i + n] == raw[i] && n < 63)
+                ++n;
+            if (n > 1 || raw[i] >= 0xC0)
+                file.push_back(static_cast<std::uint8_t>(0xC0 | n));
+            file.push_back(raw[i]);
+            i += n;
+        }
+    }
+    if (bits == 8) {
+        file.push_back(12);
+        for (int i = 0; i < 768; ++i)
+            file.push_back(static_cast<std::uint8_t>(i * 7));
+    }
+    return file;
+}
+
+} // namespace
+
+TEST(ReducedThumbnail, PcxThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    const FileCase kCases[] = {
+        {"24 bits 640 x 480", MakePcx(640, 480, 24, true)},
+        {"8 bits 333 x 211", MakePcx(333, 211, 8, true)},
+        {"8 bits uncoded 301 x 99", MakePcx(301, 99, 8, false)},
+        {"4 bits 123 x 77", MakePcx(123, 77, 4, true)},
+        {"1 bit 97 x 65", MakePcx(97, 65, 1, true)},
+        {"24 bits tall 81 x 1201", MakePcx(81, 1201, 24, true)},
+    };
+    int reduced = ExpectSameThumbnailsOfAll(dir, kCases, ".pcx");
+    // A file cut short: the lines it does not reach stay 0 in both.
+    Bytes cut = MakePcx(331, 203, 24, true);
+    cut.resize(cut.size() / 2);
+    const std::string path = dir / "cut.pcx";
+    ASSERT_TRUE(WriteWholeFile(path, cut));
+    reduced += ExpectSameThumbnails(dir, path, "cut short");
     EXPECT_GE(reduced, 12);
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codecs/colour_profile.h"
@@ -758,6 +759,47 @@ TEST_F(ColourProfiles, ExportsHoldTheConvertedPixels)
     const Bytes png = Read(Path("export.png"));
     for (const char* chunk : {"iCCP", "gAMA", "cHRM"})
         EXPECT_EQ(std::search(png.begin(), png.end(), chunk, chunk + 4), png.end()) << chunk;
+}
+
+// Readers on worker threads convert at the same time without sharing anything: each
+// thread's pictures come out as one thread alone makes them (and ThreadSanitizer, in the
+// threaded test run, sees no race).
+class ColourConversionWorkers : public ColourProfiles {};
+
+TEST_F(ColourConversionWorkers, ThreadsConvertAtOnceAsOneThreadDoes)
+{
+    const Picture source = Blocks();
+    const Bytes p3 = DisplayP3();
+    const Bytes adobe = AdobeRgb();
+    const std::string png = Write("adobe.png", PngBytes(source, {Iccp(adobe)}));
+    const std::string tif = Write("p3.tif", TiffBytes(source, p3));
+    const std::string linear = Write("linear.png", PngBytes(source, {{"gAMA", BigEndian32(100000)}}));
+    const auto readAll = [&] {
+        std::vector<std::optional<Picture>> shown;
+        shown.push_back(FromDib(ReadPngFile(linear)));
+        shown.push_back(FromDib(ReadPngFile(png)));
+        shown.push_back(FromDib(ReadTiffFile(tif)));
+        return shown;
+    };
+    const auto alone = readAll();
+    for (const auto& p : alone)
+        ASSERT_TRUE(p);
+    ASSERT_GT(LargestDifference(*alone[2], source), 20);
+    constexpr int kThreads = 4;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round) {
+                const auto shown = readAll();
+                for (std::size_t i = 0; i < shown.size(); ++i)
+                    if (!shown[i] || LargestDifference(*shown[i], *alone[i]) != 0)
+                        ++mismatches[static_cast<std::size_t>(t)];
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 } // namespace
