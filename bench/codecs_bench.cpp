@@ -142,14 +142,14 @@ void GifLzwEncode(benchmark::State& state, bool noise)
     }
     state.counters["bytes"] = static_cast<double>(data.size());
 }
-void PcxRead(benchmark::State& s) { ReadBench(s, "rgb.pcx", ReadPcxFile); }
+void PcxRead(benchmark::State& s) { ReadBench(s, "rgb.pcx", [](const std::string& p) { return ReadPcxFile(p); }); }
 void PcxWrite(benchmark::State& s)
 {
     WriteBench(s, Files().rgb, "out.pcx", [options = PcxExportSettings{}](const std::string& path, const GlobalBlock& dib) mutable {
         return WritePcxFile(path, dib, options);
     });
 }
-void TiffRead(benchmark::State& s, const char* file) { ReadBench(s, file, ReadTiffFile); }
+void TiffRead(benchmark::State& s, const char* file) { ReadBench(s, file, [](const std::string& p) { return ReadTiffFile(p); }); }
 void TiffWrite(benchmark::State& s, int compression)
 {
     TiffExportSettings options;

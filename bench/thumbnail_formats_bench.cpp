@@ -1,7 +1,7 @@
 // Thumbnails of 80 × 60 per format, side by side in one run: the thumbnail as the mosaic makes
 // it (reduced while decoding), the same thumbnail from the whole decode, and the library's own
-// decode of the file alone (libpng's rows, libwebp's scaled decode, the BMP file's bytes), each
-// from a file of 1600 × 1200. CPU per picture on one thread and on every core, the memory
+// decode of the file alone (libpng's rows, libwebp's scaled decode, the BMP file's bytes; for
+// TIFF, PCX and GIF our own reader's whole decode), each from a file of 1600 × 1200. CPU per picture on one thread and on every core, the memory
 // budget's peak per picture as a counter. At the end: thumbnail / library decode, per format,
 // with the core count and the load.
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 #include "dib/dib_header.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/decode_budget.h"
+#include "picture/formats.h"
 #include "platform/kernel/file_io.h"
 
 namespace {
@@ -48,6 +49,13 @@ Fixture& Files()
                 "");
         RunTool({"cwebp", "-quiet", "-q", "80", fx.Path("rgb.ppm"), "-o", fx.Path("lossy.webp")}, "");
         RunTool({"sh", "-c", "ppmtobmp < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.bmp") + "' 2>/dev/null"}, "");
+        RunTool({"sh", "-c", "pnmtotiff -lzw < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.tif") + "' 2>/dev/null"},
+                "");
+        RunTool({"sh", "-c", "ppmtopcx < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.pcx") + "' 2>/dev/null"}, "");
+        RunTool({"sh", "-c",
+                 "pnmquant 256 < '" + fx.Path("rgb.ppm") + "' 2>/dev/null | ppmtogif -interlace > '" +
+                     fx.Path("interlaced.gif") + "' 2>/dev/null"},
+                "");
         return fx;
     }();
     return f;
@@ -128,6 +136,20 @@ void FileBytes(benchmark::State& state, const std::string& file)
     }
 }
 
+// Our own readers are the floor of the formats without a library: the reader's decode of the
+// whole picture into its packed DIB, without a thumbnail.
+void OwnReader(benchmark::State& state, const std::string& file)
+{
+    const std::string path = Files().Path(file);
+    const PictureFormat* format = FormatToRead(path);
+    for (auto _ : state) {
+        const GlobalBlock dib = format && format->read ? format->read(path, ReadRequest{}) : GlobalBlock{};
+        if (!dib)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(dib.data());
+    }
+}
+
 struct Format {
     std::string name;
     std::string file;
@@ -138,6 +160,9 @@ const std::vector<Format> kFormats = {
     {"png-interlaced", "interlaced.png", LibpngRows},
     {"webp-lossy", "lossy.webp", LibwebpScaled},
     {"bmp", "rgb.bmp", FileBytes},
+    {"tiff-lzw", "rgb.tif", OwnReader},
+    {"pcx", "rgb.pcx", OwnReader},
+    {"gif-interlaced", "interlaced.gif", OwnReader},
 };
 
 int Cores()

@@ -34,8 +34,8 @@ using PngText = std::pair<std::string, std::string>;
 
 // The PNG file of the DIB as WritePngFile writes it, with the text chunks before the
 // pixels; empty when the DIB cannot be read or a keyword is not allowed.
-// kSmallest compresses as WritePngFile does; kQuick spends the least time (Huffman coding
-// only, no row filters), for small files made in passing.
+// kSmallest compresses as WritePngFile does; kQuick spends the least time (the rows stored
+// uncompressed, no row filters), for small files made in passing.
 enum class PngEffort { kSmallest, kQuick };
 std::vector<std::uint8_t> EncodePng(const GlobalBlock& packedDib, std::span<const PngText> texts = {},
                                     PngEffort effort = PngEffort::kSmallest);

@@ -5,7 +5,6 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
-#include <zlib.h>
 
 #include "codecs/dib_access.h"
 #include "codecs/png_codec.h"
@@ -173,15 +172,15 @@ std::vector<std::uint8_t> EncodePng(const GlobalBlock& packedDib, std::span<cons
     if (!handles.png || !handles.info)
         return {};
     if (effort == PngEffort::kQuick) {
-        // Huffman coding only: no search for repeated strings, which costs most of the time
-        // and finds little in photographs.
-        png_set_compression_level(handles.png, 1);
-        png_set_compression_strategy(handles.png, Z_HUFFMAN_ONLY);
+        // The rows stored as they are (deflate's stored blocks), unfiltered: a small
+        // thumbnail of a photograph gains some 15 % from Huffman coding, which cost most of
+        // the time its making added to a thumbnail.
+        png_set_compression_level(handles.png, 0);
         png_set_filter(handles.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     std::vector<std::uint8_t> row(plan.indexOf.empty() ? 0 : layout->width);
     std::vector<std::uint8_t> out;
-    // A quick file is a small one, barely compressed: room for its rows as they are (a filter
+    // A quick file is a small one, not compressed: room for its rows as they are (a filter
     // byte and three bytes a pixel) and the chunks around them, so the output never moves.
     if (effort == PngEffort::kQuick)
         out.reserve(layout->height * (3 * layout->width + 1) + 1024);

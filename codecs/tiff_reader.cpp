@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "codecs/codec_message.h"
@@ -13,6 +14,7 @@
 #include "codecs/lzw_tables.h"
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_decoders.h"
+#include "dib/row_reduction.h"
 #include "dib/claim_check.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
@@ -82,7 +84,7 @@ LONG PelsPerMeter(const Resolution& r, std::uint16_t unit)
 // The state of one ReadTiffFile call: the loaded file, its byte order and its tags.
 class TiffReader {
 public:
-    explicit TiffReader(std::span<const std::uint8_t> file) : file_(file), in_(file) {}
+    TiffReader(std::span<const std::uint8_t> file, ReducedRead* reduce) : file_(file), in_(file), reduce_(reduce) {}
     GlobalBlock Read();
 
 private:
@@ -123,9 +125,15 @@ private:
     bool bigEndian_ = false;
     TiffTags tags_;
     GlobalBlock dib_;
-    std::size_t stride_ = 0;
+    std::size_t stride_ = 0; // of the picture's rows; the DIB's own rows may be reduced
     std::size_t colours_ = 0;
     LzwStringTable lzw_;
+    // A thumbnail's reduction: the DIB holds only the kept rows and columns, which pass
+    // through one row of the picture's width.
+    ReducedRead* reduce_;
+    std::optional<RowReduction> plan_;
+    std::optional<ReducedRows> reduced_;
+    std::vector<std::uint8_t> fullRow_;
 };
 
 Resolution TiffReader::Rational(std::uint32_t offset)
@@ -338,7 +346,10 @@ void TiffReader::FillColourTable(unsigned depth)
 
 void TiffReader::PutRow(std::size_t y, const std::uint8_t* row, unsigned depth)
 {
-    std::uint8_t* out = dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (tags_.length - 1 - y) * stride_;
+    if (reduced_ && !reduced_->Keeps(static_cast<std::int64_t>(y)))
+        return;
+    std::uint8_t* out = reduced_ ? fullRow_.data()
+                                 : dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (tags_.length - 1 - y) * stride_;
     const std::size_t bytes = tiff::RowBytes(tags_.width, depth);
     if (depth == 24) {
         for (std::size_t x = 0; x < tags_.width; ++x) {
@@ -355,6 +366,8 @@ void TiffReader::PutRow(std::size_t y, const std::uint8_t* row, unsigned depth)
         for (std::size_t k = distance; k < bytes; ++k)
             out[k] = static_cast<std::uint8_t>(out[k] + out[k - distance]);
     }
+    if (reduced_)
+        reduced_->PutRow(static_cast<std::int64_t>(y), out);
 }
 
 bool TiffReader::DecodeStrips(unsigned depth)
@@ -462,8 +475,13 @@ GlobalBlock TiffReader::Read()
         CodecMessage("Out of memory!");
         return {};
     }
-    auto header = MakeInfoHeader(static_cast<LONG>(t.width), static_cast<LONG>(t.length), static_cast<WORD>(depth),
-                                 static_cast<DWORD>(stride_ * t.length), static_cast<DWORD>(colours_));
+    if (reduce_)
+        plan_ = PlanRowReduction(static_cast<int>(t.width), static_cast<int>(t.length), reduce_->box);
+    const std::size_t dibWidth = plan_ ? static_cast<std::size_t>(plan_->Width()) : t.width;
+    const std::size_t dibHeight = plan_ ? static_cast<std::size_t>(plan_->Height()) : t.length;
+    const std::size_t dibStride = DibStride(dibWidth, depth);
+    auto header = MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight), static_cast<WORD>(depth),
+                                 static_cast<DWORD>(dibStride * dibHeight), static_cast<DWORD>(colours_));
     header.biXPelsPerMeter = PelsPerMeter(t.xResolution, t.resolutionUnit);
     header.biYPelsPerMeter = PelsPerMeter(t.yResolution, t.resolutionUnit);
     if (!StripsCouldFill(std::uint64_t{stride_} * t.length)) {
@@ -476,6 +494,10 @@ GlobalBlock TiffReader::Read()
         return {};
     }
     FillColourTable(depth);
+    if (plan_) {
+        reduced_.emplace(*plan_, static_cast<int>(depth), dib_.data() + kBitmapInfoHeaderSize + 4 * colours_, dibStride);
+        fullRow_.assign(stride_, 0);
+    }
     if (t.width == 0 || t.length == 0 || !DecodeStrips(depth)) {
         // An image without pixels has nothing to decode either.
         CodecMessage("Error decoding TIFF-File!");
@@ -485,6 +507,11 @@ GlobalBlock TiffReader::Read()
     if (t.iccProfileBytes > 0 && t.iccProfileBytes <= kMaxColourProfileBytes && t.iccProfile <= file_.size() &&
         t.iccProfileBytes <= file_.size() - t.iccProfile)
         ConvertDibToSrgb(dib_, file_.subspan(t.iccProfile, t.iccProfileBytes));
+    if (plan_) {
+        reduce_->reduced = true;
+        reduce_->fileWidth = static_cast<int>(t.width);
+        reduce_->fileHeight = static_cast<int>(t.length);
+    }
     return std::move(dib_);
 }
 
@@ -492,11 +519,16 @@ GlobalBlock TiffReader::Read()
 
 GlobalBlock ReadTiffFile(std::string_view path)
 {
+    return ReadTiffFile(path, nullptr);
+}
+
+GlobalBlock ReadTiffFile(std::string_view path, ReducedRead* reduce)
+{
     const auto file = ReadWholeFile(path);
     if (!file) {
         CodecMessage("Can't read TIFF-File!");
         return {};
     }
-    TiffReader reader(*file);
+    TiffReader reader(*file, reduce);
     return reader.Read();
 }

@@ -7,3 +7,7 @@
 
 // The packed DIB of the file, or an empty block. Problems are reported in message boxes.
 GlobalBlock ReadTiffFile(std::string_view path);
+// For a thumbnail: where the reduction applies, only the rows and columns of the reduced
+// picture are kept of the rows as each strip is decoded (reduce->reduced tells).
+struct ReducedRead;
+GlobalBlock ReadTiffFile(std::string_view path, ReducedRead* reduce);

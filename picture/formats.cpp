@@ -252,7 +252,7 @@ const PictureFormat kFormats[] = {
      .signature = IsPhotoCd, .read = ReadPhotoCd, .writer = Writer::kPackedDib, .write = WithoutOptions<WritePhotoCdFile>,
      .onWorkerThread = true},
     {.name = "TIFF", .extensions = kTiffExtensions, .type = PictureType::kByDispatcher, .signature = IsTiff,
-     .read = ByPath<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiff,
+     .read = Reducing<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiff,
      .options = AskTiffOptions, .orientation = TiffOrientation, .onWorkerThread = true},
     // Camera RAW files, read only through libraw. Most of them are TIFF files too: their
     // extension picks this row; a TIFF file under another name is read as TIFF, the row before.

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "codecs/colour_profile.h"
+#include "codecs/tiff_writer.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -698,4 +699,40 @@ TEST(ReducedThumbnail, PcxThumbnailsAreTheFilesOfTheWholeDecode)
     ASSERT_TRUE(WriteWholeFile(path, cut));
     reduced += ExpectSameThumbnails(dir, path, "cut short");
     EXPECT_GE(reduced, 12);
+}
+
+TEST(ReducedThumbnail, TiffThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    struct Case {
+        std::string what;
+        int width;
+        int height;
+        int bits;
+        int compression;
+        int stripKBytes;
+    };
+    const Case kCases[] = {
+        {"24 bits LZW 640 x 480", 640, 480, 24, tiff::kLzw, 10},
+        {"24 bits one strip 301 x 99", 301, 99, 24, tiff::kNone, 1000},
+        {"8 bits PackBits 333 x 211", 333, 211, 8, tiff::kPackBits, 1},
+        {"4 bits uncompressed 123 x 77", 123, 77, 4, tiff::kNone, 1},
+        {"1 bit LZW 97 x 65", 97, 65, 1, tiff::kLzw, 1},
+        {"8 bits tall PackBits 81 x 1201", 81, 1201, 8, tiff::kPackBits, 2},
+    };
+    int reduced = 0;
+    for (const Case& c : kCases) {
+        // The packed DIB of a BMP file built here, written by the program's TIFF writer.
+        const Bytes bmp = MakePlainBmp(c.width, c.height, c.bits, false);
+        GlobalBlock dib = GlobalBlock::Allocate(bmp.size() - 14);
+        ASSERT_TRUE(dib);
+        std::copy(bmp.begin() + 14, bmp.end(), dib.data());
+        TiffExportSettings options;
+        options.compression = c.compression;
+        options.stripSize = c.stripKBytes;
+        const std::string path = dir / (c.what + ".tif");
+        ASSERT_EQ(WriteTiffFile(path, dib, options), 1) << c.what;
+        reduced += ExpectSameThumbnails(dir, path, c.what);
+    }
+    EXPECT_GE(reduced, 10);
 }

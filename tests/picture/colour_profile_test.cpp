@@ -492,9 +492,38 @@ TEST_F(ColourProfiles, JpegWithRgbProfileMatchesJpgicc)
     }
 }
 
+// Inks written as YCCK: the Adobe marker's transform 2, which the library turns back into
+// (inverted) inks.
+void WriteYcckJpeg(const std::string& path, const testing_jpeg::JpegImage& inks)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = static_cast<JDIMENSION>(inks.width);
+    cinfo.image_height = static_cast<JDIMENSION>(inks.height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    jpeg_set_quality(&cinfo, 100, 1);
+    jpeg_start_compress(&cinfo, 1);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(inks.samples.data()) + cinfo.next_scanline * std::size_t{4} * inks.width;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(file);
+}
+
 TEST_F(ColourProfiles, CmykJpegGoesThroughItsProfileLikeJpgicc)
 {
-    // Inks of the blocks' colours, written with an Adobe marker (inverted inks) and without.
+    // Inks of the blocks' colours, written with an Adobe marker (inverted inks), without one,
+    // and as YCCK.
     const Picture source = Blocks();
     testing_jpeg::JpegImage inks{source.width, source.height, 4, false, {}};
     for (std::size_t i = 0; i < source.rgb.size(); i += 3) {
@@ -504,11 +533,19 @@ TEST_F(ColourProfiles, CmykJpegGoesThroughItsProfileLikeJpgicc)
         inks.samples.push_back(static_cast<std::uint8_t>(k));
     }
     testing_jpeg::WriteJpeg(Path("inks.jpg"), inks, 100);
-    const Bytes adobe = WithMarkers(Read(Path("inks.jpg")), Whole(CmykProfile()));
-    for (const bool inverted : {true, false}) {
-        SCOPED_TRACE(inverted ? "Adobe inverted inks" : "plain inks");
-        const std::string name = inverted ? "adobe" : "plain";
-        const std::string path = Write(name + ".jpg", inverted ? adobe : WithoutAdobeMarker(adobe));
+    WriteYcckJpeg(Path("ycck.jpg"), inks);
+    const Bytes profile = CmykProfile();
+    const Bytes adobe = WithMarkers(Read(Path("inks.jpg")), Whole(profile));
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {{"adobe", adobe},
+                 {"plain", WithoutAdobeMarker(adobe)},
+                 {"ycck", WithMarkers(Read(Path("ycck.jpg")), Whole(profile))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const std::string path = Write(name + ".jpg", c.file);
         Run("jpgicc -q 100 " + path + " " + Path(name + "-icc.jpg"));
         const auto expected = Tool("djpeg -pnm " + Path(name + "-icc.jpg"), name);
         const auto shown = DecodeJpeg(path);
