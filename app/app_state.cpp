@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/full_size_ahead.h"
 #include "app/full_size_animation.h"
 #include "mosaic/mosaic_wnd.h"
 #include "mosaic/thumbnail_picture.h"

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/diashow_commands.h"
 #include "app/settings.h"
@@ -13,9 +14,11 @@
 #include "app/window_drawing.h"
 #include "foundation/mstring.h"
 #include "picture/export_options.h"
+#include "platform/kernel/file_status.h"
 #include "platform/gdi/gdi_owners.h"
 
 class FullSizeAnimation;
+class PicturesAhead;
 class MosaicWnd;
 class ThumbnailPicture;
 
@@ -44,6 +47,9 @@ struct AppState {
     MosaicWnd* activeMosaic = nullptr; // the one that last reported activation
     std::unique_ptr<ThumbnailPicture> fullSizePicture;
     std::unique_ptr<FullSizeAnimation> animation; // of the full-size picture, while it plays
+    std::string fullSizePath;    // the file of the full-size picture, and its status when read
+    FileStatus fullSizeStatus;
+    std::unique_ptr<PicturesAhead> picturesAhead; // the neighbours of the full-size picture
     int fullSizeView = 0; // 1 while the full-size or the text view replaces the mosaics
     ViewZoom zoom;        // the scale and place of the full-size picture
     std::optional<POINT> panFrom; // where the drag that pans the picture was last

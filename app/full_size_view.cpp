@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/full_size_ahead.h"
 #include "app/full_size_animation.h"
 #include "app/full_size_zoom.h"
 #include "app/main_window.h"
@@ -40,7 +41,9 @@ int StretchModeFor(double scale)
 void DrawVisiblePart(HDC dc, ThumbnailPicture& picture, const ZoomPlacement& placed, int clientCx, int clientCy)
 {
     const bool screenPixels = GetPixelRatio(dc) != 1.0;
-    const double s = placed.scale;
+    // The scale of the held pixels, which are fewer than the file's when it was decoded
+    // reduced.
+    const double s = placed.scale * picture.FullWidth() / picture.width;
     auto sourceRange = [s](int from, int shown, int client, int size, int& first, int& last) {
         first = std::clamp(static_cast<int>(std::floor(std::max(0, -from) / s)), 0, size);
         last = std::clamp(static_cast<int>(std::ceil(std::min(shown, client - from) / s)), 0, size);
@@ -71,8 +74,10 @@ int ShowFullSize(HWND mainWindow, int index)
     if (mosaic == nullptr)
         return 0;
     // 1. Photo CD pictures at their largest resolution; the item becomes current.
+    const bool wasAnimated = app.animation != nullptr;
     StopFullSizeAnimation(); // the animation of the picture shown before
     app.photoCdResolution = kPhotoCdLargest;
+    const int from = mosaic->GetCurrent();
     mosaic->SetCurrent(index);
     const char* found = mosaic->GetPath(index);
     if (found == nullptr)
@@ -81,6 +86,7 @@ int ShowFullSize(HWND mainWindow, int index)
     SetTitleForItem(mainWindow, mosaic->GetCurrent()); // the slide show moves through its items here
     // 2. The view replaces the mosaics. A view opened afresh starts as the setting says; the
     // next picture keeps fit or the fixed scale.
+    const bool stepped = app.fullSizeView != 0;
     if (app.fullSizeView == 0)
         app.zoom.Reset(app.settings.showStreched == 1);
     else
@@ -93,16 +99,31 @@ int ShowFullSize(HWND mainWindow, int index)
         InvalidateRect(mainWindow, nullptr, TRUE);
         return ShowTextFile(mainWindow, path);
     }
-    // 4. Pictures at full size, painted by the main window.
+    // 4. Pictures for the size they are shown at, painted by the main window: the one
+    // decoded ahead when it is held, else decoded now. The picture left behind is kept (not
+    // a played animation), and the next one in the direction of travel is decoded ahead.
     ShowWindow(app.textWindow, SW_HIDE);
     {
         WaitCursor wait;
-        app.fullSizePicture.reset();
-        auto picture = std::make_unique<ThumbnailPicture>(mainWindow, path.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY,
-                                                          0, 0, nullptr, nullptr, 1.0, app.photoCdResolution);
+        const int step = stepped && index < from ? -1 : 1;
+        HeldPicture left{std::move(app.fullSizePath), app.fullSizeStatus, std::move(app.fullSizePicture)};
+        if (wasAnimated)
+            left.picture.reset();
+        const std::string behind = stepped && from == index - step ? left.path : std::string();
+        const char* next = mosaic->GetPath(index + step);
+        std::string ahead = next != nullptr ? next : "";
+        if (!ahead.empty() && !MakesWithoutWindow(PictureTypeOf(ahead)))
+            ahead.clear();
+        if (!app.picturesAhead)
+            app.picturesAhead = std::make_unique<PicturesAhead>(SharedDecoderPool(), DecodeForView);
+        const ViewRequest request = RequestFor(app.zoom, FullSizeZoomSizes(mainWindow));
+        HeldPicture shown = app.picturesAhead->Step(mainWindow, path, request, std::move(left), behind, ahead);
+        app.fullSizePath.clear();
         // A picture that cannot be read leaves the client area empty.
-        if (picture->valid) {
-            app.fullSizePicture = std::move(picture);
+        if (shown.picture && shown.picture->valid) {
+            app.fullSizePicture = std::move(shown.picture);
+            app.fullSizePath = path;
+            app.fullSizeStatus = shown.status;
             StartFullSizeAnimation(mainWindow, path);
         }
         HideMosaics();
@@ -161,9 +182,12 @@ void CloseFullSize()
     AppState& app = App();
     // 1. A running slide show stops.
     KillTimer(app.mainWindow, kSlideShowTimer);
-    // 2. The picture (and its animation) and the text go.
+    // 2. The picture (and its animation), its neighbours and the text go.
     StopFullSizeAnimation();
     app.fullSizePicture.reset();
+    app.fullSizePath.clear();
+    if (app.picturesAhead)
+        app.picturesAhead->Clear();
     ShowWindow(app.textWindow, SW_HIDE);
     // 3. The mosaics come back.
     ShowMosaics();
@@ -174,4 +198,27 @@ void CloseFullSize()
     app.panFrom.reset();
     if (GetWindowText(app.mainWindow).ends_with(" %")) // the scale goes from the title
         SetTitleForCurrent(app.mainWindow);
+}
+
+void SharpenFullSize(HWND mainWindow)
+{
+    AppState& app = App();
+    ThumbnailPicture* picture = app.fullSizePicture.get();
+    if (app.fullSizeView == 0 || picture == nullptr || app.fullSizePath.empty() || app.picturesAhead == nullptr)
+        return;
+    const ViewRequest request = RequestFor(app.zoom, FullSizeZoomSizes(mainWindow));
+    if (HoldsEnoughFor(*picture, request))
+        return;
+    WaitCursor wait;
+    ViewRequest full = request;
+    full.fit = false;
+    full.scale = 1.0;
+    FileStatus status;
+    GetFileStatus(app.fullSizePath, status);
+    auto sharp = app.picturesAhead->Decoder()(mainWindow, app.fullSizePath, full);
+    if (!sharp || !sharp->valid)
+        return; // the reduced picture stays
+    app.fullSizePicture = std::move(sharp);
+    app.fullSizeStatus = status;
+    InvalidateRect(mainWindow, nullptr, FALSE);
 }

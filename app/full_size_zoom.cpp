@@ -38,6 +38,8 @@ POINT ClientMiddle(const ZoomSizes& sizes)
 // After a change of the scale or the place: repaint, and the title shows the scale.
 void ShowZoomChange(HWND mainWindow, bool scaleChanged)
 {
+    if (scaleChanged)
+        SharpenFullSize(mainWindow); // more pixels shown than were decoded
     InvalidateRect(mainWindow, nullptr, TRUE);
     UpdateWindow(mainWindow);
     if (scaleChanged)
@@ -81,8 +83,8 @@ ZoomSizes FullSizeZoomSizes(HWND mainWindow)
     sizes.clientCx = ToScreenPixels(mainWindow, client.right - client.left);
     sizes.clientCy = ToScreenPixels(mainWindow, client.bottom - client.top);
     if (const ThumbnailPicture* picture = App().fullSizePicture.get()) {
-        sizes.pictureCx = picture->width;
-        sizes.pictureCy = picture->height;
+        sizes.pictureCx = picture->FullWidth();
+        sizes.pictureCy = picture->FullHeight();
     }
     return sizes;
 }
@@ -173,6 +175,9 @@ std::string FullSizeZoomSuffix()
 
 void FullSizeResized(HWND mainWindow)
 {
-    if (ShownPicture() != nullptr && App().zoom.IsFit())
+    if (ShownPicture() == nullptr)
+        return;
+    SharpenFullSize(mainWindow); // a larger window can show more than was decoded
+    if (App().zoom.IsFit())
         SetTitleForCurrent(mainWindow);
 }

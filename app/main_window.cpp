@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/full_size_ahead.h"
 #include "app/diashow_commands.h"
 #include "app/full_size_animation.h"
 #include "app/full_size_zoom.h"
@@ -123,6 +124,7 @@ void OnDestroy(HWND hwnd)
     }
     app.animation.reset();
     app.fullSizePicture.reset();
+    app.picturesAhead.reset();
     app.clipboardPicture.reset();
     app.activeMosaic = nullptr;
     app.diashow.reset();

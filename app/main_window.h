@@ -37,6 +37,9 @@ int ShowFullSize(HWND mainWindow, int index);
 void CloseFullSize();
 // Paints the full-size picture into the main window's client area.
 void PaintFullSize(HWND mainWindow);
+// The full-size picture was decoded smaller than the file holds it and the view now shows
+// more of it (a zoom in, a larger window): it is decoded again at full size.
+void SharpenFullSize(HWND mainWindow);
 
 void HideMosaics();
 void ShowMosaics();

@@ -45,6 +45,7 @@ void ToggleOption(HWND mainWindow, int id)
         if (app.fullSizePicture) {
             // The shown picture is painted as the setting now says, whatever it was zoomed to.
             app.zoom.Reset(on);
+            SharpenFullSize(mainWindow);
             InvalidateRect(mainWindow, nullptr, TRUE);
             UpdateWindow(mainWindow);
             SetTitleForCurrent(mainWindow);

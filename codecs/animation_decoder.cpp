@@ -27,12 +27,15 @@ GlobalBlock CanvasAsPackedDib(const AnimationDecoder& decoder)
     std::uint8_t* rows = dib.data() + kBitmapInfoHeaderSize;
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* in = canvas.data() + 4 * width * y;
-        std::uint8_t* out = rows + (height - 1 - y) * stride; // bottom row first
+        std::uint8_t* const row = rows + (height - 1 - y) * stride; // bottom row first
+        std::uint8_t* out = row;
         for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
             out[0] = ComposeOverWhite(in[0], in[3]);
             out[1] = ComposeOverWhite(in[1], in[3]);
             out[2] = ComposeOverWhite(in[2], in[3]);
         }
+        if (decoder.Colour())
+            decoder.Colour().ToBgr(row, row, width);
     }
     return dib;
 }

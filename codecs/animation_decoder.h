@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "codecs/colour_profile.h"
 #include "platform/kernel/global_block.h"
 
 // A delay of 10 ms or less (a GIF's 0 or 1) is shown as 100 ms, as browsers do: such files
@@ -40,6 +41,8 @@ public:
     bool Damaged() const { return damaged_; }
     // Frames composed since the decoder was made, over all plays.
     std::uint64_t FramesComposed() const { return framesComposed_; }
+    // The conversion of the frames to sRGB by the file's colour profile; empty for none.
+    const SrgbConversion& Colour() const { return colour_; }
 
 protected:
     AnimationDecoder(int width, int height, int plays) : width_(width), height_(height), plays_(plays) {}
@@ -47,6 +50,7 @@ protected:
     std::span<const std::uint8_t> canvas_;
     bool damaged_ = false;
     std::uint64_t framesComposed_ = 0;
+    SrgbConversion colour_;
 
 private:
     int width_;

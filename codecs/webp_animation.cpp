@@ -3,6 +3,8 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include "codecs/webp_codec.h"
+
 namespace {
 
 struct AnimDecoderDelete {
@@ -17,6 +19,7 @@ public:
                            static_cast<int>(info.loop_count)),
           file_(std::move(file)), decoder_(std::move(decoder))
     {
+        colour_ = SrgbConversion::From(WebpIccProfile(file_), ProfileSamples::kBgr);
     }
 
     std::optional<int> Next() override

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "dib/row_reduction.h"
 #include "platform/kernel/global_block.h"
@@ -17,3 +18,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes);
 // the picture's size in its file).
 GlobalBlock ReadWebpFile(std::string_view path, ReducedRead* reduce);
 GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce);
+
+// The ICC profile of an extended file's ICCP chunk, read through the demuxer; empty when
+// there is none.
+std::vector<std::uint8_t> WebpIccProfile(std::span<const std::uint8_t> bytes);

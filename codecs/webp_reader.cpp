@@ -110,8 +110,9 @@ struct DemuxDelete {
     void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 
-// The ICC profile of an extended file's ICCP chunk; empty when there is none.
-std::vector<std::uint8_t> IccProfileOf(std::span<const std::uint8_t> bytes)
+} // namespace
+
+std::vector<std::uint8_t> WebpIccProfile(std::span<const std::uint8_t> bytes)
 {
     const WebPData data{bytes.data(), bytes.size()};
     const std::unique_ptr<WebPDemuxer, DemuxDelete> demuxer(WebPDemux(&data));
@@ -126,8 +127,6 @@ std::vector<std::uint8_t> IccProfileOf(std::span<const std::uint8_t> bytes)
     WebPDemuxReleaseChunkIterator(&chunk);
     return profile;
 }
-
-} // namespace
 
 GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes)
 {
@@ -161,7 +160,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
                                                               width, height);
     if (!decoded)
         return {};
-    ConvertDibToSrgb(dib, IccProfileOf(bytes));
+    ConvertDibToSrgb(dib, WebpIccProfile(bytes));
     if (scaled) {
         reduce->scaled = true;
         reduce->fileWidth = features.width;

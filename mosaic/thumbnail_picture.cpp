@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dib/dib_header.h"
+#include "dib/dib_orientation.h"
 #include "foundation/file.h"
 #include "picture/icon_file.h"
 #include "mosaic/shared_thumbnails.h"
@@ -191,6 +192,33 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     return picture;
 }
 
+std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeForView(HWND owner, const char* path,
+                                                                std::function<double(int width, int height)> scaleRule,
+                                                                std::int16_t photo_cd_resolution)
+{
+    std::unique_ptr<ThumbnailPicture> picture(new (std::nothrow) ThumbnailPicture());
+    if (!picture)
+        return nullptr;
+    picture->InitMembers();
+    picture->hwnd = owner;
+    picture->hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(owner, GWL_HINSTANCE)) : nullptr;
+    picture->rasterOp = SRCCOPY;
+    picture->storedCx = picture->storedCy = -1;
+    picture->boxCx = picture->boxCy = -1;
+    picture->freeAfterLoad = 1;
+    picture->photoCdResolution = photo_cd_resolution;
+    picture->detached = owner == nullptr;
+    picture->viewScaleFor = std::move(scaleRule);
+    picture->fileName.Assign(path ? path : "");
+    if (picture->detached && !MakesWithoutWindow(PictureTypeOf(picture->fileName.View()))) {
+        picture->valid = 0;
+        picture->leftForWindow = true;
+    }
+    if (picture->valid)
+        picture->valid = static_cast<std::int16_t>(picture->Load());
+    return picture;
+}
+
 std::unique_ptr<MObject> ThumbnailPicture::Clone() const
 {
     std::unique_ptr<ThumbnailPicture> copy(new (std::nothrow) ThumbnailPicture());
@@ -214,6 +242,7 @@ std::unique_ptr<MObject> ThumbnailPicture::Clone() const
     if (cacheRoot)
         copy->cacheRoot = std::make_unique<MString>(*cacheRoot);
     copy->sharedRoot = sharedRoot;
+    copy->viewScaleFor = viewScaleFor;
     copy->decodeWay = decodeWay;
     if (copy->valid)
         copy->valid = static_cast<std::int16_t>(copy->Load());
@@ -233,6 +262,8 @@ void ThumbnailPicture::InitMembers()
     shrunk = cacheWritten = false;
     sharedRoot.clear();
     fromSharedThumbnail = sharedWritten = false;
+    viewScaleFor = nullptr;
+    reducedFromCx = reducedFromCy = 0;
     CTambFmt2Bmp::InitMembers();
 }
 
@@ -259,7 +290,8 @@ int ThumbnailPicture::Load()
     cacheWritten = false;
     fromSharedThumbnail = sharedWritten = false;
     // A thumbnail is reduced and stored here; its device bitmap is made when it is drawn.
-    deviceDeferred = !(storedCx == -1 && storedCy == -1);
+    deviceDeferred = detached || !(storedCx == -1 && storedCy == -1);
+    reducedFromCx = reducedFromCy = 0;
     // 1. Where the cached copy of this picture lies.
     ComputeCachePath();
     // 2. The full picture, no cache.
@@ -372,6 +404,23 @@ int ThumbnailPicture::ReadByType()
             const int shared = SharedThumbnailSizeFor(NeededCx(), NeededCy());
             scaleBoxCx = static_cast<std::int16_t>(std::max<int>(scaleBoxCx, shared));
             scaleBoxCy = static_cast<std::int16_t>(std::max<int>(scaleBoxCy, shared * 3 / 4));
+        }
+        if (storedCx == -1 && storedCy == -1 && viewScaleFor) {
+            // The view's rule takes the upright size; the decoder gives the stored one.
+            const int orientation = OrientationOf(*reading);
+            const bool swaps = OrientationSwapsSides(orientation);
+            shownScaleFor = [this, swaps](std::int64_t w, std::int64_t h) {
+                const auto cx = static_cast<int>(swaps ? h : w);
+                const auto cy = static_cast<int>(swaps ? w : h);
+                return viewScaleFor(cx, cy);
+            };
+            const int loaded = CJpegGroup2Bmp::Load() && TurnUpright(orientation);
+            shownScaleFor = nullptr;
+            if (loaded && (fileWidth > width || fileHeight > height)) {
+                reducedFromCx = fileWidth;
+                reducedFromCy = fileHeight;
+            }
+            return loaded;
         }
         return CJpegGroup2Bmp::Load() && TurnUpright(OrientationOf(*reading));
     case PictureType::kByDispatcher:

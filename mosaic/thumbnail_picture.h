@@ -4,6 +4,7 @@
 // cache root, all sizes -1).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,16 @@ public:
                                                           double pixelRatio = 1.0,
                                                           ThumbnailDecode decode = ThumbnailDecode::kReduced);
 
+    // The full-size view's picture of path, decoded for a view that shows it at no less than
+    // scaleRule gives for its upright size: a JPEG at the DCT scale still that large, at
+    // full size from 1 on (and every other type at full size), Photo CD files at
+    // photoCdResolution. With an owner it is made as the full-size view makes a picture;
+    // without one away from the window thread (no device bitmap until it is drawn, only the
+    // types that need no drawing).
+    static std::unique_ptr<ThumbnailPicture> MakeForView(HWND owner, const char* path,
+                                                         std::function<double(int width, int height)> scaleRule,
+                                                         std::int16_t photoCdResolution);
+
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
     // Writes the picture as a BMP file to path, creating the missing cache directories first.
@@ -103,6 +114,14 @@ public:
     // The last load took a fresh shared thumbnail instead of decoding the picture; it wrote one.
     bool fromSharedThumbnail = false;
     bool sharedWritten = false;
+    // The full-size view's scale rule (MakeForView), and the upright size the file holds when
+    // the picture was decoded smaller than that (0, 0 at full size).
+    std::function<double(int width, int height)> viewScaleFor;
+    int reducedFromCx = 0;
+    int reducedFromCy = 0;
+    // The upright size of the picture in its file, whatever size it was decoded at.
+    int FullWidth() const { return reducedFromCx > 0 ? reducedFromCx : width; }
+    int FullHeight() const { return reducedFromCy > 0 ? reducedFromCy : height; }
     // Made detached, the file turned out to need a device context: it was not read, and the
     // window thread has to make it.
     bool leftForWindow = false;

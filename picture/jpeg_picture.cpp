@@ -1,5 +1,6 @@
 #include "picture/jpeg_picture.h"
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <sys/stat.h>
@@ -107,6 +108,21 @@ int JpegThumbnailScale(std::int64_t width, std::int64_t height, int boxCx, int b
     return 8;
 }
 
+int JpegViewScale(std::int64_t width, std::int64_t height, double scale)
+{
+    if (!(scale < 1.0))
+        return 8;
+    // A hair below the exact product, so that 1/4 of a multiple of 4 asks for 1/4 itself.
+    const auto shown = [scale](std::int64_t side) {
+        return static_cast<std::int64_t>(std::ceil(static_cast<double>(side) * scale - 1e-6));
+    };
+    for (int m : {1, 2, 4}) {
+        if ((width * m + 7) / 8 >= shown(width) && (height * m + 7) / 8 >= shown(height))
+            return m;
+    }
+    return 8;
+}
+
 bool HasExtension(std::string_view path, std::initializer_list<std::string_view> extensions)
 {
     std::string ext;
@@ -150,6 +166,7 @@ void CJpegGroup2Bmp::InitMembers()
     CQuillonBitmap::InitMembers();
     decompressor.reset();
     scaleBoxCx = scaleBoxCy = 0;
+    shownScaleFor = nullptr;
     fileWidth = fileHeight = 0;
 }
 
@@ -232,6 +249,10 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     fileHeight = static_cast<std::int32_t>(cinfo.image_height);
     if (scaleBoxCx > 0 && scaleBoxCy > 0) {
         cinfo.scale_num = static_cast<unsigned>(JpegThumbnailScale(cinfo.image_width, cinfo.image_height, scaleBoxCx, scaleBoxCy));
+        cinfo.scale_denom = 8;
+    } else if (shownScaleFor) {
+        cinfo.scale_num = static_cast<unsigned>(
+            JpegViewScale(cinfo.image_width, cinfo.image_height, shownScaleFor(cinfo.image_width, cinfo.image_height)));
         cinfo.scale_denom = 8;
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;

@@ -4,6 +4,7 @@
 // front end at the quality the export dialog chose.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -33,6 +34,10 @@ public:
     // output is still larger than the box in both dimensions; 0 decodes at full size.
     std::int16_t scaleBoxCx = 0;
     std::int16_t scaleBoxCy = 0;
+    // The full-size view: given the picture's size in the file, the smallest scale the view
+    // shows it at; Load then decodes at the smallest DCT scale whose output is still at least
+    // that large (at full size from 1 on). Unset (and with a box) it has no effect.
+    std::function<double(std::int64_t width, std::int64_t height)> shownScaleFor;
     // The picture's size in the file, whatever scale it was decoded at.
     std::int32_t fileWidth = 0;
     std::int32_t fileHeight = 0;
@@ -46,6 +51,11 @@ private:
 // of 1, 2, 4 and 8 whose output (each side rounded up, as the library scales) is still
 // larger than the box in both dimensions; 8 (full size) when none is.
 int JpegThumbnailScale(std::int64_t width, std::int64_t height, int boxCx, int boxCy);
+
+// The numerator M of the decoding scale M/8 for a picture shown at scale: the smallest of
+// 1, 2, 4 and 8 whose output (each side rounded up, as the library scales) is at least the
+// shown size (each side rounded up) in both dimensions.
+int JpegViewScale(std::int64_t width, std::int64_t height, double scale);
 
 // True when path ends in one of the given extensions, compared without regard to case (the
 // directory search of this platform finds "photo.Jpg" for "*.jpg").

@@ -1,6 +1,7 @@
 #include "platform/gdi/gdi_blit.h"
 
 #include <cstdlib>
+#include <list>
 #include <vector>
 
 #include "platform/gdi/qt/gdi_area_average.h"
@@ -57,21 +58,38 @@ DeviceSpan Span(QPoint a, QPoint b)
     return s;
 }
 
-// The last reduction, kept for the repaints that follow (a fitted picture is painted again
-// on every expose). QImage's cache key changes whenever the source is written, so a kept
-// reduction never outlives the pixels it was made of.
+// The recent reductions, kept for the repaints that follow: a fitted picture is painted again
+// on every expose, and a mosaic of thumbnails made for a screen of a higher pixel ratio
+// reduces each of them on every paint. QImage's cache key changes whenever the source is
+// written, so a kept reduction never outlives the pixels it was made of. The least recently
+// used go first once the kept ones hold more than kKeptBytes; the last one stays whatever its
+// size (a large picture fitted into a large window).
 QImage CachedAreaAverage(const QImage& source, const QRect& from, QSize size)
 {
+    constexpr qsizetype kKeptBytes = qsizetype{16} << 20;
     struct Kept {
         qint64 key = 0;
         QRect from;
         QSize size;
         QImage image;
     };
-    thread_local Kept kept;
-    if (kept.image.isNull() || kept.key != source.cacheKey() || kept.from != from || kept.size != size)
-        kept = Kept{source.cacheKey(), from, size, AreaAverage(source, from, size)};
-    return kept.image;
+    thread_local std::list<Kept> kept; // the most recently used first
+    thread_local qsizetype keptBytes = 0;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->key == source.cacheKey() && it->from == from && it->size == size) {
+            kept.splice(kept.begin(), kept, it);
+            return kept.front().image;
+        }
+    QImage reduced = AreaAverage(source, from, size);
+    if (reduced.isNull())
+        return reduced;
+    kept.push_front(Kept{source.cacheKey(), from, size, reduced});
+    keptBytes += reduced.sizeInBytes();
+    while (keptBytes > kKeptBytes && kept.size() > 1) {
+        keptBytes -= kept.back().image.sizeInBytes();
+        kept.pop_back();
+    }
+    return reduced;
 }
 
 // The transfer itself: the source rectangle srcRect of source (source pixels) onto the

@@ -7,11 +7,14 @@
 #include "app/full_size_animation.h"
 #include "app/full_size_zoom.h"
 #include "dib/alpha_over_white.h"
+#include "mosaic/thumbnail_picture.h"
 #include "platform/gdi/gdi_draw.h"
 #include "platform/kernel/file_io.h"
 #include "platform/user/input.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_paint.h"
+#include "resources/commands.h"
+#include "tests/app/interop_support.h"
 #include "tests/app/main_window_support.h"
 #include "tests/picture/animation_test_support.h"
 #include "tests/picture/animated_gif_builder.h"
@@ -201,7 +204,7 @@ TEST_F(FullSizeAnimationTest, ThousandsOfFramesPlayWithOnlyAFewDecodedAhead)
     EXPECT_EQ(AnimationTimer(), 40u);
 }
 
-TEST_F(FullSizeAnimationTest, SteppingAwayOrClosingTheViewStopsTheAnimation)
+TEST_F(FullSizeAnimationTest, SteppingAwayOrClosingTheViewStopsTheAnimationAndTheClipboardTakesTheFirstPicture)
 {
     WriteGif("a.gif", Halves(0));
     Picture("b.bmp");
@@ -209,6 +212,13 @@ TEST_F(FullSizeAnimationTest, SteppingAwayOrClosingTheViewStopsTheAnimation)
     NextFrame();
     NextFrame();
     ASSERT_TRUE(AnimationTimer());
+
+    // The clipboard takes the file's first picture, not the frame shown (the right half of
+    // the second frame is blue; the first picture is red all over).
+    HandleCommand(main, kCmdCopyToClipboard);
+    ASSERT_TRUE(App().clipboardPicture);
+    EXPECT_EQ(interop::PixelsOf(*App().clipboardPicture).at(6, 1), 0xFF0000u);
+    EXPECT_EQ(interop::PixelsOf(*App().fullSizePicture).at(6, 1), 0x0000FFu);
 
     StepTo("b.bmp"); // the still picture
     EXPECT_EQ(App().animation, nullptr);

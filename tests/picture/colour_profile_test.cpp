@@ -14,11 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "codecs/animation_decoder.h"
 #include "codecs/colour_profile.h"
 #include "codecs/heif_codec.h"
 #include "codecs/jxl_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/tiff_reader.h"
+#include "codecs/webp_animation.h"
 #include "codecs/webp_codec.h"
 #include "picture/jpeg_icc_profile.h"
 #include "picture/export_options.h"
@@ -796,6 +798,38 @@ TEST_F(ColourProfiles, ExportsHoldTheConvertedPixels)
     const Bytes png = Read(Path("export.png"));
     for (const char* chunk : {"iCCP", "gAMA", "cHRM"})
         EXPECT_EQ(std::search(png.begin(), png.end(), chunk, chunk + 4), png.end()) << chunk;
+}
+
+// Every frame of an animated WebP with an ICCP chunk is shown converted, as its still first
+// frame is.
+TEST_F(ColourProfiles, AnimatedWebpFramesGoThroughTheProfile)
+{
+    const Picture first = Blocks();
+    Picture second = first;
+    std::reverse(second.rgb.begin(), second.rgb.end()); // another picture of the same colours
+    const Bytes p3 = DisplayP3();
+    Run("img2webp -lossless -d 100 " + Write("1.png", PngBytes(first, {})) + " " + Write("2.png", PngBytes(second, {})) +
+        " -o " + Path("plain.webp"));
+    Run("webpmux -set icc " + Write("p3.icc", p3) + " " + Path("plain.webp") + " -o " + Path("p3.webp"));
+    const auto decoder = OpenWebpAnimation(Read(Path("p3.webp")));
+    ASSERT_NE(decoder, nullptr);
+    for (const Picture* frame : {&first, static_cast<const Picture*>(&second)}) {
+        SCOPED_TRACE(frame == &first ? "first frame" : "second frame");
+        ASSERT_TRUE(decoder->Next());
+        const auto shown = FromDib(CanvasAsPackedDib(*decoder));
+        Run("tificc " + Write("frame.tif", TiffBytes(*frame, p3)) + " " + Path("converted.tif"));
+        const auto expected = Tool("tifftopnm -quiet " + Path("converted.tif"), "converted");
+        ASSERT_TRUE(shown && expected);
+        EXPECT_LE(LargestDifference(*shown, *expected), 2);
+        EXPECT_GT(LargestDifference(*shown, *frame), 20);
+    }
+    // Without the chunk the frames are shown as they stand.
+    const auto plain = OpenWebpAnimation(Read(Path("plain.webp")));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(plain->Next());
+    const auto shown = FromDib(CanvasAsPackedDib(*plain));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(LargestDifference(*shown, first), 0);
 }
 
 // Readers on worker threads convert at the same time without sharing anything: each
