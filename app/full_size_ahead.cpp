@@ -165,8 +165,9 @@ HeldPicture PicturesAhead::Step(HWND owner, const std::string& path, const ViewR
     if (left.picture && left.picture->valid && !behind.empty() && left.path == behind) {
         std::erase_if(held_, [&](const HeldPicture& held) { return held.path == behind; });
         held_.push_back(std::move(left));
+    } else {
+        left.picture.reset();
     }
-    left.picture.reset();
     // 3. The one ahead is asked for, unless it is held or being decoded.
     const bool aheadHeld =
         std::any_of(held_.begin(), held_.end(), [&](const HeldPicture& held) { return held.path == ahead; });
