@@ -209,6 +209,20 @@ void PicturesAhead::Clear()
     held_.clear();
 }
 
+bool PicturesAhead::PrepareHeld(HWND owner)
+{
+    Collect();
+    for (HeldPicture& held : held_) {
+        if (held.picture->ddb != nullptr)
+            continue;
+        held.picture->hwnd = owner;
+        held.picture->hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(owner, GWL_HINSTANCE)) : nullptr;
+        held.picture->EnsureDevice();
+    }
+    std::lock_guard lock(channel_->mutex);
+    return channel_->running || channel_->ready.has_value();
+}
+
 std::size_t PicturesAhead::Held()
 {
     Collect();

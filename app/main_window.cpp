@@ -261,6 +261,8 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DiashowTimerTick(app.mainWindow);
         else if (wParam == kAnimationTimer)
             FullSizeAnimationTick(app.mainWindow);
+        else if (wParam == kAheadTimer)
+            FullSizeAheadTick(app.mainWindow);
         return 0;
     case WM_DROPFILES:
         DropFilesOnMainWindow(app.mainWindow, wParam);
