@@ -398,7 +398,7 @@ protected:
 
     std::string Write(const std::string& name, const Bytes& bytes) const
     {
-        const std::string path = Path(name);
+        std::string path = Path(name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
         return path;
