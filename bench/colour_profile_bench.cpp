@@ -70,11 +70,10 @@ struct Fixtures {
     {
         std::vector<std::uint8_t> jpeg = *ReadWholeFile(plain);
         const std::size_t length = 2 + 14 + profile.size();
-        std::vector<std::uint8_t> marker = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8),
-                                            static_cast<std::uint8_t>(length)};
-        const char id[] = "ICC_PROFILE";
-        marker.insert(marker.end(), id, id + sizeof id);
-        marker.insert(marker.end(), {1, 1});
+        // APP2, its length, "ICC_PROFILE" with its NUL, then chunk 1 of 1.
+        const std::uint8_t head[] = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                                     'I',  'C',  'C',  '_',  'P',  'R',  'O',  'F',  'I',  'L',  'E',  0,  1,  1};
+        std::vector<std::uint8_t> marker(std::begin(head), std::end(head));
         marker.insert(marker.end(), profile.begin(), profile.end());
         jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
         return jpeg;
