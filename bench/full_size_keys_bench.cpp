@@ -2,7 +2,8 @@
 // same file at 1/4 and at full size: Enter from the mosaic to the fitted picture on screen,
 // and Right to the next picture after the current one was looked at for half a second (the
 // goal: within 50 ms). Also, for comparison, Right pressed at once (before the next picture
-// could be decoded ahead) and Enter at 100 % (a decode at full size). Medians of alternating
+// could be decoded ahead) and Enter at 100 % (a decode at full size), and the resident size
+// half a second after Enter, with the shown picture and the next one held. Medians of alternating
 // runs, with the machine's core count and load; the ratios are against djpeg -scale 1/4.
 #include <algorithm>
 #include <chrono>
@@ -89,6 +90,17 @@ double Djpeg(const std::vector<std::string>& scale, const std::string& file)
     return MsSince(start);
 }
 
+// The process's resident size.
+double ResidentMb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
 std::string LoadAverage()
 {
     std::ifstream in("/proc/loadavg");
@@ -124,46 +136,50 @@ int main(int argc, char** argv)
     const std::string first = pics + "/pic0.jpg";
 
     std::map<std::string, std::vector<double>> ms;
+    // One start of the program on the pictures, the keys pressed, and its end.
+    const auto session = [&](bool stretched, const auto& keys) {
+        const HWND window = startWith(stretched);
+        if (window == nullptr)
+            return false;
+        keys(window);
+        DestroyWindow(window);
+        Pump(std::chrono::milliseconds(50));
+        SharedDecoderPool()->WaitForRunningJobs();
+        ResetApp();
+        return true;
+    };
     for (int run = 0; run < kRuns; ++run) {
         ms["djpeg -scale 1/4"].push_back(Djpeg({"-scale", "1/4"}, first));
         ms["djpeg"].push_back(Djpeg({}, first));
-        {
-            const HWND window = startWith(true);
-            if (window == nullptr)
-                return 1;
+        const bool fitted = session(true, [&](HWND window) {
             ms["Enter (fit)"].push_back(Key(window, VK_RETURN));
             Pump(std::chrono::milliseconds(500));
+            ms["resident MB, three held (fit)"].push_back(ResidentMb());
             ms["Right after 0.5 s (fit)"].push_back(Key(window, VK_RIGHT));
             ms["Right at once (fit)"].push_back(Key(window, VK_RIGHT));
             Pump(std::chrono::milliseconds(500));
             ms["Left after 0.5 s (fit)"].push_back(Key(window, VK_LEFT));
-            DestroyWindow(window);
-            Pump(std::chrono::milliseconds(50));
-            SharedDecoderPool()->WaitForRunningJobs();
-            ResetApp();
-        }
-        {
-            const HWND window = startWith(false);
-            if (window == nullptr)
-                return 1;
+        });
+        const bool full = session(false, [&](HWND window) {
             ms["Enter (100 %)"].push_back(Key(window, VK_RETURN));
             Pump(std::chrono::milliseconds(500));
+            ms["resident MB, three held (100 %)"].push_back(ResidentMb());
             ms["Right after 0.5 s (100 %)"].push_back(Key(window, VK_RIGHT));
-            DestroyWindow(window);
-            Pump(std::chrono::milliseconds(50));
-            SharedDecoderPool()->WaitForRunningJobs();
-            ResetApp();
-        }
+        });
+        if (!fitted || !full)
+            return 1;
     }
     const double quarter = Median(ms["djpeg -scale 1/4"]);
     std::printf("Full-size view of 6000 x 4000 JPEGs, %d runs, medians; %d cores, load %s\n", kRuns,
                 OnlineCores(1 << 16), LoadAverage().c_str());
-    std::printf("%-28s %10s %16s\n", "", "ms", "/ djpeg 1/4");
+    std::printf("%-32s %10s %16s\n", "", "ms", "/ djpeg 1/4");
     for (const char* name : {"djpeg -scale 1/4", "djpeg", "Enter (fit)", "Right after 0.5 s (fit)", "Left after 0.5 s (fit)",
                              "Right at once (fit)", "Enter (100 %)", "Right after 0.5 s (100 %)"}) {
         const double median = Median(ms[name]);
-        std::printf("%-28s %10.1f %16.2f\n", name, median, quarter > 0 ? median / quarter : 0.0);
+        std::printf("%-32s %10.1f %16.2f\n", name, median, quarter > 0 ? median / quarter : 0.0);
     }
+    for (const char* name : {"resident MB, three held (fit)", "resident MB, three held (100 %)"})
+        std::printf("%-32s %10.0f\n", name, Median(ms[name]));
     std::fflush(stdout);
     return 0;
 }

@@ -21,7 +21,8 @@ public:
     // 1 loaded, 0 failed.
     int Load() override;
     // 1 written, 6 failed, 0 when nothing is loaded. Writes with the export's options (whose
-    // writers record in them what they record); without them, as the export dialogs open.
+    // writers record in them what they record); without them, with the options an export has
+    // before any of its dialogs ran.
     int Save(const char* target) override;
     int Save(const char* target, ExportOptions& options);
 

@@ -8,6 +8,7 @@
 #include "platform/shell/commdlg.h"
 #include "platform/user/dialogs/dialog.h"
 #include "platform/user/dialogs/dialog_script.h"
+#include "resources/codec_dialogs.h"
 #include "resources/dialogs.h"
 #include "tests/app/main_window_support.h"
 
@@ -137,4 +138,53 @@ TEST_F(ExportCommandTest, TheDialogLeavesTheMainMosaicAndItsSettingsAsTheyWere)
     std::vector<std::string> dialogs;
     Export("*.tif", IDOK, dialogs);
     EXPECT_TRUE(Written().count("b.tif") == 1 && Written().count("c.tif") == 1);
+}
+
+// The program keeps what an export leaves for the next one: the PCX and TIFF dialogs show the
+// depth of the last picture written in their format, the JPEG dialog the quality it was left
+// at; the dialogs' own choices start afresh each time.
+TEST_F(ExportCommandTest, TheProgramKeepsTheDepthsAndTheJpegQualityBetweenExports)
+{
+    struct Shown {
+        std::string pcxDepth, tiffDepth;
+        UINT jpegQuality = 0;
+        bool rle = false;
+    };
+    auto exportAs = [&](const std::string& type, Shown& shown, std::function<void(HWND)> act) {
+        ScopedDialogScript script([&](HWND dialog) {
+            const std::string caption = GetWindowText(dialog);
+            if (caption == "Export selected File(s) ...") {
+                ASSERT_TRUE(SelectDlgListItem(dialog, kFileTypeBox, ListIndexOf(dialog, kFileTypeBox, type, true)));
+                ClickDlgItem(dialog, kPathExportButton);
+                ClickDlgItem(dialog, IDCANCEL);
+                return;
+            }
+            if (caption == "PCX-export") {
+                shown.pcxDepth = GetDlgItemText(dialog, kPcxDepthText);
+                shown.rle = IsDlgButtonChecked(dialog, kPcxRleRadio) == BST_CHECKED;
+            } else if (caption == "TIFF-export") {
+                shown.tiffDepth = GetDlgItemText(dialog, kTiffDepthText);
+            } else if (caption == "JPEG-export") {
+                shown.jpegQuality = GetDlgItemInt(dialog, kJpegQualityNumber, nullptr, FALSE);
+            }
+            act(dialog);
+            ClickDlgItem(dialog, IDOK);
+        });
+        ChooseExport(main);
+    };
+    Shown first, second;
+    exportAs("*.pcx", first, [](HWND dialog) { ClickDlgItem(dialog, kPcxRawRadio); });
+    exportAs("*.tif", first, [](HWND) {});
+    exportAs("*.jpg", first, [](HWND dialog) { ScrollDlgItem(dialog, kJpegQualityBar, SB_THUMBTRACK, 60); });
+    EXPECT_EQ(first.pcxDepth, "0");
+    EXPECT_EQ(first.tiffDepth, "0");
+    EXPECT_EQ(first.jpegQuality, 100u);
+    exportAs("*.pcx", second, [](HWND) {});
+    exportAs("*.tif", second, [](HWND) {});
+    exportAs("*.jpg", second, [](HWND) {});
+    EXPECT_EQ(second.pcxDepth, "24");
+    EXPECT_TRUE(second.rle); // raw the time before
+    EXPECT_EQ(second.tiffDepth, "24");
+    EXPECT_EQ(second.jpegQuality, 60u);
+    EXPECT_EQ(Written(), (std::set<std::string>{"b.pcx", "b.tif", "b.jpg"}));
 }
