@@ -2,7 +2,9 @@
 #   make run    install what is missing, build, start Vellumi (on the sample pictures)
 #   make test   install what is missing, build with ASan + UBSan, run the whole suite
 # Also: make fuzz (libFuzzer targets, clang), make bench (benchmarks, optimised build),
-# make tsan (the threaded tests under ThreadSanitizer), make deb (a Debian package).
+# make tsan (the threaded tests under ThreadSanitizer), make deb (a Debian package),
+# make lint (clang-tidy's checks of .clang-tidy on every source file), make format and
+# make format-check (the layout of .clang-format).
 
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -15,7 +17,12 @@ X_TESTS := ^(EndToEnd|DiashowEndToEnd|DragOut)\.
 # The tests that run threads, under ThreadSanitizer (a race fails them).
 THREADED_TESTS := BatchThumbnails|FullSizeAnimation|BatchExport|ThreadMessageCapture|Workers|DecoderPool|OnThePool|OnTheWindowThread|DecodeBudget|CurrentUmask
 
-.PHONY: run build test tsan fuzz bench deb clean
+# The folders of the C++ sources that the layout and the static checks cover.
+SOURCE_DIRS := app bench codecs dib foundation fuzz mosaic picture platform resources tests
+SOURCES = $(shell find $(SOURCE_DIRS) -name '*.cpp' -o -name '*.h')
+CLANG_FORMAT ?= clang-format-14
+
+.PHONY: run build test tsan fuzz bench deb lint format format-check clean
 
 build:
 	scripts/bootstrap run
@@ -59,6 +66,22 @@ deb: build
 	scripts/bootstrap run deb
 	cd $(BUILD)/release && cpack -G DEB -B $(CURDIR)/$(BUILD)/deb
 	cp $(BUILD)/deb/vellumi_*.deb $(BUILD)/
+
+# clang-tidy on every source file of the ASan build (its compile commands), in parallel;
+# a finding is an error (.clang-tidy). Only configures the build: the checks need no binaries.
+lint:
+	scripts/bootstrap run test
+	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVELLUMI_SANITIZE=ON
+	scripts/lint $(BUILD)/asan $(JOBS)
+
+# The layout of .clang-format, applied in place; format-check only tells the files it would change.
+format:
+	scripts/bootstrap run test
+	$(CLANG_FORMAT) -i $(SOURCES)
+
+format-check:
+	scripts/bootstrap run test
+	$(CLANG_FORMAT) --dry-run -Werror $(SOURCES)
 
 clean:
 	rm -rf $(BUILD)

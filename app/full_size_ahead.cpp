@@ -165,8 +165,9 @@ HeldPicture PicturesAhead::Step(HWND owner, const std::string& path, const ViewR
     if (left.picture && left.picture->valid && !behind.empty() && left.path == behind) {
         std::erase_if(held_, [&](const HeldPicture& held) { return held.path == behind; });
         held_.push_back(std::move(left));
+    } else {
+        left.picture.reset();
     }
-    left.picture.reset();
     // 3. The one ahead is asked for, unless it is held or being decoded.
     const bool aheadHeld =
         std::any_of(held_.begin(), held_.end(), [&](const HeldPicture& held) { return held.path == ahead; });
@@ -206,6 +207,20 @@ void PicturesAhead::Clear()
         channel_->ready.reset();
     }
     held_.clear();
+}
+
+bool PicturesAhead::PrepareHeld(HWND owner)
+{
+    Collect();
+    for (HeldPicture& held : held_) {
+        if (held.picture->ddb != nullptr)
+            continue;
+        held.picture->hwnd = owner;
+        held.picture->hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(owner, GWL_HINSTANCE)) : nullptr;
+        held.picture->EnsureDevice();
+    }
+    std::lock_guard lock(channel_->mutex);
+    return channel_->running || channel_->ready.has_value();
 }
 
 std::size_t PicturesAhead::Held()

@@ -5,6 +5,7 @@
 // is not given out.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@
 class ThumbnailPicture;
 class ViewZoom;
 struct ZoomSizes;
+
+// The main window's timer that looks for the picture decoded ahead while one is under way.
+inline constexpr std::uintptr_t kAheadTimer = 4;
 
 // What the view shows a picture at: the client area in screen pixels, and fit or a fixed
 // scale.
@@ -68,6 +72,10 @@ public:
                      const std::string& behind, const std::string& ahead);
     // Drops everything held and asked for.
     void Clear();
+    // On the window thread while the user looks at the shown picture: the pictures held get
+    // their device bitmaps for owner, so that showing one costs no more than its paint. True
+    // while a decode ahead is asked for or under way (then it is worth looking again).
+    bool PrepareHeld(HWND owner);
 
     ViewDecoder& Decoder() { return decode_; }
     // Pictures held beside the shown one (the decode under way not counted), and whether

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int kFitInside = 5;
+// While the next picture is decoded ahead, the window looks for it this often.
+constexpr unsigned kLookForAheadMs = 20;
 constexpr int kFitNone = 0;
 
 // Smaller than the picture: the source pixels are averaged; larger: each one shows as a
@@ -118,6 +120,7 @@ int ShowFullSize(HWND mainWindow, int index)
             app.picturesAhead = std::make_unique<PicturesAhead>(SharedDecoderPool(), DecodeForView);
         const ViewRequest request = RequestFor(app.zoom, FullSizeZoomSizes(mainWindow));
         HeldPicture shown = app.picturesAhead->Step(mainWindow, path, request, std::move(left), behind, ahead);
+        SetTimer(mainWindow, kAheadTimer, kLookForAheadMs);
         app.fullSizePath.clear();
         // A picture that cannot be read leaves the client area empty.
         if (shown.picture && shown.picture->valid) {
@@ -221,4 +224,11 @@ void SharpenFullSize(HWND mainWindow)
     app.fullSizePicture = std::move(sharp);
     app.fullSizeStatus = status;
     InvalidateRect(mainWindow, nullptr, FALSE);
+}
+
+void FullSizeAheadTick(HWND mainWindow)
+{
+    AppState& app = App();
+    if (app.fullSizeView == 0 || app.picturesAhead == nullptr || !app.picturesAhead->PrepareHeld(mainWindow))
+        KillTimer(mainWindow, kAheadTimer);
 }

@@ -26,7 +26,7 @@ std::string HelpDirectoryFor(std::string_view dataDirectory)
     std::string parent = ParentOf(dataDirectory);
     if (parent.back() != '/')
         parent += '/';
-    const std::string documentation = parent + "doc/vellumi";
+    std::string documentation = parent + "doc/vellumi";
     if (IsFile(documentation + "/" + kHelpDocumentName) || !IsFile(std::string(dataDirectory) + "/" + kHelpDocumentName))
         return documentation;
     return std::string(dataDirectory);

@@ -250,8 +250,6 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_KEYDOWN:
-        HandleKey(app.mainWindow, static_cast<UINT>(wParam));
-        return 0;
     case UM_KEY:
         HandleKey(app.mainWindow, static_cast<UINT>(wParam));
         return 0;
@@ -263,6 +261,8 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DiashowTimerTick(app.mainWindow);
         else if (wParam == kAnimationTimer)
             FullSizeAnimationTick(app.mainWindow);
+        else if (wParam == kAheadTimer)
+            FullSizeAheadTick(app.mainWindow);
         return 0;
     case WM_DROPFILES:
         DropFilesOnMainWindow(app.mainWindow, wParam);

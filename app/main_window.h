@@ -40,6 +40,8 @@ void PaintFullSize(HWND mainWindow);
 // The full-size picture was decoded smaller than the file holds it and the view now shows
 // more of it (a zoom in, a larger window): it is decoded again at full size.
 void SharpenFullSize(HWND mainWindow);
+// The timer of the pictures decoded ahead fired: those held are made ready to be shown.
+void FullSizeAheadTick(HWND mainWindow);
 
 void HideMosaics();
 void ShowMosaics();

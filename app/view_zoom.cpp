@@ -9,6 +9,9 @@ namespace {
 // the step it stands for.
 constexpr double kSameScale = 1e-9;
 
+// The middle of a client extent, on a whole pixel as the centred placement puts it.
+int MiddlePixel(int extent) { return extent / 2; }
+
 bool Usable(const ZoomSizes& s)
 {
     return s.pictureCx > 0 && s.pictureCy > 0 && s.clientCx > 0 && s.clientCy > 0;
@@ -21,7 +24,7 @@ int PlaceAxis(int client, int shown, std::optional<double> middle, double scale)
     const int centred = client / 2 - shown / 2;
     if (shown <= client || !middle)
         return centred;
-    const auto at = static_cast<int>(std::lround(client / 2 - *middle * scale));
+    const auto at = static_cast<int>(std::lround(MiddlePixel(client) - *middle * scale));
     return std::clamp(at, client - shown, 0);
 }
 
@@ -104,11 +107,11 @@ ZoomPlacement ViewZoom::Place(const ZoomSizes& sizes) const
 void ViewZoom::TakeMiddleFrom(const ZoomSizes& sizes, const ZoomPlacement& placed)
 {
     if (placed.cx > sizes.clientCx)
-        middleX_ = (sizes.clientCx / 2 - placed.x) / scale_;
+        middleX_ = (MiddlePixel(sizes.clientCx) - placed.x) / scale_;
     else
         middleX_.reset();
     if (placed.cy > sizes.clientCy)
-        middleY_ = (sizes.clientCy / 2 - placed.y) / scale_;
+        middleY_ = (MiddlePixel(sizes.clientCy) - placed.y) / scale_;
     else
         middleY_.reset();
 }
@@ -117,8 +120,8 @@ void ViewZoom::ZoomTo(const ZoomSizes& sizes, double scale, double px, double py
 {
     fit_ = false;
     scale_ = scale;
-    middleX_ = px + (sizes.clientCx / 2 - atX) / scale;
-    middleY_ = py + (sizes.clientCy / 2 - atY) / scale;
+    middleX_ = px + (MiddlePixel(sizes.clientCx) - atX) / scale;
+    middleY_ = py + (MiddlePixel(sizes.clientCy) - atY) / scale;
     TakeMiddleFrom(sizes, Place(sizes));
 }
 

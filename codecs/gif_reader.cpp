@@ -122,10 +122,10 @@ bool GifImageDecoder::Decode()
         if (available < length)
             CodecMessage("Error!");
         const auto block = *in_.view(available);
-        for (std::size_t i = 0; i < block.size(); ++i) {
+        for (const auto byte : block) {
             if (failed)
                 break;
-            accumulator |= static_cast<std::uint32_t>(block[i]) << held;
+            accumulator |= static_cast<std::uint32_t>(byte) << held;
             held += 8;
             while (held >= codeWidth_) {
                 const auto code = static_cast<std::uint16_t>(accumulator & codeMask_);
@@ -265,7 +265,7 @@ GlobalBlock GifReader::Read()
         CodecMessage("Out of Memory!");
         return {};
     }
-    bits_ = dib_.data() + kBitmapInfoHeaderSize + 4 * header_.biClrUsed;
+    bits_ = dib_.data() + kBitmapInfoHeaderSize + std::size_t{4} * header_.biClrUsed;
     pixelBudget_ = std::min(kScreensOfPixels * screenWidth * screenHeight, kMostDecodedPixels);
 
     if (*packed & 0x80) {

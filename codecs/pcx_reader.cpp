@@ -154,8 +154,8 @@ GlobalBlock PcxReader::Read()
         CodecMessage("Error decoding the PCX-File!");
         return {};
     }
-    width_ = static_cast<std::size_t>(xmax - xmin + 1);
-    height_ = static_cast<std::size_t>(ymax - ymin + 1);
+    width_ = static_cast<std::size_t>(xmax - xmin) + 1;
+    height_ = static_cast<std::size_t>(ymax - ymin) + 1;
 
     colours_ = depth_ < 24 ? std::size_t{1} << depth_ : 0;
     // A thumbnail's DIB holds only the rows and columns of its reduction.

@@ -113,7 +113,7 @@ private:
     std::uint64_t at_ = 0;
     std::uint64_t nextChunk_ = 8; // after the signature
     std::array<std::uint8_t, 4> header_{};
-    std::array<std::uint8_t, 64 * 1024> buffer_{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> buffer_{};
     std::size_t buffered_ = 0;
     std::size_t used_ = 0;
 };

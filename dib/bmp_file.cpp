@@ -32,7 +32,7 @@ constexpr DWORD kLongestInfoHeader = 124;
 constexpr std::size_t kMaskBytes = 16; // red, green, blue and alpha masks behind a 40-byte header
 // File header, info header, masks and the largest colour table: all that is parsed; the
 // pixel data behind it is only copied.
-constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kLongestInfoHeader + kMaskBytes + 4 * kMaxColorCount;
+constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kLongestInfoHeader + kMaskBytes + std::size_t{4} * kMaxColorCount;
 constexpr DWORD BI_JPEG = 4;
 constexpr DWORD BI_PNG = 5;
 

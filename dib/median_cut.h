@@ -8,7 +8,7 @@
 #include "platform/kernel/win_types.h"
 
 inline constexpr int kCellLevels = 32;
-inline constexpr std::size_t kCellCount = kCellLevels * kCellLevels * kCellLevels;
+inline constexpr std::size_t kCellCount = std::size_t{kCellLevels} * kCellLevels * kCellLevels;
 inline constexpr std::size_t kPaletteSize = 256;
 using Palette = std::array<RGBQUAD, kPaletteSize>;
 

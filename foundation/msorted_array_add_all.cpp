@@ -165,7 +165,7 @@ int MSortedArray::AddAll(std::span<MObject* const> objects)
     if (GetCapacity() < stored + added && !Grow(stored + added - 6))
         return 0;
     std::vector<MObject*> order;
-    order.reserve(static_cast<std::size_t>(stored + added));
+    order.reserve(static_cast<std::size_t>(stored) + static_cast<std::size_t>(added));
     int next = 0;
     for (std::size_t r = 0; r < runs; ++r) {
         for (; next < storedBefore[r]; ++next)

@@ -14,7 +14,7 @@ namespace fuzz {
 std::string WriteTempFile(std::span<const std::uint8_t> data, const std::string& extension)
 {
     static const std::string base = "/tmp/vellumi-fuzz-" + std::to_string(::getpid());
-    const std::string path = base + extension;
+    std::string path = base + extension;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return path;

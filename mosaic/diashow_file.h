@@ -11,7 +11,7 @@
 #include <vector>
 
 // A file is read up to 16 MB and up to 100,000 lines; the rest is ignored.
-inline constexpr std::size_t kDiashowFileLimit = 16u * 1024u * 1024u;
+inline constexpr std::size_t kDiashowFileLimit = std::size_t{16} * 1024 * 1024;
 inline constexpr std::size_t kDiashowLineLimit = 100000;
 
 struct DiashowFileContent {

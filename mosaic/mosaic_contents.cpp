@@ -268,7 +268,7 @@ void MosaicWnd::RebuildDisplay(MArray& order)
         std::vector<std::pair<const MObject*, int>> masterIndexes;
         const bool walked = contents_.HasOneOrder();
         if (walked) {
-            masterIndexes.reserve(static_cast<std::size_t>(contents_.masterList->GetHighest() + 1));
+            masterIndexes.reserve(static_cast<std::size_t>(contents_.masterList->GetHighest()) + 1);
             for (int i = 0; i <= contents_.masterList->GetHighest(); ++i)
                 masterIndexes.emplace_back(contents_.masterList->At(i), i);
             std::sort(masterIndexes.begin(), masterIndexes.end(), ByObject);

@@ -26,10 +26,10 @@ struct SizeDirectory {
 constexpr SizeDirectory kDirectories[] = {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}};
 
 // A shared thumbnail is a small PNG; a larger file is none of ours to decode.
-constexpr std::size_t kLargestFile = 16u * 1024u * 1024u;
+constexpr std::size_t kLargestFile = std::size_t{16} * 1024 * 1024;
 // How much of a picture is read for its size when a thumbnail does not say it: a JPEG's
 // frame header may follow a large EXIF block.
-constexpr std::size_t kHeaderBytes = 256u * 1024u;
+constexpr std::size_t kHeaderBytes = std::size_t{256} * 1024;
 
 std::uint32_t Big16(const std::uint8_t* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
 std::uint32_t Big32(const std::uint8_t* p) { return Big16(p) << 16 | Big16(p + 2); }

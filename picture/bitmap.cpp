@@ -73,7 +73,7 @@ void Bitmap::MakePalette()
     logPalette.palNumEntries = static_cast<WORD>(entries);
     logPalette.palPalEntry.resize(entries);
     // Entries that the block does not hold stay black.
-    for (DWORD i = 0; i < entries && kBitmapInfoHeaderSize + 4 * (i + 1) <= infoBytes; ++i) {
+    for (DWORD i = 0; i < entries && kBitmapInfoHeaderSize + std::size_t{4} * (i + 1) <= infoBytes; ++i) {
         const RGBQUAD c = LoadDibColor({info, infoBytes}, i);
         logPalette.palPalEntry[i] = {c.rgbRed, c.rgbGreen, c.rgbBlue, 0};
     }

@@ -34,7 +34,7 @@ struct Area {
     std::uint32_t bottom = 0;
 };
 
-using ColourTable = std::array<std::uint8_t, 3 * 256>;
+using ColourTable = std::array<std::uint8_t, std::size_t{3} * 256>;
 
 // A colour table of 2^bits entries; the entries beyond stay black.
 bool ReadColourTable(ByteReader& in, unsigned bits, ColourTable& table)
@@ -254,9 +254,10 @@ bool GifAnimation::ComposeImage()
             const std::uint8_t index = in[x - *left];
             if (control_.transparent && index == *control_.transparent)
                 continue;
-            out[0] = table[3 * index + 2];
-            out[1] = table[3 * index + 1];
-            out[2] = table[3 * index];
+            const std::size_t entry = std::size_t{3} * index;
+            out[0] = table[entry + 2];
+            out[1] = table[entry + 1];
+            out[2] = table[entry];
             out[3] = 255;
         }
     }

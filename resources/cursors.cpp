@@ -62,8 +62,8 @@ HCURSOR MakeMultiDragCursor()
 {
     const Grid grid = DrawCursor();
     // AND 1 / XOR 0 transparent, AND 0 / XOR 0 black, AND 0 / XOR 1 white.
-    std::array<BYTE, kSize * kRowBytes> andPlane{};
-    std::array<BYTE, kSize * kRowBytes> xorPlane{};
+    std::array<BYTE, std::size_t{kSize} * kRowBytes> andPlane{};
+    std::array<BYTE, std::size_t{kSize} * kRowBytes> xorPlane{};
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));

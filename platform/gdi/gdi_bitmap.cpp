@@ -178,7 +178,7 @@ void EncodeDibRow(const DibFormat& format, const std::uint32_t* pixels, int coun
     case 16:
         for (int x = 0; x < count; ++x) {
             const std::uint32_t p = pixels[x];
-            StoreU16LE(out + 2 * x, static_cast<std::uint16_t>((((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) |
+            StoreU16LE(out + std::ptrdiff_t{2} * x, static_cast<std::uint16_t>((((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) |
                                                                ((p >> 3) & 31)));
         }
         break;

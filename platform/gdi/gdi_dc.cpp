@@ -283,17 +283,17 @@ int GetDeviceCaps(HDC dc, int index)
     case VERTRES: return screen.height();
     case BITSPIXEL: return g_displayBitsPerPixel;
     case PLANES: return 1;
-    case NUMBRUSHES: return -1;
+    case NUMBRUSHES:
     case NUMPENS: return -1;
     case NUMFONTS: return 0;
     case NUMCOLORS: return palettized ? 20 : -1;
     case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
                (palettized ? RC_PALETTE : 0);
-    case ASPECTX: return 36;
+    case ASPECTX:
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
-    case LOGPIXELSX: return 96;
+    case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     case SIZEPALETTE: return palettized ? 1 << g_displayBitsPerPixel : 0;
     case NUMRESERVED: return palettized ? 20 : 0;

@@ -106,7 +106,7 @@ void DecodeDibRow(const DibFormat& format, const std::array<std::uint32_t, 256>&
         break;
     case 16:
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t v = LoadU16LE(row + 2 * x);
+            const std::uint32_t v = LoadU16LE(row + std::ptrdiff_t{2} * x);
             out[x] = Rgb(Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31));
         }
         break;

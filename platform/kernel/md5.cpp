@@ -26,7 +26,7 @@ std::uint32_t RotateLeft(std::uint32_t x, std::uint32_t n) { return (x << n) | (
 void Block(std::uint32_t state[4], const std::uint8_t* block)
 {
     std::uint32_t m[16];
-    for (int i = 0; i < 16; ++i)
+    for (std::size_t i = 0; i < 16; ++i)
         m[i] = std::uint32_t{block[4 * i]} | std::uint32_t{block[4 * i + 1]} << 8 |
                std::uint32_t{block[4 * i + 2]} << 16 | std::uint32_t{block[4 * i + 3]} << 24;
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];

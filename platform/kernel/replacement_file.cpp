@@ -69,7 +69,7 @@ std::string UnpredictableName()
 // Temporary files of this program begin with this, so that those a killed write left can
 // be told from everything else in a directory and removed later.
 constexpr std::string_view kTemporaryPrefix = ".vellumi-tmp-";
-constexpr time_t kStaleSeconds = 24 * 60 * 60;
+constexpr time_t kStaleSeconds = time_t{24} * 60 * 60;
 
 // A fresh temporary name in dir (hidden: the directory search of the program never shows
 // it); empty when the random source fails.

@@ -27,7 +27,7 @@ DriveLister& CurrentLister()
     static DriveLister lister = [] {
         std::vector<std::string> drives = ListDrives();
         if (drives.empty())
-            drives.push_back("/"); // the root is always there, also when the mount table cannot be read
+            drives.emplace_back("/"); // the root is always there, also when the mount table cannot be read
         return drives;
     };
     return lister;
@@ -41,9 +41,9 @@ std::vector<FileFilter> ParseFilterText(const char* text)
     if (text == nullptr)
         return filters;
     std::vector<std::string> parts;
-    const std::size_t firstLength = std::strlen(text);
-    if (std::memchr(text, '|', firstLength) != nullptr) {
-        std::string_view all(text, firstLength);
+    const std::string_view first(text);
+    if (first.find('|') != std::string_view::npos) {
+        std::string_view all = first;
         std::size_t start = 0;
         while (start < all.size()) {
             std::size_t bar = all.find('|', start);

@@ -168,7 +168,7 @@ std::string TrashInto(const std::string& full, const TrashDirectories& dirs, con
     const std::string name = NameOf(full);
     const std::string info = "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) + "\nDeletionDate=" + DeletionDate() + "\n";
     for (int n = 1; n < 10000; ++n) {
-        const std::string candidate = Candidate(name, n);
+        std::string candidate = Candidate(name, n);
         const std::string target = Join(dirs.files, candidate);
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0)

@@ -738,15 +738,17 @@ HWND WindowFromPoint(POINT screenPoint)
         return false;
     };
     for (const bool topmostPass : {true, false}) {
-        for (auto it = windowOrder.rbegin(); it != windowOrder.rend(); ++it) {
-            const WindowObject* w = FindWindowObject(*it);
-            if (w == nullptr || !IsTopLevel(*w) || !w->frame || !IsWindowVisible(*it) || topmost(*it) != topmostPass)
+        // From the front of the stacking order (the back of windowOrder) to the back.
+        for (std::size_t i = windowOrder.size(); i-- > 0;) {
+            const HWND top = windowOrder[i];
+            const WindowObject* w = FindWindowObject(top);
+            if (w == nullptr || !IsTopLevel(*w) || !w->frame || !IsWindowVisible(top) || topmost(top) != topmostPass)
                 continue;
             if (!WidgetScreenRect(*w).contains(p))
                 continue;
             const QWidget* inner = w->frame->childAt(w->frame->mapFromGlobal(p));
             const HWND found = WindowFromWidget(inner);
-            return found != nullptr ? found : *it;
+            return found != nullptr ? found : top;
         }
     }
     return nullptr;

@@ -76,7 +76,7 @@ protected:
     // A BMP file made by ImageMagick from a 40 × 30 picture with the given options.
     std::string MadeByImageMagick(const std::string& name, const std::string& options)
     {
-        const std::string path = dir / name;
+        std::string path = dir / name;
         const auto run = Shell("convert -size 40x30 gradient:red-blue -fill yellow -draw 'circle 20,15 26,15' "
                                "-fill black -draw 'rectangle 2,2 9,6' " +
                                options + Quoted(path));

@@ -108,7 +108,7 @@ std::string WindowName(const x_session::XServer& x, const std::string& window)
 // A runtime directory only the user may enter, as the X libraries want it.
 std::string RuntimeDirectory(const ScratchDir& dir)
 {
-    const std::string runtime = dir / "runtime";
+    std::string runtime = dir / "runtime";
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     return runtime;

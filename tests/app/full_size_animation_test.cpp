@@ -29,7 +29,7 @@ class FullSizeAnimationTest : public MainWindowTest {
 protected:
     std::string WriteGif(const std::string& name, const AnimatedGif& gif)
     {
-        const std::string path = pics + "/" + name;
+        std::string path = pics + "/" + name;
         WriteWholeFile(path, testing_gif::MakeAnimatedGif(gif));
         return path;
     }

@@ -69,7 +69,8 @@ TEST_F(FullSizePixelRatioTest, AtOneHundredPercentEachPicturePixelIsOneScreenPix
     // Centred in the client area's pixels.
     RECT client{};
     GetClientRect(main, &client);
-    EXPECT_NEAR(placed.x, (2 * client.right - 101) / 2, 1);
+    const LONG centred = (2 * client.right - 101) / 2; // in whole pixels
+    EXPECT_NEAR(placed.x, centred, 1);
     EXPECT_EQ(Mismatches(101, 61), 0);
 
     // Two steps out and back in: 100 % again, the same pixels.

@@ -310,7 +310,7 @@ TEST_F(FullSizeZoomTest, FullScreenCoversTheScreenInBlackAndLeavingRestoresTheRe
     StartAndShowFirst("WndLeft=30\nWndTop=40\nWndRight=530\nWndBottom=340\n");
     RECT before{};
     GetWindowRect(main, &before);
-    ASSERT_EQ(before, RECT(30, 40, 530, 340));
+    ASSERT_EQ(before, (RECT{30, 40, 530, 340}));
     const RECT clientBefore = Client();
 
     ASSERT_TRUE(ChooseMenuCommand(main, kCmdFullScreen));
@@ -321,10 +321,10 @@ TEST_F(FullSizeZoomTest, FullScreenCoversTheScreenInBlackAndLeavingRestoresTheRe
     ASSERT_TRUE(PumpUntil([&] {
         RECT r{};
         GetWindowRect(main, &r);
-        return r == RECT(0, 0, screenCx, screenCy);
+        return r == RECT{0, 0, screenCx, screenCy};
     }));
     // No menu bar: the client area is the whole screen; the menu stays for the commands.
-    EXPECT_EQ(Client(), RECT(0, 0, screenCx, screenCy));
+    EXPECT_EQ(Client(), (RECT{0, 0, screenCx, screenCy}));
     EXPECT_NE(GetMenu(main), nullptr);
     EXPECT_TRUE(GetMenuState(GetMenu(main), kCmdFullScreen, MF_BYCOMMAND) & MF_CHECKED);
     // The picture at 100 % in its frames on black.

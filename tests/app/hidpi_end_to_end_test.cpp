@@ -92,7 +92,7 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     std::vector<std::string> environment = x.Environment();
-    environment.push_back("QT_SCALE_FACTOR=2");
+    environment.emplace_back("QT_SCALE_FACTOR=2");
     environment.push_back("XDG_RUNTIME_DIR=" + runtime);
     Process program({kProgram, pics}, environment, dir / "start");
     std::string window;

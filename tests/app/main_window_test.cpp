@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, WithAnIniFileTheArgumentFillsTheMosaicAndTheThumbnailsLoa
     EXPECT_EQ(Mosaic().Appearance().boxCx, 64);
     RECT rect{};
     GetWindowRect(main, &rect);
-    EXPECT_EQ(rect, RECT(10, 20, 410, 320));
+    EXPECT_EQ(rect, (RECT{10, 20, 410, 320}));
     ASSERT_TRUE(WaitForThumbnails());
     EXPECT_EQ(Mosaic().GetCount(), 3); // the text file has the document icon
     // The cache holds the thumbnail of the large picture only.
@@ -209,9 +209,9 @@ TEST_F(MainWindowTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
 {
     const std::string ini = start + "/VELLUMI.INI";
     const auto savedRect = [&] {
-        return RECT(GetPrivateProfileInt("Settings", "WndLeft", -1, ini), GetPrivateProfileInt("Settings", "WndTop", -1, ini),
+        return RECT{GetPrivateProfileInt("Settings", "WndLeft", -1, ini), GetPrivateProfileInt("Settings", "WndTop", -1, ini),
                     GetPrivateProfileInt("Settings", "WndRight", -1, ini),
-                    GetPrivateProfileInt("Settings", "WndBottom", -1, ini));
+                    GetPrivateProfileInt("Settings", "WndBottom", -1, ini)};
     };
     Picture("a.bmp");
     // Maximised by the user, then closed.
@@ -223,10 +223,10 @@ TEST_F(MainWindowTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
     ASSERT_TRUE(IsZoomed(main));
     RECT maximised{};
     GetWindowRect(main, &maximised);
-    EXPECT_NE(maximised, RECT(100, 80, 500, 380));
+    EXPECT_NE(maximised, (RECT{100, 80, 500, 380}));
     Quit();
     EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 1);
-    EXPECT_EQ(savedRect(), RECT(100, 80, 500, 380));
+    EXPECT_EQ(savedRect(), (RECT{100, 80, 500, 380}));
 
     // Started again: maximised, and closed so it keeps the normal rectangle again.
     ASSERT_NE(Start(pics), nullptr);
@@ -235,17 +235,17 @@ TEST_F(MainWindowTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
     WINDOWPLACEMENT placement;
     ASSERT_TRUE(GetWindowPlacement(main, &placement));
     EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
-    EXPECT_EQ(placement.rcNormalPosition, RECT(100, 80, 500, 380));
+    EXPECT_EQ(placement.rcNormalPosition, (RECT{100, 80, 500, 380}));
     // Restored, it is at that rectangle; closed so, the key says 0.
     ShowWindow(main, SW_RESTORE);
     PumpMessages();
     EXPECT_FALSE(IsZoomed(main));
     RECT restored{};
     GetWindowRect(main, &restored);
-    EXPECT_EQ(restored, RECT(100, 80, 500, 380));
+    EXPECT_EQ(restored, (RECT{100, 80, 500, 380}));
     Quit();
     EXPECT_EQ(GetPrivateProfileInt("Settings", "WndMaximized", -1, ini), 0);
-    EXPECT_EQ(savedRect(), RECT(100, 80, 500, 380));
+    EXPECT_EQ(savedRect(), (RECT{100, 80, 500, 380}));
 }
 
 // The keys move through the items; the title names the item that is current, also at the ends.

@@ -71,7 +71,7 @@ TEST_F(SettingsTest, AFirstStartWithoutAnIniFileGivesTheDefaults)
     EXPECT_EQ(settings.startDrive.View(), DriveOfPath(start));
     EXPECT_FALSE(settings.startDrive.View().empty());
     // A 630 x 310 window at the top left corner, boxes of 80 x 60, the path dialog at start.
-    EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), RECT(0, 0, 630, 310));
+    EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}), (RECT{0, 0, 630, 310}));
     EXPECT_EQ(settings.tmbCx, 80);
     EXPECT_EQ(settings.tmbCy, 60);
     EXPECT_EQ(settings.tmbDiscCx, 80);
@@ -99,7 +99,7 @@ TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
                              "CurrExportPath=/home/ann/export\n");
     Settings settings;
     ReadSettings(settings);
-    EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), RECT(-8, -3, 5000, 40));
+    EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}), (RECT{-8, -3, 5000, 40}));
     EXPECT_EQ(settings.tmbCx, 16); // the box is clamped to 16 ... 512
     EXPECT_EQ(settings.tmbCy, 512);
     EXPECT_EQ(settings.tmbDiscCx, 12);
@@ -146,7 +146,7 @@ TEST_F(SettingsTest, AnIniFileAboveOneMegabyteIsDamagedGivesTheDefaultsAndIsNeve
     const Settings defaults;
     EXPECT_EQ(settings.tmbCx, defaults.tmbCx);
     EXPECT_EQ(settings.wildcardSpec.View(), defaults.wildcardSpec.View());
-    WriteSettings(settings, RECT(1, 2, 300, 400));
+    WriteSettings(settings, RECT{1, 2, 300, 400});
     EXPECT_EQ(dir.Read("VELLUMI.INI"), big);
     // Just below the limit it is an ordinary file.
     big.resize((1u << 20) - 1);
@@ -187,7 +187,7 @@ TEST_F(SettingsTest, ClosingWritesAllSixteenKeysInOrderAlsoWhenNothingChanged)
     Settings settings;
     ReadSettings(settings);
     const HCURSOR cursor = GetCursor();
-    WriteSettings(settings, RECT(0, 0, 630, 310));
+    WriteSettings(settings, RECT{0, 0, 630, 310});
     EXPECT_EQ(GetCursor(), cursor); // the wait cursor is gone again
     EXPECT_EQ(dir.Read("VELLUMI.INI"), kDefaultsWritten);
     EXPECT_EQ(dir.Names(), std::set<std::string>{"VELLUMI.INI"}); // no temporary file left
@@ -195,7 +195,7 @@ TEST_F(SettingsTest, ClosingWritesAllSixteenKeysInOrderAlsoWhenNothingChanged)
     // Written a second time, the file stays the same.
     Settings again;
     ReadSettings(again);
-    WriteSettings(again, RECT(0, 0, 630, 310));
+    WriteSettings(again, RECT{0, 0, 630, 310});
     EXPECT_EQ(dir.Read("VELLUMI.INI"), kDefaultsWritten);
 }
 
@@ -217,7 +217,7 @@ TEST_F(SettingsTest, WritingTakesTheWindowRectangleAndKeepsOtherSections)
     ReadSettings(settings);
     settings.wildcardSpec.Assign("*.gif");
     settings.alwaysOnTop = 1;
-    WriteSettings(settings, RECT(-4, 10, 800, 610));
+    WriteSettings(settings, RECT{-4, 10, 800, 610});
     EXPECT_EQ(dir.Read("VELLUMI.INI"), "; kept\n"
                                        "[Thumbnails]\n"
                                        "NItem=1\n"
@@ -245,7 +245,7 @@ TEST_F(SettingsTest, WritingTakesTheWindowRectangleAndKeepsOtherSections)
                                        "\n"
                                        "[Other]\n"
                                        "x=1\n");
-    EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), RECT(-4, 10, 800, 610));
+    EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}), (RECT{-4, 10, 800, 610}));
     Settings read;
     ReadSettings(read);
     EXPECT_EQ(read.wndLeft, -4);
@@ -310,7 +310,7 @@ TEST_F(SettingsTest, TheThumbnailListIsRead)
 
 TEST(ClampSettings, AbsurdValuesBecomeAUsableWindowAndBoxes)
 {
-    const RECT screen(0, 0, 1024, 768);
+    const RECT screen{0, 0, 1024, 768};
     struct Case {
         RECT stored;
         int box, storedBox;
@@ -319,15 +319,15 @@ TEST(ClampSettings, AbsurdValuesBecomeAUsableWindowAndBoxes)
     };
     const Case cases[] = {
         // The defaults stay as they are.
-        {RECT(0, 0, 630, 310), 80, 80, RECT(0, 0, 630, 310), 80, 80},
+        {RECT{0, 0, 630, 310}, 80, 80, RECT{0, 0, 630, 310}, 80, 80},
         // Negative edges move onto the screen and keep the size.
-        {RECT(-500, -300, 130, 10), 0, 0, RECT(0, 0, 630, 310), 16, 8},
+        {RECT{-500, -300, 130, 10}, 0, 0, RECT{0, 0, 630, 310}, 16, 8},
         // A huge window becomes the screen.
-        {RECT(-2000000000, -2000000000, 2000000000, 2000000000), 10000, 10000, RECT(0, 0, 1024, 768), 512, 512},
+        {RECT{-2000000000, -2000000000, 2000000000, 2000000000}, 10000, 10000, RECT{0, 0, 1024, 768}, 512, 512},
         // Right of and below the screen: pulled back with its size.
-        {RECT(5000, 4000, 5400, 4300), 120, 119, RECT(624, 468, 1024, 768), 120, 119},
+        {RECT{5000, 4000, 5400, 4300}, 120, 119, RECT{624, 468, 1024, 768}, 120, 119},
         // Upside down or tiny: the least usable size.
-        {RECT(100, 100, 50, 60), 15, 7, RECT(100, 100, 300, 250), 16, 8},
+        {RECT{100, 100, 50, 60}, 15, 7, RECT{100, 100, 300, 250}, 16, 8},
     };
     for (const Case& c : cases) {
         Settings settings;
@@ -338,7 +338,7 @@ TEST(ClampSettings, AbsurdValuesBecomeAUsableWindowAndBoxes)
         settings.tmbCx = settings.tmbCy = c.box;
         settings.tmbDiscCx = settings.tmbDiscCy = c.storedBox;
         ClampSettings(settings, screen);
-        EXPECT_EQ(RECT(settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom), c.expected)
+        EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}), c.expected)
             << c.stored.left << "," << c.stored.top << "," << c.stored.right << "," << c.stored.bottom;
         EXPECT_EQ(settings.tmbCx, c.expectedBox);
         EXPECT_EQ(settings.tmbCy, c.expectedBox);

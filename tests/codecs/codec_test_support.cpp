@@ -20,7 +20,7 @@ std::string TempDir::Path(const std::string& name) const
 
 std::string TempDir::Write(const std::string& name, std::span<const std::uint8_t> bytes) const
 {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;

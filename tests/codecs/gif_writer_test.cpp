@@ -308,7 +308,7 @@ TEST(GifInterop, FilesOfNetpbmReadWithTheSamePixels)
             }
         std::vector<std::string> args;
         if (c.interlace)
-            args.push_back("-interlace");
+            args.emplace_back("-interlace");
         const auto tool = RunTool("pamtogif", args, MakePpm(pic));
         ASSERT_EQ(tool.exitCode, 0) << tool.err;
         MessageLog log;

@@ -93,7 +93,8 @@ TEST(PhotoCd, ColourFormulaGivesBlackAndWhite)
 {
     for (auto [luma, want] : {std::pair<std::uint8_t, std::uint32_t>{0, 0x000000}, {188, 0xFFFFFF}, {255, 0xFFFFFF}}) {
         Pac pac;
-        pac.y = [luma](std::size_t, std::size_t) { return luma; };
+        const std::uint8_t y = luma; // clang 14 cannot capture a structured binding
+        pac.y = [y](std::size_t, std::size_t) { return y; };
         const GlobalBlock dib = ReadPac(pac.Build(), 0);
         ASSERT_TRUE(dib);
         EXPECT_EQ(PixelValue(dib, 0, 0), want) << int(luma);

@@ -264,7 +264,7 @@ TEST(TiffReader, PredictorOnRgbAndPackBits)
 
 TEST(TiffReader, RefusedFilesShowTheirMessages)
 {
-    auto image = [](std::function<void(TiffBuilder&)> extra, std::uint16_t bits = 8) {
+    auto image = [](const std::function<void(TiffBuilder&)>& extra, std::uint16_t bits = 8) {
         TiffBuilder t;
         const std::uint32_t at = t.Append(Bytes(16, 0));
         t.Short(256, 4).Short(257, 4).Short(258, bits).Short(262, 1).Long(273, at).Long(279, 16);
@@ -374,7 +374,7 @@ TEST(TiffInterop, FilesOfNetpbmAndLibtiffReadWithTheSamePixels)
         int depth;
     };
     auto pnm = [](const char* magic, int width, int height, int maxval, int channels,
-                  std::function<int(int, int, int)> sample) {
+                  const std::function<int(int, int, int)>& sample) {
         std::string s = std::string(magic) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
         if (maxval > 1)
             s += std::to_string(maxval) + "\n";

@@ -205,7 +205,7 @@ TEST(String, CopiesAndClonesOwnTheirBlocks)
     EXPECT_STREQ(cloned.GetText(), "one");
 
     const MString fixed("abcdef", 3);
-    const MString fixedCopy(fixed);
+    const MString fixedCopy(fixed); // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
     EXPECT_EQ(fixedCopy.GetFixedLength(), 3);
     EXPECT_EQ(fixedCopy.GetSize(), 4);
     EXPECT_STREQ(fixedCopy.GetText(), "abc");

@@ -135,9 +135,9 @@ TEST(BundledSamples, OneFileOfEveryFormatAndNothingElse)
     std::vector<std::string> expected;
     for (const Sample& s : kPictures) {
         EXPECT_EQ(PictureTypeOf(s.name), s.type) << s.name;
-        expected.push_back(s.name);
+        expected.emplace_back(s.name);
     }
-    expected.push_back(kTextSample);
+    expected.emplace_back(kTextSample);
     std::vector<std::string> shipped;
     // The data directory is what a first start shows: the samples and nothing else (no help
     // file, no directory).

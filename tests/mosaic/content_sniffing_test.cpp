@@ -40,7 +40,7 @@ protected:
     // The source picture written by the named writer into a file of the given name.
     std::string AsPng(const std::string& name) const
     {
-        const std::string path = dir / name;
+        std::string path = dir / name;
         EXPECT_EQ(WritePngFile(path, ReadBmpFile(dir / "source.bmp")), 1);
         return path;
     }
@@ -48,7 +48,7 @@ protected:
     {
         GifExportSettings colour;
         colour.grayscale = 0;
-        const std::string path = dir / name;
+        std::string path = dir / name;
         EXPECT_EQ(WriteGifFile(path, ReadBmpFile(dir / "source.bmp"), colour), 1);
         return path;
     }
@@ -60,7 +60,7 @@ protected:
                 image.samples.insert(image.samples.end(), {static_cast<std::uint8_t>(Colour(x) >> 16),
                                                            static_cast<std::uint8_t>(Colour(x) >> 8),
                                                            static_cast<std::uint8_t>(Colour(x))});
-        const std::string path = dir / name;
+        std::string path = dir / name;
         testing_jpeg::WriteJpeg(path, image, 95);
         return path;
     }
@@ -70,7 +70,7 @@ protected:
     }
     std::string Sample(const std::string& sample, const std::string& name) const
     {
-        const std::string path = dir / name;
+        std::string path = dir / name;
         std::filesystem::copy_file(std::string(VELLUMI_BINARY_DIR) + "/share/vellumi/" + sample, path);
         return path;
     }

@@ -12,7 +12,7 @@ namespace {
 
 std::string Touch(const ScratchDir& dir, const std::string& name, std::uint32_t stamp)
 {
-    const std::string path = dir / name;
+    std::string path = dir / name;
     WriteWholeFile(path, std::vector<std::uint8_t>{0});
     const utimbuf times{stamp, stamp};
     ::utime(path.c_str(), &times);

@@ -120,7 +120,7 @@ TEST_F(MosaicTest, WorkersTakeTheVisibleCellsFirstAndFollowTheScrolling)
     workers->WaitIdle();
     std::vector<std::string> expected;
     for (int p : BackgroundDecodingOrder(100, 260, 100, 119, 20))
-        expected.push_back(mosaic->GetPath(p));
+        expected.emplace_back(mosaic->GetPath(p));
     EXPECT_EQ(recorder.paths, expected);
 
     // A restart at the top while the view stays down: what is finished and not taken yet
@@ -132,7 +132,7 @@ TEST_F(MosaicTest, WorkersTakeTheVisibleCellsFirstAndFollowTheScrolling)
     workers->WaitIdle();
     expected.clear();
     for (int p = 0; p < 20; ++p)
-        expected.push_back(mosaic->GetPath(p));
+        expected.emplace_back(mosaic->GetPath(p));
     EXPECT_EQ(recorder.paths, expected);
 
     // Scrolled down again with a new directory: the visible cells come first.
@@ -484,7 +484,7 @@ TEST(DecoderPool, QueuesShareTheThreadsTakeTurnsAndPauseApart)
     std::atomic<int> most{0};
     std::mutex mutex;
     std::vector<std::string> order;
-    const auto job = [&](std::string name) {
+    const auto job = [&](const std::string& name) {
         return DecoderQueue::Job{name, [&, name] {
                                      const int now = ++running;
                                      int seen = most;

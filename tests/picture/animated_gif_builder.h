@@ -108,7 +108,7 @@ inline AnimatedFrame Filled(int left, int top, int width, int height, std::uint8
     frame.top = top;
     frame.width = width;
     frame.height = height;
-    frame.pixels.assign(static_cast<std::size_t>(width * height), index);
+    frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), index);
     return frame;
 }
 
@@ -137,7 +137,7 @@ inline AnimatedGif EveryDisposal()
     AnimatedFrame f3 = Filled(1, 1, 3, 5, 0); // magenta and cyan stripes, interlaced
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x)
-            f3.pixels[static_cast<std::size_t>(y * 3 + x)] = static_cast<std::uint8_t>((x + y) % 2);
+            f3.pixels[static_cast<std::size_t>(y) * 3 + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((x + y) % 2);
     f3.localTable = {0xFF00FF, 0x00FFFF};
     f3.interlaced = true;
     f3.disposal = 0;

@@ -22,7 +22,7 @@ using testing_picture::SetPixel;
 
 std::string WriteBmp(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    const std::string path = TempPath(name);
+    std::string path = TempPath(name);
     WriteWholeFile(path, bytes);
     return path;
 }

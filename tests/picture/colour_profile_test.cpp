@@ -295,6 +295,37 @@ Chunk Iccp(const Bytes& profile)
     return {"iCCP", data};
 }
 
+// The picture as an 8-bit palette PNG (colour type 3) of its distinct colours.
+Bytes PalettePngBytes(const Picture& p, const std::vector<Chunk>& chunks)
+{
+    Bytes palette;
+    Bytes rows;
+    for (int y = 0; y < p.height; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < p.width; ++x) {
+            const auto at = p.rgb.begin() + (static_cast<std::ptrdiff_t>(y) * p.width + x) * 3;
+            std::size_t i = 0;
+            while (i < palette.size() && !std::equal(at, at + 3, palette.begin() + static_cast<std::ptrdiff_t>(i)))
+                i += 3;
+            if (i == palette.size())
+                palette.insert(palette.end(), at, at + 3);
+            rows.push_back(static_cast<std::uint8_t>(i / 3));
+        }
+    }
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header = BigEndian32(static_cast<std::uint32_t>(p.width));
+    const Bytes height = BigEndian32(static_cast<std::uint32_t>(p.height));
+    header.insert(header.end(), height.begin(), height.end());
+    header.insert(header.end(), {8, 3, 0, 0, 0});
+    PutChunk(png, {"IHDR", header});
+    for (const Chunk& chunk : chunks)
+        PutChunk(png, chunk);
+    PutChunk(png, {"PLTE", palette});
+    PutChunk(png, {"IDAT", Deflated(rows)});
+    PutChunk(png, {"IEND", {}});
+    return png;
+}
+
 Bytes PngBytes(const Picture& p, const std::vector<Chunk>& chunks)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -367,7 +398,7 @@ protected:
 
     std::string Write(const std::string& name, const Bytes& bytes) const
     {
-        const std::string path = Path(name);
+        std::string path = Path(name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
         return path;
@@ -556,6 +587,24 @@ TEST_F(ColourProfiles, CmykJpegGoesThroughItsProfileLikeJpgicc)
     }
 }
 
+// A grey JPEG with a grey profile converts its grey table, as jpgicc converts the pixels.
+TEST_F(ColourProfiles, GreyJpegWithGreyProfileMatchesJpgicc)
+{
+    const Picture source = Blocks();
+    testing_jpeg::JpegImage grey{source.width, source.height, 1, false, {}};
+    for (std::size_t i = 1; i < source.rgb.size(); i += 3)
+        grey.samples.push_back(source.rgb[i]);
+    testing_jpeg::WriteJpeg(Path("grey.jpg"), grey, 100);
+    const std::string path = Write("profiled.jpg", WithMarkers(Read(Path("grey.jpg")), Whole(GreyProfile())));
+    Run("jpgicc -q 100 " + path + " " + Path("grey-icc.jpg"));
+    const auto expected = Tool("djpeg -pnm " + Path("grey-icc.jpg"), "grey-icc");
+    const auto shown = DecodeJpeg(path);
+    const auto unconverted = DecodeJpeg(Path("grey.jpg"));
+    ASSERT_TRUE(expected && shown && unconverted);
+    EXPECT_LE(LargestDifference(*shown, *expected, true), 2);
+    EXPECT_GT(LargestDifference(*shown, *unconverted, true), 20);
+}
+
 TEST_F(ColourProfiles, JpegWithoutUsableProfileIsShownAsItStands)
 {
     const Picture source = Blocks();
@@ -629,6 +678,7 @@ TEST_F(ColourProfiles, LosslessFormatsWithRgbProfileMatchTificc)
             std::optional<Picture> shown;
         } shown[] = {{"TIFF", FromDib(ReadTiffFile(tif))},
                      {"PNG", FromDib(ReadPngFile(png))},
+                     {"palette PNG", FromDib(ReadPngFile(Write("palette.png", PalettePngBytes(source, {Iccp(profile)}))))},
                      {"WebP", FromDib(ReadWebpFile(webp))}};
         for (const auto& s : shown) {
             SCOPED_TRACE(s.format);

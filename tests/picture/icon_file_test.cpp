@@ -64,7 +64,7 @@ std::vector<std::uint8_t> IconFile(WORD type, const std::vector<std::vector<std:
 
 std::string Write(const std::vector<std::uint8_t>& bytes)
 {
-    const std::string path = testing_jpeg::TempPath("picture.ico");
+    std::string path = testing_jpeg::TempPath("picture.ico");
     WriteWholeFile(path, bytes);
     return path;
 }

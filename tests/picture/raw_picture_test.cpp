@@ -37,7 +37,7 @@ std::string CameraFileWithJpegPreview(const std::string& name, int width, int he
     f.previewHeight = height;
     f.previewBytes = ReadAll(jpeg);
     f.orientation = 8;
-    const std::string path = testing_jpeg::TempPath(name);
+    std::string path = testing_jpeg::TempPath(name);
     const auto bytes = dng_test::BuildRaw(f);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));

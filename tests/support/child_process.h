@@ -134,7 +134,9 @@ inline int RunAs(const User& user, const std::function<int()>& body)
 } // namespace child_process
 
 // Skips the test, saying why, when no unprivileged user exists to run it as.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument names the variable the macro declares
 #define VELLUMI_REQUIRE_UNPRIVILEGED_USER(user)                                                          \
     const auto user = child_process::UnprivilegedUser();                                                 \
     if (!user)                                                                                           \
         GTEST_SKIP() << "running as root and there is no user \"nobody\" to check permissions as"
+// NOLINTEND(bugprone-macro-parentheses)

@@ -1,6 +1,7 @@
 // One pixel of a DIB row at 1, 4, 8 or 24 bits per pixel: the colour index, or 0x00RRGGBB
 // at 24 bits. Shared by the tests and the fuzz entries that inspect or build pictures.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace dib_pixels {
@@ -8,8 +9,10 @@ namespace dib_pixels {
 inline std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bitCount)
 {
     switch (bitCount) {
-    case 24:
-        return static_cast<std::uint32_t>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+    case 24: {
+        const std::uint8_t* p = row + std::ptrdiff_t{3} * x;
+        return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    }
     case 8:
         return row[x];
     case 4:
@@ -22,11 +25,13 @@ inline std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bitCount)
 inline void WritePixel(std::uint8_t* row, int x, int bitCount, std::uint32_t v)
 {
     switch (bitCount) {
-    case 24:
-        row[3 * x] = static_cast<std::uint8_t>(v);
-        row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-        row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+    case 24: {
+        std::uint8_t* p = row + std::ptrdiff_t{3} * x;
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        p[2] = static_cast<std::uint8_t>(v >> 16);
         break;
+    }
     case 8:
         row[x] = static_cast<std::uint8_t>(v);
         break;

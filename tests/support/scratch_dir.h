@@ -33,7 +33,7 @@ public:
     // Writes a file of the given content; returns its path.
     std::string Write(std::string_view name, std::string_view content) const
     {
-        const std::string file = *this / name;
+        std::string file = *this / name;
         std::ofstream(file, std::ios::binary) << content;
         return file;
     }

@@ -242,7 +242,7 @@ struct XServer {
 // Starts the X server or skips the test (fails it when an X server is required).
 #define VELLUMI_START_X_SERVER(server)                                        \
     x_session::XServer server;                                                \
-    if (std::string why; !server.Start(why)) {                                \
+    if (std::string why; !(server).Start(why)) {                              \
         if (x_session::RequireX())                                            \
             FAIL() << "an X server is required: " << why;                     \
         GTEST_SKIP() << why;                                                  \
@@ -251,7 +251,7 @@ struct XServer {
 // Starts the window manager on a started server or skips the test (fails it when an X
 // server is required).
 #define VELLUMI_START_WINDOW_MANAGER(server)                                  \
-    if (std::string why; !server.StartWindowManager(why)) {                   \
+    if (std::string why; !(server).StartWindowManager(why)) {                 \
         if (x_session::RequireX())                                            \
             FAIL() << "a window manager is required: " << why;                \
         GTEST_SKIP() << why;                                                  \

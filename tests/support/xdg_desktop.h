@@ -57,7 +57,7 @@ public:
     // An executable script on the search path; its path.
     std::string Program(const std::string& name) const
     {
-        const std::string path = root_.Write("bin/" + name, "#!/bin/sh\nexit 0\n");
+        std::string path = root_.Write("bin/" + name, "#!/bin/sh\nexit 0\n");
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return path;
     }

@@ -41,7 +41,7 @@ struct BrushData final : GdiObjectData {
     using Base = GdiObjectData;
     static constexpr GdiKind kKind = GdiKind::Brush;
     static constexpr int kTileSize = 8;
-    using Tile = std::array<std::uint32_t, kTileSize * kTileSize>;
+    using Tile = std::array<std::uint32_t, std::size_t{kTileSize} * kTileSize>;
     explicit BrushData(const LOGBRUSH& b) : Base(kKind), brush(b) {}
     BrushData(const LOGBRUSH& b, const Tile& t, bool mono) : Base(kKind), brush(b), tile(t), monoTile(mono) {}
     LOGBRUSH brush;

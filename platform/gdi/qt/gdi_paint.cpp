@@ -138,7 +138,7 @@ QBrush DeviceBrush(const DeviceContext& dc)
     for (int y = 0; y < kSize; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(texture.scanLine(y));
         for (int x = 0; x < kSize; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * kSize + x);
+            const std::size_t i = static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x);
             row[x] = ((p.paint >> i) & 1) != 0 ? p.tile[i] | 0xFF000000u : 0u;
         }
     }

@@ -30,7 +30,7 @@ Result RunVellumi(const QStringList& arguments)
 
 std::filesystem::path Scratch(const std::string& name)
 {
-    const auto dir = std::filesystem::path(testing_jpeg::TempPath("batch")) / name;
+    auto dir = std::filesystem::path(testing_jpeg::TempPath("batch")) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -176,7 +176,8 @@ void MaskDateTime(std::vector<std::uint8_t>& bytes)
     for (std::size_t at = 0; at + kForm.size() <= bytes.size(); ++at) {
         bool match = true;
         for (std::size_t k = 0; k < kForm.size() && match; ++k)
-            match = kForm[k] == 'd' ? (bytes[at + k] >= '0' && bytes[at + k] <= '9') : bytes[at + k] == kForm[k];
+            match = kForm[k] == 'd' ? (bytes[at + k] >= '0' && bytes[at + k] <= '9')
+                                  : bytes[at + k] == static_cast<unsigned char>(kForm[k]);
         if (match)
             std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kForm.size(), 'X');
     }

@@ -176,7 +176,8 @@ TEST(GdiPixelRatio, TextIsDrawnAtTheSurfacesResolutionAndMeasuredInUnits)
         inkHeight[i] = bottom - top + 1;
     }
     // The glyphs of the larger size are hinted apart: the width agrees within a tenth.
-    EXPECT_NEAR(extent[1].cx, extent[0].cx, extent[0].cx / 10);
+    const LONG tenth = extent[0].cx / 10;
+    EXPECT_NEAR(extent[1].cx, extent[0].cx, tenth);
     EXPECT_EQ(extent[1].cy, extent[0].cy);
     EXPECT_NEAR(inkHeight[1], 2 * inkHeight[0], 2);
 }

@@ -61,7 +61,7 @@ TEST(MetaFilePlayer, EnumerationSeesEveryRecordInOrder)
     EXPECT_TRUE(EnumMetaFile(canvas.dc(), metafile,
                              [&](HDC, HANDLETABLE* table, const METARECORD* r, int objects, LPARAM data) {
                                  EXPECT_EQ(data, 42);
-                                 seen.push_back({r->rdFunction, r->rdSize});
+                                 seen.emplace_back(r->rdFunction, r->rdSize);
                                  tableSize = static_cast<int>(table->objectHandle.size());
                                  EXPECT_EQ(objects, 3);
                                  return 1;

@@ -124,7 +124,7 @@ TEST(FileHandle, MovingAHandleMovesTheFile)
     FileHandle first = OpenFile(dir / "a.bmp", info, 0x3800);
     _lwrite(first, "abc", 3);
     FileHandle second = std::move(first);
-    EXPECT_FALSE(first.IsOpen());
+    EXPECT_FALSE(first.IsOpen()); // NOLINT(bugprone-use-after-move): the moved-from handle is under test
     EXPECT_TRUE(second.IsOpen());
     second = FileHandle(); // closes, so the file is in place
     EXPECT_EQ(dir.Read("a.bmp"), "abc");

@@ -483,8 +483,13 @@ TEST_F(DialogManager, ADialogIsCentredUnlessItsProcedurePlacedItAnywhereEvenAtTh
             EXPECT_NEAR(shown.left, c.to.x, 3);
             EXPECT_NEAR(shown.top, c.to.y, 3);
         } else {
-            EXPECT_NEAR((shown.left + shown.right) / 2, (owner.left + owner.right) / 2, 3);
-            EXPECT_NEAR((shown.top + shown.bottom) / 2, (owner.top + owner.bottom) / 2, 3);
+            // The middles in whole pixels, as the dialog manager centres.
+            const LONG shownX = (shown.left + shown.right) / 2;
+            const LONG shownY = (shown.top + shown.bottom) / 2;
+            const LONG ownerX = (owner.left + owner.right) / 2;
+            const LONG ownerY = (owner.top + owner.bottom) / 2;
+            EXPECT_NEAR(shownX, ownerX, 3);
+            EXPECT_NEAR(shownY, ownerY, 3);
         }
     }
 }
