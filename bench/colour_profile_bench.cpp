@@ -4,7 +4,6 @@
 // decodes, converts and encodes again) runs beside them.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,17 +53,11 @@ struct Fixtures {
     {
         std::vector<std::uint8_t> jpeg = *ReadWholeFile(plain);
         const std::size_t length = 2 + 14 + profile.size();
-        const char id[] = "ICC_PROFILE";
-        // FF E2, the length, the identifier, chunk 1 of 1, then the profile.
-        std::vector<std::uint8_t> marker(4 + sizeof id + 2 + profile.size());
-        marker[0] = 0xFF;
-        marker[1] = 0xE2;
-        marker[2] = static_cast<std::uint8_t>(length >> 8);
-        marker[3] = static_cast<std::uint8_t>(length);
-        std::copy(id, id + sizeof id, marker.begin() + 4);
-        marker[4 + sizeof id] = 1;
-        marker[5 + sizeof id] = 1;
-        std::copy(profile.begin(), profile.end(), marker.begin() + 6 + sizeof id);
+        // APP2, its length, "ICC_PROFILE" with its NUL, then chunk 1 of 1.
+        const std::uint8_t head[] = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
+                                     'I',  'C',  'C',  '_',  'P',  'R',  'O',  'F',  'I',  'L',  'E',  0,  1,  1};
+        std::vector<std::uint8_t> marker(std::begin(head), std::end(head));
+        marker.insert(marker.end(), profile.begin(), profile.end());
         jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
         return jpeg;
     }

@@ -151,10 +151,13 @@ std::string Candidate(const std::string& name, int n)
     if (n == 1)
         return name;
     const auto dot = name.find_last_of('.');
-    const std::string number = "." + std::to_string(n);
-    if (dot == std::string::npos || dot == 0)
-        return name + number;
-    return name.substr(0, dot) + number + name.substr(dot);
+    const auto stemLength = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    // Appended piece by piece: the stem, ".n", then the extension if there is one.
+    std::string candidate(name, 0, stemLength);
+    candidate += '.';
+    candidate += std::to_string(n);
+    candidate.append(name, stemLength);
+    return candidate;
 }
 
 // Claims a free name by creating its .trashinfo file (exclusively, so that two programs

@@ -29,8 +29,11 @@ protected:
                 return;
             }
         dir_ = new ScratchDir;
-        const ShellRun made = Shell("cd '" + std::string(VELLUMI_BINARY_DIR) + "' && cpack -G DEB -B '" + dir_->path() +
-                                    "/out' 2>&1");
+        // Each test runs in its own process, so several of these set-ups may run at once; cpack
+        // builds and installs from the one build tree, which two make runs must not share: the
+        // lock lets one package be made at a time.
+        const ShellRun made = Shell("cd '" + std::string(VELLUMI_BINARY_DIR) +
+                                    "' && flock package-test.lock cpack -G DEB -B '" + dir_->path() + "/out' 2>&1");
         log_ = new std::string(made.out);
         for (const auto& entry : fs::directory_iterator(dir_->path() + "/out"))
             if (entry.path().extension() == ".deb")

@@ -22,7 +22,8 @@ Result RunVellumi(const QStringList& arguments)
 {
     QProcess process;
     process.start(QString(VELLUMI_BINARY_DIR) + "/bin/vellumi-bin", arguments);
-    process.waitForFinished(60000);
+    // A run cut off by the limit would compare as a wrong exit code or missing lines: say so.
+    EXPECT_TRUE(process.waitForFinished(60000)) << "vellumi-bin did not finish within a minute";
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
 }
