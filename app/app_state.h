@@ -47,12 +47,12 @@ struct AppState {
     MosaicWnd* activeMosaic = nullptr; // the one that last reported activation
     std::unique_ptr<ThumbnailPicture> fullSizePicture;
     std::unique_ptr<FullSizeAnimation> animation; // of the full-size picture, while it plays
-    std::string fullSizePath;    // the file of the full-size picture, and its status when read
+    std::string fullSizePath;                     // the file of the full-size picture, and its status when read
     FileStatus fullSizeStatus;
     std::unique_ptr<PicturesAhead> picturesAhead; // the neighbours of the full-size picture
-    int fullSizeView = 0; // 1 while the full-size or the text view replaces the mosaics
-    ViewZoom zoom;        // the scale and place of the full-size picture
-    std::optional<POINT> panFrom; // where the drag that pans the picture was last
+    int fullSizeView = 0;                         // 1 while the full-size or the text view replaces the mosaics
+    ViewZoom zoom;                                // the scale and place of the full-size picture
+    std::optional<POINT> panFrom;                 // where the drag that pans the picture was last
     std::unique_ptr<ThumbnailPicture> clipboardPicture;
     OwnedFont captionFont;
     OwnedFont dialogFont;
@@ -61,7 +61,7 @@ struct AppState {
     int settingsRead = 0;
     ShellStrings strings;
     TextView text;
-    ProgressTarget progress; // the path dialog whose bar the loader reports into
+    ProgressTarget progress;     // the path dialog whose bar the loader reports into
     ExportOptions exportOptions; // what the export dialogs chose last and the writers recorded
     // The Photo CD resolution of the pictures shown at full size and copied to the clipboard:
     // the smallest until the full-size view first sets the largest.

@@ -130,10 +130,7 @@ void SetDiashowClock(DiashowClock clock)
     Clock() = clock ? std::move(clock) : DiashowClock([] { return GetTickCount(); });
 }
 
-bool DiashowChanged()
-{
-    return App().diashow && DiashowPaths() != State().savedPaths;
-}
+bool DiashowChanged() { return App().diashow && DiashowPaths() != State().savedPaths; }
 
 void EnableDiashowMenu(HWND mainWindow, int flag)
 {
@@ -273,29 +270,18 @@ void PlayDiashow(HWND mainWindow)
 void DiashowCommand(HWND mainWindow, int id)
 {
     switch (id) {
-    case kCmdDiashowNew:
-        NewDiashow(mainWindow);
-        break;
-    case kCmdDiashowOpen:
-        OpenDiashow(mainWindow);
-        break;
-    case kCmdDiashowClose:
-        CloseDiashow(mainWindow);
-        break;
+    case kCmdDiashowNew: NewDiashow(mainWindow); break;
+    case kCmdDiashowOpen: OpenDiashow(mainWindow); break;
+    case kCmdDiashowClose: CloseDiashow(mainWindow); break;
     case kCmdDiashowSave:
         if (App().strings.slideShowFile.View().empty())
             SaveDiashowAs(mainWindow);
         else
             WriteDiashow(mainWindow);
         break;
-    case kCmdDiashowSaveAs:
-        SaveDiashowAs(mainWindow);
-        break;
-    case kCmdDiashowPlay:
-        PlayDiashow(mainWindow);
-        break;
-    default:
-        break;
+    case kCmdDiashowSaveAs: SaveDiashowAs(mainWindow); break;
+    case kCmdDiashowPlay: PlayDiashow(mainWindow); break;
+    default: break;
     }
 }
 
@@ -331,7 +317,8 @@ int DiashowStripHeight(int clientHeight)
         return 0;
     const int full = 2 * app.diashow->Geometry().cellCy + 6;
     const int least = app.diashow->Geometry().cellCy + 6;
-    const int mainRow = app.mainMosaic ? app.mainMosaic->Geometry().cellCy + 2 * app.mainMosaic->Appearance().gridTop : 0;
+    const int mainRow = app.mainMosaic ? app.mainMosaic->Geometry().cellCy + 2 * app.mainMosaic->Appearance().gridTop
+                                       : 0;
     const int strip = clientHeight - full >= mainRow ? full : std::max(least, clientHeight - mainRow);
     return std::min(std::max(clientHeight, 0), strip);
 }

@@ -19,25 +19,25 @@ std::int16_t SecondsFromText(std::string_view text)
 
 int PlayDiashowDialog(HWND owner, std::int16_t& secondsPerPicture)
 {
-    return DialogBox(kPlayDiashowDialog, owner, [&secondsPerPicture](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
-        switch (message) {
-        case WM_INITDIALOG:
-            SetDlgItemInt(dialog, kPlaySecondsEdit, static_cast<UINT>(secondsPerPicture), FALSE);
-            SendDlgItemMessage(dialog, kPlaySecondsEdit, EM_LIMITTEXT, 2, 0);
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                secondsPerPicture = SecondsFromText(GetDlgItemText(dialog, kPlaySecondsEdit));
-                EndDialog(dialog, 1);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, 0);
-                return TRUE;
-            }
-            return FALSE;
-        default:
-            return FALSE;
-        }
-    });
+    return DialogBox(kPlayDiashowDialog, owner,
+                     [&secondsPerPicture](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+                         switch (message) {
+                         case WM_INITDIALOG:
+                             SetDlgItemInt(dialog, kPlaySecondsEdit, static_cast<UINT>(secondsPerPicture), FALSE);
+                             SendDlgItemMessage(dialog, kPlaySecondsEdit, EM_LIMITTEXT, 2, 0);
+                             return TRUE;
+                         case WM_COMMAND:
+                             if (LOWORD(wParam) == IDOK) {
+                                 secondsPerPicture = SecondsFromText(GetDlgItemText(dialog, kPlaySecondsEdit));
+                                 EndDialog(dialog, 1);
+                                 return TRUE;
+                             }
+                             if (LOWORD(wParam) == IDCANCEL) {
+                                 EndDialog(dialog, 0);
+                                 return TRUE;
+                             }
+                             return FALSE;
+                         default: return FALSE;
+                         }
+                     });
 }

@@ -54,10 +54,7 @@ std::unique_ptr<ThumbnailPicture> DecodeForView(HWND owner, const std::string& p
 
 namespace {
 
-bool SameStatus(const FileStatus& a, const FileStatus& b)
-{
-    return a.size == b.size && a.modified == b.modified;
-}
+bool SameStatus(const FileStatus& a, const FileStatus& b) { return a.size == b.size && a.modified == b.modified; }
 
 struct Target {
     std::string path;
@@ -151,8 +148,8 @@ HeldPicture PicturesAhead::Step(HWND owner, const std::string& path, const ViewR
     // 1. The picture held for path, when it is still the file's (a file saved again since it
     // was decoded is read afresh) and holds enough pixels for the shown size.
     std::optional<HeldPicture> shown;
-    const auto found =
-        std::find_if(held_.begin(), held_.end(), [&](const HeldPicture& held) { return held.path == path; });
+    const auto found = std::find_if(held_.begin(), held_.end(),
+                                    [&](const HeldPicture& held) { return held.path == path; });
     if (found != held_.end()) {
         HeldPicture held = std::move(*found);
         held_.erase(found);
@@ -169,8 +166,8 @@ HeldPicture PicturesAhead::Step(HWND owner, const std::string& path, const ViewR
         left.picture.reset();
     }
     // 3. The one ahead is asked for, unless it is held or being decoded.
-    const bool aheadHeld =
-        std::any_of(held_.begin(), held_.end(), [&](const HeldPicture& held) { return held.path == ahead; });
+    const bool aheadHeld = std::any_of(held_.begin(), held_.end(),
+                                       [&](const HeldPicture& held) { return held.path == ahead; });
     bool start = false;
     {
         std::lock_guard lock(channel_->mutex);
@@ -187,7 +184,8 @@ HeldPicture PicturesAhead::Step(HWND owner, const std::string& path, const ViewR
     // 4. The shown picture: held, or decoded now.
     if (shown) {
         shown->picture->hwnd = owner;
-        shown->picture->hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(owner, GWL_HINSTANCE)) : nullptr;
+        shown->picture->hInstance = owner ? reinterpret_cast<HINSTANCE>(GetWindowLongPtr(owner, GWL_HINSTANCE))
+                                          : nullptr;
         return std::move(*shown);
     }
     HeldPicture decoded{path, {}, nullptr};

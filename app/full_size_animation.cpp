@@ -173,10 +173,7 @@ void StartFullSizeAnimation(HWND mainWindow, const std::string& path)
     app.animation = std::make_unique<FullSizeAnimation>(mainWindow, path, SharedDecoderPool());
 }
 
-void StopFullSizeAnimation()
-{
-    App().animation.reset();
-}
+void StopFullSizeAnimation() { App().animation.reset(); }
 
 void FullSizeAnimationTick(HWND mainWindow)
 {

@@ -32,10 +32,7 @@ constexpr int kFitNone = 0;
 
 // Smaller than the picture: the source pixels are averaged; larger: each one shows as a
 // sharp block.
-int StretchModeFor(double scale)
-{
-    return scale < 1.0 ? HALFTONE : COLORONCOLOR;
-}
+int StretchModeFor(double scale) { return scale < 1.0 ? HALFTONE : COLORONCOLOR; }
 
 // The part of a picture shown at placed that falls into the client area, stretched there:
 // the source rectangle is cut to whole picture pixels and drawn where those pixels lie. On a

@@ -30,10 +30,7 @@ int ToScreenPixels(HWND mainWindow, int units)
     return ratio == 1.0 ? units : static_cast<int>(std::lround(units * ratio));
 }
 
-POINT ClientMiddle(const ZoomSizes& sizes)
-{
-    return POINT{sizes.clientCx / 2, sizes.clientCy / 2};
-}
+POINT ClientMiddle(const ZoomSizes& sizes) { return POINT{sizes.clientCx / 2, sizes.clientCy / 2}; }
 
 // After a change of the scale or the place: repaint, and the title shows the scale.
 void ShowZoomChange(HWND mainWindow, bool scaleChanged)
@@ -98,23 +95,16 @@ bool ZoomByKey(HWND mainWindow, UINT virtualKey)
     const POINT middle = ClientMiddle(sizes);
     switch (virtualKey) {
     case VK_OEM_PLUS:
-    case VK_ADD:
-        zoom.StepIn(sizes, middle.x, middle.y);
-        break;
+    case VK_ADD: zoom.StepIn(sizes, middle.x, middle.y); break;
     case VK_OEM_MINUS:
-    case VK_SUBTRACT:
-        zoom.StepOut(sizes, middle.x, middle.y);
-        break;
+    case VK_SUBTRACT: zoom.StepOut(sizes, middle.x, middle.y); break;
     case '0':
-    case VK_NUMPAD0:
-        zoom.Fit();
-        break;
+    case VK_NUMPAD0: zoom.Fit(); break;
     case '1':
     case VK_NUMPAD0 + 1:
         zoom.Reset(false); // 100 %, centred, as the view starts without stretching
         break;
-    default:
-        return false;
+    default: return false;
     }
     ShowZoomChange(mainWindow, true);
     return true;
@@ -129,9 +119,7 @@ bool HandleFullSizeMouse(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lP
     }
     switch (message) {
     case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL:
-        ZoomByWheel(mainWindow, wParam, lParam, message == WM_MOUSEHWHEEL);
-        return true;
+    case WM_MOUSEHWHEEL: ZoomByWheel(mainWindow, wParam, lParam, message == WM_MOUSEHWHEEL); return true;
     case WM_LBUTTONDOWN:
         app.panFrom = PointFromLParam(lParam);
         SetCapture(mainWindow);
@@ -160,8 +148,7 @@ bool HandleFullSizeMouse(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lP
         app.panFrom.reset();
         ReleaseCapture();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -27,7 +27,8 @@ std::string HelpDirectoryFor(std::string_view dataDirectory)
     if (parent.back() != '/')
         parent += '/';
     std::string documentation = parent + "doc/vellumi";
-    if (IsFile(documentation + "/" + kHelpDocumentName) || !IsFile(std::string(dataDirectory) + "/" + kHelpDocumentName))
+    if (IsFile(documentation + "/" + kHelpDocumentName) ||
+        !IsFile(std::string(dataDirectory) + "/" + kHelpDocumentName))
         return documentation;
     return std::string(dataDirectory);
 }

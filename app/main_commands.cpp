@@ -38,17 +38,13 @@ void HandleCommand(HWND mainWindow, int id)
     case kCmdDiashowClose:
     case kCmdDiashowSave:
     case kCmdDiashowSaveAs:
-    case kCmdDiashowPlay:
-        DiashowCommand(mainWindow, id);
-        break;
+    case kCmdDiashowPlay: DiashowCommand(mainWindow, id); break;
     case kCmdQuit:
         // A changed slide show is saved first, or the quit is cancelled.
         if (AskSaveChanged(mainWindow))
             DestroyWindow(mainWindow);
         break;
-    case kCmdCopyToClipboard:
-        CopyToClipboard(mainWindow);
-        break;
+    case kCmdCopyToClipboard: CopyToClipboard(mainWindow); break;
     case kCmdShowOriginal:
         if (active != nullptr)
             SendMessage(mainWindow, UM_THUMBDBLCLK, static_cast<WPARAM>(active->GetCurrent()), 0);
@@ -61,45 +57,28 @@ void HandleCommand(HWND mainWindow, int id)
         if (active != nullptr)
             active->RecreateCurrentThumbnail();
         break;
-    case kCmdRefreshAll:
-        RefreshAll();
-        break;
+    case kCmdRefreshAll: RefreshAll(); break;
     case kCmdRunAssociated:
         if (active != nullptr)
             SendMessage(mainWindow, UM_THUMBRDBLCLK, static_cast<WPARAM>(active->GetCurrent()), 0);
         break;
     case kCmdSortNone:
     case kCmdSortName:
-    case kCmdSortDate:
-        SortBy(mainWindow, id);
-        break;
+    case kCmdSortDate: SortBy(mainWindow, id); break;
     case kCmdAlwaysOnTop:
     case kCmdShowFilename:
     case kCmdPathDialogAfterStart:
-    case kCmdShowStreched:
-        ToggleOption(mainWindow, id);
-        break;
-    case kCmdFullScreen:
-        ToggleFullScreen(mainWindow);
-        break;
-    case kCmdThumbnailSize:
-        ThumbnailSizeDialog(mainWindow);
-        break;
+    case kCmdShowStreched: ToggleOption(mainWindow, id); break;
+    case kCmdFullScreen: ToggleFullScreen(mainWindow); break;
+    case kCmdThumbnailSize: ThumbnailSizeDialog(mainWindow); break;
     case kCmdHelp:
         SetHelpDirectory(HelpDirectoryFor(GetWindowsDirectory()));
         WinHelp(mainWindow, kHelpFileName, HELP_INDEX, 0);
         break;
-    case kCmdAbout:
-        ShowAbout(mainWindow);
-        break;
+    case kCmdAbout: ShowAbout(mainWindow); break;
     case kCmdStopLoading:
-    case kCmdContinueLoading:
-        SetLoadingPaused(mainWindow, id == kCmdStopLoading);
-        break;
-    case kCmdPreviousItem:
-        SendMessage(mainWindow, UM_KEY, VK_LEFT, 0);
-        break;
-    default:
-        break; // items without a command
+    case kCmdContinueLoading: SetLoadingPaused(mainWindow, id == kCmdStopLoading); break;
+    case kCmdPreviousItem: SendMessage(mainWindow, UM_KEY, VK_LEFT, 0); break;
+    default: break; // items without a command
     }
 }

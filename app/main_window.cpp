@@ -226,16 +226,13 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (hwnd == app.mainWindow && HandleFullSizeMouse(hwnd, message, wParam, lParam))
         return 0;
     switch (message) {
-    case WM_CREATE:
-        return OnCreate(hwnd);
+    case WM_CREATE: return OnCreate(hwnd);
     case WM_CLOSE:
         // Closing the window asks about a changed slide show as Quit does.
         if (hwnd == app.mainWindow && !AskSaveChanged(hwnd))
             return 0;
         break;
-    case WM_DESTROY:
-        OnDestroy(hwnd);
-        return 0;
+    case WM_DESTROY: OnDestroy(hwnd); return 0;
     case WM_SIZE:
         if (hwnd == app.mainWindow) {
             LayoutMainWindow();
@@ -250,12 +247,8 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_KEYDOWN:
-    case UM_KEY:
-        HandleKey(app.mainWindow, static_cast<UINT>(wParam));
-        return 0;
-    case WM_COMMAND:
-        HandleCommand(app.mainWindow, LOWORD(wParam));
-        return 0;
+    case UM_KEY: HandleKey(app.mainWindow, static_cast<UINT>(wParam)); return 0;
+    case WM_COMMAND: HandleCommand(app.mainWindow, LOWORD(wParam)); return 0;
     case WM_TIMER:
         if (wParam == kSlideShowTimer)
             DiashowTimerTick(app.mainWindow);
@@ -264,13 +257,9 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         else if (wParam == kAheadTimer)
             FullSizeAheadTick(app.mainWindow);
         return 0;
-    case WM_DROPFILES:
-        DropFilesOnMainWindow(app.mainWindow, wParam);
-        return 0;
+    case WM_DROPFILES: DropFilesOnMainWindow(app.mainWindow, wParam); return 0;
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-        CloseFullSize();
-        return 0;
+    case WM_RBUTTONDBLCLK: CloseFullSize(); return 0;
     case UM_ACTIVATEMOSAIC:
         app.activeMosaic = reinterpret_cast<MosaicWnd*>(lParam);
         ShowLoadingPause(app.mainWindow);
@@ -289,14 +278,9 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (ActiveHasItems())
             RunAssociated(app.mainWindow, static_cast<int>(wParam));
         return 0;
-    case UM_LOADING:
-        OnLoading(app.mainWindow, wParam);
-        return 0;
-    case UM_LOADFILES:
-        OnLoadFiles(wParam, reinterpret_cast<const char*>(lParam));
-        return 0;
-    default:
-        break;
+    case UM_LOADING: OnLoading(app.mainWindow, wParam); return 0;
+    case UM_LOADFILES: OnLoadFiles(wParam, reinterpret_cast<const char*>(lParam)); return 0;
+    default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -39,38 +39,17 @@ void HandleKey(HWND mainWindow, UINT virtualKey)
     switch (virtualKey) {
     case VK_TAB:
     case VK_SPACE:
-    case VK_RIGHT:
-        next = current + 1;
-        break;
-    case VK_LEFT:
-        next = current - 1;
-        break;
-    case VK_DOWN:
-        next = current + mosaic->GetColumns();
-        break;
-    case VK_UP:
-        next = current - mosaic->GetColumns();
-        break;
-    case VK_NEXT:
-        next = current + page;
-        break;
-    case VK_PRIOR:
-        next = current - page;
-        break;
-    case VK_HOME:
-        next = 0;
-        break;
-    case VK_END:
-        next = n - 1;
-        break;
-    case VK_RETURN:
-        SendMessage(mainWindow, UM_THUMBDBLCLK, static_cast<WPARAM>(current), 0);
-        return;
-    case VK_ESCAPE:
-        SendMessage(mainWindow, WM_LBUTTONDBLCLK, 0, 0);
-        return;
-    default:
-        return;
+    case VK_RIGHT: next = current + 1; break;
+    case VK_LEFT: next = current - 1; break;
+    case VK_DOWN: next = current + mosaic->GetColumns(); break;
+    case VK_UP: next = current - mosaic->GetColumns(); break;
+    case VK_NEXT: next = current + page; break;
+    case VK_PRIOR: next = current - page; break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = n - 1; break;
+    case VK_RETURN: SendMessage(mainWindow, UM_THUMBDBLCLK, static_cast<WPARAM>(current), 0); return;
+    case VK_ESCAPE: SendMessage(mainWindow, WM_LBUTTONDBLCLK, 0, 0); return;
+    default: return;
     }
     // The title follows before the index is held within the items, and again after the
     // move, so that at the ends too it names the item that is current.

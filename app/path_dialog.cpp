@@ -47,7 +47,8 @@ std::string Cut(std::string text, std::size_t length)
 std::string TypeText(HWND dialog, int pickedIndex)
 {
     if (pickedIndex >= 0) {
-        const LRESULT length = SendDlgItemMessage(dialog, kFileTypeBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(pickedIndex), 0);
+        const LRESULT length = SendDlgItemMessage(dialog, kFileTypeBox, CB_GETLBTEXTLEN,
+                                                  static_cast<WPARAM>(pickedIndex), 0);
         if (length > 0) {
             std::string text(static_cast<std::size_t>(length), '\0');
             SendDlgItemMessage(dialog, kFileTypeBox, CB_GETLBTEXT, static_cast<WPARAM>(pickedIndex),
@@ -59,7 +60,10 @@ std::string TypeText(HWND dialog, int pickedIndex)
     return Cut(GetDlgItemText(dialog, kFileTypeBox), kWildcardLength);
 }
 
-std::string ShownDirectory(HWND dialog) { return Cut(GetDlgItemText(dialog, kCurrentDirectoryText), kMaxPathBuffer - 1); }
+std::string ShownDirectory(HWND dialog)
+{
+    return Cut(GetDlgItemText(dialog, kCurrentDirectoryText), kMaxPathBuffer - 1);
+}
 
 // The export type and directory from what the dialog shows.
 void TakeExportTarget(HWND dialog, int pickedIndex)
@@ -145,7 +149,8 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
         // would give every target the extension ".*".
         SetDlgItemText(dialog, kFileTypeBox,
                        run.exportMode ? app.strings.exportType.View() : app.settings.wildcardSpec.View());
-        SendDlgItemMessage(dialog, kCurrentDirectoryText, WM_SETFONT, reinterpret_cast<WPARAM>(app.dialogFont.get()), 0);
+        SendDlgItemMessage(dialog, kCurrentDirectoryText, WM_SETFONT, reinterpret_cast<WPARAM>(app.dialogFont.get()),
+                           0);
         if (run.exportMode) {
             ShowWindow(GetDlgItem(dialog, kPathExportButton), SW_SHOW);
             SetDlgItemText(dialog, kPathExportButton, "Export");
@@ -225,8 +230,7 @@ UINT Hook(PathDialogRun& run, HWND dialog, UINT message, WPARAM wParam, LPARAM l
             return 1;
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -306,7 +310,8 @@ void LoadChosenDirectory(HWND dialog, int clear)
     // 5. A pattern other than the one loaded last loads.
     if (filePattern != app.strings.lastLoadedSpec.View()) {
         DrawProgress(dialog, kPathProgressBar, 0, app.progress);
-        SendMessage(app.mainWindow, UM_LOADFILES, static_cast<WPARAM>(clear), reinterpret_cast<LPARAM>(filePattern.c_str()));
+        SendMessage(app.mainWindow, UM_LOADFILES, static_cast<WPARAM>(clear),
+                    reinterpret_cast<LPARAM>(filePattern.c_str()));
         SetTitleWith(app.mainWindow, filePattern);
         app.strings.lastLoadedSpec.Assign(filePattern);
     }

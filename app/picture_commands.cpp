@@ -49,8 +49,9 @@ void RunAssociated(HWND mainWindow, int index)
     const int found = FindExecutable(path, nullptr, program);
     if (found == SE_ERR_NOTERMINAL) {
         // Started without a window, such a program would end at once and show nothing.
-        const std::string text = std::string("<") + path +
-                                 ">\ncannot be opened: its program runs in a terminal, and no terminal program was found.";
+        const std::string text =
+            std::string("<") + path +
+            ">\ncannot be opened: its program runs in a terminal, and no terminal program was found.";
         MessageBox(mainWindow, text, "Vellumi", MB_OK | MB_ICONERROR);
         return;
     }

@@ -91,9 +91,8 @@ int ReadSettings(Settings& settings)
         if (key.integer) {
             settings.*key.integer = profile.GetInt(kSection, key.name, defaults.*key.integer);
         } else {
-            const std::string_view fallback = key.text == &Settings::wildcardSpec
-                                                  ? defaults.wildcardSpec.View()
-                                                  : std::string_view(windowsDir);
+            const std::string_view fallback = key.text == &Settings::wildcardSpec ? defaults.wildcardSpec.View()
+                                                                                  : std::string_view(windowsDir);
             (settings.*key.text).Assign(profile.GetString(kSection, key.name, fallback, key.buffer));
         }
     }
@@ -202,8 +201,10 @@ void ClampSettings(Settings& settings, const RECT& screen)
     };
     const int cx = clampSize(std::int64_t{settings.wndRight} - settings.wndLeft, kMinWindowCx, screenCx);
     const int cy = clampSize(std::int64_t{settings.wndBottom} - settings.wndTop, kMinWindowCy, screenCy);
-    settings.wndLeft = std::clamp(settings.wndLeft, static_cast<int>(screen.left), static_cast<int>(screen.left) + screenCx - cx);
-    settings.wndTop = std::clamp(settings.wndTop, static_cast<int>(screen.top), static_cast<int>(screen.top) + screenCy - cy);
+    settings.wndLeft = std::clamp(settings.wndLeft, static_cast<int>(screen.left),
+                                  static_cast<int>(screen.left) + screenCx - cx);
+    settings.wndTop = std::clamp(settings.wndTop, static_cast<int>(screen.top),
+                                 static_cast<int>(screen.top) + screenCy - cy);
     settings.wndRight = settings.wndLeft + cx;
     settings.wndBottom = settings.wndTop + cy;
 }

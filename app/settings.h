@@ -25,8 +25,8 @@ struct Settings {
     MString startDir;   // empty when the working directory could not be determined
     MString startDrive; // the mount point that holds the start directory
     MString homeDir;
-    MString iniPath;    // <start>/VELLUMI.INI; empty when the start directory is unknown
-    MString cacheDir;   // <start>/TEMP
+    MString iniPath;  // <start>/VELLUMI.INI; empty when the start directory is unknown
+    MString cacheDir; // <start>/TEMP
 
     // The keys of the section "Settings", in the order they are written.
     int wndLeft = 0;

@@ -123,8 +123,7 @@ int ThumbnailSizeDialog(HWND mainWindow)
                                  return TRUE;
                              }
                              return FALSE;
-                         default:
-                             return FALSE;
+                         default: return FALSE;
                          }
                      });
 }

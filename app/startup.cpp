@@ -48,8 +48,8 @@ HWND StartMainWindow()
     }
     // 4. The text window, the grey background, and the window on the screen.
     AppState& app = App();
-    app.textWindow = CreateWindow(kTextWindowClass, "", WS_CHILD | WS_VSCROLL, 0, 0, 0, 0, main, 0,
-                                  ProgramInstance(), nullptr);
+    app.textWindow = CreateWindow(kTextWindowClass, "", WS_CHILD | WS_VSCROLL, 0, 0, 0, 0, main, 0, ProgramInstance(),
+                                  nullptr);
     app.backgroundBrush = OwnedBrush(CreateSolidBrush(RGB(128, 128, 128)));
     SetClassBackground(main, app.backgroundBrush);
     // A window closed maximised comes back maximised over its saved normal rectangle.

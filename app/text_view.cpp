@@ -50,30 +50,17 @@ int TextView::ScrollStep(WORD code, int thumbPosition) const
 {
     int step = 0;
     switch (code) {
-    case SB_LINEUP:
-        step = -1;
-        break;
-    case SB_LINEDOWN:
-        step = 1;
-        break;
-    case SB_PAGEUP:
-        step = -LinesPerPage();
-        break;
-    case SB_PAGEDOWN:
-        step = LinesPerPage();
-        break;
-    case SB_TOP:
-        step = -topLine;
-        break;
-    case SB_BOTTOM:
-        step = scrollMax - topLine;
-        break;
+    case SB_LINEUP: step = -1; break;
+    case SB_LINEDOWN: step = 1; break;
+    case SB_PAGEUP: step = -LinesPerPage(); break;
+    case SB_PAGEDOWN: step = LinesPerPage(); break;
+    case SB_TOP: step = -topLine; break;
+    case SB_BOTTOM: step = scrollMax - topLine; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: // the text follows the thumb while it is dragged
         step = thumbPosition - topLine;
         break;
-    default:
-        break;
+    default: break;
     }
     return std::clamp(step, -topLine, scrollMax - topLine);
 }

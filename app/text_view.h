@@ -12,10 +12,10 @@
 inline constexpr std::uint64_t kTextViewLimit = 64ull * 1024 * 1024;
 
 struct TextView {
-    std::vector<char> buffer;            // the text as read
-    std::uint64_t fileSize = 0;          // the file's whole size (more than the buffer when cut)
+    std::vector<char> buffer;              // the text as read
+    std::uint64_t fileSize = 0;            // the file's whole size (more than the buffer when cut)
     std::vector<std::uint32_t> lineStarts; // offset of each line; one more line than line feeds
-    int lineCount = 0;                   // the number of line feeds
+    int lineCount = 0;                     // the number of line feeds
     int topLine = 0;
     int scrollMax = 0;
     int margin = 0;     // average character width of the window's font

@@ -198,15 +198,9 @@ LRESULT TextWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         text.clientCy = HIWORD(lParam);
         SetScrollRange(hwnd, text);
         return 0;
-    case WM_PAINT:
-        PaintText(hwnd, text);
-        return 0;
-    case WM_VSCROLL:
-        ScrollText(hwnd, text, LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case WM_DESTROY:
-        return 0;
-    default:
-        return MainWindowProc(hwnd, message, wParam, lParam);
+    case WM_PAINT: PaintText(hwnd, text); return 0;
+    case WM_VSCROLL: ScrollText(hwnd, text, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_DESTROY: return 0;
+    default: return MainWindowProc(hwnd, message, wParam, lParam);
     }
 }

@@ -37,9 +37,7 @@ void ToggleOption(HWND mainWindow, int id)
         }
         settings.enableFileName = on ? 1 : 0;
         break;
-    case kCmdPathDialogAfterStart:
-        settings.pathDlgAfterStart = on ? 1 : 0;
-        break;
+    case kCmdPathDialogAfterStart: settings.pathDlgAfterStart = on ? 1 : 0; break;
     case kCmdShowStreched:
         settings.showStreched = on ? 1 : 0;
         if (app.fullSizePicture) {
@@ -51,8 +49,7 @@ void ToggleOption(HWND mainWindow, int id)
             SetTitleForCurrent(mainWindow);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

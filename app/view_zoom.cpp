@@ -12,10 +12,7 @@ constexpr double kSameScale = 1e-9;
 // The middle of a client extent, on a whole pixel as the centred placement puts it.
 int MiddlePixel(int extent) { return extent / 2; }
 
-bool Usable(const ZoomSizes& s)
-{
-    return s.pictureCx > 0 && s.pictureCy > 0 && s.clientCx > 0 && s.clientCy > 0;
-}
+bool Usable(const ZoomSizes& s) { return s.pictureCx > 0 && s.pictureCy > 0 && s.clientCx > 0 && s.clientCy > 0; }
 
 // One axis of a fixed-scale placement: centred when the picture is not larger than the
 // client area (or no middle is held), else the held middle, kept within the edges.
@@ -28,10 +25,7 @@ int PlaceAxis(int client, int shown, std::optional<double> middle, double scale)
     return std::clamp(at, client - shown, 0);
 }
 
-int ShownSize(int picture, double scale)
-{
-    return std::max(1, static_cast<int>(std::lround(picture * scale)));
-}
+int ShownSize(int picture, double scale) { return std::max(1, static_cast<int>(std::lround(picture * scale))); }
 
 } // namespace
 

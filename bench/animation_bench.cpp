@@ -27,7 +27,8 @@ std::vector<std::uint8_t> BandsGif()
     StoreU16LE(f.data() + 6, kWidth);
     StoreU16LE(f.data() + 8, kHeight);
     for (int i = 0; i < 256; ++i)
-        f.insert(f.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
+        f.insert(f.end(),
+                 {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
     const char* netscape = "NETSCAPE2.0";
     f.insert(f.end(), {0x21, 0xFF, 11});
     f.insert(f.end(), netscape, netscape + 11);
@@ -78,7 +79,4 @@ void ShowOneFrameOnTheWindowThread(benchmark::State& state)
 BENCHMARK(DecodeOneFrameOnThePool)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowOneFrameOnTheWindowThread)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

@@ -56,8 +56,7 @@ inline void WriteDibAsPpm(const GlobalBlock& dib, const std::string& path)
 // Writes a baseline JPEG of three-byte pixels in the colour space's order (JCS_RGB,
 // JCS_EXT_BGR); rowAt(y) gives the row y from the top.
 template <class RowAt>
-void WriteJpegFile(const std::string& path, int width, int height, J_COLOR_SPACE colourSpace, int quality,
-                   RowAt rowAt)
+void WriteJpegFile(const std::string& path, int width, int height, J_COLOR_SPACE colourSpace, int quality, RowAt rowAt)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct cinfo{};

@@ -140,20 +140,28 @@ void GifLzwEncode(benchmark::State& state, bool noise)
     }
     state.counters["bytes"] = static_cast<double>(data.size());
 }
-void PcxRead(benchmark::State& s) { ReadBench(s, "rgb.pcx", [](const std::string& p) { return ReadPcxFile(p); }); }
+void PcxRead(benchmark::State& s)
+{
+    ReadBench(s, "rgb.pcx", [](const std::string& p) { return ReadPcxFile(p); });
+}
 void PcxWrite(benchmark::State& s)
 {
-    WriteBench(s, Files().rgb, "out.pcx", [options = PcxExportSettings{}](const std::string& path, const GlobalBlock& dib) mutable {
-        return WritePcxFile(path, dib, options);
-    });
+    WriteBench(s, Files().rgb, "out.pcx",
+               [options = PcxExportSettings{}](const std::string& path, const GlobalBlock& dib) mutable {
+                   return WritePcxFile(path, dib, options);
+               });
 }
-void TiffRead(benchmark::State& s, const char* file) { ReadBench(s, file, [](const std::string& p) { return ReadTiffFile(p); }); }
+void TiffRead(benchmark::State& s, const char* file)
+{
+    ReadBench(s, file, [](const std::string& p) { return ReadTiffFile(p); });
+}
 void TiffWrite(benchmark::State& s, int compression)
 {
     TiffExportSettings options;
     options.compression = compression;
-    WriteBench(s, Files().rgb, "out.tif",
-               [&options](const std::string& path, const GlobalBlock& dib) { return WriteTiffFile(path, dib, options); });
+    WriteBench(s, Files().rgb, "out.tif", [&options](const std::string& path, const GlobalBlock& dib) {
+        return WriteTiffFile(path, dib, options);
+    });
 }
 void PhotoCdRead(benchmark::State& s)
 {
@@ -180,7 +188,8 @@ void Register()
 {
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime(); };
     ms(benchmark::RegisterBenchmark("read/gif8", GifRead));
-    ms(benchmark::RegisterBenchmark("tool/giftopnm", ToolBench, std::vector<std::string>{"giftopnm", "@indexed.gif"}, ""));
+    ms(benchmark::RegisterBenchmark("tool/giftopnm", ToolBench, std::vector<std::string>{"giftopnm", "@indexed.gif"},
+                                    ""));
     ms(benchmark::RegisterBenchmark("write/gif8", GifWrite));
     ms(benchmark::RegisterBenchmark("encode/gif8-lzw", GifLzwEncode, false));
     ms(benchmark::RegisterBenchmark("encode/gif8-lzw-noise", GifLzwEncode, true));
@@ -197,7 +206,8 @@ void Register()
         ms(benchmark::RegisterBenchmark(("tool/tifftopnm-" + std::string(mode)).c_str(), ToolBench,
                                         std::vector<std::string>{"tifftopnm", "@" + file}, ""));
     }
-    ms(benchmark::RegisterBenchmark("read/tif8-lzw-predictor2", [](benchmark::State& s) { TiffRead(s, "indexed-pred2.tif"); }));
+    ms(benchmark::RegisterBenchmark("read/tif8-lzw-predictor2",
+                                    [](benchmark::State& s) { TiffRead(s, "indexed-pred2.tif"); }));
     ms(benchmark::RegisterBenchmark("tool/tifftopnm-lzw-predictor2", ToolBench,
                                     std::vector<std::string>{"tifftopnm", "@indexed-pred2.tif"}, ""));
     for (auto [mode, compression] : {std::pair<const char*, int>{"none", 1}, {"lzw", 5}, {"packbits", 32773}}) {
@@ -223,14 +233,14 @@ public:
             if (!r.error_occurred) {
                 ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
                 const auto tool = r.counters.find("tool_cpu_ms");
-                cpu_[r.run_name.function_name] =
-                    tool != r.counters.end() ? tool->second.value : r.GetAdjustedCPUTime();
+                cpu_[r.run_name.function_name] = tool != r.counters.end() ? tool->second.value : r.GetAdjustedCPUTime();
             }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const
     {
-        std::printf("\nms per picture, ours and the tool (process start-up included), ratio tool / ours; the same in CPU ms:\n");
+        std::printf("\nms per picture, ours and the tool (process start-up included), ratio tool / ours; the same in "
+                    "CPU ms:\n");
         for (const auto& [ours, tool] : kPairs) {
             const auto a = ms_.find(ours);
             const auto b = ms_.find(tool);
@@ -251,7 +261,4 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files);
-}
+int main(int argc, char** argv) { return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files); }

@@ -43,9 +43,8 @@ struct Fixtures {
     void WriteJpeg(const std::string& path) const
     {
         const std::size_t stride = DibStride(kWidth, 24);
-        WriteJpegFile(path, kWidth, kHeight, JCS_EXT_BGR, 90, [&](int y) {
-            return dib.data() + 40 + static_cast<std::size_t>(kHeight - 1 - y) * stride;
-        });
+        WriteJpegFile(path, kWidth, kHeight, JCS_EXT_BGR, 90,
+                      [&](int y) { return dib.data() + 40 + static_cast<std::size_t>(kHeight - 1 - y) * stride; });
     }
 
     // The plain file with the profile in an APP2 marker after SOI.
@@ -54,8 +53,24 @@ struct Fixtures {
         std::vector<std::uint8_t> jpeg = *ReadWholeFile(plain);
         const std::size_t length = 2 + 14 + profile.size();
         // APP2, its length, "ICC_PROFILE" with its NUL, then chunk 1 of 1.
-        const std::uint8_t head[] = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length),
-                                     'I',  'C',  'C',  '_',  'P',  'R',  'O',  'F',  'I',  'L',  'E',  0,  1,  1};
+        const std::uint8_t head[] = {0xFF,
+                                     0xE2,
+                                     static_cast<std::uint8_t>(length >> 8),
+                                     static_cast<std::uint8_t>(length),
+                                     'I',
+                                     'C',
+                                     'C',
+                                     '_',
+                                     'P',
+                                     'R',
+                                     'O',
+                                     'F',
+                                     'I',
+                                     'L',
+                                     'E',
+                                     0,
+                                     1,
+                                     1};
         std::vector<std::uint8_t> marker(std::begin(head), std::end(head));
         marker.insert(marker.end(), profile.begin(), profile.end());
         jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
@@ -81,20 +96,11 @@ void Decode(benchmark::State& state, const std::string& path)
     }
 }
 
-void BM_JpegWithoutProfile(benchmark::State& state)
-{
-    Decode(state, Files().plain);
-}
+void BM_JpegWithoutProfile(benchmark::State& state) { Decode(state, Files().plain); }
 
-void BM_JpegWithP3Profile(benchmark::State& state)
-{
-    Decode(state, Files().p3);
-}
+void BM_JpegWithP3Profile(benchmark::State& state) { Decode(state, Files().p3); }
 
-void BM_JpegWithSrgbProfile(benchmark::State& state)
-{
-    Decode(state, Files().srgb);
-}
+void BM_JpegWithSrgbProfile(benchmark::State& state) { Decode(state, Files().srgb); }
 
 // The conversion alone, on a copy of the picture each time.
 void BM_ConvertP3Picture(benchmark::State& state)
@@ -126,7 +132,4 @@ BENCHMARK(BM_JpgiccP3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

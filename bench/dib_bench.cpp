@@ -78,7 +78,8 @@ GlobalBlock Rle8Dib(const GlobalBlock& photo)
                     data.insert(data.end(), {1, pixels[x + i]});
             } else {
                 data.insert(data.end(), {0, std::uint8_t(literal)});
-                data.insert(data.end(), pixels.begin() + std::ptrdiff_t(x), pixels.begin() + std::ptrdiff_t(x + literal));
+                data.insert(data.end(), pixels.begin() + std::ptrdiff_t(x),
+                            pixels.begin() + std::ptrdiff_t(x + literal));
                 if (literal % 2)
                     data.push_back(0);
             }

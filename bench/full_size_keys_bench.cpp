@@ -173,8 +173,9 @@ int main(int argc, char** argv)
     std::printf("Full-size view of 6000 x 4000 JPEGs, %d runs, medians; %d cores, load %s\n", kRuns,
                 OnlineCores(1 << 16), LoadAverage().c_str());
     std::printf("%-32s %10s %16s\n", "", "ms", "/ djpeg 1/4");
-    for (const char* name : {"djpeg -scale 1/4", "djpeg", "Enter (fit)", "Right after 0.5 s (fit)", "Left after 0.5 s (fit)",
-                             "Right at once (fit)", "Enter (100 %)", "Right after 0.5 s (100 %)"}) {
+    for (const char* name :
+         {"djpeg -scale 1/4", "djpeg", "Enter (fit)", "Right after 0.5 s (fit)", "Left after 0.5 s (fit)",
+          "Right at once (fit)", "Enter (100 %)", "Right after 0.5 s (100 %)"}) {
         const double median = Median(ms[name]);
         std::printf("%-32s %10.1f %16.2f\n", name, median, quarter > 0 ? median / quarter : 0.0);
     }

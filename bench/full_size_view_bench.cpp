@@ -21,9 +21,10 @@ constexpr int kFitCy = 310;
 
 struct Canvas {
     Canvas()
-        : screen(CreateIC("DISPLAY", nullptr, nullptr, nullptr)), picture(CreateCompatibleBitmap(screen, kWidth, kHeight)),
-          window(CreateCompatibleBitmap(screen, 630, 310)), source(CreateCompatibleDC(screen)),
-          target(CreateCompatibleDC(screen)), selectedPicture(source, picture), selectedWindow(target, window)
+        : screen(CreateIC("DISPLAY", nullptr, nullptr, nullptr)),
+          picture(CreateCompatibleBitmap(screen, kWidth, kHeight)), window(CreateCompatibleBitmap(screen, 630, 310)),
+          source(CreateCompatibleDC(screen)), target(CreateCompatibleDC(screen)), selectedPicture(source, picture),
+          selectedWindow(target, window)
     {
         // Stripes of one pixel, so dropped lines would show.
         for (int x = 0; x < kWidth; x += 2)
@@ -43,7 +44,8 @@ void FitIntoTheWindow(benchmark::State& state)
     Canvas canvas;
     SetStretchBltMode(canvas.target, static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(StretchBlt(canvas.target, 0, 0, kFitCx, kFitCy, canvas.source, 0, 0, kWidth, kHeight, SRCCOPY));
+        benchmark::DoNotOptimize(
+            StretchBlt(canvas.target, 0, 0, kFitCx, kFitCy, canvas.source, 0, 0, kWidth, kHeight, SRCCOPY));
 }
 
 void FitAChangedPicture(benchmark::State& state)
@@ -53,7 +55,8 @@ void FitAChangedPicture(benchmark::State& state)
     int x = 0;
     for (auto _ : state) {
         SetPixel(canvas.source, x++ % kWidth, 0, RGB(255, 0, 0));
-        benchmark::DoNotOptimize(StretchBlt(canvas.target, 0, 0, kFitCx, kFitCy, canvas.source, 0, 0, kWidth, kHeight, SRCCOPY));
+        benchmark::DoNotOptimize(
+            StretchBlt(canvas.target, 0, 0, kFitCx, kFitCy, canvas.source, 0, 0, kWidth, kHeight, SRCCOPY));
     }
 }
 
@@ -67,7 +70,8 @@ void PanAtSeventyNinePercent(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         const int at = 1000 + step++ % 100;
-        benchmark::DoNotOptimize(StretchBlt(canvas.target, 0, 0, 630, 310, canvas.source, at, 1000, kSourceCx, kSourceCy, SRCCOPY));
+        benchmark::DoNotOptimize(
+            StretchBlt(canvas.target, 0, 0, 630, 310, canvas.source, at, 1000, kSourceCx, kSourceCy, SRCCOPY));
     }
 }
 
@@ -77,7 +81,4 @@ BENCHMARK(FitIntoTheWindow)->Arg(COLORONCOLOR)->Arg(HALFTONE)->Unit(benchmark::k
 BENCHMARK(FitAChangedPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanAtSeventyNinePercent)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

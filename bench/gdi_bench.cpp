@@ -120,7 +120,4 @@ BENCHMARK(CreateDIBitmapOf)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchBltToThumbnail)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Text needs the Qt application (fonts); it runs on the offscreen platform.
-int main(int argc, char** argv)
-{
-    return RunBenchmarksOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

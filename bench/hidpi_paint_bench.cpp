@@ -135,7 +135,4 @@ void PaintTheMosaic(benchmark::State& state)
 // The screen's ratio and the ratio the cache was made for.
 BENCHMARK(PaintTheMosaic)->Args({1, 1})->Args({2, 2})->Args({1, 2})->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

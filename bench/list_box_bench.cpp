@@ -48,8 +48,8 @@ void BM_SortedListBoxFill(benchmark::State& state)
                                     nullptr, nullptr, nullptr, nullptr);
     for (auto _ : state) {
         state.PauseTiming();
-        const HWND list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_SORT, 0, 0, 200, 200, frame,
-                                       nullptr, nullptr, nullptr);
+        const HWND list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_SORT, 0, 0, 200, 200, frame, nullptr,
+                                       nullptr, nullptr);
         state.ResumeTiming();
         for (const std::string& name : names)
             SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));

@@ -233,12 +233,8 @@ void BM_KeyLatencyWhileLoading(benchmark::State& state, const char* mode)
     }
 }
 
-BENCHMARK_CAPTURE(BM_KeyLatencyWhileLoading, WindowThread, "WindowThread")
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_KeyLatencyWhileLoading, PoolPlainHeap, "PoolPlainHeap")
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_KeyLatencyWhileLoading, WindowThread, "WindowThread")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_KeyLatencyWhileLoading, PoolPlainHeap, "PoolPlainHeap")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_KeyLatencyWhileLoading, Pool, "Pool")->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -290,12 +290,14 @@ void BM_FirstScreenAgainstStatFloor(benchmark::State& state)
 // The directory scan alone (LoadFiles with its final rebuild of the display order).
 void BM_ScanWarm(benchmark::State& state)
 {
-    TimeOnFreshScreens(state, [](Screen& screen, const std::string& filePattern) { screen.mosaic->LoadFiles(filePattern, 0, 1, 1); });
+    TimeOnFreshScreens(
+        state, [](Screen& screen, const std::string& filePattern) { screen.mosaic->LoadFiles(filePattern, 0, 1, 1); });
 }
 
 void BM_ScanWarmOneByOne(benchmark::State& state)
 {
-    TimeOnFreshScreens(state, [](Screen& screen, const std::string& filePattern) { LoadFilesOneByOne(*screen.mosaic, filePattern); });
+    TimeOnFreshScreens(
+        state, [](Screen& screen, const std::string& filePattern) { LoadFilesOneByOne(*screen.mosaic, filePattern); });
 }
 
 std::uint64_t StatusKilobytes(const char* field)
@@ -346,7 +348,8 @@ void BM_PeakMemory(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Pictures(n);
     for (auto _ : state) {
-        const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --peak-memory-run " + std::to_string(n);
+        const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --peak-memory-run " +
+                                    std::to_string(n);
         FILE* pipe = ::popen(command.c_str(), "r");
         unsigned long long atStart = 0;
         unsigned long long peak = 0;

@@ -77,14 +77,8 @@ void ToolBench(benchmark::State& state, std::vector<std::string> argv)
             state.SkipWithError("tool failed");
 }
 
-GlobalBlock ReadHeifThumbnail(const std::string& path)
-{
-    return ReadHeifFile(path, {kBoxCx, kBoxCy});
-}
-GlobalBlock ReadJxl(const std::string& path)
-{
-    return ReadJxlFile(path);
-}
+GlobalBlock ReadHeifThumbnail(const std::string& path) { return ReadHeifFile(path, {kBoxCx, kBoxCy}); }
+GlobalBlock ReadJxl(const std::string& path) { return ReadJxlFile(path); }
 GlobalBlock ReadRawThumbnail(const std::string& path)
 {
     ReadRequest request;
@@ -103,17 +97,23 @@ const std::vector<std::pair<std::string, std::string>> kPairs = {
 void Register()
 {
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime(); };
-    ms(benchmark::RegisterBenchmark("thumbnail/heic", [](benchmark::State& s) { ReadBench(s, "photo.heic", ReadHeifThumbnail); }));
-    ms(benchmark::RegisterBenchmark("tool/heif-thumbnailer-heic", ToolBench,
-                                    std::vector<std::string>{"heif-thumbnailer", "-s", "80", "@photo.heic", "@out-heic.png"}));
-    ms(benchmark::RegisterBenchmark("thumbnail/avif", [](benchmark::State& s) { ReadBench(s, "photo.avif", ReadHeifThumbnail); }));
-    ms(benchmark::RegisterBenchmark("tool/heif-thumbnailer-avif", ToolBench,
-                                    std::vector<std::string>{"heif-thumbnailer", "-s", "80", "@photo.avif", "@out-avif.png"}));
+    ms(benchmark::RegisterBenchmark("thumbnail/heic",
+                                    [](benchmark::State& s) { ReadBench(s, "photo.heic", ReadHeifThumbnail); }));
+    ms(benchmark::RegisterBenchmark(
+        "tool/heif-thumbnailer-heic", ToolBench,
+        std::vector<std::string>{"heif-thumbnailer", "-s", "80", "@photo.heic", "@out-heic.png"}));
+    ms(benchmark::RegisterBenchmark("thumbnail/avif",
+                                    [](benchmark::State& s) { ReadBench(s, "photo.avif", ReadHeifThumbnail); }));
+    ms(benchmark::RegisterBenchmark(
+        "tool/heif-thumbnailer-avif", ToolBench,
+        std::vector<std::string>{"heif-thumbnailer", "-s", "80", "@photo.avif", "@out-avif.png"}));
     ms(benchmark::RegisterBenchmark("thumbnail/jxl", [](benchmark::State& s) { ReadBench(s, "photo.jxl", ReadJxl); }));
     ms(benchmark::RegisterBenchmark("tool/djxl", ToolBench,
                                     std::vector<std::string>{"djxl", "@photo.jxl", "@out.ppm", "--num_threads=1"}));
-    ms(benchmark::RegisterBenchmark("thumbnail/raw", [](benchmark::State& s) { ReadBench(s, "photo.dng", ReadRawThumbnail); }));
-    ms(benchmark::RegisterBenchmark("tool/simple_dcraw-e", ToolBench, std::vector<std::string>{"simple_dcraw", "-e", "@photo.dng"}));
+    ms(benchmark::RegisterBenchmark("thumbnail/raw",
+                                    [](benchmark::State& s) { ReadBench(s, "photo.dng", ReadRawThumbnail); }));
+    ms(benchmark::RegisterBenchmark("tool/simple_dcraw-e", ToolBench,
+                                    std::vector<std::string>{"simple_dcraw", "-e", "@photo.dng"}));
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -145,7 +145,4 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files);
-}
+int main(int argc, char** argv) { return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files); }

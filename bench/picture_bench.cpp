@@ -141,16 +141,14 @@ void LoadAndReduce(benchmark::State& state, Make make)
 
 void BM_JpegLoadResize(benchmark::State& state)
 {
-    LoadAndReduce(state, [] {
-        return std::make_unique<CTambFmt2Bmp>(nullptr, nullptr, Files().jpeg.c_str(), SRCCOPY, 1, 0);
-    });
+    LoadAndReduce(state,
+                  [] { return std::make_unique<CTambFmt2Bmp>(nullptr, nullptr, Files().jpeg.c_str(), SRCCOPY, 1, 0); });
 }
 
 void BM_BmpLoadResize(benchmark::State& state)
 {
-    LoadAndReduce(state, [] {
-        return std::make_unique<CTambFmt2Bmp>(nullptr, nullptr, Files().bmp.c_str(), SRCCOPY, 1, 0);
-    });
+    LoadAndReduce(state,
+                  [] { return std::make_unique<CTambFmt2Bmp>(nullptr, nullptr, Files().bmp.c_str(), SRCCOPY, 1, 0); });
 }
 
 void BM_GifLoadResize(benchmark::State& state)
@@ -206,7 +204,4 @@ BENCHMARK(BM_DjpegBmp)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

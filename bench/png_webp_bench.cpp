@@ -77,12 +77,14 @@ const std::vector<std::pair<std::string, std::string>> kPairs = {
 void Register()
 {
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime(); };
-    ms(benchmark::RegisterBenchmark("read/png24", [](benchmark::State& s) { ReadBench(s, "rgb.png", WholePicture<ReadPngFile>); }));
+    ms(benchmark::RegisterBenchmark("read/png24",
+                                    [](benchmark::State& s) { ReadBench(s, "rgb.png", WholePicture<ReadPngFile>); }));
     ms(benchmark::RegisterBenchmark("tool/pngtopnm", ToolBench, std::vector<std::string>{"pngtopnm", "@rgb.png"}));
     for (const char* kind : {"lossy", "lossless"}) {
         const std::string file = std::string(kind) + ".webp";
-        ms(benchmark::RegisterBenchmark(("read/webp-" + std::string(kind)).c_str(),
-                                        [file](benchmark::State& s) { ReadBench(s, file, WholePicture<ReadWebpFile>); }));
+        ms(benchmark::RegisterBenchmark(("read/webp-" + std::string(kind)).c_str(), [file](benchmark::State& s) {
+            ReadBench(s, file, WholePicture<ReadWebpFile>);
+        }));
         ms(benchmark::RegisterBenchmark(("tool/dwebp-" + std::string(kind)).c_str(), ToolBench,
                                         std::vector<std::string>{"dwebp", "-quiet", "@" + file, "-ppm", "-o", "-"}));
     }
@@ -116,7 +118,4 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files);
-}
+int main(int argc, char** argv) { return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files); }

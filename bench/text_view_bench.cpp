@@ -67,7 +67,4 @@ BENCHMARK(IndexFiftyMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawOnePageAtTheMiddle)->Unit(benchmark::kMillisecond);
 
 // Text needs the Qt application (fonts); it runs on the offscreen platform.
-int main(int argc, char** argv)
-{
-    return RunBenchmarksOffscreen(argc, argv);
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

@@ -1,8 +1,8 @@
 // Thumbnails of 80 × 60 per format, side by side in one run: the thumbnail as the mosaic makes
 // it (reduced while decoding), the same thumbnail from the whole decode, and the library's own
 // decode of the file alone (libpng's rows, libwebp's scaled decode, the BMP file's bytes; for
-// TIFF, PCX and GIF our own reader's whole decode), each from a file of 1600 × 1200. CPU per picture on one thread and on every core, the memory
-// budget's peak per picture as a counter. At the end: thumbnail / library decode, per format,
+// TIFF, PCX and GIF our own reader's whole decode), each from a file of 1600 × 1200. CPU per picture on one thread and
+// on every core, the memory budget's peak per picture as a counter. At the end: thumbnail / library decode, per format,
 // with the core count and the load.
 #include <benchmark/benchmark.h>
 
@@ -39,12 +39,14 @@ BenchFiles& Files()
         const GlobalBlock rgb = MakePhotoLikeDib(kWidth, kHeight, 6, 5, 11);
         WriteDibAsPpm(rgb, fx.Path("rgb.ppm"));
         RunTool({"sh", "-c", "pnmtopng < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.png") + "'"}, "");
-        RunTool({"sh", "-c", "pnmtopng -interlace < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("interlaced.png") + "'"},
-                "");
+        RunTool(
+            {"sh", "-c", "pnmtopng -interlace < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("interlaced.png") + "'"},
+            "");
         RunTool({"cwebp", "-quiet", "-q", "80", fx.Path("rgb.ppm"), "-o", fx.Path("lossy.webp")}, "");
         RunTool({"sh", "-c", "ppmtobmp < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.bmp") + "' 2>/dev/null"}, "");
-        RunTool({"sh", "-c", "pnmtotiff -lzw < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.tif") + "' 2>/dev/null"},
-                "");
+        RunTool(
+            {"sh", "-c", "pnmtotiff -lzw < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.tif") + "' 2>/dev/null"},
+            "");
         RunTool({"sh", "-c", "ppmtopcx < '" + fx.Path("rgb.ppm") + "' > '" + fx.Path("rgb.pcx") + "' 2>/dev/null"}, "");
         RunTool({"sh", "-c",
                  "pnmquant 256 < '" + fx.Path("rgb.ppm") + "' 2>/dev/null | ppmtogif -interlace > '" +
@@ -67,8 +69,8 @@ void Thumbnail(benchmark::State& state, const std::string& file, ThumbnailDecode
     DecodeBudget::Process().ResetPeak();
     for (auto _ : state) {
         std::int16_t fromCache = 0;
-        const auto thumbnail =
-            ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0, way);
+        const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr,
+                                                              1.0, way);
         if (!thumbnail || !thumbnail->valid || thumbnail->width > 80 || thumbnail->height > 60)
             state.SkipWithError("no thumbnail");
     }
@@ -225,7 +227,4 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files);
-}
+int main(int argc, char** argv) { return RunBenchmarksWithRatios<RatioReporter>(argc, argv, Register, Files); }

@@ -19,9 +19,8 @@ GlobalBlock CanvasAsPackedDib(const AnimationDecoder& decoder)
     if (width == 0 || height == 0 || canvas.size() < 4 * width * height)
         return {};
     const auto stride = static_cast<std::size_t>(DibStride(width, 24));
-    GlobalBlock dib = AllocateDib(MakeInfoHeader(decoder.Width(), decoder.Height(), 24,
-                                                 static_cast<DWORD>(stride * height), 0),
-                                  0);
+    GlobalBlock dib =
+        AllocateDib(MakeInfoHeader(decoder.Width(), decoder.Height(), 24, static_cast<DWORD>(stride * height), 0), 0);
     if (!dib)
         return {};
     std::uint8_t* rows = dib.data() + kBitmapInfoHeaderSize;

@@ -14,10 +14,7 @@
 
 // A delay of 10 ms or less (a GIF's 0 or 1) is shown as 100 ms, as browsers do: such files
 // were made for programs that ignored the delay, and would otherwise spin.
-constexpr int ShownFrameDelay(int milliseconds)
-{
-    return milliseconds <= 10 ? 100 : milliseconds;
-}
+constexpr int ShownFrameDelay(int milliseconds) { return milliseconds <= 10 ? 100 : milliseconds; }
 
 class AnimationDecoder {
 public:

@@ -50,15 +50,11 @@ struct SampleKind {
 SampleKind KindOf(ProfileSamples samples)
 {
     switch (samples) {
-    case ProfileSamples::kGrey:
-        return {cmsSigGrayData, TYPE_GRAY_8};
-    case ProfileSamples::kCmyk:
-        return {cmsSigCmykData, TYPE_CMYK_8};
-    case ProfileSamples::kInvertedCmyk:
-        return {cmsSigCmykData, TYPE_CMYK_8_REV};
+    case ProfileSamples::kGrey: return {cmsSigGrayData, TYPE_GRAY_8};
+    case ProfileSamples::kCmyk: return {cmsSigCmykData, TYPE_CMYK_8};
+    case ProfileSamples::kInvertedCmyk: return {cmsSigCmykData, TYPE_CMYK_8_REV};
     case ProfileSamples::kBgr:
-    default:
-        return {cmsSigRgbData, TYPE_BGR_8};
+    default: return {cmsSigRgbData, TYPE_BGR_8};
     }
 }
 
@@ -143,8 +139,7 @@ SrgbConversion SrgbConversion::From(std::span<const std::uint8_t> profile, Profi
                   IsSrgbItself(static_cast<cmsHPROFILE>(input.get()), static_cast<cmsHPROFILE>(srgb.get()))))
         return conversion;
     Transform transform(cmsCreateTransformTHR(context.get(), static_cast<cmsHPROFILE>(input.get()), kind.format,
-                                              static_cast<cmsHPROFILE>(srgb.get()), TYPE_BGR_8,
-                                              INTENT_PERCEPTUAL, 0));
+                                              static_cast<cmsHPROFILE>(srgb.get()), TYPE_BGR_8, INTENT_PERCEPTUAL, 0));
     if (!transform)
         return conversion;
     conversion.state_ = std::make_unique<State>(State{std::move(context), std::move(transform)});
@@ -236,9 +231,8 @@ std::vector<std::uint8_t> MakeRgbProfile(const Chromaticities& space, const Tran
 {
     return BuildProfile(curve, [&](cmsContext context, cmsToneCurve* transfer) {
         const cmsCIExyY white{space.whiteX, space.whiteY, 1.0};
-        const cmsCIExyYTRIPLE primaries{{space.redX, space.redY, 1.0},
-                                        {space.greenX, space.greenY, 1.0},
-                                        {space.blueX, space.blueY, 1.0}};
+        const cmsCIExyYTRIPLE primaries{
+            {space.redX, space.redY, 1.0}, {space.greenX, space.greenY, 1.0}, {space.blueX, space.blueY, 1.0}};
         cmsToneCurve* curves[3] = {transfer, transfer, transfer};
         return cmsCreateRGBProfileTHR(context, &white, &primaries, curves);
     });

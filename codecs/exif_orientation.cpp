@@ -110,7 +110,8 @@ std::unique_ptr<ExifData, ExifDataDeleter> Parse(std::span<const std::uint8_t> b
 
 bool HasExifHeader(std::span<const std::uint8_t> bytes)
 {
-    return bytes.size() >= sizeof kExifHeader && std::equal(std::begin(kExifHeader), std::end(kExifHeader), bytes.begin());
+    return bytes.size() >= sizeof kExifHeader &&
+           std::equal(std::begin(kExifHeader), std::end(kExifHeader), bytes.begin());
 }
 
 } // namespace

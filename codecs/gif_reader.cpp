@@ -219,8 +219,7 @@ GlobalBlock GifReader::Read()
     }
     const char* version = reinterpret_cast<const char*>(signature->data() + 3);
     if (std::memcmp(version, "87a", 3) != 0 && std::memcmp(version, "89a", 3) != 0) {
-        const std::string question =
-            std::string("Unbekannte GIF-Version: ") + std::string(version, 3) + "\n\rWeiter?";
+        const std::string question = std::string("Unbekannte GIF-Version: ") + std::string(version, 3) + "\n\rWeiter?";
         if (MessageBox(nullptr, question, "System Error", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK)
             return {};
     }
@@ -281,17 +280,10 @@ GlobalBlock GifReader::Read()
             break;
         }
         switch (*introducer) {
-        case 0x00:
-            break;
-        case 0x21:
-            SkipExtension();
-            break;
-        case 0x2C:
-            going = ReadImage();
-            break;
-        case 0x3B:
-            going = false;
-            break;
+        case 0x00: break;
+        case 0x21: SkipExtension(); break;
+        case 0x2C: going = ReadImage(); break;
+        case 0x3B: going = false; break;
         default:
             CodecMessage("corrupt GIF-File!");
             going = false;
@@ -373,8 +365,8 @@ bool GifReader::ReadImage()
     return decodedPixels_ < pixelBudget_;
 }
 
-void GifReader::Draw(std::span<const std::uint8_t> decoded, std::uint32_t left, std::uint32_t top,
-                     std::uint32_t width, std::uint32_t height, bool interlaced)
+void GifReader::Draw(std::span<const std::uint8_t> decoded, std::uint32_t left, std::uint32_t top, std::uint32_t width,
+                     std::uint32_t height, bool interlaced)
 {
     const unsigned depth = header_.biBitCount;
     const std::uint32_t screenWidth = static_cast<std::uint32_t>(header_.biWidth);

@@ -34,10 +34,7 @@ constexpr int kLibraryImageSizeLimit = 1 << 15;
 
 // The interleaved samples libheif delivers for an image: 3 or 4 channels, 2 bytes each above
 // 8 bits.
-int BytesPerPixel(bool alpha, bool deep)
-{
-    return (alpha ? 4 : 3) * (deep ? 2 : 1);
-}
+int BytesPerPixel(bool alpha, bool deep) { return (alpha ? 4 : 3) * (deep ? 2 : 1); }
 
 // Whether an image of this size can be decoded within the 1 GiB rule: the DIB and the
 // library's interleaved buffer both stay below it.
@@ -127,8 +124,8 @@ GlobalBlock Decode(const heif_image_handle* handle)
     const int bits = heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved);
     int stride = 0;
     const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    if (!plane || outWidth < 1 || outHeight < 1 || stride < outWidth * BytesPerPixel(alpha, deep) ||
-        bits < 8 || bits > 16 || (bits > 8) != deep)
+    if (!plane || outWidth < 1 || outHeight < 1 || stride < outWidth * BytesPerPixel(alpha, deep) || bits < 8 ||
+        bits > 16 || (bits > 8) != deep)
         return {};
     RgbSamples samples;
     samples.pixels = plane;
@@ -158,17 +155,10 @@ bool NclxCurve(heif_transfer_characteristics transfer, TransferCurve& curve, boo
         curve = TransferCurve::Srgb();
         srgbLike = true;
         return true;
-    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
-        curve = TransferCurve::Power(2.2);
-        return true;
-    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
-        curve = TransferCurve::Power(2.8);
-        return true;
-    case heif_transfer_characteristic_linear:
-        curve = TransferCurve::Power(1.0);
-        return true;
-    default:
-        return false;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M: curve = TransferCurve::Power(2.2); return true;
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G: curve = TransferCurve::Power(2.8); return true;
+    case heif_transfer_characteristic_linear: curve = TransferCurve::Power(1.0); return true;
+    default: return false;
     }
 }
 
@@ -200,11 +190,10 @@ std::vector<std::uint8_t> ColourProfileOf(const heif_image_handle* handle)
     if (srgbPrimaries && srgbLike)
         return {};
     const Chromaticities space =
-        srgbPrimaries ? kSrgbChromaticities
-                      : Chromaticities{nclx->color_primary_white_x, nclx->color_primary_white_y,
-                                       nclx->color_primary_red_x,   nclx->color_primary_red_y,
-                                       nclx->color_primary_green_x, nclx->color_primary_green_y,
-                                       nclx->color_primary_blue_x,  nclx->color_primary_blue_y};
+        srgbPrimaries ? kSrgbChromaticities : Chromaticities{nclx->color_primary_white_x, nclx->color_primary_white_y,
+                                                             nclx->color_primary_red_x,   nclx->color_primary_red_y,
+                                                             nclx->color_primary_green_x, nclx->color_primary_green_y,
+                                                             nclx->color_primary_blue_x,  nclx->color_primary_blue_y};
     return MakeRgbProfile(space, curve);
 }
 

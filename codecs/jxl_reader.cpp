@@ -71,7 +71,8 @@ GlobalBlock ReadJxlFromBytes(std::span<const std::uint8_t> bytes)
         return {};
     std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(nullptr));
     if (!decoder ||
-        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) !=
+            JXL_DEC_SUCCESS ||
         JxlDecoderSetKeepOrientation(decoder.get(), JXL_FALSE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(decoder.get(), bytes.data(), bytes.size()) != JXL_DEC_SUCCESS)
@@ -102,17 +103,15 @@ GlobalBlock ReadJxlFromBytes(std::span<const std::uint8_t> bytes)
                 return {};
             break;
         }
-        case JXL_DEC_COLOR_ENCODING:
-            profile = ProfileOfDeliveredPixels(decoder.get(), grey);
-            break;
+        case JXL_DEC_COLOR_ENCODING: profile = ProfileOfDeliveredPixels(decoder.get(), grey); break;
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
             std::size_t size = 0;
             if (JxlDecoderImageOutBufferSize(decoder.get(), &format, &size) != JXL_DEC_SUCCESS ||
                 size != std::size_t{frame.width} * frame.height * format.num_channels)
                 return {};
             pixels = GlobalBlock::Allocate(size);
-            if (!pixels || JxlDecoderSetImageOutBuffer(decoder.get(), &format, pixels.data(), pixels.size()) !=
-                               JXL_DEC_SUCCESS)
+            if (!pixels ||
+                JxlDecoderSetImageOutBuffer(decoder.get(), &format, pixels.data(), pixels.size()) != JXL_DEC_SUCCESS)
                 return {};
             break;
         }
@@ -126,11 +125,10 @@ GlobalBlock ReadJxlFromBytes(std::span<const std::uint8_t> bytes)
             ConvertDibToSrgb(dib, profile);
             return dib;
         }
-        case JXL_DEC_SUCCESS: // the file ended without a frame
+        case JXL_DEC_SUCCESS:         // the file ended without a frame
         case JXL_DEC_NEED_MORE_INPUT: // the whole file was given: it is truncated
         case JXL_DEC_ERROR:
-        default:
-            return {};
+        default: return {};
         }
     }
 }

@@ -16,9 +16,22 @@ namespace {
 
 // The 16 colours of version-3 files (red, green, blue).
 constexpr std::array<std::array<std::uint8_t, 3>, 16> kDefaultPalette = {{
-    {0, 0, 0},     {0, 0, 128},     {0, 128, 0},   {0, 128, 128},   {128, 0, 0},   {128, 0, 128},
-    {128, 128, 0}, {128, 128, 128}, {192, 192, 192}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
-    {255, 0, 0},   {255, 0, 255},   {255, 255, 0}, {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 128},
+    {0, 128, 0},
+    {0, 128, 128},
+    {128, 0, 0},
+    {128, 0, 128},
+    {128, 128, 0},
+    {128, 128, 128},
+    {192, 192, 192},
+    {0, 0, 255},
+    {0, 255, 0},
+    {0, 255, 255},
+    {255, 0, 0},
+    {255, 0, 255},
+    {255, 255, 0},
+    {255, 255, 255},
 }};
 
 // The scan line bytes of the file as they are read, run-length data expanded in one pass
@@ -164,9 +177,9 @@ GlobalBlock PcxReader::Read()
     const std::size_t dibWidth = plan_ ? static_cast<std::size_t>(plan_->Width()) : width_;
     const std::size_t dibHeight = plan_ ? static_cast<std::size_t>(plan_->Height()) : height_;
     stride_ = DibStride(static_cast<std::uint32_t>(dibWidth), depth_);
-    const auto dibHeader =
-        MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight), static_cast<WORD>(depth_),
-                       static_cast<DWORD>(stride_ * dibHeight), static_cast<DWORD>(colours_));
+    const auto dibHeader = MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight),
+                                          static_cast<WORD>(depth_), static_cast<DWORD>(stride_ * dibHeight),
+                                          static_cast<DWORD>(colours_));
     dib_ = AllocateDib(dibHeader, colours_);
     if (!dib_) {
         CodecMessage("Out of memory!");
@@ -288,9 +301,7 @@ void PcxReader::MakeRow(std::span<const std::uint8_t> line, std::uint8_t* row) c
     const std::size_t lineBytes = line.size() / planes_;
     switch (depth_) {
     case 1:
-    case 8:
-        std::copy(line.begin(), line.end(), row);
-        break;
+    case 8: std::copy(line.begin(), line.end(), row); break;
     case 4:
         for (std::size_t x = 0; x < width_; ++x) {
             std::uint8_t nibble = 0;
@@ -311,10 +322,7 @@ void PcxReader::MakeRow(std::span<const std::uint8_t> line, std::uint8_t* row) c
 
 } // namespace
 
-GlobalBlock ReadPcxFile(std::string_view path)
-{
-    return ReadPcxFile(path, nullptr);
-}
+GlobalBlock ReadPcxFile(std::string_view path) { return ReadPcxFile(path, nullptr); }
 
 GlobalBlock ReadPcxFile(std::string_view path, ReducedRead* reduce)
 {

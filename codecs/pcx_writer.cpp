@@ -49,9 +49,7 @@ GlobalBlock BuildScanLines(std::span<const std::uint8_t> dib, const DibLayout& l
         std::uint8_t* out = lines.data() + y * lineSize;
         switch (depth) {
         case 1:
-        case 8:
-            std::memcpy(out, in, bytesPerLine);
-            break;
+        case 8: std::memcpy(out, in, bytesPerLine); break;
         case 4:
             for (std::size_t x = 0; x < layout.width; ++x) {
                 const unsigned nibble = (x % 2) ? in[x / 2] & 0x0F : in[x / 2] >> 4;
@@ -108,8 +106,8 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib, PcxExportS
     const unsigned planes = depth == 4 ? 4 : depth == 24 ? 3 : 1;
     // Lines are padded to an even length, except the widest ones: 65536 does not fit the
     // header's 16-bit field.
-    const std::size_t bytesPerLine =
-        depth <= 4 ? (layout->width + 15) / 16 * 2 : std::min<std::size_t>((layout->width + 1) / 2 * 2, 0xFFFF);
+    const std::size_t bytesPerLine = depth <= 4 ? (layout->width + 15) / 16 * 2
+                                                : std::min<std::size_t>((layout->width + 1) / 2 * 2, 0xFFFF);
     std::vector<std::uint8_t> file(kPcxHeaderSize, 0);
     std::uint8_t* h = file.data();
     h[pcx::kManufacturer] = kPcxManufacturer;

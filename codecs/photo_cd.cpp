@@ -10,10 +10,7 @@
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
 
-int WritePhotoCdFile(std::string_view, const GlobalBlock&)
-{
-    return 0;
-}
+int WritePhotoCdFile(std::string_view, const GlobalBlock&) { return 0; }
 
 namespace {
 
@@ -57,9 +54,8 @@ struct PhotoCdRows {
 class PhotoCdDecoder {
 public:
     PhotoCdDecoder(std::span<const std::uint8_t> file, const ResolutionInfo& r, bool rotated, GlobalBlock& dib)
-        : in_(file), r_(r), rotated_(rotated), dib_(dib),
-          dibWidth_(rotated ? r.height : r.width), dibHeight_(rotated ? r.width : r.height),
-          stride_(DibStride(static_cast<std::uint32_t>(dibWidth_), 24))
+        : in_(file), r_(r), rotated_(rotated), dib_(dib), dibWidth_(rotated ? r.height : r.width),
+          dibHeight_(rotated ? r.width : r.height), stride_(DibStride(static_cast<std::uint32_t>(dibWidth_), 24))
     {
     }
     bool Decode();

@@ -5,9 +5,6 @@
 
 #include <png.h>
 
-[[noreturn]] inline void PngLeaveOnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+[[noreturn]] inline void PngLeaveOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 inline void PngIgnoreWarning(png_structp, png_const_charp) {}

@@ -271,10 +271,7 @@ std::size_t DeliveredBytes(RowKind kind)
 {
     return kind == RowKind::kBgra ? 4 : kind == RowKind::kGreyAlpha ? 2 : kind == RowKind::kBgr ? 3 : 1;
 }
-std::size_t ComposedBytes(RowKind kind)
-{
-    return kind == RowKind::kBgr || kind == RowKind::kBgra ? 3 : 1;
-}
+std::size_t ComposedBytes(RowKind kind) { return kind == RowKind::kBgr || kind == RowKind::kBgra ? 3 : 1; }
 
 // The rows of a reduced decode: every row is decoded through one buffer (a pass's rows one by
 // one for an interlaced file, which then needs no buffer of the whole picture), and only the
@@ -358,10 +355,10 @@ bool Decode(png_structp png, png_infop info, void* in, png_rw_ptr read, GlobalBl
     if (colorType != PNG_COLOR_TYPE_PALETTE && transparentColour)
         png_set_tRNS_to_alpha(png);
     png_set_scale_16(png);
-    const std::optional<RowReduction> plan =
-        reduce && width <= kLargestSide && height <= kLargestSide
-            ? PlanRowReduction(static_cast<int>(width), static_cast<int>(height), reduce->box)
-            : std::nullopt;
+    const std::optional<RowReduction> plan = reduce && width <= kLargestSide && height <= kLargestSide
+                                                 ? PlanRowReduction(static_cast<int>(width), static_cast<int>(height),
+                                                                    reduce->box)
+                                                 : std::nullopt;
     // A reduced decode takes an interlaced file's passes as they come.
     const int passes = plan ? 1 : png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -459,10 +456,7 @@ GlobalBlock ReadPngFrom(void* source, png_rw_ptr read, int signatureRead, Reduce
 
 } // namespace
 
-GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes)
-{
-    return ReadPngFromBytes(bytes, nullptr);
-}
+GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes) { return ReadPngFromBytes(bytes, nullptr); }
 
 GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce)
 {
@@ -472,10 +466,7 @@ GlobalBlock ReadPngFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* r
     return ReadPngFrom(&in, ReadFromMemory, 0, reduce);
 }
 
-GlobalBlock ReadPngFile(std::string_view path)
-{
-    return ReadPngFile(path, nullptr);
-}
+GlobalBlock ReadPngFile(std::string_view path) { return ReadPngFile(path, nullptr); }
 
 GlobalBlock ReadPngFile(std::string_view path, ReducedRead* reduce)
 {

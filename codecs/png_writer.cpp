@@ -72,8 +72,8 @@ bool CollectColours(std::span<const std::uint8_t> dib, const DibLayout& layout, 
             if (plan.indexOf.size() == kMaxPaletteColours)
                 return false;
             plan.indexOf.emplace(c, static_cast<std::uint8_t>(plan.indexOf.size()));
-            plan.palette.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
-                                             static_cast<png_byte>(c)});
+            plan.palette.push_back(
+                png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
         }
     }
     return true;

@@ -129,10 +129,7 @@ RawPicture Development(LibRaw& raw, CountingStream& stream, const bool& dataErro
 }
 
 // libraw reports damaged data here (and by default prints it): the load fails instead.
-void NoteDataError(void* flag, const char*, const int)
-{
-    *static_cast<bool*>(flag) = true;
-}
+void NoteDataError(void* flag, const char*, const int) { *static_cast<bool*>(flag) = true; }
 
 } // namespace
 

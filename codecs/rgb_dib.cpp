@@ -47,8 +47,9 @@ bool RgbDibFits(std::int64_t width, std::int64_t height)
 
 GlobalBlock RgbDibFromSamples(std::uint32_t width, std::uint32_t height, const RgbSamples& samples)
 {
-    if (!RgbDibFits(width, height) || !samples.pixels || (samples.channels != 1 && samples.channels != 3 && samples.channels != 4) ||
-        samples.bits < 8 || samples.bits > 16)
+    if (!RgbDibFits(width, height) || !samples.pixels ||
+        (samples.channels != 1 && samples.channels != 3 && samples.channels != 4) || samples.bits < 8 ||
+        samples.bits > 16)
         return {};
     const bool turned = OrientationSwapsSides(samples.orientation);
     const std::uint32_t outWidth = turned ? height : width;

@@ -15,11 +15,11 @@ bool RgbDibFits(std::int64_t width, std::int64_t height);
 // Interleaved samples as a library delivers them.
 struct RgbSamples {
     const std::uint8_t* pixels = nullptr;
-    std::size_t stride = 0;   // bytes from one row to the next
-    bool bottomUp = false;    // rows from the bottom (a DIB's), else from the top
-    int channels = 3;         // 1 (grey), 3 (RGB) or 4 (RGBA)
-    bool bgr = false;         // blue, green, red (a DIB's order) in place of red, green, blue
-    int bits = 8;             // 8, or up to 16 in 16-bit little-endian (native) samples
+    std::size_t stride = 0; // bytes from one row to the next
+    bool bottomUp = false;  // rows from the bottom (a DIB's), else from the top
+    int channels = 3;       // 1 (grey), 3 (RGB) or 4 (RGBA)
+    bool bgr = false;       // blue, green, red (a DIB's order) in place of red, green, blue
+    int bits = 8;           // 8, or up to 16 in 16-bit little-endian (native) samples
     bool premultiplied = false;
     // How the samples lie (the EXIF values: 1 upright, 2 mirrored, 3 upside down, 4 flipped,
     // 5 transposed, 6 to be turned a quarter clockwise, 7 transversed, 8 to be turned a

@@ -16,22 +16,15 @@ namespace {
 int CompressionRadio(int compression)
 {
     switch (compression) {
-    case tiff::kNone:
-        return kTiffNoneRadio;
-    case tiff::kCcitt:
-        return kTiffCcittRadio;
-    case tiff::kLzw:
-        return kTiffLzwRadio;
-    default:
-        return kTiffPackBitsRadio;
+    case tiff::kNone: return kTiffNoneRadio;
+    case tiff::kCcitt: return kTiffCcittRadio;
+    case tiff::kLzw: return kTiffLzwRadio;
+    default: return kTiffPackBitsRadio;
     }
 }
 
 // "B" bilevel, "P" palette, "R" RGB (also for any other depth).
-const char* TiffClass(int depth)
-{
-    return depth == 1 ? "B" : depth == 4 || depth == 8 ? "P" : "R";
-}
+const char* TiffClass(int depth) { return depth == 1 ? "B" : depth == 4 || depth == 8 ? "P" : "R"; }
 
 } // namespace
 
@@ -48,7 +41,7 @@ OptionsChoice<TiffExportSettings> TiffExportDialog(int lastDepth)
                 SetDlgItemText(dialog, kTiffClassText, TiffClass(copy.depth));
                 CheckRadioButton(dialog, kTiffNoneRadio, kTiffLzwRadio, CompressionRadio(copy.compression));
                 EnableWindow(GetDlgItem(dialog, kTiffCcittRadio),
-                                   copy.depth == 4 || copy.depth == 8 || copy.depth == 24 ? FALSE : TRUE);
+                             copy.depth == 4 || copy.depth == 8 || copy.depth == 24 ? FALSE : TRUE);
                 SetDlgItemInt(dialog, kTiffStripSizeEdit, static_cast<UINT>(copy.stripSize), FALSE);
                 SetFocus(GetDlgItem(dialog, IDOK));
                 return FALSE;
@@ -73,11 +66,9 @@ OptionsChoice<TiffExportSettings> TiffExportDialog(int lastDepth)
                         copy.stripSize = static_cast<int>(size);
                     return EndOnOkOrCancel(dialog, IDOK) ? TRUE : FALSE;
                 }
-                default:
-                    return EndOnOkOrCancel(dialog, LOWORD(wParam)) ? TRUE : FALSE;
+                default: return EndOnOkOrCancel(dialog, LOWORD(wParam)) ? TRUE : FALSE;
                 }
-            default:
-                return FALSE;
+            default: return FALSE;
             }
         });
     if (result == 1)

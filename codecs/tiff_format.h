@@ -63,14 +63,10 @@ inline constexpr std::uint16_t kLzwFirstFree = 258;
 constexpr std::size_t RowBytes(std::size_t width, unsigned depth)
 {
     switch (depth) {
-    case 1:
-        return (width + 7) / 8;
-    case 4:
-        return (width + 1) / 2;
-    case 8:
-        return width;
-    default:
-        return width * 3;
+    case 1: return (width + 7) / 8;
+    case 4: return (width + 1) / 2;
+    case 8: return width;
+    default: return width * 3;
     }
 }
 

@@ -188,12 +188,8 @@ void TiffReader::ReadTags(std::size_t ifd)
             return; // the directory runs past the end of the file
         auto& t = tags_;
         switch (*tag) {
-        case tiff::kImageWidth:
-            t.width = ShortOrLong(entry, *type);
-            break;
-        case tiff::kImageLength:
-            t.length = ShortOrLong(entry, *type);
-            break;
+        case tiff::kImageWidth: t.width = ShortOrLong(entry, *type); break;
+        case tiff::kImageLength: t.length = ShortOrLong(entry, *type); break;
         case tiff::kBitsPerSample:
             if (*valueCount == 1) {
                 t.bitsPerSample = U16(entry + 8).value_or(0);
@@ -203,61 +199,30 @@ void TiffReader::ReadTags(std::size_t ifd)
                 t.bitsPerSample = a == 8 && b == 8 && c == 8 ? 8 : 0;
             }
             break;
-        case tiff::kCompression:
-            t.compression = U16(entry + 8).value_or(0);
-            break;
-        case tiff::kPhotometric:
-            t.photometric = U16(entry + 8).value_or(0);
-            break;
-        case tiff::kFillOrder:
-            t.fillOrder = U16(entry + 8).value_or(0);
-            break;
-        case tiff::kStripOffsets:
-            t.stripOffsets = List(entry, *type, *valueCount);
-            break;
-        case tiff::kSamplesPerPixel:
-            t.samplesPerPixel = U16(entry + 8).value_or(0);
-            break;
-        case tiff::kRowsPerStrip:
-            t.rowsPerStrip = ShortOrLong(entry, *type);
-            break;
-        case tiff::kStripByteCounts:
-            t.stripByteCounts = List(entry, *type, *valueCount);
-            break;
-        case tiff::kXResolution:
-            t.xResolution = Rational(U32(entry + 8).value_or(0));
-            break;
-        case tiff::kYResolution:
-            t.yResolution = Rational(U32(entry + 8).value_or(0));
-            break;
-        case tiff::kPlanarConfiguration:
-            t.planarConfiguration = U16(entry + 8).value_or(0);
-            break;
-        case tiff::kResolutionUnit:
-            t.resolutionUnit = U16(entry + 8).value_or(0);
-            break;
-        case tiff::kPredictor:
-            t.predictor = U16(entry + 8).value_or(0);
-            break;
+        case tiff::kCompression: t.compression = U16(entry + 8).value_or(0); break;
+        case tiff::kPhotometric: t.photometric = U16(entry + 8).value_or(0); break;
+        case tiff::kFillOrder: t.fillOrder = U16(entry + 8).value_or(0); break;
+        case tiff::kStripOffsets: t.stripOffsets = List(entry, *type, *valueCount); break;
+        case tiff::kSamplesPerPixel: t.samplesPerPixel = U16(entry + 8).value_or(0); break;
+        case tiff::kRowsPerStrip: t.rowsPerStrip = ShortOrLong(entry, *type); break;
+        case tiff::kStripByteCounts: t.stripByteCounts = List(entry, *type, *valueCount); break;
+        case tiff::kXResolution: t.xResolution = Rational(U32(entry + 8).value_or(0)); break;
+        case tiff::kYResolution: t.yResolution = Rational(U32(entry + 8).value_or(0)); break;
+        case tiff::kPlanarConfiguration: t.planarConfiguration = U16(entry + 8).value_or(0); break;
+        case tiff::kResolutionUnit: t.resolutionUnit = U16(entry + 8).value_or(0); break;
+        case tiff::kPredictor: t.predictor = U16(entry + 8).value_or(0); break;
         case tiff::kColorMap:
             t.hasColorMap = true;
             t.colorMap = U32(entry + 8).value_or(0);
             break;
-        case tiff::kTileWidth:
-            t.tileWidth = ShortOrLong(entry, *type);
-            break;
-        case tiff::kTileLength:
-            t.tileLength = ShortOrLong(entry, *type);
-            break;
-        case tiff::kExtraSamples:
-            t.extraSamples = U16(entry + 8).value_or(0);
-            break;
+        case tiff::kTileWidth: t.tileWidth = ShortOrLong(entry, *type); break;
+        case tiff::kTileLength: t.tileLength = ShortOrLong(entry, *type); break;
+        case tiff::kExtraSamples: t.extraSamples = U16(entry + 8).value_or(0); break;
         case tiff::kIccProfile:
             t.iccProfileBytes = *valueCount;
             t.iccProfile = *valueCount <= 4 ? static_cast<std::uint32_t>(entry + 8) : U32(entry + 8).value_or(0);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -311,11 +276,8 @@ unsigned TiffReader::Depth()
     case 4:
     case 5:
     case 6:
-    case 8:
-        CodecMessage("not supported!");
-        return 0;
-    default:
-        break;
+    case 8: CodecMessage("not supported!"); return 0;
+    default: break;
     }
     CodecMessage("Wrong color-format in TIFF-File!");
     return 0;
@@ -348,8 +310,9 @@ void TiffReader::PutRow(std::size_t y, const std::uint8_t* row, unsigned depth)
 {
     if (reduced_ && !reduced_->Keeps(static_cast<std::int64_t>(y)))
         return;
-    std::uint8_t* out = reduced_ ? fullRow_.data()
-                                 : dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (tags_.length - 1 - y) * stride_;
+    std::uint8_t* out = reduced_
+                            ? fullRow_.data()
+                            : dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (tags_.length - 1 - y) * stride_;
     const std::size_t bytes = tiff::RowBytes(tags_.width, depth);
     if (depth == 24) {
         for (std::size_t x = 0; x < tags_.width; ++x) {
@@ -495,7 +458,8 @@ GlobalBlock TiffReader::Read()
     }
     FillColourTable(depth);
     if (plan_) {
-        reduced_.emplace(*plan_, static_cast<int>(depth), dib_.data() + kBitmapInfoHeaderSize + 4 * colours_, dibStride);
+        reduced_.emplace(*plan_, static_cast<int>(depth), dib_.data() + kBitmapInfoHeaderSize + 4 * colours_,
+                         dibStride);
         fullRow_.assign(stride_, 0);
     }
     if (t.width == 0 || t.length == 0 || !DecodeStrips(depth)) {
@@ -517,10 +481,7 @@ GlobalBlock TiffReader::Read()
 
 } // namespace
 
-GlobalBlock ReadTiffFile(std::string_view path)
-{
-    return ReadTiffFile(path, nullptr);
-}
+GlobalBlock ReadTiffFile(std::string_view path) { return ReadTiffFile(path, nullptr); }
 
 GlobalBlock ReadTiffFile(std::string_view path, ReducedRead* reduce)
 {

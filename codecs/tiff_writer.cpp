@@ -204,9 +204,7 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
         coded.clear();
         coded.reserve(strip.size() + strip.size() / 2);
         switch (option) {
-        case tiff::kNone:
-            coded.assign(strip.begin(), strip.end());
-            break;
+        case tiff::kNone: coded.assign(strip.begin(), strip.end()); break;
         case tiff::kLzw:
             if (!lzw)
                 lzw.emplace();
@@ -237,8 +235,7 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
     const std::uint32_t stripCount = static_cast<std::uint32_t>(offsets.size());
     const std::uint8_t eights[] = {8, 0, 8, 0, 8, 0};
     const std::uint32_t bitsValue = depth == 24 ? d.Value(eights) : depth;
-    const std::uint32_t offsetsValue =
-        stripCount == 1 ? offsets[0] : stripCount == 0 ? 0 : d.Value(U32List(offsets));
+    const std::uint32_t offsetsValue = stripCount == 1 ? offsets[0] : stripCount == 0 ? 0 : d.Value(U32List(offsets));
     const std::uint32_t countsValue = stripCount == 1 ? counts[0] : stripCount == 0 ? 0 : d.Value(U32List(counts));
     const std::uint32_t xResolution = d.Value(RationalOf(layout->header.biXPelsPerMeter));
     const std::uint32_t yResolution = d.Value(RationalOf(layout->header.biYPelsPerMeter));

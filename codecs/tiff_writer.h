@@ -10,9 +10,9 @@
 // The choices of the TIFF export dialog, kept for all pictures of one export. The initial
 // values are those the dialog opens with: PackBits, strips of 10 KByte.
 struct TiffExportSettings {
-    int depth = 0;           // biBitCount of the last DIB written with these options (4 after widening a coloured 1-bit DIB)
+    int depth = 0; // biBitCount of the last DIB written with these options (4 after widening a coloured 1-bit DIB)
     int compression = tiff::kPackBits; // 1 none, 2 CCITT, 5 LZW, 32773 PackBits
-    int stripSize = 10;      // KByte per strip
+    int stripSize = 10;                // KByte per strip
 };
 
 // 1 on success, 0 on failure. Records the DIB's depth in options and writes with them; the

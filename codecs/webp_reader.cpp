@@ -128,10 +128,7 @@ std::vector<std::uint8_t> WebpIccProfile(std::span<const std::uint8_t> bytes)
     return profile;
 }
 
-GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes)
-{
-    return ReadWebpFromBytes(bytes, nullptr);
-}
+GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes) { return ReadWebpFromBytes(bytes, nullptr); }
 
 GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce)
 {
@@ -141,9 +138,9 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
         return {};
     // A thumbnail of a still picture is decoded scaled, to the smallest whole fraction of its
     // size that is still larger than the box; an animation's canvas is composed at full size.
-    const std::optional<ReducedSize> scaled =
-        reduce && !features.has_animation ? ScaledDecodeSize(features.width, features.height, reduce->box)
-                                          : std::nullopt;
+    const std::optional<ReducedSize> scaled = reduce && !features.has_animation
+                                                  ? ScaledDecodeSize(features.width, features.height, reduce->box)
+                                                  : std::nullopt;
     const auto width = static_cast<std::size_t>(scaled ? scaled->width : features.width);
     const auto height = static_cast<std::size_t>(scaled ? scaled->height : features.height);
     // Refused above 1 GiB before anything of the picture's size is allocated.
@@ -151,13 +148,14 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
     if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize)
         return {};
     GlobalBlock dib = AllocateDib(
-        MakeInfoHeader(static_cast<LONG>(width), static_cast<LONG>(height), 24, static_cast<DWORD>(stride * height), 0), 0);
+        MakeInfoHeader(static_cast<LONG>(width), static_cast<LONG>(height), 24, static_cast<DWORD>(stride * height), 0),
+        0);
     if (!dib)
         return {};
     const DibRows rows{dib.data() + kBitmapInfoHeaderSize, stride, stride * height};
-    const bool decoded = features.has_animation ? DecodeFirstFrame(bytes, rows, width, height)
-                                                : DecodeStill(bytes, features.has_alpha != 0, scaled.has_value(), rows,
-                                                              width, height);
+    const bool decoded = features.has_animation
+                             ? DecodeFirstFrame(bytes, rows, width, height)
+                             : DecodeStill(bytes, features.has_alpha != 0, scaled.has_value(), rows, width, height);
     if (!decoded)
         return {};
     ConvertDibToSrgb(dib, WebpIccProfile(bytes));
@@ -169,10 +167,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
     return dib;
 }
 
-GlobalBlock ReadWebpFile(std::string_view path)
-{
-    return ReadWebpFile(path, nullptr);
-}
+GlobalBlock ReadWebpFile(std::string_view path) { return ReadWebpFile(path, nullptr); }
 
 GlobalBlock ReadWebpFile(std::string_view path, ReducedRead* reduce)
 {

@@ -55,8 +55,7 @@ BitfieldsToRgb::BitfieldsToRgb(const BmpChannelMasks& masks, WORD bitCount)
     }
 }
 
-void BitfieldsToRgb::ConvertRow(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst,
-                                std::size_t width) const
+void BitfieldsToRgb::ConvertRow(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst, std::size_t width) const
 {
     const std::uint8_t* s = src.data();
     std::uint8_t* d = dst.data();

@@ -32,7 +32,8 @@ constexpr DWORD kLongestInfoHeader = 124;
 constexpr std::size_t kMaskBytes = 16; // red, green, blue and alpha masks behind a 40-byte header
 // File header, info header, masks and the largest colour table: all that is parsed; the
 // pixel data behind it is only copied.
-constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kLongestInfoHeader + kMaskBytes + std::size_t{4} * kMaxColorCount;
+constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kLongestInfoHeader + kMaskBytes +
+                                  std::size_t{4} * kMaxColorCount;
 constexpr DWORD BI_JPEG = 4;
 constexpr DWORD BI_PNG = 5;
 
@@ -59,15 +60,9 @@ bool IsInfoHeaderSize(DWORD size)
     return size == kBitmapInfoHeaderSize || size == 52 || size == 56 || size == 108 || size == kLongestInfoHeader;
 }
 
-bool IsPaletteOrRgbDepth(WORD bitCount)
-{
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
-}
+bool IsPaletteOrRgbDepth(WORD bitCount) { return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24; }
 
-bool IsBitfieldsDepth(WORD bitCount)
-{
-    return bitCount == 16 || bitCount == 32;
-}
+bool IsBitfieldsDepth(WORD bitCount) { return bitCount == 16 || bitCount == 32; }
 
 // What the file header and the info header say, before any pixel is read.
 struct BmpHead {
@@ -147,8 +142,7 @@ std::optional<BmpHead> ReadHead(std::span<const std::uint8_t> bytes)
 
 // Reads the colour table behind the header: RGBQUADs, or RGBTRIPLEs of a core file widened
 // into RGBQUADs. A short file leaves the missing entries 0.
-void ReadColorTable(std::span<const std::uint8_t> bytes, const BmpHead& head, DWORD colors,
-                    std::span<std::uint8_t> dib)
+void ReadColorTable(std::span<const std::uint8_t> bytes, const BmpHead& head, DWORD colors, std::span<std::uint8_t> dib)
 {
     ByteReader r(bytes);
     if (!r.seek(head.tablePosition))
@@ -190,8 +184,8 @@ bool DataCouldFillPicture(const BITMAPINFOHEADER& header, std::uint64_t dataByte
 
 // 16- and 32-bit pixels become a 24-bit DIB without a colour table, row by row.
 // With a plan, only its rows are read, into the reduced picture.
-GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, std::uint64_t pixelPosition,
-                                bool topDown, const RowReduction* plan)
+GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, std::uint64_t pixelPosition, bool topDown,
+                                const RowReduction* plan)
 {
     BITMAPINFOHEADER header = head.header;
     const auto sourceStride = DibRowStride(header.biWidth, header.biBitCount);
@@ -222,7 +216,8 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
         ReducedRows out(*plan, 24, pixels.data(), stride);
         std::vector<std::uint8_t> converted(*DibRowStride(head.header.biWidth, 24));
         for (const int fromTop : plan->rows) {
-            const std::size_t y = topDown ? static_cast<std::size_t>(fromTop) : fullHeight - 1 - static_cast<std::size_t>(fromTop);
+            const std::size_t y = topDown ? static_cast<std::size_t>(fromTop)
+                                          : fullHeight - 1 - static_cast<std::size_t>(fromTop);
             const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
             // Rows the file does not hold stay 0.
             if (at >= source.size)
@@ -271,7 +266,8 @@ GlobalBlock ReadReducedPixels(const BmpSource& source, BITMAPINFOHEADER header, 
     ReducedRows out(plan, header.biBitCount, pixels, *DibRowStride(plan.Width(), header.biBitCount));
     std::vector<std::uint8_t> row(*sourceStride);
     for (const int fromTop : plan.rows) {
-        const std::size_t y = topDown ? static_cast<std::size_t>(fromTop) : fullHeight - 1 - static_cast<std::size_t>(fromTop);
+        const std::size_t y = topDown ? static_cast<std::size_t>(fromTop)
+                                      : fullHeight - 1 - static_cast<std::size_t>(fromTop);
         const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
         // Pixel data that the file does not hold stays 0.
         const std::size_t got = at < source.size ? source.readAt(at, row) : 0;
@@ -307,8 +303,8 @@ GlobalBlock ReadBmp(const BmpSource& source, ReducedRead* reduce)
     if (!DataCouldFillPicture(header, source.size - std::min(pixelPosition, source.size)))
         return {};
     // A thumbnail keeps only the rows and columns of its plan.
-    const std::optional<RowReduction> plan =
-        reduce ? PlanRowReduction(header.biWidth, header.biHeight, reduce->box) : std::nullopt;
+    const std::optional<RowReduction> plan = reduce ? PlanRowReduction(header.biWidth, header.biHeight, reduce->box)
+                                                    : std::nullopt;
     if (plan) {
         reduce->fileWidth = header.biWidth;
         reduce->fileHeight = header.biHeight;
@@ -342,7 +338,8 @@ GlobalBlock ReadBmp(const BmpSource& source, ReducedRead* reduce)
     ReadColorTable(source.head, *head, colors, dib.bytes());
 
     if (plan && header.biCompression == BI_RGB) {
-        GlobalBlock reduced = ReadReducedPixels(source, header, dib.bytes().subspan(kBitmapInfoHeaderSize, 4 * std::size_t{colors}),
+        GlobalBlock reduced = ReadReducedPixels(source, header,
+                                                dib.bytes().subspan(kBitmapInfoHeaderSize, 4 * std::size_t{colors}),
                                                 pixelPosition, topDown, *plan);
         reduce->reduced = static_cast<bool>(reduced);
         return reduced;
@@ -395,10 +392,7 @@ std::size_t ReadFileAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out
 
 } // namespace
 
-GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes)
-{
-    return ReadBmpFromBytes(bytes, nullptr);
-}
+GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes) { return ReadBmpFromBytes(bytes, nullptr); }
 
 GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* reduce)
 {
@@ -416,10 +410,7 @@ GlobalBlock ReadBmpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* r
     return ReadBmp(source, reduce);
 }
 
-GlobalBlock ReadBmpFile(std::string_view path)
-{
-    return ReadBmpFile(path, nullptr);
-}
+GlobalBlock ReadBmpFile(std::string_view path) { return ReadBmpFile(path, nullptr); }
 
 GlobalBlock ReadBmpFile(std::string_view path, ReducedRead* reduce)
 {

@@ -31,8 +31,8 @@ GlobalBlock AllocateResult(const DibLayout& source)
         return {};
     GlobalBlock result = GlobalBlock::Allocate(kResultTableEnd + *imageSize);
     if (result)
-        StoreInfoHeader(result.bytes(), MakeInfoHeader(source.header.biWidth, source.header.biHeight, 8, *imageSize,
-                                                       kResultColors));
+        StoreInfoHeader(result.bytes(),
+                        MakeInfoHeader(source.header.biWidth, source.header.biHeight, 8, *imageSize, kResultColors));
     return result;
 }
 
@@ -80,8 +80,8 @@ inline void AddError(std::uint8_t& channel, int error)
 
 // Maps the working copy's pixels through the cell entries in pixel-data order and diffuses each
 // pixel's error: 3/8 to the right, 3/8 to the same pixel of the next row, 1/4 diagonally.
-void MapWithErrorDiffusion(std::uint8_t* work, const DibLayout& layout, std::uint32_t* cells,
-                           const Palette& palette, std::uint8_t* result, std::size_t resultStride)
+void MapWithErrorDiffusion(std::uint8_t* work, const DibLayout& layout, std::uint32_t* cells, const Palette& palette,
+                           std::uint8_t* result, std::size_t resultStride)
 {
     NearestEntry nearest(palette);
     const std::size_t width = layout.width;

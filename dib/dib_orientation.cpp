@@ -18,22 +18,14 @@ struct SourceMap {
 SourceMap MapFor(int orientation, std::int64_t w, std::int64_t h)
 {
     switch (orientation) {
-    case 2:
-        return {w - 1, -1, 0, 0, 0, 1};
-    case 3:
-        return {w - 1, -1, 0, h - 1, 0, -1};
-    case 4:
-        return {0, 1, 0, h - 1, 0, -1};
-    case 5:
-        return {0, 0, 1, 0, 1, 0};
-    case 6:
-        return {0, 0, 1, h - 1, -1, 0};
-    case 7:
-        return {w - 1, 0, -1, h - 1, -1, 0};
-    case 8:
-        return {w - 1, 0, -1, 0, 1, 0};
-    default:
-        return {0, 1, 0, 0, 0, 1};
+    case 2: return {w - 1, -1, 0, 0, 0, 1};
+    case 3: return {w - 1, -1, 0, h - 1, 0, -1};
+    case 4: return {0, 1, 0, h - 1, 0, -1};
+    case 5: return {0, 0, 1, 0, 1, 0};
+    case 6: return {0, 0, 1, h - 1, -1, 0};
+    case 7: return {w - 1, 0, -1, h - 1, -1, 0};
+    case 8: return {w - 1, 0, -1, 0, 1, 0};
+    default: return {0, 1, 0, 0, 0, 1};
     }
 }
 
@@ -63,15 +55,9 @@ StoredPixel StoredPixelOf(int orientation, std::int64_t x, std::int64_t y, std::
     return {map.x0 + map.xx * x + map.xy * y, map.y0 + map.yx * x + map.yy * y};
 }
 
-int NormalOrientation(int orientation)
-{
-    return orientation >= 1 && orientation <= 8 ? orientation : 1;
-}
+int NormalOrientation(int orientation) { return orientation >= 1 && orientation <= 8 ? orientation : 1; }
 
-bool OrientationSwapsSides(int orientation)
-{
-    return NormalOrientation(orientation) >= 5;
-}
+bool OrientationSwapsSides(int orientation) { return NormalOrientation(orientation) >= 5; }
 
 GlobalBlock OrientDib(std::span<const std::uint8_t> dib, int orientation)
 {
@@ -118,8 +104,7 @@ GlobalBlock OrientDib(std::span<const std::uint8_t> dib, int orientation)
         auto sx = map.x0 + map.xy * static_cast<std::int64_t>(y);
         auto sy = map.y0 + map.yy * static_cast<std::int64_t>(y);
         for (std::size_t x = 0; x < outWidth; ++x, sx += map.xx, sy += map.yx) {
-            const std::uint8_t* inRow =
-                source + (layout->height - 1 - static_cast<std::size_t>(sy)) * layout->stride;
+            const std::uint8_t* inRow = source + (layout->height - 1 - static_cast<std::size_t>(sy)) * layout->stride;
             const auto column = static_cast<std::size_t>(sx);
             if (bytesPerPixel == 0)
                 WriteBits(outRow, x, bitCount, ReadBits(inRow, column, bitCount));

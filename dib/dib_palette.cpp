@@ -33,8 +33,8 @@ HPALETTE CreateDibPalette(const GlobalBlock& dib)
         palette.palNumEntries = kColorCubeSize;
         palette.palPalEntry.resize(kColorCubeSize);
         for (int i = 0; i < kColorCubeSize; ++i)
-            palette.palPalEntry[std::size_t(i)] =
-                PALETTEENTRY{BYTE(32 * (i % 8)), BYTE(32 * ((i / 8) % 8)), BYTE(64 * (i / 64)), 0};
+            palette.palPalEntry[std::size_t(i)] = PALETTEENTRY{BYTE(32 * (i % 8)), BYTE(32 * ((i / 8) % 8)),
+                                                               BYTE(64 * (i / 64)), 0};
     } else {
         return nullptr;
     }

@@ -12,7 +12,9 @@ struct CellBox {
 // order.
 class MedianCut {
 public:
-    MedianCut(std::span<const std::uint32_t, kCellCount> counts, Palette& palette) : counts_(counts), palette_(palette) {}
+    MedianCut(std::span<const std::uint32_t, kCellCount> counts, Palette& palette) : counts_(counts), palette_(palette)
+    {
+    }
 
     std::size_t produced() const { return produced_; }
 
@@ -50,7 +52,10 @@ public:
     }
 
 private:
-    static std::size_t Cell(int r, int g, int b) { return (std::size_t(r) << 10) | (std::size_t(g) << 5) | std::size_t(b); }
+    static std::size_t Cell(int r, int g, int b)
+    {
+        return (std::size_t(r) << 10) | (std::size_t(g) << 5) | std::size_t(b);
+    }
 
     // Blue when its range is longer than both others, else green when longer than red, else red.
     static int SplitAxis(const CellBox& box)

@@ -48,10 +48,7 @@ WORD DibBitCount(const GlobalBlock& dib)
     return header ? header->biBitCount : WORD{0};
 }
 
-GlobalBlock CopyDib(const GlobalBlock& dib)
-{
-    return dib.Copy();
-}
+GlobalBlock CopyDib(const GlobalBlock& dib) { return dib.Copy(); }
 
 std::optional<DWORD> DibRowStride(LONG width, WORD bitCount)
 {

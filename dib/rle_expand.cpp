@@ -144,11 +144,8 @@ void DecodeRle(ByteReader data, RleWriter<Bits>& out)
             continue;
         }
         switch (*code) {
-        case kEndOfLine:
-            out.EndLine();
-            break;
-        case kEndOfBitmap:
-            return;
+        case kEndOfLine: out.EndLine(); break;
+        case kEndOfBitmap: return;
         case kDelta: {
             const auto dx = data.u8();
             const auto dy = data.u8();
@@ -176,10 +173,7 @@ void DecodeRle(ByteReader data, RleWriter<Bits>& out)
 
 } // namespace
 
-GlobalBlock ExpandRleDib(const GlobalBlock& source)
-{
-    return ExpandRleDib(source, nullptr);
-}
+GlobalBlock ExpandRleDib(const GlobalBlock& source) { return ExpandRleDib(source, nullptr); }
 
 GlobalBlock ExpandRleDib(const GlobalBlock& source, const RowReduction* plan)
 {
@@ -209,7 +203,8 @@ GlobalBlock ExpandRleDib(const GlobalBlock& source, const RowReduction* plan)
     if (!imageSize || !DibImageSize(header->biWidth, header->biHeight, bits))
         return {};
 
-    GlobalBlock dib = GlobalBlock::Allocate(plan ? tableEnd + *imageSize : kBitmapInfoHeaderSize + 4 * fullTable + *imageSize);
+    GlobalBlock dib = GlobalBlock::Allocate(plan ? tableEnd + *imageSize
+                                                 : kBitmapInfoHeaderSize + 4 * fullTable + *imageSize);
     if (!dib)
         return {};
     StoreInfoHeader(dib.bytes(), MakeInfoHeader(width, height, bits, *imageSize, colors));

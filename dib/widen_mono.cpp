@@ -40,7 +40,8 @@ GlobalBlock WidenMonoDib(const GlobalBlock& source)
     GlobalBlock dib = GlobalBlock::Allocate(wideTableEnd + *wideSize);
     if (!dib)
         return {};
-    BITMAPINFOHEADER header = MakeInfoHeader(layout->header.biWidth, layout->header.biHeight, 4, *wideSize, kWideColors);
+    BITMAPINFOHEADER header = MakeInfoHeader(layout->header.biWidth, layout->header.biHeight, 4, *wideSize,
+                                             kWideColors);
     header.biXPelsPerMeter = layout->header.biXPelsPerMeter;
     header.biYPelsPerMeter = layout->header.biYPelsPerMeter;
     header.biClrImportant = layout->colorCount;

@@ -34,20 +34,11 @@ File::File(const File& other) : MObject(other)
     Open();
 }
 
-File::~File()
-{
-    Close();
-}
+File::~File() { Close(); }
 
-std::int32_t File::SetClassInfo()
-{
-    return AssignClassInfo("File");
-}
+std::int32_t File::SetClassInfo() { return AssignClassInfo("File"); }
 
-std::unique_ptr<MObject> File::Clone() const
-{
-    return CloneOf(*this);
-}
+std::unique_ptr<MObject> File::Clone() const { return CloneOf(*this); }
 
 void File::InitMembers()
 {
@@ -195,8 +186,7 @@ WORD File::Seek(LONG offset, int origin)
         return status;
     const LONG landed = _llseek(handle, offset, origin);
     const bool failed = landed == HFILE_ERROR || (origin == 0 && landed != offset) ||
-                        (origin == 1 && landed != std::int64_t{position} + offset) ||
-                        (origin == 2 && offset > 0);
+                        (origin == 1 && landed != std::int64_t{position} + offset) || (origin == 2 && offset > 0);
     if (failed) {
         // Keep the file where the object says it is, so later steps read what they expect.
         _llseek(handle, static_cast<LONG>(position), 0);

@@ -17,10 +17,10 @@
 class File : public MObject {
 public:
     // Status codes.
-    static constexpr WORD kReady = 1;       // the last step succeeded
+    static constexpr WORD kReady = 1; // the last step succeeded
     static constexpr WORD kOpenFailed = 3;
-    static constexpr WORD kReadFailed = 4;  // read failed or read past the end
-    static constexpr WORD kAtEnd = 5;       // the last read or write ended exactly at the size
+    static constexpr WORD kReadFailed = 4; // read failed or read past the end
+    static constexpr WORD kAtEnd = 5;      // the last read or write ended exactly at the size
     static constexpr WORD kWriteFailed = 6;
     static constexpr WORD kSeekFailed = 7;
     static constexpr WORD kCloseFailed = 8;

@@ -7,10 +7,7 @@
 namespace {
 
 // A text handed in as a view ends at its first NUL, as the stored text does.
-std::string_view UpToNul(std::string_view s)
-{
-    return s.substr(0, std::min(s.size(), s.find('\0')));
-}
+std::string_view UpToNul(std::string_view s) { return s.substr(0, std::min(s.size(), s.find('\0'))); }
 
 std::string_view ViewOf(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 

@@ -13,8 +13,8 @@ GlobalBlock SmallDib(WORD bits)
 {
     const std::size_t colours = bits == 24 ? 0 : 256;
     const std::size_t stride = DibStride(7, bits);
-    GlobalBlock dib = AllocateDib(MakeInfoHeader(7, 3, bits, static_cast<DWORD>(stride * 3), static_cast<DWORD>(colours)),
-                                  colours);
+    GlobalBlock dib =
+        AllocateDib(MakeInfoHeader(7, 3, bits, static_cast<DWORD>(stride * 3), static_cast<DWORD>(colours)), colours);
     for (std::size_t i = kBitmapInfoHeaderSize; dib && i < dib.size(); ++i)
         dib.data()[i] = static_cast<std::uint8_t>(i * 37);
     return dib;

@@ -33,7 +33,8 @@ inline FuzzPicture PictureFromInput(std::span<const std::uint8_t> data, std::spa
     const DWORD colours = bits <= 8 ? (clrUsed ? clrUsed : 1u << bits) : 0;
     const DWORD stride = *DibRowStride(width, static_cast<WORD>(bits));
     picture.dib = GlobalBlock::Allocate(40 + 4 * colours + stride * height);
-    StoreInfoHeader(picture.dib.bytes(), MakeInfoHeader(width, height, static_cast<WORD>(bits), stride * height, clrUsed));
+    StoreInfoHeader(picture.dib.bytes(),
+                    MakeInfoHeader(width, height, static_cast<WORD>(bits), stride * height, clrUsed));
     auto body = picture.dib.bytes().subspan(40);
     for (std::size_t i = 0; i < body.size() && !in.atEnd(); ++i)
         body[i] = *in.u8();

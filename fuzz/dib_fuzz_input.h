@@ -36,7 +36,8 @@ inline GlobalBlock DibFromInput(std::span<const std::uint8_t> input, WORD bitCou
     GlobalBlock block = GlobalBlock::Allocate(kBitmapInfoHeaderSize + rest.size());
     if (!block)
         return {};
-    BITMAPINFOHEADER header = MakeInfoHeader(*width % 64 + 1, *height % 64 + 1, bitCount, DWORD(rest.size()) - 4 * colors, colors);
+    BITMAPINFOHEADER header = MakeInfoHeader(*width % 64 + 1, *height % 64 + 1, bitCount,
+                                             DWORD(rest.size()) - 4 * colors, colors);
     header.biCompression = compression;
     StoreInfoHeader(block.bytes(), header);
     std::copy(rest.begin(), rest.end(), block.data() + kBitmapInfoHeaderSize);

@@ -101,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 10: array.InsertGap(b - 4); break;
         case 11: {
-            MObject* o = b % 4 == 0 ? array.First() : b % 4 == 1 ? array.Next() : b % 4 == 2 ? array.Prev() : array.Last();
+            MObject* o = b % 4 == 0   ? array.First()
+                         : b % 4 == 1 ? array.Next()
+                         : b % 4 == 2 ? array.Prev()
+                                      : array.Last();
             Check(o == nullptr || o == array.At(array.GetCurrent()));
             break;
         }

@@ -13,10 +13,7 @@ struct Errors {
     std::jmp_buf jump;
 };
 
-void Jump(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1);
-}
+void Jump(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1); }
 
 // The picture size the header declares; 0 when there is none. Large pictures only cost time.
 std::uint64_t DeclaredPixels(const std::uint8_t* data, std::size_t size)

@@ -84,10 +84,13 @@ ContactSheetSize ContactSheetSizeFor(const MosaicWnd& mosaic, int pictures, int 
     // Room for the columns with the same margin on the right as on the left; the layout
     // counts the scroll bar's width in, so the width stays below what gives one more column.
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const int symmetric = 2 * mosaic.Appearance().gridLeft + (columns - 1) * mosaic.Geometry().pitchX + mosaic.Geometry().cellCx;
-    const int widest = mosaic.Appearance().gridLeft + columns * mosaic.Geometry().pitchX + mosaic.Geometry().cellCx - bar - 1;
+    const int symmetric = 2 * mosaic.Appearance().gridLeft + (columns - 1) * mosaic.Geometry().pitchX +
+                          mosaic.Geometry().cellCx;
+    const int widest = mosaic.Appearance().gridLeft + columns * mosaic.Geometry().pitchX + mosaic.Geometry().cellCx -
+                       bar - 1;
     size.width = std::min(symmetric, widest);
-    size.height = 2 * mosaic.Appearance().gridTop + mosaic.Geometry().cellCy + std::max(rows - 1, 0) * mosaic.Geometry().pitchY;
+    size.height = 2 * mosaic.Appearance().gridTop + mosaic.Geometry().cellCy +
+                  std::max(rows - 1, 0) * mosaic.Geometry().pitchY;
     return size;
 }
 

@@ -45,7 +45,8 @@ DiashowFileContent ParseDiashowText(std::span<const std::uint8_t> bytes, bool tr
         // Blanks around a path, as an editor or another program may leave them, are not
         // part of it.
         const std::size_t first = line.find_first_not_of(kLineBlanks);
-        line = first == std::string_view::npos ? std::string_view() : line.substr(first, line.find_last_not_of(kLineBlanks) - first + 1);
+        line = first == std::string_view::npos ? std::string_view()
+                                               : line.substr(first, line.find_last_not_of(kLineBlanks) - first + 1);
         if (lines++ == 0)
             content.count = CountOfLine(line);
         else if (!line.empty())
@@ -88,7 +89,8 @@ bool IsStorableDiashowPath(std::string_view path)
 
 std::string DiashowFileText(std::span<const std::string> paths)
 {
-    const auto storable = std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return IsStorableDiashowPath(p); });
+    const auto storable = std::count_if(paths.begin(), paths.end(),
+                                        [](const std::string& p) { return IsStorableDiashowPath(p); });
     std::string text = std::to_string(storable) + "\r\n";
     for (const std::string& path : paths) {
         if (IsStorableDiashowPath(path))

@@ -207,8 +207,8 @@ private:
     const ExportOptions& options_;
     const std::vector<std::ptrdiff_t> follows_;
     std::vector<JobOutcome> outcomes_;
-    std::vector<bool> ready_;    // an outcome waits in outcomes_
-    std::vector<bool> finished_; // its files are written and may be read
+    std::vector<bool> ready_;           // an outcome waits in outcomes_
+    std::vector<bool> finished_;        // its files are written and may be read
     std::ptrdiff_t finishedPrefix_ = 0; // jobs 0 .. finishedPrefix_ - 1 are all finished
     std::atomic<std::size_t> next_{0};
     bool stopping_ = false;
@@ -218,8 +218,7 @@ private:
 
 // Flushes the new files of a group; a file that could not be flushed (or whose directory
 // could not) counts as failed and goes, as it replaced nothing.
-void FlushGroup(std::span<const std::size_t> group, std::span<const ExportJob> jobs,
-                std::vector<JobOutcome>& outcomes)
+void FlushGroup(std::span<const std::size_t> group, std::span<const ExportJob> jobs, std::vector<JobOutcome>& outcomes)
 {
     std::vector<std::string> files;
     for (std::size_t i : group)
@@ -290,12 +289,13 @@ ExportOutcome ExportPictures(std::span<const ExportSource> sources, std::string_
     return outcome;
 }
 
-ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading,
-                         const ExportOptions& options, int threads, ExportReporter& reporter)
+ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading, const ExportOptions& options,
+                         int threads, ExportReporter& reporter)
 {
     ExportOutcome outcome;
     JobBoard board(jobs, reading, options);
-    const std::size_t workerCount = threads > 1 ? std::min<std::size_t>(static_cast<std::size_t>(threads), jobs.size()) : 0;
+    const std::size_t workerCount = threads > 1 ? std::min<std::size_t>(static_cast<std::size_t>(threads), jobs.size())
+                                                : 0;
     std::vector<std::jthread> workers;
     for (std::size_t w = 0; w < workerCount; ++w)
         workers.emplace_back([&board] { board.Work(); });

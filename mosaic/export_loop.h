@@ -75,12 +75,11 @@ struct ExportJob {
 };
 
 // The loop of ExportPictures over jobs with their own targets, converting on `threads`
-// worker threads (1: all on this thread); every job writes with its own copy of options. Every file comes out as one thread writes it, and
-// the reporter hears of every job on this thread in the order of jobs. A job that reads or
-// writes a file an earlier job writes (or reads) waits for that job, so the files are the
-// same as one after the other. Sources that must be drawn (metafiles) are read on this
-// thread. A new file is flushed to the disk together with the others of a group, before it
-// is reported as written; a file that replaces an existing one is flushed before it
-// replaces it. A reporter that stops the export ends it after the jobs already under way.
-ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading,
-                         const ExportOptions& options, int threads, ExportReporter& reporter);
+// worker threads (1: all on this thread); every job writes with its own copy of options. Every file comes out as one
+// thread writes it, and the reporter hears of every job on this thread in the order of jobs. A job that reads or writes
+// a file an earlier job writes (or reads) waits for that job, so the files are the same as one after the other. Sources
+// that must be drawn (metafiles) are read on this thread. A new file is flushed to the disk together with the others of
+// a group, before it is reported as written; a file that replaces an existing one is flushed before it replaces it. A
+// reporter that stops the export ends it after the jobs already under way.
+ExportOutcome ExportJobs(std::span<const ExportJob> jobs, const ExportReading& reading, const ExportOptions& options,
+                         int threads, ExportReporter& reporter);

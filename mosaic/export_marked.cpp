@@ -41,8 +41,9 @@ private:
 
 std::string UnreadableMessage(const std::vector<std::string>& paths)
 {
-    std::string text = paths.size() == 1 ? "1 picture could not be read and was not exported:"
-                                         : std::to_string(paths.size()) + " pictures could not be read and were not exported:";
+    std::string text = paths.size() == 1
+                           ? "1 picture could not be read and was not exported:"
+                           : std::to_string(paths.size()) + " pictures could not be read and were not exported:";
     for (std::size_t i = 0; i < std::min(paths.size(), kNamedUnreadable); ++i)
         text += "\n<" + paths[i] + ">";
     if (paths.size() > kNamedUnreadable)

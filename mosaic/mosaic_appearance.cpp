@@ -50,7 +50,8 @@ void MosaicWnd::MeasureTextHeight()
     WindowDc dc(gridWindow);
     if (static_cast<HDC>(dc) == nullptr)
         return;
-    SelectedObject font(dc, appearance_.captionFont != nullptr ? static_cast<HGDIOBJ>(appearance_.captionFont) : GetStockObject(SYSTEM_FONT));
+    SelectedObject font(dc, appearance_.captionFont != nullptr ? static_cast<HGDIOBJ>(appearance_.captionFont)
+                                                               : GetStockObject(SYSTEM_FONT));
     SIZE size;
     if (GetTextExtentPoint(dc, "Q", 1, &size))
         appearance_.textHeight = size.cy;

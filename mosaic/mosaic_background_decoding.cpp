@@ -27,9 +27,13 @@ bool MosaicWnd::MadeByBackgroundDecoders(const SlideFile& item) const
 
 ThumbnailJob MosaicWnd::BackgroundJobFor(const SlideFile& item) const
 {
-    return {std::string(item.fullPath().View()), loader_.cacheRoot ? std::string(loader_.cacheRoot->View()) : std::string(),
-            static_cast<std::int16_t>(loader_.storedCx), static_cast<std::int16_t>(loader_.storedCy),
-            kThumbnailPhotoCdResolution, loader_.sharedThumbnailRoot, loader_.pixelRatio};
+    return {std::string(item.fullPath().View()),
+            loader_.cacheRoot ? std::string(loader_.cacheRoot->View()) : std::string(),
+            static_cast<std::int16_t>(loader_.storedCx),
+            static_cast<std::int16_t>(loader_.storedCy),
+            kThumbnailPhotoCdResolution,
+            loader_.sharedThumbnailRoot,
+            loader_.pixelRatio};
 }
 
 void MosaicWnd::QueueBackgroundDecoding()
@@ -39,7 +43,8 @@ void MosaicWnd::QueueBackgroundDecoding()
     std::vector<ThumbnailJob> jobs;
     if (UsesBackgroundDecoders()) {
         const int keptFirst = loader_.loadNext - loader_.cacheSize / 2;
-        for (int p : BackgroundDecodingOrder(loader_.loadNext, loader_.loadLast, geometry_.firstVisible, geometry_.lastVisible, keptFirst)) {
+        for (int p : BackgroundDecodingOrder(loader_.loadNext, loader_.loadLast, geometry_.firstVisible,
+                                             geometry_.lastVisible, keptFirst)) {
             const SlideFile* item = GetItem(p);
             if (item != nullptr && item->thumbnail() == nullptr && MadeByBackgroundDecoders(*item))
                 jobs.push_back(BackgroundJobFor(*item));

@@ -51,7 +51,8 @@ bool ByObject(const std::pair<const MObject*, int>& a, const std::pair<const MOb
 // The master index of object in a table sorted by ByObject, or -1.
 int IndexOfObject(const std::vector<std::pair<const MObject*, int>>& table, const MObject* object)
 {
-    const auto found = std::lower_bound(table.begin(), table.end(), std::pair<const MObject*, int>(object, 0), ByObject);
+    const auto found = std::lower_bound(table.begin(), table.end(), std::pair<const MObject*, int>(object, 0),
+                                        ByObject);
     return found != table.end() && found->first == object ? found->second : -1;
 }
 
@@ -71,8 +72,9 @@ void MosaicContents::MakeEmpty()
 
 MArray& MosaicWnd::NewScan()
 {
-    contents_.scanList = contents_.sortMode == 0 && contents_.displayList ? CopyOrder(*contents_.displayList)
-                                                                          : std::make_unique<MArray>(0, MCollection::kBorrow);
+    contents_.scanList = contents_.sortMode == 0 && contents_.displayList
+                             ? CopyOrder(*contents_.displayList)
+                             : std::make_unique<MArray>(0, MCollection::kBorrow);
     return *contents_.scanList;
 }
 
@@ -111,7 +113,8 @@ void MosaicWnd::LoadFiles(std::string_view filePattern, int position, int resetS
         find_t found;
         for (unsigned end = _dos_findfirst(filePattern, 0, &found); end == 0; end = _dos_findnext(&found)) {
             const std::string path = drive + directory + found.name;
-            SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), found.modified, position, *contents_.scanList);
+            SlideFile* item = AddScannedItem(path.c_str(), found.name.c_str(), found.modified, position,
+                                             *contents_.scanList);
             Layout();
             if (item == nullptr)
                 continue; // a file already held keeps no slot
@@ -236,7 +239,8 @@ int MosaicContents::MasterIndexOf(SlideFile* item)
         return -1;
     // Equal items (same name and time stamp) lie side by side; find this one among them.
     const int found = masterList->GetPosition();
-    for (int i = found; i <= masterList->GetHighest() && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); ++i)
+    for (int i = found; i <= masterList->GetHighest() && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i)));
+         ++i)
         if (masterList->At(i) == item)
             return i;
     for (int i = found - 1; i >= 0 && item->IsEqual(*static_cast<SlideFile*>(masterList->At(i))); --i)
@@ -295,7 +299,7 @@ bool MosaicWnd::DeleteItemFiles(const SlideFile& item)
         if (contents_.permanentDeleteAnswer == 0) {
             const HWND owner = notifyWindow != nullptr ? notifyWindow : parentWindow;
             contents_.permanentDeleteAnswer = MessageBox(owner, kPermanentDeleteQuestion, "Vellumi",
-                                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+                                                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         }
         if (contents_.permanentDeleteAnswer != IDYES || !RemoveFile(picture))
             return false;

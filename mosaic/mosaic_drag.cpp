@@ -29,10 +29,7 @@ namespace {
 constexpr int kScrollMargin = 5;
 
 // The rectangle of a thumbnail of the item's display size with its corner at (x, y).
-RECT ImageRect(const SlideFile& item, int x, int y)
-{
-    return RECT{x, y, x + item.displayCx, y + item.displayCy};
-}
+RECT ImageRect(const SlideFile& item, int x, int y) { return RECT{x, y, x + item.displayCx, y + item.displayCy}; }
 
 } // namespace
 
@@ -161,7 +158,8 @@ bool MosaicWnd::HandToDesktop(int x, int y)
         HideDragPopup();
         drag_.popupShown = 0;
     }
-    const DesktopDrag result = drag_.desktopDragger ? drag_.desktopDragger(gridWindow, paths) : DragFilesToDesktop(gridWindow, paths);
+    const DesktopDrag result = drag_.desktopDragger ? drag_.desktopDragger(gridWindow, paths)
+                                                    : DragFilesToDesktop(gridWindow, paths);
     if (result == DesktopDrag::Unavailable)
         return false;
     // The button is up now: end the drag as a drop outside that has already been handed over.
@@ -203,7 +201,8 @@ void MosaicWnd::TrackDrag(int x, int y, WPARAM keyState)
 
     const RECT image = ImageRect(*drag_.dragItem, x - drag_.grabX, y - drag_.grabY);
     const RECT previous = ImageRect(*drag_.dragItem, drag_.lastX - drag_.grabX, drag_.lastY - drag_.grabY);
-    const bool outside = drag_.dragOutside && (image.right >= geometry_.clientCx || image.bottom >= geometry_.clientCy || image.left < 0 || image.top < 0);
+    const bool outside = drag_.dragOutside && (image.right >= geometry_.clientCx ||
+                                               image.bottom >= geometry_.clientCy || image.left < 0 || image.top < 0);
     if (outside) {
         // The thumbnail goes into the pop-up, which floats above every window.
         if (drag_.imageInWindow) {
@@ -253,7 +252,8 @@ void MosaicWnd::ReorderDisplay(int source, int target, bool swap)
     for (int i = 0; i <= contents_.displayList->GetHighest(); ++i)
         if (MObject* object = contents_.displayList->At(i))
             order.push_back(object);
-    if (source < 0 || target < 0 || source >= static_cast<int>(order.size()) || target >= static_cast<int>(order.size()))
+    if (source < 0 || target < 0 || source >= static_cast<int>(order.size()) ||
+        target >= static_cast<int>(order.size()))
         return;
     if (swap)
         std::swap(order[source], order[target]);

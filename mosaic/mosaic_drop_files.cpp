@@ -23,7 +23,8 @@ void MosaicWnd::OnDropFiles(WPARAM wParam)
     // 1. At most 100 files.
     const UINT n = DragQueryFile(drop, kDragQueryCount, nullptr, 0);
     if (n > kMostDroppedFiles) {
-        MessageBox(gridWindow, "At most 100 Files can be dropped.\nYou've selected more than 100 Files.", "Vellumi", MB_OK);
+        MessageBox(gridWindow, "At most 100 Files can be dropped.\nYou've selected more than 100 Files.", "Vellumi",
+                   MB_OK);
         DragFinish(drop);
         return;
     }

@@ -57,7 +57,9 @@ void MosaicWnd::Layout()
 {
     // The master list has no holes: its items are slots 0 to the highest. The items a scan
     // in progress has found count too.
-    const int items = contents_.masterList ? contents_.masterList->GetHighest() + 1 + static_cast<int>(contents_.scannedItems.size()) : 0;
+    const int items = contents_.masterList
+                          ? contents_.masterList->GetHighest() + 1 + static_cast<int>(contents_.scannedItems.size())
+                          : 0;
     geometry_.Compute(appearance_, items, GetSystemMetrics(SM_CXVSCROLL));
     current = std::min(current, geometry_.count - 1);
 

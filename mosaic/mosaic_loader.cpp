@@ -116,7 +116,8 @@ ThumbnailResult MosaicWnd::MakeThumbnailHere(const SlideFile& item)
     request.sharedRoot = loader_.sharedThumbnailRoot;
     request.pixelRatio = loader_.pixelRatio;
     ThumbnailResult made;
-    made.picture = loader_.thumbnailMaker ? loader_.thumbnailMaker(request, &made.fromCache) : MakeThumbnail(request, &made.fromCache);
+    made.picture = loader_.thumbnailMaker ? loader_.thumbnailMaker(request, &made.fromCache)
+                                          : MakeThumbnail(request, &made.fromCache);
     return made;
 }
 
@@ -142,7 +143,8 @@ void MosaicWnd::LoaderTick()
     // first picture the decoders have not finished, and when it has completed the visible
     // cells, so that they show before the rest of the cache window is read.
     bool visibleDone = false;
-    while (!decodedHere && !visibleDone && item != nullptr && item->thumbnail() == nullptr && loader_.loadNext <= loader_.loadLast) {
+    while (!decodedHere && !visibleDone && item != nullptr && item->thumbnail() == nullptr &&
+           loader_.loadNext <= loader_.loadLast) {
         ThumbnailResult made;
         const bool byDecoders = MadeByBackgroundDecoders(*item);
         if (byDecoders) {

@@ -59,7 +59,8 @@ void MosaicWnd::EraseBackground(HDC dc)
     GetClientRect(gridWindow, &client);
     FillRect(dc, &client, appearance_.windowBrush);
     if (appearance_.borderStyle == kBevelSunken || appearance_.borderStyle == kBevelRaised)
-        DrawBevel(dc, 0, 0, client.right, client.bottom, 1, appearance_.borderStyle, appearance_.lightPen, appearance_.darkPen);
+        DrawBevel(dc, 0, 0, client.right, client.bottom, 1, appearance_.borderStyle, appearance_.lightPen,
+                  appearance_.darkPen);
 }
 
 void MosaicWnd::PaintCells(HDC dc)
@@ -67,12 +68,14 @@ void MosaicWnd::PaintCells(HDC dc)
     if (geometry_.columns <= 0 || !contents_.displayList)
         return;
     const SelectedObject font(dc, appearance_.captionFont != nullptr ? static_cast<HGDIOBJ>(appearance_.captionFont)
-                                                         : GetStockObject(SYSTEM_FONT));
+                                                                     : GetStockObject(SYSTEM_FONT));
     const COLORREF oldColor = SetTextColor(dc, appearance_.textColor);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
     const int s = std::max(geometry_.topRow * geometry_.columns, geometry_.firstVisible);
-    const int e = std::min(geometry_.lastVisible, std::min(geometry_.rowsTotal, geometry_.topRow + geometry_.visibleRows) * geometry_.columns - 1);
+    const int e =
+        std::min(geometry_.lastVisible,
+                 std::min(geometry_.rowsTotal, geometry_.topRow + geometry_.visibleRows) * geometry_.columns - 1);
     for (int i = s; i <= e; ++i) {
         if (GetItem(i) == nullptr)
             break;
@@ -127,7 +130,8 @@ void MosaicWnd::PaintCell(HDC dc, int index)
     const int y = cell.top;
 
     // Outer bevel.
-    DrawBevel(dc, x, y, geometry_.cellCx, geometry_.cellCy, appearance_.outerFrameWidth, appearance_.outerFrameStyle, appearance_.lightPen, appearance_.darkPen);
+    DrawBevel(dc, x, y, geometry_.cellCx, geometry_.cellCy, appearance_.outerFrameWidth, appearance_.outerFrameStyle,
+              appearance_.lightPen, appearance_.darkPen);
 
     // The ring: focus, mark, or erased in the cell colour.
     if (index == current) {
@@ -141,10 +145,11 @@ void MosaicWnd::PaintCell(HDC dc, int index)
 
     // Inner bevel and the margin around the picture box and caption.
     const int innerInset = appearance_.outerFrameWidth + appearance_.ringWidth;
-    DrawBevel(dc, x + innerInset, y + innerInset, geometry_.cellCx - 2 * innerInset, geometry_.cellCy - 2 * innerInset, appearance_.innerFrameWidth,
-              appearance_.innerFrameStyle, appearance_.lightPen, appearance_.darkPen);
+    DrawBevel(dc, x + innerInset, y + innerInset, geometry_.cellCx - 2 * innerInset, geometry_.cellCy - 2 * innerInset,
+              appearance_.innerFrameWidth, appearance_.innerFrameStyle, appearance_.lightPen, appearance_.darkPen);
     const int areaInset = innerInset + appearance_.innerFrameWidth;
-    FillRing(dc, x + areaInset, y + areaInset, geometry_.areaCx, geometry_.areaCy, appearance_.marginX, appearance_.marginY, appearance_.cellBrush);
+    FillRing(dc, x + areaInset, y + areaInset, geometry_.areaCx, geometry_.areaCy, appearance_.marginX,
+             appearance_.marginY, appearance_.cellBrush);
 
     // The picture box: the thumbnail at its top-left corner, the rest in the cell colour.
     const RECT box = PictureBoxRect(index);
@@ -175,7 +180,8 @@ void MosaicWnd::PaintCell(HDC dc, int index)
         FillRect(dc, &strip, appearance_.cellBrush);
         const int textTop = below ? box.bottom + appearance_.captionGap : stripTop;
         RECT text{box.left, textTop, box.right, textTop + appearance_.textHeight};
-        DrawText(dc, caption->GetText(), -1, &text, appearance_.captionFormat | DT_EXPANDTABS | DT_SINGLELINE | DT_NOPREFIX);
+        DrawText(dc, caption->GetText(), -1, &text,
+                 appearance_.captionFormat | DT_EXPANDTABS | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 

@@ -27,7 +27,8 @@ void MosaicWnd::RepaintFocus(int oldIndex)
     if (gridWindow == nullptr)
         return;
     WindowDc dc(gridWindow);
-    if (appearance_.selectionEnabled && current >= geometry_.firstVisible && current <= geometry_.lastVisible && GetItem(current) != nullptr)
+    if (appearance_.selectionEnabled && current >= geometry_.firstVisible && current <= geometry_.lastVisible &&
+        GetItem(current) != nullptr)
         DrawFocusRing(dc, current);
     if (oldIndex != current && oldIndex >= geometry_.firstVisible && oldIndex <= geometry_.lastVisible) {
         if (SlideFile* item = GetItem(oldIndex)) {
@@ -70,7 +71,8 @@ MosaicHit MosaicWnd::HitTest(int x, int y) const
         return hit;
     const int inset = appearance_.outerFrameWidth + appearance_.ringWidth + appearance_.innerFrameWidth;
     const int px0 = appearance_.gridLeft + inset + appearance_.marginX;
-    const int py0 = appearance_.gridTop + inset + appearance_.marginY + (appearance_.captionFormat & DT_BOTTOM ? 0 : geometry_.captionCy);
+    const int py0 = appearance_.gridTop + inset + appearance_.marginY +
+                    (appearance_.captionFormat & DT_BOTTOM ? 0 : geometry_.captionCy);
     for (int r = 0; py0 + r * geometry_.pitchY < geometry_.visibleRows * geometry_.pitchY; ++r) {
         const int top = py0 + r * geometry_.pitchY;
         const int bottom = std::min(top + geometry_.cellCy, geometry_.clientCy);

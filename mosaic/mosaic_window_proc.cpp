@@ -23,9 +23,7 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
         drag_.umDropThumbnail = RegisterWindowMessage("UM_DROPTHUMBNAIL");
         DragAcceptFiles(gridWindow, TRUE);
         return 0;
-    case WM_ERASEBKGND:
-        EraseBackground(reinterpret_cast<HDC>(wParam));
-        return 1;
+    case WM_ERASEBKGND: EraseBackground(reinterpret_cast<HDC>(wParam)); return 1;
     case WM_PAINT: {
         PaintDc dc(gridWindow);
         PaintCells(dc);
@@ -64,38 +62,21 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
         return 0;
     }
     case WM_CLOSE:
-    case WM_DESTROY:
-        Hide();
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(wParam, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        OnLButtonUp(wParam, lParam);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        NotifyAtHit(UM_THUMBDBLCLK, lParam);
-        return 0;
-    case WM_RBUTTONDOWN:
-        NotifyAtHit(UM_THUMBRBUTTON, lParam);
-        return 0;
-    case WM_RBUTTONDBLCLK:
-        NotifyAtHit(UM_THUMBRDBLCLK, lParam);
-        return 0;
+    case WM_DESTROY: Hide(); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(wParam, lParam); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(wParam, lParam); return 0;
+    case WM_LBUTTONDBLCLK: NotifyAtHit(UM_THUMBDBLCLK, lParam); return 0;
+    case WM_RBUTTONDOWN: NotifyAtHit(UM_THUMBRBUTTON, lParam); return 0;
+    case WM_RBUTTONDBLCLK: NotifyAtHit(UM_THUMBRDBLCLK, lParam); return 0;
     case WM_MOUSEMOVE: {
         const POINT p = PointFromLParam(lParam);
         TrackDrag(p.x, p.y, wParam);
         Send(WM_MOUSEMOVE, wParam, lParam);
         return 0;
     }
-    case WM_KEYDOWN:
-        Send(UM_KEY, wParam, static_cast<LPARAM>(current));
-        return 0;
-    case WM_DROPFILES:
-        OnDropFiles(wParam);
-        return 0;
-    default:
-        break;
+    case WM_KEYDOWN: Send(UM_KEY, wParam, static_cast<LPARAM>(current)); return 0;
+    case WM_DROPFILES: OnDropFiles(wParam); return 0;
+    default: break;
     }
     if (drag_.umWindowFromPoint != 0 && message == drag_.umWindowFromPoint)
         return OnWindowFromPoint(lParam);
@@ -107,7 +88,8 @@ LRESULT MosaicWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, boo
 
 void MosaicWnd::NotifyActivate(int a, int b)
 {
-    const std::uint64_t value = static_cast<std::uint32_t>(a) | (static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32);
+    const std::uint64_t value = static_cast<std::uint32_t>(a) |
+                                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32);
     Send(UM_ACTIVATEMOSAIC, 0, static_cast<LPARAM>(value));
 }
 
@@ -131,7 +113,8 @@ void MosaicWnd::OnVScroll(WORD code, int thumbPosition)
     StartLoading(geometry_.firstVisible);
 
     // Move the grid's pixels; the rows that come into view are painted.
-    const RECT area{appearance_.gridLeft, appearance_.gridTop, geometry_.clientCx, geometry_.clientCy - appearance_.gridTop + 1};
+    const RECT area{appearance_.gridLeft, appearance_.gridTop, geometry_.clientCx,
+                    geometry_.clientCy - appearance_.gridTop + 1};
     ScrollWindow(gridWindow, 0, -d * geometry_.pitchY, &area, nullptr);
     // Below the moved area lies part of the last row: paint it anew too.
     const RECT belowArea{0, area.bottom, geometry_.clientCx, geometry_.clientCy};
@@ -143,7 +126,8 @@ void MosaicWnd::OnVScroll(WORD code, int thumbPosition)
         const RECT client{0, 0, geometry_.clientCx, geometry_.clientCy};
         FrameRect(dc, &client, appearance_.windowBrush);
         if (appearance_.borderStyle == kBevelSunken || appearance_.borderStyle == kBevelRaised)
-            DrawBevel(dc, 0, 0, geometry_.clientCx, geometry_.clientCy, 1, appearance_.borderStyle, appearance_.lightPen, appearance_.darkPen);
+            DrawBevel(dc, 0, 0, geometry_.clientCx, geometry_.clientCy, 1, appearance_.borderStyle,
+                      appearance_.lightPen, appearance_.darkPen);
     }
     SetScrollPos(gridWindow, SB_VERT, geometry_.topRow, TRUE);
 }

@@ -144,7 +144,8 @@ void MosaicWnd::InitMembers()
     created = 0;
     appearance_.captionFont = nullptr;
     windowStyle = 0;
-    geometry_.count = geometry_.columns = geometry_.rowsTotal = geometry_.visibleRows = geometry_.topRow = geometry_.scrollMax = 0;
+    geometry_.count = geometry_.columns = geometry_.rowsTotal = geometry_.visibleRows = geometry_.topRow =
+        geometry_.scrollMax = 0;
     geometry_.firstVisible = geometry_.lastVisible = current = -1;
     markedCount = 0;
     drag_.dragItem = nullptr;
@@ -189,7 +190,8 @@ int MosaicWnd::Create(HWND parent, DWORD style, int x, int y, int cx, int cy)
     loader_.pixelRatio = WindowPixelRatio(gridWindow);
     SetScrollRange(gridWindow, SB_VERT, 0, 0, FALSE); // no bar until there is something to scroll
     MeasureTextHeight();
-    drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, appearance_.boxCx, appearance_.boxCy, parent, nullptr, instance, this);
+    drag_.dragWindow = CreateWindow(kMosaicDragClass, "", WS_POPUP, 0, 0, appearance_.boxCx, appearance_.boxCy, parent,
+                                    nullptr, instance, this);
     created = 1;
     return 1;
 }
@@ -312,7 +314,10 @@ void MosaicWnd::SetRemoveOnMoveOut(int flag) { drag_.removeOnMoveOut = flag; }
 void MosaicWnd::SetMultiDragCursor(HCURSOR cursor) { drag_.multiDragCursor = cursor; }
 void MosaicWnd::SetDragStartCursor(HCURSOR cursor) { drag_.dragStartCursor = cursor; }
 
-void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter) { loader_.progressReporter = std::move(reporter); }
+void MosaicWnd::SetProgressReporter(std::function<void(int)> reporter)
+{
+    loader_.progressReporter = std::move(reporter);
+}
 
 void MosaicWnd::SetThumbnailMaker(ThumbnailMaker maker) { loader_.thumbnailMaker = std::move(maker); }
 

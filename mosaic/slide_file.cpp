@@ -48,11 +48,8 @@ SlideFile::SlideFile(const char* fullPath, const char* caption, std::int16_t sho
 }
 
 SlideFile::SlideFile(const SlideFile& other)
-    : SlideItem(other),
-      baseName_(std::make_unique<MString>(*other.baseName_)),
-      fullPath_(std::make_unique<MString>(*other.fullPath_)),
-      sortKey_(0),
-      timeStamp_(other.timeStamp_)
+    : SlideItem(other), baseName_(std::make_unique<MString>(*other.baseName_)),
+      fullPath_(std::make_unique<MString>(*other.fullPath_)), sortKey_(0), timeStamp_(other.timeStamp_)
 {
     if (other.thumbnail_) {
         auto copy = other.thumbnail_->Clone();
@@ -89,10 +86,8 @@ int SlideFile::IsEqual(const MSortable& other) const
     switch (sortKey_) {
     case kSortNone:
     case kSortByName:
-    case kSortByDate:
-        return timeStamp_ == file->timeStamp_ && SameName(*baseName_, *file->baseName_) ? 1 : 0;
-    default:
-        return 0;
+    case kSortByDate: return timeStamp_ == file->timeStamp_ && SameName(*baseName_, *file->baseName_) ? 1 : 0;
+    default: return 0;
     }
 }
 
@@ -111,8 +106,7 @@ int SlideFile::IsLess(const MSortable& other) const
         if (timeStamp_ != file->timeStamp_)
             return timeStamp_ > file->timeStamp_ ? 1 : 0;
         return NameBefore(*baseName_, *file->baseName_) ? 1 : 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

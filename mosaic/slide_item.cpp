@@ -11,10 +11,7 @@ SlideItem::SlideItem(const char* caption, std::int16_t show)
 }
 
 SlideItem::SlideItem(const SlideItem& other)
-    : MSortable(other),
-      displayCx(other.displayCx),
-      displayCy(other.displayCy),
-      showPicture(other.showPicture),
+    : MSortable(other), displayCx(other.displayCx), displayCy(other.displayCy), showPicture(other.showPicture),
       marked(other.marked)
 {
     if (other.caption_)

@@ -9,7 +9,6 @@
 #include "foundation/mstring.h"
 #include "platform/gdi/gdi_types.h"
 
-
 class SlideItem : public MSortable {
 public:
     // caption may be null (no caption).

@@ -21,7 +21,7 @@ struct ThumbnailRequest {
     std::int16_t boxCy = -1;
     std::int16_t writeCache = 1;
     std::int16_t exactSize = 0;
-    std::string sharedRoot; // the desktop's shared thumbnails; empty: not used
+    std::string sharedRoot;  // the desktop's shared thumbnails; empty: not used
     double pixelRatio = 1.0; // the device pixel ratio of the screen it is shown on
 };
 

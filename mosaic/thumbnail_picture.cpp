@@ -28,11 +28,11 @@
 namespace {
 
 // Offsets of the three info-header fields that a cache file uses for data of its own.
-constexpr std::size_t kXPelsOffset = 24;     // biXPelsPerMeter: full picture width
-constexpr std::size_t kYPelsOffset = 28;     // biYPelsPerMeter: full picture height
+constexpr std::size_t kXPelsOffset = 24;        // biXPelsPerMeter: full picture width
+constexpr std::size_t kYPelsOffset = 28;        // biYPelsPerMeter: full picture height
 constexpr std::size_t kClrImportantOffset = 36; // biClrImportant: the picture file's time stamp
-constexpr std::size_t kReserved1Offset = 6; // bfReserved1 of the file header: the cache version
-constexpr std::size_t kReserved2Offset = 8; // bfReserved2: the pixel ratio the copy was made for, in hundredths
+constexpr std::size_t kReserved1Offset = 6;     // bfReserved1 of the file header: the cache version
+constexpr std::size_t kReserved2Offset = 8;     // bfReserved2: the pixel ratio the copy was made for, in hundredths
 
 constexpr COLORREF kMetafileBackground = RGB(192, 192, 192);
 constexpr int kDefaultIconBox = 32;
@@ -358,9 +358,8 @@ bool ThumbnailPicture::CacheCopyIsFresh() const
         return false;
     if (exactSize)
         return width == NeededCx() && height == NeededCy();
-    const double origAspect = header->biYPelsPerMeter == 0
-                                  ? 0.0
-                                  : static_cast<double>(header->biXPelsPerMeter) / header->biYPelsPerMeter;
+    const double origAspect =
+        header->biYPelsPerMeter == 0 ? 0.0 : static_cast<double>(header->biXPelsPerMeter) / header->biYPelsPerMeter;
     const double cacheAspect = static_cast<double>(width) / height;
     if (width != madeCx && height != madeCy)
         return false;
@@ -392,8 +391,7 @@ int ThumbnailPicture::ReadByType()
         TakeReduction(reduce);
         return loaded;
     }
-    case PictureType::kQlb:
-        return CQuillonBitmap::Load();
+    case PictureType::kQlb: return CQuillonBitmap::Load();
     case PictureType::kJpeg:
         // A thumbnail needs no more pixels than the smallest DCT scale above the stored size
         // (or above the shared thumbnail's size, 128 or 256 on the longer side of a
@@ -452,8 +450,7 @@ int ThumbnailPicture::ReadByType()
         OwnedIcon icon(LoadIconFile(fileName.View(), hInstance));
         return RenderIcon(icon);
     }
-    case PictureType::kOther:
-        break;
+    case PictureType::kOther: break;
     }
     return 0;
 }
@@ -630,8 +627,9 @@ int ThumbnailPicture::Save(const char* path)
         return File::kOpenFailed;
     if (image.size() >= kBitmapFileHeaderSize) {
         StoreU16LE(image.data() + kReserved1Offset, kThumbnailCacheVersion);
-        StoreU16LE(image.data() + kReserved2Offset,
-                   pixelRatio == 1.0 ? 0 : static_cast<std::uint16_t>(std::clamp(std::lround(pixelRatio * 100), 1L, 65535L)));
+        StoreU16LE(
+            image.data() + kReserved2Offset,
+            pixelRatio == 1.0 ? 0 : static_cast<std::uint16_t>(std::clamp(std::lround(pixelRatio * 100), 1L, 65535L)));
     }
     const std::span<const std::uint8_t> bytes = FileImage();
     if (!file.WriteAll({reinterpret_cast<const char*>(bytes.data()), bytes.size()}) || !file.Commit())

@@ -56,10 +56,9 @@ public:
     // pixelRatio is the device pixel ratio of the screen the thumbnail is shown on. Photo CD
     // files are read at photoCdResolution: thumbnails at the smallest, a picture shown at full
     // size at the resolution its maker keeps.
-    ThumbnailPicture(HWND owner, const char* path, const char* cacheRoot, std::int16_t storedCx,
-                     std::int16_t storedCy, std::int16_t boxCx, std::int16_t boxCy, DWORD rop,
-                     std::int16_t writeCache, std::int16_t exactSize, std::int16_t* fromCacheOut = nullptr,
-                     const char* sharedRoot = nullptr, double pixelRatio = 1.0,
+    ThumbnailPicture(HWND owner, const char* path, const char* cacheRoot, std::int16_t storedCx, std::int16_t storedCy,
+                     std::int16_t boxCx, std::int16_t boxCy, DWORD rop, std::int16_t writeCache, std::int16_t exactSize,
+                     std::int16_t* fromCacheOut = nullptr, const char* sharedRoot = nullptr, double pixelRatio = 1.0,
                      std::int16_t photoCdResolution = kThumbnailPhotoCdResolution);
     ~ThumbnailPicture() override;
 
@@ -68,9 +67,8 @@ public:
     // that need no drawing (MakesWithoutWindow); the others come out invalid.
     static std::unique_ptr<ThumbnailPicture> MakeDetached(const char* path, const char* cacheRoot,
                                                           std::int16_t storedCx, std::int16_t storedCy,
-                                                          std::int16_t photoCdResolution,
-                                                          std::int16_t* fromCacheOut, const char* sharedRoot = nullptr,
-                                                          double pixelRatio = 1.0,
+                                                          std::int16_t photoCdResolution, std::int16_t* fromCacheOut,
+                                                          const char* sharedRoot = nullptr, double pixelRatio = 1.0,
                                                           ThumbnailDecode decode = ThumbnailDecode::kReduced);
 
     // The full-size view's picture of path, decoded for a view that shows it at no less than

@@ -13,12 +13,10 @@ ThumbnailResult DecodeThumbnailJob(const ThumbnailJob& job)
     // leaves the mosaic.
     ScopedThreadMessageCapture quiet;
     ThumbnailResult result;
-    result.picture = ThumbnailPicture::MakeDetached(job.path.c_str(),
-                                                    job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
-                                                    job.storedCx, job.storedCy, job.photoCdResolution,
-                                                    &result.fromCache,
-                                                    job.sharedRoot.empty() ? nullptr : job.sharedRoot.c_str(),
-                                                    job.pixelRatio);
+    result.picture =
+        ThumbnailPicture::MakeDetached(job.path.c_str(), job.cacheRoot.empty() ? nullptr : job.cacheRoot.c_str(),
+                                       job.storedCx, job.storedCy, job.photoCdResolution, &result.fromCache,
+                                       job.sharedRoot.empty() ? nullptr : job.sharedRoot.c_str(), job.pixelRatio);
     if (result.picture && result.picture->leftForWindow) {
         result.picture.reset();
         result.needsWindow = true;
@@ -63,9 +61,8 @@ ThumbnailWorkers::~ThumbnailWorkers()
 DecoderQueue::Job ThumbnailWorkers::MakeJob(const std::shared_ptr<Shared>& shared, ThumbnailJob job)
 {
     std::string key = job.path;
-    return {std::move(key), [shared, job = std::move(job), generation = shared->generation] {
-                Run(shared, job, generation);
-            }};
+    return {std::move(key),
+            [shared, job = std::move(job), generation = shared->generation] { Run(shared, job, generation); }};
 }
 
 void ThumbnailWorkers::Replace(std::vector<ThumbnailJob> jobs)

@@ -25,8 +25,8 @@ struct ThumbnailJob {
     std::int16_t storedCx = -1;
     std::int16_t storedCy = -1;
     std::int16_t photoCdResolution = kThumbnailPhotoCdResolution; // as the loader reads thumbnails
-    std::string sharedRoot;             // the desktop's shared thumbnails; empty: not used
-    double pixelRatio = 1.0;            // the device pixel ratio of the screen it is shown on
+    std::string sharedRoot;                                       // the desktop's shared thumbnails; empty: not used
+    double pixelRatio = 1.0;                                      // the device pixel ratio of the screen it is shown on
 };
 
 // A finished job: the thumbnail (null or not valid when the picture cannot be read) and

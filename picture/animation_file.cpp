@@ -8,22 +8,17 @@
 
 namespace {
 
-bool IsGif(std::span<const std::uint8_t> head)
-{
-    return head.size() >= 3 && std::memcmp(head.data(), "GIF", 3) == 0;
-}
+bool IsGif(std::span<const std::uint8_t> head) { return head.size() >= 3 && std::memcmp(head.data(), "GIF", 3) == 0; }
 
 bool IsWebp(std::span<const std::uint8_t> head)
 {
-    return head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WEBP", 4) == 0;
+    return head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 &&
+           std::memcmp(head.data() + 8, "WEBP", 4) == 0;
 }
 
 } // namespace
 
-bool MayHoldAnimation(std::span<const std::uint8_t> head)
-{
-    return IsGif(head) || IsWebp(head);
-}
+bool MayHoldAnimation(std::span<const std::uint8_t> head) { return IsGif(head) || IsWebp(head); }
 
 std::unique_ptr<AnimationDecoder> OpenAnimation(std::string_view path)
 {

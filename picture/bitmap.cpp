@@ -11,10 +11,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/user/window_paint.h"
 
-Bitmap::~Bitmap()
-{
-    ReleaseDevice();
-}
+Bitmap::~Bitmap() { ReleaseDevice(); }
 
 void Bitmap::InitMembers()
 {
@@ -43,16 +40,11 @@ namespace {
 DWORD PaletteEntries(const BITMAPINFOHEADER& header)
 {
     switch (header.biBitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    case 24:
-        return header.biClrUsed;
-    default:
-        return 0;
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    case 24: return header.biClrUsed;
+    default: return 0;
     }
 }
 
@@ -222,14 +214,9 @@ void Bitmap::FitSize(int fitMode, int& cx, int& cy) const
         else
             cx = static_cast<int>(cy * w / h);
         break;
-    case 3:
-        cy = static_cast<int>(cx * h / w);
-        break;
-    case 4:
-        cx = static_cast<int>(cy * w / h);
-        break;
-    default:
-        break;
+    case 3: cy = static_cast<int>(cx * h / w); break;
+    case 4: cx = static_cast<int>(cy * w / h); break;
+    default: break;
     }
 }
 
@@ -252,8 +239,8 @@ void Bitmap::DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode
         StretchBlt(dc, x, y, cx, cy, memory, origin.x, origin.y, width, height, rasterOp);
 }
 
-void Bitmap::DrawPixels(HDC dc, int pixelX, int pixelY, int pixelCx, int pixelCy, int stretchMode, int srcX,
-                        int srcY, int srcWidth, int srcHeight)
+void Bitmap::DrawPixels(HDC dc, int pixelX, int pixelY, int pixelCx, int pixelCy, int stretchMode, int srcX, int srcY,
+                        int srcWidth, int srcHeight)
 {
     if (!valid || !EnsureDevice())
         return;

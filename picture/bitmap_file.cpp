@@ -20,21 +20,14 @@ constexpr std::size_t kHeadersSize = kBitmapFileHeaderSize + kBitmapInfoHeaderSi
 DWORD ColorTableBytes(int bitCount)
 {
     switch (bitCount) {
-    case 1:
-        return 8;
-    case 4:
-        return 64;
-    case 8:
-        return 1024;
-    default:
-        return 0;
+    case 1: return 8;
+    case 4: return 64;
+    case 8: return 1024;
+    default: return 0;
     }
 }
 
-bool IsSupportedDepth(int bitCount)
-{
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
-}
+bool IsSupportedDepth(int bitCount) { return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24; }
 
 } // namespace
 
@@ -55,15 +48,9 @@ BitmapFile::BitmapFile(const BitmapFile& other) : Bitmap()
     valid = static_cast<std::int16_t>(BitmapFile::Load());
 }
 
-std::int32_t BitmapFile::SetClassInfo()
-{
-    return AssignClassInfo("BitmapFile");
-}
+std::int32_t BitmapFile::SetClassInfo() { return AssignClassInfo("BitmapFile"); }
 
-std::unique_ptr<MObject> BitmapFile::Clone() const
-{
-    return CloneOf(*this);
-}
+std::unique_ptr<MObject> BitmapFile::Clone() const { return CloneOf(*this); }
 
 void BitmapFile::InitMembers()
 {
@@ -167,10 +154,7 @@ int BitmapFile::CreateBlankOfAnyWidth(int newWidth, int newHeight, int newBitCou
     return 1;
 }
 
-int BitmapFile::Load()
-{
-    return LoadReduced(nullptr);
-}
+int BitmapFile::Load() { return LoadReduced(nullptr); }
 
 int BitmapFile::LoadReduced(ReducedRead* reduce)
 {
@@ -266,7 +250,8 @@ void BitmapFile::Scale(float factor)
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header || header->biCompression != BI_RGB)
         return;
-    ResampleTo(static_cast<int>(factor * static_cast<float>(width)), static_cast<int>(factor * static_cast<float>(height)));
+    ResampleTo(static_cast<int>(factor * static_cast<float>(width)),
+               static_cast<int>(factor * static_cast<float>(height)));
 }
 
 int ReadBmpInfoHeader(std::string_view path, BITMAPINFOHEADER* header)

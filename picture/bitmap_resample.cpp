@@ -19,12 +19,8 @@ void CopyRow(const std::uint8_t* src, std::uint8_t* dst, const std::vector<int>&
     for (int c : columns) {
         const auto s = static_cast<std::size_t>(c);
         switch (bitCount) {
-        case 24:
-            std::copy_n(src + 3 * s, 3, dst + 3 * d);
-            break;
-        case 8:
-            dst[d] = src[s];
-            break;
+        case 24: std::copy_n(src + 3 * s, 3, dst + 3 * d); break;
+        case 8: dst[d] = src[s]; break;
         case 4: {
             const std::uint8_t nibble = (s % 2 == 0) ? (src[s / 2] >> 4) : (src[s / 2] & 0x0F);
             dst[d / 2] = (d % 2 == 0) ? static_cast<std::uint8_t>((dst[d / 2] & 0x0F) | (nibble << 4))
@@ -34,11 +30,11 @@ void CopyRow(const std::uint8_t* src, std::uint8_t* dst, const std::vector<int>&
         case 1: {
             const bool on = (src[s / 8] >> (7 - s % 8)) & 1;
             const auto mask = static_cast<std::uint8_t>(0x80 >> (d % 8));
-            dst[d / 8] = on ? static_cast<std::uint8_t>(dst[d / 8] | mask) : static_cast<std::uint8_t>(dst[d / 8] & ~mask);
+            dst[d / 8] = on ? static_cast<std::uint8_t>(dst[d / 8] | mask)
+                            : static_cast<std::uint8_t>(dst[d / 8] & ~mask);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         ++d;
     }

@@ -6,14 +6,10 @@
 InputReader SelectInputReader(std::uint8_t firstByte)
 {
     switch (firstByte) {
-    case 'B':
-        return ReadBmpInput;
-    case 'G':
-        return ReadGifInput;
-    case 'P':
-        return ReadPpmInput;
-    default:
-        return ReadTargaInput;
+    case 'B': return ReadBmpInput;
+    case 'G': return ReadGifInput;
+    case 'P': return ReadPpmInput;
+    default: return ReadTargaInput;
     }
 }
 

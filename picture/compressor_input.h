@@ -12,7 +12,7 @@
 struct CompressorImage {
     int width = 0;
     int height = 0;
-    int components = 3; // 1 grey, 3 RGB
+    int components = 3;                // 1 grey, 3 RGB
     std::vector<std::uint8_t> samples; // height rows of width × components samples, top row first
 };
 

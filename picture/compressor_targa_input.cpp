@@ -53,10 +53,7 @@ private:
     int rawLeft_ = 0;
 };
 
-std::uint8_t Expand5(int v)
-{
-    return static_cast<std::uint8_t>((v * 255 + 15) / 31);
-}
+std::uint8_t Expand5(int v) { return static_cast<std::uint8_t>((v * 255 + 15) / 31); }
 
 } // namespace
 
@@ -101,8 +98,7 @@ bool ReadTargaInput(ByteReader& in, CompressorImage& image, CompressorInputError
             return Refuse(error, JERR_TGA_BADPARMS);
         components = 1;
         break;
-    default:
-        return Refuse(error, JERR_TGA_BADPARMS);
+    default: return Refuse(error, JERR_TGA_BADPARMS);
     }
 
     if (!in.skip(static_cast<std::size_t>(idLength)))

@@ -47,10 +47,7 @@ CTambFmt2Bmp::CTambFmt2Bmp(HWND window, HINSTANCE instance, const char* path, DW
     valid = static_cast<std::int16_t>(CTambFmt2Bmp::Load());
 }
 
-std::int32_t CTambFmt2Bmp::SetClassInfo()
-{
-    return AssignClassInfo("CTambFmt2Bmp");
-}
+std::int32_t CTambFmt2Bmp::SetClassInfo() { return AssignClassInfo("CTambFmt2Bmp"); }
 
 std::unique_ptr<MObject> CTambFmt2Bmp::Clone() const
 {
@@ -214,22 +211,20 @@ int CTambFmt2Bmp::Save(const char* target, ExportOptions& options)
     if (source && source->type == PictureType::kIcon) {
         CompressorImage icon;
         const bool toJpeg = format && format->writer == Writer::kJpegCompressor;
-        return toJpeg && ReadIconInput(packedDib.bytes(), icon) && WriteJpegFile(icon, target, options.jpeg.quality) == 1 ? 1 : 6;
+        return toJpeg && ReadIconInput(packedDib.bytes(), icon) &&
+                       WriteJpegFile(icon, target, options.jpeg.quality) == 1
+                   ? 1
+                   : 6;
     }
     // 3. Write through the writer of the target's format.
     bool written = false;
     switch (format ? format->writer : Writer::kNone) {
-    case Writer::kBmpImage:
-        written = BitmapFile::Save(target) == 1;
-        break;
-    case Writer::kJpegCompressor:
-        written = CJpegGroup2Bmp::Save(target, options.jpeg.quality) == 1;
-        break;
+    case Writer::kBmpImage: written = BitmapFile::Save(target) == 1; break;
+    case Writer::kJpegCompressor: written = CJpegGroup2Bmp::Save(target, options.jpeg.quality) == 1; break;
     case Writer::kPackedDib:
         written = packedDib && format->write && format->write(target, packedDib, options) == 1;
         break;
-    case Writer::kNone:
-        break;
+    case Writer::kNone: break;
     }
     // 4. Drop the packed DIB when the picture does not keep it.
     if (packedDib && freeAfterLoad)

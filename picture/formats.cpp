@@ -41,21 +41,12 @@ bool IsBmp(std::span<const std::uint8_t> head)
     if (!StartsWith(head, "BM") || head.size() < 18)
         return false;
     const std::uint32_t infoSize = head[14] | head[15] << 8 | head[16] << 16 | std::uint32_t{head[17]} << 24;
-    return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
-           infoSize == 108 || infoSize == 124;
+    return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 ||
+           infoSize == 124;
 }
-bool IsGif(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a");
-}
-bool IsQlb(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "QLB");
-}
-bool IsJpeg(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "\xFF\xD8\xFF");
-}
+bool IsGif(std::span<const std::uint8_t> head) { return StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a"); }
+bool IsQlb(std::span<const std::uint8_t> head) { return StartsWith(head, "QLB"); }
+bool IsJpeg(std::span<const std::uint8_t> head) { return StartsWith(head, "\xFF\xD8\xFF"); }
 bool IsPcx(std::span<const std::uint8_t> head)
 {
     // The manufacturer byte, a known version, RLE or no encoding, and a known depth.
@@ -66,29 +57,21 @@ bool IsPcx(std::span<const std::uint8_t> head)
     return (version == 0 || version == 2 || version == 3 || version == 4 || version == 5) && head[2] <= 1 &&
            (depth == 1 || depth == 2 || depth == 4 || depth == 8);
 }
-bool IsPhotoCd(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "PCD_IPI", 2048);
-}
+bool IsPhotoCd(std::span<const std::uint8_t> head) { return StartsWith(head, "PCD_IPI", 2048); }
 bool IsTiff(std::span<const std::uint8_t> head)
 {
     return StartsWith(head, std::string_view("II*\0", 4)) || StartsWith(head, std::string_view("MM\0*", 4));
 }
-bool IsPng(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "\x89PNG\r\n\x1A\n");
-}
-bool IsWebp(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "RIFF") && StartsWith(head, "WEBP", 8);
-}
+bool IsPng(std::span<const std::uint8_t> head) { return StartsWith(head, "\x89PNG\r\n\x1A\n"); }
+bool IsWebp(std::span<const std::uint8_t> head) { return StartsWith(head, "RIFF") && StartsWith(head, "WEBP", 8); }
 // An ISO base media file: its first box is the file type box, whose major brand and
 // compatible brands follow its size and type.
 bool HasBrand(std::span<const std::uint8_t> head, std::initializer_list<std::string_view> brands)
 {
     if (!StartsWith(head, "ftyp", 4) || head.size() < 16)
         return false;
-    const std::size_t size = std::size_t{head[0]} << 24 | std::size_t{head[1]} << 16 | std::size_t{head[2]} << 8 | head[3];
+    const std::size_t size = std::size_t{head[0]} << 24 | std::size_t{head[1]} << 16 | std::size_t{head[2]} << 8 |
+                             head[3];
     const std::size_t end = std::min(size, head.size());
     for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) // the minor version follows the major brand
         for (std::string_view brand : brands)
@@ -96,10 +79,7 @@ bool HasBrand(std::span<const std::uint8_t> head, std::initializer_list<std::str
                 return true;
     return false;
 }
-bool IsAvif(std::span<const std::uint8_t> head)
-{
-    return HasBrand(head, {"avif", "avis"});
-}
+bool IsAvif(std::span<const std::uint8_t> head) { return HasBrand(head, {"avif", "avis"}); }
 bool IsHeif(std::span<const std::uint8_t> head)
 {
     return HasBrand(head, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"});
@@ -117,10 +97,7 @@ bool IsRaw(std::span<const std::uint8_t> head)
            StartsWith(head, std::string_view("IIU\0", 4)) || StartsWith(head, "FUJIFILMCCD-RAW") ||
            HasBrand(head, {"crx "}) || StartsWith(head, "HEAPCCDR", 6) || StartsWith(head, "FOVb");
 }
-bool IsPlaceableMetafile(std::span<const std::uint8_t> head)
-{
-    return StartsWith(head, "\xD7\xCD\xC6\x9A");
-}
+bool IsPlaceableMetafile(std::span<const std::uint8_t> head) { return StartsWith(head, "\xD7\xCD\xC6\x9A"); }
 bool IsIcon(std::span<const std::uint8_t> head)
 {
     // Reserved 0, type 1, and at least one image.
@@ -188,15 +165,9 @@ int Keep(const OptionsChoice<Settings>& choice, Settings& kept)
     return choice.result;
 }
 
-int AskGifOptions(HINSTANCE, ExportOptions& options)
-{
-    return Keep(GifExportDialog(), options.gif);
-}
+int AskGifOptions(HINSTANCE, ExportOptions& options) { return Keep(GifExportDialog(), options.gif); }
 
-int AskPcxOptions(HINSTANCE, ExportOptions& options)
-{
-    return Keep(PcxExportDialog(options.pcx.depth), options.pcx);
-}
+int AskPcxOptions(HINSTANCE, ExportOptions& options) { return Keep(PcxExportDialog(options.pcx.depth), options.pcx); }
 
 int AskTiffOptions(HINSTANCE, ExportOptions& options)
 {
@@ -231,58 +202,121 @@ constexpr std::string_view kIconExtensions[] = {".ICO"};
 // One row per format. A format whose files another row's signature also matches (a camera
 // RAW file is a TIFF file too) comes before that row.
 const PictureFormat kFormats[] = {
-    {.name = "BMP", .extensions = kBmpExtensions, .type = PictureType::kBmp, .signature = IsBmp,
-     .read = ByPath<ReadBmpFile>, .writer = Writer::kBmpImage, .onWorkerThread = true},
+    {.name = "BMP",
+     .extensions = kBmpExtensions,
+     .type = PictureType::kBmp,
+     .signature = IsBmp,
+     .read = ByPath<ReadBmpFile>,
+     .writer = Writer::kBmpImage,
+     .onWorkerThread = true},
     // The thumbnail cache's own files: BMP files that the dispatcher reads, while a mosaic
     // shows them as files of no picture type.
     {.name = "TMB", .extensions = kCacheExtensions, .type = PictureType::kOther, .read = ByPath<ReadBmpFile>},
-    {.name = "GIF", .extensions = kGifExtensions, .type = PictureType::kGif, .signature = IsGif,
-     .read = ByPath<ReadGifFile>, .writer = Writer::kPackedDib, .write = WriteGif,
-     .options = AskGifOptions, .onWorkerThread = true},
-    {.name = "QLB", .extensions = kQlbExtensions, .type = PictureType::kQlb, .signature = IsQlb,
+    {.name = "GIF",
+     .extensions = kGifExtensions,
+     .type = PictureType::kGif,
+     .signature = IsGif,
+     .read = ByPath<ReadGifFile>,
+     .writer = Writer::kPackedDib,
+     .write = WriteGif,
+     .options = AskGifOptions,
      .onWorkerThread = true},
-    {.name = "JPEG", .extensions = kJpegExtensions, .type = PictureType::kJpeg, .signature = IsJpeg,
-     .writer = Writer::kJpegCompressor, .options = AskJpegOptions, .orientation = JpegOrientation,
+    {.name = "QLB",
+     .extensions = kQlbExtensions,
+     .type = PictureType::kQlb,
+     .signature = IsQlb,
      .onWorkerThread = true},
-    {.name = "PCX", .extensions = kPcxExtensions, .type = PictureType::kByDispatcher, .signature = IsPcx,
-     .read = Reducing<ReadPcxFile>, .writer = Writer::kPackedDib, .write = WritePcx,
-     .options = AskPcxOptions, .onWorkerThread = true},
+    {.name = "JPEG",
+     .extensions = kJpegExtensions,
+     .type = PictureType::kJpeg,
+     .signature = IsJpeg,
+     .writer = Writer::kJpegCompressor,
+     .options = AskJpegOptions,
+     .orientation = JpegOrientation,
+     .onWorkerThread = true},
+    {.name = "PCX",
+     .extensions = kPcxExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsPcx,
+     .read = Reducing<ReadPcxFile>,
+     .writer = Writer::kPackedDib,
+     .write = WritePcx,
+     .options = AskPcxOptions,
+     .onWorkerThread = true},
     // Photo CD files are not written: the writer says so.
-    {.name = "Photo CD", .extensions = kPhotoCdExtensions, .type = PictureType::kByDispatcher,
-     .signature = IsPhotoCd, .read = ReadPhotoCd, .writer = Writer::kPackedDib, .write = WithoutOptions<WritePhotoCdFile>,
+    {.name = "Photo CD",
+     .extensions = kPhotoCdExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsPhotoCd,
+     .read = ReadPhotoCd,
+     .writer = Writer::kPackedDib,
+     .write = WithoutOptions<WritePhotoCdFile>,
      .onWorkerThread = true},
-    {.name = "TIFF", .extensions = kTiffExtensions, .type = PictureType::kByDispatcher, .signature = IsTiff,
-     .read = Reducing<ReadTiffFile>, .writer = Writer::kPackedDib, .write = WriteTiff,
-     .options = AskTiffOptions, .orientation = TiffOrientation, .onWorkerThread = true},
+    {.name = "TIFF",
+     .extensions = kTiffExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsTiff,
+     .read = Reducing<ReadTiffFile>,
+     .writer = Writer::kPackedDib,
+     .write = WriteTiff,
+     .options = AskTiffOptions,
+     .orientation = TiffOrientation,
+     .onWorkerThread = true},
     // Camera RAW files, read only through libraw. Most of them are TIFF files too: their
     // extension picks this row; a TIFF file under another name is read as TIFF, the row before.
-    {.name = "RAW", .extensions = kRawExtensions, .type = PictureType::kByDispatcher, .signature = IsRaw,
-     .read = ReadRawPicture, .onWorkerThread = true},
-    {.name = "PNG", .extensions = kPngExtensions, .type = PictureType::kByDispatcher, .signature = IsPng,
-     .read = Reducing<ReadPngFile>, .writer = Writer::kPackedDib, .write = WithoutOptions<WritePngFile>,
-     .orientation = PngOrientation, .onWorkerThread = true},
-    {.name = "WebP", .extensions = kWebpExtensions, .type = PictureType::kByDispatcher, .signature = IsWebp,
-     .read = Reducing<ReadWebpFile>, .orientation = WebpOrientation, .onWorkerThread = true},
+    {.name = "RAW",
+     .extensions = kRawExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsRaw,
+     .read = ReadRawPicture,
+     .onWorkerThread = true},
+    {.name = "PNG",
+     .extensions = kPngExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsPng,
+     .read = Reducing<ReadPngFile>,
+     .writer = Writer::kPackedDib,
+     .write = WithoutOptions<WritePngFile>,
+     .orientation = PngOrientation,
+     .onWorkerThread = true},
+    {.name = "WebP",
+     .extensions = kWebpExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsWebp,
+     .read = Reducing<ReadWebpFile>,
+     .orientation = WebpOrientation,
+     .onWorkerThread = true},
     // Read only, through libheif and libjxl. An AVIF file names the generic HEIF brand too,
     // so its row comes first.
-    {.name = "AVIF", .extensions = kAvifExtensions, .type = PictureType::kByDispatcher, .signature = IsAvif,
-     .read = ReadHeif, .onWorkerThread = true},
-    {.name = "HEIF", .extensions = kHeifExtensions, .type = PictureType::kByDispatcher, .signature = IsHeif,
-     .read = ReadHeif, .onWorkerThread = true},
-    {.name = "JPEG XL", .extensions = kJxlExtensions, .type = PictureType::kByDispatcher, .signature = IsJxl,
-     .read = ByPath<ReadJxlFile>, .onWorkerThread = true},
+    {.name = "AVIF",
+     .extensions = kAvifExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsAvif,
+     .read = ReadHeif,
+     .onWorkerThread = true},
+    {.name = "HEIF",
+     .extensions = kHeifExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsHeif,
+     .read = ReadHeif,
+     .onWorkerThread = true},
+    {.name = "JPEG XL",
+     .extensions = kJxlExtensions,
+     .type = PictureType::kByDispatcher,
+     .signature = IsJxl,
+     .read = ByPath<ReadJxlFile>,
+     .onWorkerThread = true},
     // Metafiles and icons are drawn through a device context of the window thread.
-    {.name = "WMF", .extensions = kMetafileExtensions, .type = PictureType::kMetafile,
+    {.name = "WMF",
+     .extensions = kMetafileExtensions,
+     .type = PictureType::kMetafile,
      .signature = IsPlaceableMetafile},
     {.name = "ICO", .extensions = kIconExtensions, .type = PictureType::kIcon, .signature = IsIcon},
 };
 
 } // namespace
 
-std::span<const PictureFormat> PictureFormats()
-{
-    return kFormats;
-}
+std::span<const PictureFormat> PictureFormats() { return kFormats; }
 
 const PictureFormat* FormatOfExtension(std::string_view extension)
 {
@@ -318,10 +352,7 @@ const PictureFormat* FormatOfSignature(std::span<const std::uint8_t> head)
     return nullptr;
 }
 
-std::vector<std::uint8_t> ReadFileHead(std::string_view path, std::size_t most)
-{
-    return ReadFilePrefix(path, most);
-}
+std::vector<std::uint8_t> ReadFileHead(std::string_view path, std::size_t most) { return ReadFilePrefix(path, most); }
 
 const PictureFormat* FormatToRead(std::string_view path)
 {

@@ -64,7 +64,7 @@ enum class Writer : std::uint8_t {
 };
 
 struct PictureFormat {
-    std::string_view name;                       // "JPEG": for reports and for the rows' own checks
+    std::string_view name;                        // "JPEG": for reports and for the rows' own checks
     std::span<const std::string_view> extensions; // ".JPG", ".JPEG"
     PictureType type;
     SignatureTest signature = nullptr; // null: no signature to tell its files by
@@ -75,7 +75,7 @@ struct PictureFormat {
     // Where the format records the orientation of the picture; null where it records none
     // or its reader applies it itself.
     OrientationReader orientation = nullptr;
-    bool onWorkerThread = false;     // made without a window or a device context
+    bool onWorkerThread = false; // made without a window or a device context
 };
 
 // Every row, in the order signatures are tried.

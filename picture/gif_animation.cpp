@@ -149,8 +149,7 @@ std::optional<int> GifAnimation::Next()
             control_ = {};
             return delay;
         }
-        default:
-            return End(true);
+        default: return End(true);
         }
     }
     return std::nullopt;
@@ -190,8 +189,7 @@ void GifAnimation::DisposeLast()
     } else if (lastDisposal_ == Disposal::kPrevious && underLast_.size() == pixels_.size()) {
         for (std::uint32_t y = lastArea_.top; y < lastArea_.bottom; ++y) {
             const std::size_t at = 4 * (width * y + lastArea_.left);
-            std::copy_n(underLast_.data() + at, 4 * std::size_t{lastArea_.right - lastArea_.left},
-                        pixels_.data() + at);
+            std::copy_n(underLast_.data() + at, 4 * std::size_t{lastArea_.right - lastArea_.left}, pixels_.data() + at);
         }
     }
     lastDisposal_ = Disposal::kLeave;
@@ -308,8 +306,8 @@ std::unique_ptr<AnimationDecoder> OpenGifAnimation(std::vector<std::uint8_t> fil
 {
     ByteReader in(file);
     const auto signature = in.view(6);
-    if (!signature || (std::memcmp(signature->data(), "GIF87a", 6) != 0 &&
-                       std::memcmp(signature->data(), "GIF89a", 6) != 0))
+    if (!signature ||
+        (std::memcmp(signature->data(), "GIF87a", 6) != 0 && std::memcmp(signature->data(), "GIF89a", 6) != 0))
         return nullptr;
     const auto width = in.u16le();
     const auto height = in.u16le();

@@ -83,9 +83,7 @@ void CGifDecode::WriteRow()
         row = pixels_.data() + std::size_t{stride_} * static_cast<std::size_t>(height_ - rowsWritten_ - 1);
     const std::size_t count = rowBuffer_.size();
     switch (depth_) {
-    case 8:
-        std::copy_n(rowBuffer_.begin(), count, row);
-        break;
+    case 8: std::copy_n(rowBuffer_.begin(), count, row); break;
     case 4:
         for (std::size_t i = 0; i < count; ++i) {
             const auto v = static_cast<std::uint8_t>(rowBuffer_[i] & 0x0F);
@@ -100,8 +98,7 @@ void CGifDecode::WriteRow()
                 row[i / 8] = static_cast<std::uint8_t>(row[i / 8] | (0x80 >> (i % 8)));
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (reduced_) {
         const auto y = interlaced_ ? streamRowToPicture_[static_cast<std::size_t>(rowsWritten_)]

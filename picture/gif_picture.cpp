@@ -22,15 +22,9 @@ CGif2Bmp::CGif2Bmp(HWND window, HINSTANCE instance, const char* path, DWORD rop)
     valid = static_cast<std::int16_t>(CGif2Bmp::Load());
 }
 
-std::int32_t CGif2Bmp::SetClassInfo()
-{
-    return AssignClassInfo("CGif2Bmp");
-}
+std::int32_t CGif2Bmp::SetClassInfo() { return AssignClassInfo("CGif2Bmp"); }
 
-std::unique_ptr<MObject> CGif2Bmp::Clone() const
-{
-    return std::unique_ptr<MObject>(new (std::nothrow) CGif2Bmp());
-}
+std::unique_ptr<MObject> CGif2Bmp::Clone() const { return std::unique_ptr<MObject>(new (std::nothrow) CGif2Bmp()); }
 
 void CGif2Bmp::InitMembers()
 {
@@ -65,10 +59,7 @@ void CGif2Bmp::CopyColourTable(std::span<const std::uint8_t> triples, int count)
     }
 }
 
-int CGif2Bmp::Load()
-{
-    return LoadReduced(nullptr);
-}
+int CGif2Bmp::Load() { return LoadReduced(nullptr); }
 
 int CGif2Bmp::LoadReduced(ReducedRead* reduce)
 {
@@ -90,8 +81,8 @@ bool CGif2Bmp::Parse(ByteReader& in, ReducedRead* reduce)
 {
     // 1. Signature.
     const auto signature = in.view(6);
-    if (!signature || (std::memcmp(signature->data(), "GIF87a", 6) != 0 &&
-                       std::memcmp(signature->data(), "GIF89a", 6) != 0))
+    if (!signature ||
+        (std::memcmp(signature->data(), "GIF87a", 6) != 0 && std::memcmp(signature->data(), "GIF89a", 6) != 0))
         return false;
     // 2. Logical screen descriptor.
     const auto screen = in.view(7);
@@ -157,8 +148,8 @@ bool CGif2Bmp::Parse(ByteReader& in, ReducedRead* reduce)
     const int fullWidth = static_cast<std::uint16_t>(imageWidth);
     const int fullHeight = static_cast<std::uint16_t>(imageHeight);
     // A thumbnail's picture is only as large as its reduction.
-    const std::optional<RowReduction> plan =
-        reduce ? PlanRowReduction(fullWidth, fullHeight, reduce->box) : std::nullopt;
+    const std::optional<RowReduction> plan = reduce ? PlanRowReduction(fullWidth, fullHeight, reduce->box)
+                                                    : std::nullopt;
     if (!CreateBlankOfAnyWidth(plan ? plan->Width() : fullWidth, plan ? plan->Height() : fullHeight, depth, false))
         return false;
     ImageSizeFor(width, height, &rowStride);

@@ -43,8 +43,7 @@ BOOL JpegExportProcedure(HWND dialog, UINT message, WPARAM wParam, int& dialogQu
             return TRUE;
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -53,39 +52,24 @@ BOOL JpegExportProcedure(HWND dialog, UINT message, WPARAM wParam, int& dialogQu
 int ScrolledQuality(int quality, WORD code, int thumb)
 {
     switch (code) {
-    case SB_LINEUP:
-        quality -= 1;
-        break;
-    case SB_LINEDOWN:
-        quality += 1;
-        break;
-    case SB_PAGEUP:
-        quality -= 10;
-        break;
-    case SB_PAGEDOWN:
-        quality += 10;
-        break;
-    case SB_TOP:
-        quality = 1;
-        break;
-    case SB_BOTTOM:
-        quality = 100;
-        break;
+    case SB_LINEUP: quality -= 1; break;
+    case SB_LINEDOWN: quality += 1; break;
+    case SB_PAGEUP: quality -= 10; break;
+    case SB_PAGEDOWN: quality += 10; break;
+    case SB_TOP: quality = 1; break;
+    case SB_BOTTOM: quality = 100; break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        quality = thumb;
-        break;
-    default:
-        break;
+    case SB_THUMBTRACK: quality = thumb; break;
+    default: break;
     }
     return std::clamp(quality, 1, 100);
 }
 
 int JpegExportDialog(HINSTANCE, int& dialogQuality)
 {
-    const int quality =
-        DialogBox(kJpegExportDialog, GetFocus(), [&dialogQuality](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-            return JpegExportProcedure(dialog, message, wParam, dialogQuality);
-        });
+    const int quality = DialogBox(kJpegExportDialog, GetFocus(),
+                                  [&dialogQuality](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+                                      return JpegExportProcedure(dialog, message, wParam, dialogQuality);
+                                  });
     return quality < 0 ? 0 : quality;
 }

@@ -21,10 +21,7 @@ bool IsIccMarker(std::span<const std::uint8_t> marker)
 
 } // namespace
 
-void KeepJpegIccMarkers(jpeg_decompress_struct& cinfo)
-{
-    jpeg_save_markers(&cinfo, kIccMarker, 0xFFFF);
-}
+void KeepJpegIccMarkers(jpeg_decompress_struct& cinfo) { jpeg_save_markers(&cinfo, kIccMarker, 0xFFFF); }
 
 std::vector<std::uint8_t> JoinIccMarkers(std::span<const std::span<const std::uint8_t>> markers)
 {

@@ -38,7 +38,4 @@ static_assert(sizeof(kTable) / sizeof(kTable[0]) == JMSG_LASTADDONCODE - JMSG_FI
 
 } // namespace
 
-const char* const* CompressorMessageTable()
-{
-    return kTable;
-}
+const char* const* CompressorMessageTable() { return kTable; }

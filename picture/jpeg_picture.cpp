@@ -151,10 +151,7 @@ CJpegGroup2Bmp::CJpegGroup2Bmp(HWND window, HINSTANCE instance, const char* path
 
 CJpegGroup2Bmp::~CJpegGroup2Bmp() = default;
 
-std::int32_t CJpegGroup2Bmp::SetClassInfo()
-{
-    return AssignClassInfo("CJpegGroup2Bmp");
-}
+std::int32_t CJpegGroup2Bmp::SetClassInfo() { return AssignClassInfo("CJpegGroup2Bmp"); }
 
 std::unique_ptr<MObject> CJpegGroup2Bmp::Clone() const
 {
@@ -248,7 +245,8 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     fileWidth = static_cast<std::int32_t>(cinfo.image_width);
     fileHeight = static_cast<std::int32_t>(cinfo.image_height);
     if (scaleBoxCx > 0 && scaleBoxCy > 0) {
-        cinfo.scale_num = static_cast<unsigned>(JpegThumbnailScale(cinfo.image_width, cinfo.image_height, scaleBoxCx, scaleBoxCy));
+        cinfo.scale_num =
+            static_cast<unsigned>(JpegThumbnailScale(cinfo.image_width, cinfo.image_height, scaleBoxCx, scaleBoxCy));
         cinfo.scale_denom = 8;
     } else if (shownScaleFor) {
         cinfo.scale_num = static_cast<unsigned>(
@@ -337,10 +335,7 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     return true;
 }
 
-int CJpegGroup2Bmp::Save(const char* target)
-{
-    return Save(target, JpegExportSettings{}.quality);
-}
+int CJpegGroup2Bmp::Save(const char* target) { return Save(target, JpegExportSettings{}.quality); }
 
 int CJpegGroup2Bmp::Save(const char* target, int quality)
 {
@@ -353,8 +348,8 @@ int CJpegGroup2Bmp::Save(const char* target, int quality)
     // memory. Only a picture that has neither cannot be converted.
     CompressorImage source;
     const PictureFormat* sourceFormat = FormatOfPath(fileName.View());
-    const bool compressorReads =
-        sourceFormat && (sourceFormat == FormatNamed("BMP") || sourceFormat == FormatNamed("GIF"));
+    const bool compressorReads = sourceFormat &&
+                                 (sourceFormat == FormatNamed("BMP") || sourceFormat == FormatNamed("GIF"));
     const bool fromFile = compressorReads && ReadCompressorInputFile(fileName.View(), source);
     const auto fileImage = image.bytes();
     if (!fromFile && (fileImage.size() <= kBitmapFileHeaderSize ||

@@ -37,10 +37,8 @@ bool IsMappingRecord(WORD function)
     case META_OFFSETWINDOWORG:
     case META_OFFSETVIEWPORTORG:
     case META_SCALEWINDOWEXT:
-    case META_SCALEVIEWPORTEXT:
-        return true;
-    default:
-        return false;
+    case META_SCALEVIEWPORTEXT: return true;
+    default: return false;
     }
 }
 
@@ -68,16 +66,12 @@ MetaFile::~MetaFile()
         DeleteObject(brush);
 }
 
-std::int32_t MetaFile::SetClassInfo()
-{
-    return AssignClassInfo("MetaFile");
-}
+std::int32_t MetaFile::SetClassInfo() { return AssignClassInfo("MetaFile"); }
 
 std::unique_ptr<MObject> MetaFile::Clone() const
 {
-    return std::unique_ptr<MObject>(new (std::nothrow) MetaFile(hwnd, hInstance, fileName.GetText(),
-                                                                GetRValue(background), GetGValue(background),
-                                                                GetBValue(background)));
+    return std::unique_ptr<MObject>(new (std::nothrow) MetaFile(
+        hwnd, hInstance, fileName.GetText(), GetRValue(background), GetGValue(background), GetBValue(background)));
 }
 
 void MetaFile::InitMembers()
@@ -194,10 +188,7 @@ void MetaFile::Play(HDC dc, int x, int y, int cx, int cy)
                  static_cast<std::int16_t>(cy)};
 }
 
-void MetaFile::Draw(HDC dc, int x, int y)
-{
-    DrawStretched(dc, x, y, width, height, 0, 0, 0, 0, 0, 0);
-}
+void MetaFile::Draw(HDC dc, int x, int y) { DrawStretched(dc, x, y, width, height, 0, 0, 0, 0, 0, 0); }
 
 void MetaFile::Erase(HDC dc)
 {

@@ -10,15 +10,9 @@ CMeta2Bmp::CMeta2Bmp()
     CMeta2Bmp::SetClassInfo();
 }
 
-std::int32_t CMeta2Bmp::SetClassInfo()
-{
-    return AssignClassInfo("CMeta2Bmp");
-}
+std::int32_t CMeta2Bmp::SetClassInfo() { return AssignClassInfo("CMeta2Bmp"); }
 
-std::unique_ptr<MObject> CMeta2Bmp::Clone() const
-{
-    return std::unique_ptr<MObject>(new (std::nothrow) CMeta2Bmp());
-}
+std::unique_ptr<MObject> CMeta2Bmp::Clone() const { return std::unique_ptr<MObject>(new (std::nothrow) CMeta2Bmp()); }
 
 void CMeta2Bmp::InitMembers()
 {

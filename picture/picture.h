@@ -31,8 +31,8 @@ public:
 
     virtual void Draw(HDC dc, int x, int y) = 0;
     // The last four give the source rectangle; with a zero width or height the whole picture.
-    virtual void DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode, int fitMode, int srcX,
-                               int srcY, int srcWidth, int srcHeight) = 0;
+    virtual void DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode, int fitMode, int srcX, int srcY,
+                               int srcWidth, int srcHeight) = 0;
     virtual void Erase(HDC dc) = 0;
     virtual void Move(HDC dc, int x, int y) = 0;
     virtual void Resize(int cx, int cy, int mode) = 0;

@@ -31,20 +31,14 @@ CQuillonBitmap::CQuillonBitmap(HWND window, HINSTANCE instance, const char* path
     valid = static_cast<std::int16_t>(CQuillonBitmap::Load());
 }
 
-std::int32_t CQuillonBitmap::SetClassInfo()
-{
-    return AssignClassInfo("CQuillonBitmap");
-}
+std::int32_t CQuillonBitmap::SetClassInfo() { return AssignClassInfo("CQuillonBitmap"); }
 
 std::unique_ptr<MObject> CQuillonBitmap::Clone() const
 {
     return std::unique_ptr<MObject>(new (std::nothrow) CQuillonBitmap());
 }
 
-void CQuillonBitmap::InitMembers()
-{
-    CGif2Bmp::InitMembers();
-}
+void CQuillonBitmap::InitMembers() { CGif2Bmp::InitMembers(); }
 
 int CQuillonBitmap::Load()
 {
@@ -104,7 +98,8 @@ bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data)
         MessageBox(hwnd, "Error on decoding QLB - file", kCaption, MB_OK);
         return false;
     }
-    if (!CreateBlankOfAnyWidth(static_cast<std::uint16_t>(*fileWidth), static_cast<std::uint16_t>(*fileHeight), depth, false))
+    if (!CreateBlankOfAnyWidth(static_cast<std::uint16_t>(*fileWidth), static_cast<std::uint16_t>(*fileHeight), depth,
+                               false))
         return false;
     ImageSizeFor(width, height, &rowStride);
     // 5. Colour table.

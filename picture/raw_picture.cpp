@@ -22,11 +22,11 @@ GlobalBlock ReadRawPicture(std::string_view path, const ReadRequest& request)
         return {};
     RgbSamples samples;
     samples.pixels = jpeg.bits;
-    samples.stride = static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(jpeg.width), static_cast<unsigned>(depth)));
+    samples.stride =
+        static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(jpeg.width), static_cast<unsigned>(depth)));
     samples.bottomUp = true;
     samples.bgr = true;
     samples.channels = depth == 8 ? 1 : 3;
     samples.orientation = raw.orientation;
-    return RgbDibFromSamples(static_cast<std::uint32_t>(jpeg.width), static_cast<std::uint32_t>(jpeg.height),
-                             samples);
+    return RgbDibFromSamples(static_cast<std::uint32_t>(jpeg.width), static_cast<std::uint32_t>(jpeg.height), samples);
 }

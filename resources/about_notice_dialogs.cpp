@@ -23,19 +23,18 @@ constexpr DialogItemTemplate kNoticeItems[] = {
      "After that you get fast access to the pictures. You need 4% harddisk-space of the filesize of "
      "a picture for the thumbnail. (e.g. 4KB for a 1MB picture)",
      kChild | SS_LEFT, 10, 60, 210, 34},
-    {ControlClass::Button, kNoticeShowAlwaysBox, "Show this message always",
-     kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 10, 102, 130, 12},
+    {ControlClass::Button, kNoticeShowAlwaysBox, "Show this message always", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 10,
+     102, 130, 12},
     {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 170, 100, 50, 14},
 };
 
 } // namespace
 
 const DialogTemplate kAboutDialog = {
-    kAboutDialogId, "About Vellumi", "MS Sans Serif", 8, kDialogStyle, 20, 20, 210, 94,
-    kAboutItems, IconResource,
+    kAboutDialogId, "About Vellumi", "MS Sans Serif", 8, kDialogStyle, 20, 20, 210, 94, kAboutItems, IconResource,
 };
 
 const DialogTemplate kNoticeDialog = {
-    kNoticeDialogId, "Vellumi      IMPORTANT MESSAGE", "MS Sans Serif", 8, kDialogStyle, 20, 20, 230, 122,
-    kNoticeItems, IconResource,
+    kNoticeDialogId, "Vellumi      IMPORTANT MESSAGE", "MS Sans Serif", 8, kDialogStyle, 20, 20, 230, 122, kNoticeItems,
+    IconResource,
 };

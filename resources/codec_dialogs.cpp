@@ -43,7 +43,8 @@ constexpr DialogItemTemplate kTiffItems[] = {
     {ControlClass::Button, kTiffPackBitsRadio, "packBits", kRadio, 104, 42, 76, 12},
     {ControlClass::Button, kTiffLzwRadio, "LZW", kRadio, 104, 55, 76, 12},
     {ControlClass::Static, -1, "Strip Size:", kChild | SS_LEFT, 10, 40, 60, 10},
-    {ControlClass::Edit, kTiffStripSizeEdit, "", kButton | WS_GROUP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 10, 52, 50, 12},
+    {ControlClass::Edit, kTiffStripSizeEdit, "", kButton | WS_GROUP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 10, 52, 50,
+     12},
     {ControlClass::Button, IDOK, "OK", kButton | WS_GROUP | BS_DEFPUSHBUTTON, 40, 78, 50, 14},
     {ControlClass::Button, IDCANCEL, "Cancel", kButton | BS_PUSHBUTTON, 110, 78, 50, 14},
 };

@@ -14,9 +14,8 @@ constexpr int kRowBytes = kSize / 8;
 
 // The arrow, '#' black, 'o' white, anything else transparent; its tip is the hot spot.
 constexpr std::array<std::string_view, 16> kArrow = {
-    "#",          "##",         "#o#",        "#oo#",       "#ooo#",      "#oooo#",
-    "#ooooo#",    "#oooooo#",   "#ooooooo#",  "#oooooooo#", "#ooooo####", "#oo#oo#",
-    "#o# #oo#",   "##  #oo#",   "#    #oo#",  "     ###",
+    "#",         "##",         "#o#",        "#oo#",    "#ooo#",    "#oooo#",   "#ooooo#",   "#oooooo#",
+    "#ooooooo#", "#oooooooo#", "#ooooo####", "#oo#oo#", "#o# #oo#", "##  #oo#", "#    #oo#", "     ###",
 };
 
 struct Page {

@@ -8,8 +8,8 @@
 const DialogTemplate* DialogResource(int id)
 {
     static const std::array<const DialogTemplate*, 10> kDialogs = {
-        &kAboutDialog,      &kNoticeDialog,      &kJpegExportDialog, &kGifExportDialog,   &kPcxExportDialog,
-        &kTiffExportDialog, &kPhotoCdSizeDialog, &kPlayDiashowDialog, &kSizeDialog,       &kPathDialog};
+        &kAboutDialog,      &kNoticeDialog,      &kJpegExportDialog,  &kGifExportDialog, &kPcxExportDialog,
+        &kTiffExportDialog, &kPhotoCdSizeDialog, &kPlayDiashowDialog, &kSizeDialog,      &kPathDialog};
     for (const DialogTemplate* dialog : kDialogs) {
         if (dialog->id == id)
             return dialog;

@@ -8,11 +8,8 @@ std::span<const std::uint8_t> document_icon();
 std::span<const std::uint8_t> IconResource(int id)
 {
     switch (id) {
-    case kProgramIconId:
-        return embedded::program_icon();
-    case kDocumentIconId:
-        return embedded::document_icon();
-    default:
-        return {};
+    case kProgramIconId: return embedded::program_icon();
+    case kDocumentIconId: return embedded::document_icon();
+    default: return {};
     }
 }

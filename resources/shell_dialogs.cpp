@@ -12,7 +12,8 @@ constexpr DWORD kHidden = WS_CHILD; // made, but never shown
 
 constexpr DialogItemTemplate kPathItems[] = {
     {ControlClass::ComboBox, kFileTypeBox, "", kButton | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 6, 6, 98, 70},
-    {ControlClass::Static, kCurrentDirectoryText, "", kChild | WS_DISABLED | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 6, 22, 150, 9},
+    {ControlClass::Static, kCurrentDirectoryText, "", kChild | WS_DISABLED | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 6, 22,
+     150, 9},
     {ControlClass::ListBox, kDirectoryList, "", kButton | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 6, 34, 98, 68},
     {ControlClass::Static, kDriveLabel, "Dri&ves:", kChild | SS_LEFT, 6, 106, 98, 9},
     {ControlClass::ComboBox, kDriveList, "", kButton | WS_VSCROLL | CBS_DROPDOWNLIST, 6, 116, 98, 68},

@@ -226,10 +226,7 @@ bool ExportFiles(const ExportRequest& request)
 
 } // namespace
 
-bool IsBatchExportCommand(int argc, char** argv)
-{
-    return argc > 1 && std::string_view(argv[1]) == "--export";
-}
+bool IsBatchExportCommand(int argc, char** argv) { return argc > 1 && std::string_view(argv[1]) == "--export"; }
 
 int RunBatchExport(int argc, char** argv)
 {

@@ -67,16 +67,15 @@ struct Tally {
 
 void PrintThumbnailsUsage(std::FILE* out)
 {
-    std::fprintf(out,
-                 "usage: vellumi --thumbnails DIR [--box WxH] [--scale R] [--start-dir DIR] [--jobs N]\n"
-                 "  DIR              the directory whose pictures get thumbnails\n"
-                 "  --box WxH        the stored thumbnail size (default: TmbDiscCx x TmbDiscCy of the settings)\n"
-                 "  --scale R        for a screen of device pixel ratio R (1 to 8, default 1): the thumbnails\n"
-                 "                   hold the stored size times R, as the program makes them there\n"
-                 "  --start-dir DIR  the start directory whose VELLUMI.INI and TEMP cache are used\n"
-                 "                   (default: the working directory)\n"
-                 "  --jobs N         pictures decoded at once, on N threads (default: the number of cores)\n"
-                 "  --help           show this text\n");
+    std::fprintf(out, "usage: vellumi --thumbnails DIR [--box WxH] [--scale R] [--start-dir DIR] [--jobs N]\n"
+                      "  DIR              the directory whose pictures get thumbnails\n"
+                      "  --box WxH        the stored thumbnail size (default: TmbDiscCx x TmbDiscCy of the settings)\n"
+                      "  --scale R        for a screen of device pixel ratio R (1 to 8, default 1): the thumbnails\n"
+                      "                   hold the stored size times R, as the program makes them there\n"
+                      "  --start-dir DIR  the start directory whose VELLUMI.INI and TEMP cache are used\n"
+                      "                   (default: the working directory)\n"
+                      "  --jobs N         pictures decoded at once, on N threads (default: the number of cores)\n"
+                      "  --help           show this text\n");
 }
 
 namespace {
@@ -150,7 +149,6 @@ void ShowProgress(int done, int total)
     std::fflush(stderr);
 }
 
-
 // What became of one picture, as the summary counts it.
 enum class Outcome { kMade, kFromCache, kNotShrunk, kNotCached, kFailed };
 
@@ -209,10 +207,9 @@ PictureResult MakeOnWorker(const std::string& path, const ThumbnailSizes& sizes,
     }
     ScopedThreadMessageCapture capture;
     std::int16_t fromCache = 0;
-    const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), sizes.cacheRoot.c_str(), sizes.storedCx,
-                                                          sizes.storedCy, photoCdResolution, &fromCache,
-                                                          sizes.sharedRoot.empty() ? nullptr : sizes.sharedRoot.c_str(),
-                                                          sizes.pixelRatio);
+    const auto thumbnail = ThumbnailPicture::MakeDetached(
+        path.c_str(), sizes.cacheRoot.c_str(), sizes.storedCx, sizes.storedCy, photoCdResolution, &fromCache,
+        sizes.sharedRoot.empty() ? nullptr : sizes.sharedRoot.c_str(), sizes.pixelRatio);
     result.outcome = thumbnail ? OutcomeOf(*thumbnail, fromCache) : Outcome::kFailed;
     result.messages = capture.Take();
     return result;
@@ -265,10 +262,7 @@ void ForEachThumbnail(const std::vector<std::string>& pictures, const ThumbnailS
 }
 } // namespace
 
-bool IsBatchThumbnailsCommand(int argc, char** argv)
-{
-    return argc > 1 && std::string_view(argv[1]) == "--thumbnails";
-}
+bool IsBatchThumbnailsCommand(int argc, char** argv) { return argc > 1 && std::string_view(argv[1]) == "--thumbnails"; }
 
 int RunBatchThumbnails(int argc, char** argv)
 {
@@ -301,9 +295,12 @@ int RunBatchThumbnails(int argc, char** argv)
 
     const auto pictures = PicturesOf(directory);
     const bool progress = ::isatty(STDERR_FILENO) != 0;
-    const ThumbnailSizes sizes{settings.cacheDir.GetText(), static_cast<std::int16_t>(storedCx),
-                               static_cast<std::int16_t>(storedCy), static_cast<std::int16_t>(settings.tmbCx),
-                               static_cast<std::int16_t>(settings.tmbCy), SharedThumbnailRootOf(settings),
+    const ThumbnailSizes sizes{settings.cacheDir.GetText(),
+                               static_cast<std::int16_t>(storedCx),
+                               static_cast<std::int16_t>(storedCy),
+                               static_cast<std::int16_t>(settings.tmbCx),
+                               static_cast<std::int16_t>(settings.tmbCy),
+                               SharedThumbnailRootOf(settings),
                                request->pixelRatio};
     const int jobs = request->jobs ? request->jobs : OnlineCores(kMaxJobs);
     Tally tally;
@@ -314,26 +311,18 @@ int RunBatchThumbnails(int argc, char** argv)
             ++tally.failed;
             std::fprintf(stderr, "%s%s: no thumbnail: the file cannot be read\n", progress ? "\r" : "", path.c_str());
             break;
-        case Outcome::kFromCache:
-            ++tally.fromCache;
-            break;
-        case Outcome::kNotShrunk:
-            ++tally.notShrunk;
-            break;
-        case Outcome::kMade:
-            ++tally.made;
-            break;
-        case Outcome::kNotCached:
-            ++tally.notCached;
-            break;
+        case Outcome::kFromCache: ++tally.fromCache; break;
+        case Outcome::kNotShrunk: ++tally.notShrunk; break;
+        case Outcome::kMade: ++tally.made; break;
+        case Outcome::kNotCached: ++tally.notCached; break;
         }
         if (progress)
             ShowProgress(++done, static_cast<int>(pictures.size()));
     });
     if (progress)
         std::fprintf(stderr, "\n");
-    std::printf("%zu files in %s: %d made, %d from the cache, %d not shrunk (too small), %d failed",
-                pictures.size(), directory.c_str(), tally.made, tally.fromCache, tally.notShrunk, tally.failed);
+    std::printf("%zu files in %s: %d made, %d from the cache, %d not shrunk (too small), %d failed", pictures.size(),
+                directory.c_str(), tally.made, tally.fromCache, tally.notShrunk, tally.failed);
     if (tally.notCached)
         std::printf(", %d made but not cached (the cache could not be written)", tally.notCached);
     std::printf("\ncache: %s\n", settings.cacheDir.GetText());

@@ -49,7 +49,8 @@ QImage AreaAverage(const QImage& source, const QRect& from, QSize size)
     const QRect area = from.intersected(source.rect());
     if (area.isEmpty() || size.isEmpty() || area != from)
         return {};
-    const QImage image = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QImage image = source.format() == QImage::Format_RGB32 ? source
+                                                                 : source.convertToFormat(QImage::Format_RGB32);
     const int n = from.width();
     const int rows = from.height();
     const int m = size.width();
@@ -65,14 +66,16 @@ QImage AreaAverage(const QImage& source, const QRect& from, QSize size)
     int lineRow = -1;
     for (int y = 0; y < mRows; ++y) {
         std::fill(accumulated.begin(), accumulated.end(), Channels{});
-        for (std::size_t r = down.begin[static_cast<std::size_t>(y)]; r < down.begin[static_cast<std::size_t>(y) + 1]; ++r) {
+        for (std::size_t r = down.begin[static_cast<std::size_t>(y)]; r < down.begin[static_cast<std::size_t>(y) + 1];
+             ++r) {
             const Share& row = down.shares[r];
             // The source row filtered across, once per source row.
             if (row.source != lineRow) {
                 const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constScanLine(row.source));
                 for (int x = 0; x < m; ++x) {
                     std::array<std::uint32_t, 4> sum{};
-                    for (std::size_t c = across.begin[static_cast<std::size_t>(x)]; c < across.begin[static_cast<std::size_t>(x) + 1]; ++c) {
+                    for (std::size_t c = across.begin[static_cast<std::size_t>(x)];
+                         c < across.begin[static_cast<std::size_t>(x) + 1]; ++c) {
                         const Share& column = across.shares[c];
                         const std::uint32_t p = pixels[column.source];
                         for (int k = 0; k < 4; ++k)
@@ -84,13 +87,15 @@ QImage AreaAverage(const QImage& source, const QRect& from, QSize size)
             }
             for (int x = 0; x < m; ++x)
                 for (std::size_t k = 0; k < 4; ++k)
-                    accumulated[static_cast<std::size_t>(x)][k] += std::uint64_t{line[static_cast<std::size_t>(x)][k]} * row.weight;
+                    accumulated[static_cast<std::size_t>(x)][k] += std::uint64_t{line[static_cast<std::size_t>(x)][k]} *
+                                                                   row.weight;
         }
         auto* out = reinterpret_cast<std::uint32_t*>(result.scanLine(y));
         for (int x = 0; x < m; ++x) {
             std::uint32_t p = 0;
             for (std::size_t k = 0; k < 4; ++k) {
-                const std::uint64_t value = (accumulated[static_cast<std::size_t>(x)][k] + unitsPerPixel / 2) / unitsPerPixel;
+                const std::uint64_t value = (accumulated[static_cast<std::size_t>(x)][k] + unitsPerPixel / 2) /
+                                            unitsPerPixel;
                 p |= static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 255)) << (8 * k);
             }
             out[x] = p;

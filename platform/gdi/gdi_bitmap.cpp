@@ -75,10 +75,10 @@ std::vector<std::uint32_t> StandardColors(int bitCount)
     if (bitCount == 1)
         return {kBlack, kWhite};
     if (bitCount == 4)
-        return {Rgb(0, 0, 0),     Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
-                Rgb(0, 0, 128),   Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
-                Rgb(128, 128, 128), Rgb(255, 0, 0), Rgb(0, 255, 0),   Rgb(255, 255, 0),
-                Rgb(0, 0, 255),   Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
+        return {Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
+                Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
+                Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
+                Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
     std::vector<std::uint32_t> colors;
     for (std::uint32_t r = 0; r < 6; ++r)
         for (std::uint32_t g = 0; g < 6; ++g)
@@ -178,8 +178,9 @@ void EncodeDibRow(const DibFormat& format, const std::uint32_t* pixels, int coun
     case 16:
         for (int x = 0; x < count; ++x) {
             const std::uint32_t p = pixels[x];
-            StoreU16LE(out + std::ptrdiff_t{2} * x, static_cast<std::uint16_t>((((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) |
-                                                               ((p >> 3) & 31)));
+            StoreU16LE(
+                out + std::ptrdiff_t{2} * x,
+                static_cast<std::uint16_t>((((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) | ((p >> 3) & 31)));
         }
         break;
     case 24:
@@ -248,7 +249,8 @@ HBITMAP CreateDIBitmap(HDC handle, std::span<const BYTE> info, DWORD init, std::
     return GdiRegister(std::make_shared<BitmapData>(std::move(image), 24));
 }
 
-int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, std::span<BYTE> bits, std::span<BYTE> info, UINT usage)
+int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, std::span<BYTE> bits, std::span<BYTE> info,
+              UINT usage)
 {
     DeviceContext* dc = FindDC(handle);
     auto bm = GdiFindAs<BitmapData>(bitmap);
@@ -261,7 +263,8 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT start, UINT lines, std::span<BYTE
         StoreU16LE(info.data() + 12, 1);
         StoreU16LE(info.data() + 14, static_cast<std::uint16_t>(bm->bitsPixel));
         StoreU32LE(info.data() + 16, BI_RGB);
-        const std::size_t stride = DibStride(static_cast<std::uint64_t>(image.width()), static_cast<unsigned>(bm->bitsPixel));
+        const std::size_t stride = DibStride(static_cast<std::uint64_t>(image.width()),
+                                             static_cast<unsigned>(bm->bitsPixel));
         StoreU32LE(info.data() + 20, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(image.height())));
         return image.height();
     }

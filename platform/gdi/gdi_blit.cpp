@@ -35,8 +35,8 @@ std::vector<int> SampleMap(int count, int first, int n, bool mirrored)
     std::vector<int> map(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const int t = mirrored ? count - 1 - i : i;
-        map[static_cast<std::size_t>(i)] =
-            first + static_cast<int>((std::int64_t{2} * t + 1) * n / (std::int64_t{2} * count));
+        map[static_cast<std::size_t>(i)] = first +
+                                           static_cast<int>((std::int64_t{2} * t + 1) * n / (std::int64_t{2} * count));
     }
     return map;
 }
@@ -142,7 +142,8 @@ void Transfer(DeviceContext& dc, const DeviceSpan& dst, const QImage* source, co
         int to = part.right() + 1;
         while (from < to && (columns[from - dst.rect.left()] < 0 || columns[from - dst.rect.left()] >= source->width()))
             ++from;
-        while (to > from && (columns[to - 1 - dst.rect.left()] < 0 || columns[to - 1 - dst.rect.left()] >= source->width()))
+        while (to > from &&
+               (columns[to - 1 - dst.rect.left()] < 0 || columns[to - 1 - dst.rect.left()] >= source->width()))
             --to;
         if (from >= to)
             return;
@@ -218,8 +219,8 @@ BOOL StretchOnto(DeviceContext* d, const DeviceSpan& dst, HDC src, int srcX, int
 
 } // namespace
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop)
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop)
 {
     DeviceContext* d = FindDC(dest);
     if (d == nullptr)

@@ -13,8 +13,8 @@
 // that use no source take a null src.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 // Negative extents (on one side) mirror the picture.
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop);
 // StretchBlt with the destination in pixels of dest's target instead of logical units: on a
 // window's surface of pixel ratio 2 (GetPixelRatio) a 160 × 120 picture drawn at
 // pixelX = 2 * x, pixelY = 2 * y, 160 × 120 pixels fills the 80 × 60 units at (x, y) one

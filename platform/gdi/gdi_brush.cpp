@@ -19,7 +19,8 @@ BrushData::Tile TileOf(const QImage& image)
     for (int y = 0; y < kSize; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y % rgb.height()));
         for (int x = 0; x < kSize; ++x)
-            tile[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)] = row[x % rgb.width()] | 0xFF000000u;
+            tile[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)] = row[x % rgb.width()] |
+                                                                                      0xFF000000u;
     }
     return tile;
 }

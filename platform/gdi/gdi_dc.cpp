@@ -167,10 +167,7 @@ HDC CreateIC(const char* driver, const char*, const char*, const void*)
     return Register(std::make_unique<DeviceContext>(DeviceContext::Kind::Information, nullptr));
 }
 
-BOOL DeleteDC(HDC dc)
-{
-    return Contexts().Remove(reinterpret_cast<std::uintptr_t>(dc)) != nullptr ? TRUE : FALSE;
-}
+BOOL DeleteDC(HDC dc) { return Contexts().Remove(reinterpret_cast<std::uintptr_t>(dc)) != nullptr ? TRUE : FALSE; }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {

@@ -84,7 +84,7 @@ void ThinLine(DeviceContext& dc, QPoint a, QPoint b, std::uint32_t pixel)
             put(x, y);
             return;
         }
-        for (const QRect& part : drawable & UnitBlock(m, x, y))
+        for (const QRect& part : drawable& UnitBlock(m, x, y))
             for (int py = part.top(); py <= part.bottom(); ++py)
                 for (int px = part.left(); px <= part.right(); ++px)
                     put(px, py);
@@ -191,7 +191,8 @@ DWORD MoveTo(HDC dc, int x, int y)
     POINT previous{};
     if (!MoveToEx(dc, x, y, &previous))
         return 0;
-    return static_cast<DWORD>(static_cast<WORD>(previous.x)) | (static_cast<DWORD>(static_cast<WORD>(previous.y)) << 16);
+    return static_cast<DWORD>(static_cast<WORD>(previous.x)) |
+           (static_cast<DWORD>(static_cast<WORD>(previous.y)) << 16);
 }
 
 BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
@@ -274,10 +275,7 @@ BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int cornerW
                     [&](QPainter& painter, const QRect& r) { painter.drawRoundedRect(r, rx, ry); });
 }
 
-BOOL Polygon(HDC handle, const POINT* points, int count)
-{
-    return PolyPolygon(handle, points, &count, 1);
-}
+BOOL Polygon(HDC handle, const POINT* points, int count) { return PolyPolygon(handle, points, &count, 1); }
 
 BOOL PolyPolygon(HDC handle, const POINT* points, const int* counts, int polygons)
 {

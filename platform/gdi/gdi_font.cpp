@@ -23,11 +23,16 @@ struct FaceMapping {
     const char* family;
 };
 constexpr std::array<FaceMapping, 20> kFaces = {{
-    {"arial", kSans},           {"helv", kSans},          {"helvetica", kSans},   {"ms sans serif", kSans},
-    {"system", kSans},          {"small fonts", kSans},   {"ms shell dlg", kSans}, {"tahoma", kSans},
-    {"verdana", kSans},         {"liberation sans", kSans}, {"courier", kMono},   {"courier new", kMono},
-    {"fixedsys", kMono},        {"terminal", kMono},      {"liberation mono", kMono}, {"times new roman", kSerif},
-    {"tms rmn", kSerif},        {"times", kSerif},        {"ms serif", kSerif},   {"liberation serif", kSerif},
+    {"arial", kSans},           {"helv", kSans},
+    {"helvetica", kSans},       {"ms sans serif", kSans},
+    {"system", kSans},          {"small fonts", kSans},
+    {"ms shell dlg", kSans},    {"tahoma", kSans},
+    {"verdana", kSans},         {"liberation sans", kSans},
+    {"courier", kMono},         {"courier new", kMono},
+    {"fixedsys", kMono},        {"terminal", kMono},
+    {"liberation mono", kMono}, {"times new roman", kSerif},
+    {"tms rmn", kSerif},        {"times", kSerif},
+    {"ms serif", kSerif},       {"liberation serif", kSerif},
 }};
 
 const char* FamilyFor(const LOGFONT& font)
@@ -72,7 +77,8 @@ QFont FontForLogFont(const LOGFONT& logFont, int deviceHeight)
 {
     QFont font(QString::fromLatin1(FamilyFor(logFont)));
     font.setFixedPitch(font.family() == QLatin1String(kMono));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(logFont.lfWeight == 0 ? FW_NORMAL : logFont.lfWeight, 1, 1000)));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp<LONG>(logFont.lfWeight == 0 ? FW_NORMAL : logFont.lfWeight, 1, 1000)));
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);

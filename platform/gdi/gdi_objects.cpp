@@ -40,14 +40,18 @@ HGDIOBJ MakeStockObject(int index)
     // the fixed ones (the text view's font), sized like the fonts of a 96 dpi display.
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
-        return GdiRegisterStock(std::make_shared<FontData>(StockFont(16, VARIABLE_PITCH | FF_SWISS, "System", FW_BOLD)));
+        return GdiRegisterStock(
+            std::make_shared<FontData>(StockFont(16, VARIABLE_PITCH | FF_SWISS, "System", FW_BOLD)));
     case ANSI_VAR_FONT:
-        return GdiRegisterStock(std::make_shared<FontData>(StockFont(-11, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif", FW_NORMAL)));
+        return GdiRegisterStock(
+            std::make_shared<FontData>(StockFont(-11, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif", FW_NORMAL)));
     case SYSTEM_FIXED_FONT:
     case OEM_FIXED_FONT:
-        return GdiRegisterStock(std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Fixedsys", FW_NORMAL)));
+        return GdiRegisterStock(
+            std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Fixedsys", FW_NORMAL)));
     case ANSI_FIXED_FONT:
-        return GdiRegisterStock(std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Courier", FW_NORMAL)));
+        return GdiRegisterStock(
+            std::make_shared<FontData>(StockFont(-13, FIXED_PITCH | FF_MODERN, "Courier", FW_NORMAL)));
     case DEFAULT_PALETTE: {
         return DefaultPalette()->handle;
     }
@@ -101,9 +105,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
     return GdiRegister(std::make_shared<BrushData>(copy));
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                 BYTE quality, BYTE pitchAndFamily, const char* face)
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                 const char* face)
 {
     LOGFONT font;
     font.lfHeight = height;
@@ -133,10 +137,7 @@ HFONT CreateFontIndirect(const LOGFONT* font)
     return GdiRegister(std::make_shared<FontData>(copy));
 }
 
-HPALETTE CreatePalette(const LOGPALETTE* palette)
-{
-    return palette != nullptr ? CreatePalette(*palette) : nullptr;
-}
+HPALETTE CreatePalette(const LOGPALETTE* palette) { return palette != nullptr ? CreatePalette(*palette) : nullptr; }
 
 HPALETTE CreatePalette(const LOGPALETTE& palette)
 {
@@ -260,5 +261,5 @@ int GetObject(HFONT font, int size, LOGFONT* out)
 int GetObject(HPALETTE palette, int size, WORD* out)
 {
     return CopyOut<PaletteData, WORD>(palette, size, out,
-                                        [](const PaletteData& p) { return static_cast<WORD>(p.entries.size()); });
+                                      [](const PaletteData& p) { return static_cast<WORD>(p.entries.size()); });
 }

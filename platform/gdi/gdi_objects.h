@@ -25,9 +25,9 @@ HBRUSH CreateDIBPatternBrushPt(std::span<const BYTE> packedDib, UINT usage);
 // height in logical units: positive asks for the cell height, negative for the character
 // height (cell without internal leading), 0 for a default size. Width, escapement,
 // orientation, the precisions and the character set are accepted and not used.
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                 BYTE quality, BYTE pitchAndFamily, const char* face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                 const char* face);
 HFONT CreateFontIndirect(const LOGFONT* font);
 
 // Fails (0) unless palVersion is 0x300 and 1 to 1024 entries are given.

@@ -271,7 +271,8 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, const 
         RopFill(*dc, *box, PATCOPY, dc->Pixel(dc->state.bkColor));
     PaintText(*dc, f, clip, [&](QPainter& painter) {
         if (dc->state.bkMode == OPAQUE && !(box && (options & ETO_OPAQUE)))
-            painter.fillRect(QRect(origin.x(), origin.y(), width, f.height), QColor::fromRgb(dc->Pixel(dc->state.bkColor)));
+            painter.fillRect(QRect(origin.x(), origin.y(), width, f.height),
+                             QColor::fromRgb(dc->Pixel(dc->state.bkColor)));
         if (advances.empty()) {
             painter.drawText(QPoint(origin.x(), origin.y() + f.ascent), decoded);
             return;
@@ -298,7 +299,8 @@ LONG TabbedTextOut(HDC handle, int x, int y, const char* text, int count, int ta
     const TabStops tabs = StopsFrom(*dc, f, tabCount, tabStops, m.ToDevice(origin, 0).x());
     TextLine line{DecodeText(Bytes(text, count))};
     line.width = LineWidth(f, line.text, start.x(), &tabs);
-    PaintText(*dc, f, std::nullopt, [&](QPainter& painter) { DrawLine(painter, *dc, f, line, start.x(), start.y(), &tabs); });
+    PaintText(*dc, f, std::nullopt,
+              [&](QPainter& painter) { DrawLine(painter, *dc, f, line, start.x(), start.y(), &tabs); });
     return static_cast<LONG>(PackExtent(*dc, line.width, f.height));
 }
 

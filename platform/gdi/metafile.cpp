@@ -268,15 +268,9 @@ BOOL PlayObjectRecord(HDC dc, HANDLETABLE* table, const METARECORD& r, const Met
         Remember(table, objects, brush != nullptr ? brush : CreateSolidBrush(RGB(0, 0, 0)));
         return TRUE;
     }
-    case META_CREATEFONTINDIRECT:
-        Remember(table, objects, FontFromRecord(p));
-        return TRUE;
-    case META_CREATEPALETTE:
-        Remember(table, objects, PaletteFromRecord(p));
-        return TRUE;
-    case META_CREATEREGION:
-        Remember(table, objects, RegionFromRecord(p));
-        return TRUE;
+    case META_CREATEFONTINDIRECT: Remember(table, objects, FontFromRecord(p)); return TRUE;
+    case META_CREATEPALETTE: Remember(table, objects, PaletteFromRecord(p)); return TRUE;
+    case META_CREATEREGION: Remember(table, objects, RegionFromRecord(p)); return TRUE;
     case META_SELECTOBJECT:
         if (!p.Has(1))
             return FALSE;
@@ -297,9 +291,7 @@ BOOL PlayObjectRecord(HDC dc, HANDLETABLE* table, const METARECORD& r, const Met
             table->objectHandle[p.U(0)] = nullptr;
         }
         return TRUE;
-    case META_REALIZEPALETTE:
-        RealizePalette(dc);
-        return TRUE;
+    case META_REALIZEPALETTE: RealizePalette(dc); return TRUE;
     case META_SELECTCLIPREGION:
         if (!p.Has(1))
             return FALSE;
@@ -307,8 +299,7 @@ BOOL PlayObjectRecord(HDC dc, HANDLETABLE* table, const METARECORD& r, const Met
         if (!Slot(table, p.U(0)) || SlotOf<HRGN>(table, p.U(0), GdiKind::Region))
             SelectClipRgn(dc, SlotOf<HRGN>(table, p.U(0), GdiKind::Region));
         return TRUE;
-    default:
-        return TRUE;
+    default: return TRUE;
     }
 }
 
@@ -316,23 +307,19 @@ BOOL PlayObjectRecord(HDC dc, HANDLETABLE* table, const METARECORD& r, const Met
 std::size_t StateRecordWords(WORD function)
 {
     switch (function) {
-    case META_SAVEDC:
-        return 0;
+    case META_SAVEDC: return 0;
     case META_SETBKMODE:
     case META_SETTEXTALIGN:
     case META_SETPOLYFILLMODE:
     case META_SETSTRETCHBLTMODE:
     case META_SETROP2:
     case META_SETMAPMODE:
-    case META_RESTOREDC:
-        return 1;
+    case META_RESTOREDC: return 1;
     case META_SCALEWINDOWEXT:
     case META_SCALEVIEWPORTEXT:
     case META_INTERSECTCLIPRECT:
-    case META_EXCLUDECLIPRECT:
-        return 4;
-    default:
-        return 2;
+    case META_EXCLUDECLIPRECT: return 4;
+    default: return 2;
     }
 }
 
@@ -341,48 +328,20 @@ BOOL PlayStateRecord(HDC dc, const METARECORD& r, const MetaParams& p)
     if (!p.Has(StateRecordWords(r.rdFunction)))
         return FALSE;
     switch (r.rdFunction) {
-    case META_SETBKCOLOR:
-        SetBkColor(dc, p.U32(0));
-        return TRUE;
-    case META_SETTEXTCOLOR:
-        SetTextColor(dc, p.U32(0));
-        return TRUE;
-    case META_SETBKMODE:
-        SetBkMode(dc, p.U(0));
-        return TRUE;
-    case META_SETTEXTALIGN:
-        SetTextAlign(dc, p.U(0));
-        return TRUE;
-    case META_SETPOLYFILLMODE:
-        SetPolyFillMode(dc, p.U(0));
-        return TRUE;
-    case META_SETSTRETCHBLTMODE:
-        SetStretchBltMode(dc, p.U(0));
-        return TRUE;
-    case META_SETROP2:
-        SetROP2(dc, p.U(0));
-        return TRUE;
-    case META_SETMAPMODE:
-        SetMapMode(dc, p.U(0));
-        return TRUE;
-    case META_SAVEDC:
-        SaveDC(dc);
-        return TRUE;
-    case META_RESTOREDC:
-        RestoreDC(dc, p.S(0));
-        return TRUE;
-    case META_SETWINDOWORG:
-        SetWindowOrg(dc, p.S(1), p.S(0));
-        return TRUE;
-    case META_SETWINDOWEXT:
-        SetWindowExt(dc, p.S(1), p.S(0));
-        return TRUE;
-    case META_SETVIEWPORTORG:
-        SetViewportOrg(dc, p.S(1), p.S(0));
-        return TRUE;
-    case META_SETVIEWPORTEXT:
-        SetViewportExt(dc, p.S(1), p.S(0));
-        return TRUE;
+    case META_SETBKCOLOR: SetBkColor(dc, p.U32(0)); return TRUE;
+    case META_SETTEXTCOLOR: SetTextColor(dc, p.U32(0)); return TRUE;
+    case META_SETBKMODE: SetBkMode(dc, p.U(0)); return TRUE;
+    case META_SETTEXTALIGN: SetTextAlign(dc, p.U(0)); return TRUE;
+    case META_SETPOLYFILLMODE: SetPolyFillMode(dc, p.U(0)); return TRUE;
+    case META_SETSTRETCHBLTMODE: SetStretchBltMode(dc, p.U(0)); return TRUE;
+    case META_SETROP2: SetROP2(dc, p.U(0)); return TRUE;
+    case META_SETMAPMODE: SetMapMode(dc, p.U(0)); return TRUE;
+    case META_SAVEDC: SaveDC(dc); return TRUE;
+    case META_RESTOREDC: RestoreDC(dc, p.S(0)); return TRUE;
+    case META_SETWINDOWORG: SetWindowOrg(dc, p.S(1), p.S(0)); return TRUE;
+    case META_SETWINDOWEXT: SetWindowExt(dc, p.S(1), p.S(0)); return TRUE;
+    case META_SETVIEWPORTORG: SetViewportOrg(dc, p.S(1), p.S(0)); return TRUE;
+    case META_SETVIEWPORTEXT: SetViewportExt(dc, p.S(1), p.S(0)); return TRUE;
     case META_OFFSETWINDOWORG: {
         POINT o{};
         GetWindowOrgEx(dc, &o);
@@ -410,17 +369,10 @@ BOOL PlayStateRecord(HDC dc, const METARECORD& r, const MetaParams& p)
         }
         return TRUE;
     }
-    case META_INTERSECTCLIPRECT:
-        IntersectClipRect(dc, p.S(3), p.S(2), p.S(1), p.S(0));
-        return TRUE;
-    case META_EXCLUDECLIPRECT:
-        ExcludeClipRect(dc, p.S(3), p.S(2), p.S(1), p.S(0));
-        return TRUE;
-    case META_OFFSETCLIPRGN:
-        OffsetClipRgn(dc, p.S(1), p.S(0));
-        return TRUE;
-    default:
-        return TRUE;
+    case META_INTERSECTCLIPRECT: IntersectClipRect(dc, p.S(3), p.S(2), p.S(1), p.S(0)); return TRUE;
+    case META_EXCLUDECLIPRECT: ExcludeClipRect(dc, p.S(3), p.S(2), p.S(1), p.S(0)); return TRUE;
+    case META_OFFSETCLIPRGN: OffsetClipRgn(dc, p.S(1), p.S(0)); return TRUE;
+    default: return TRUE;
     }
 }
 
@@ -440,8 +392,7 @@ BOOL PlayDibRecord(HDC dc, const METARECORD& r, const MetaParams& p)
             return FALSE;
         const int w = p.S(5);
         const int h = p.S(4);
-        StretchDIBits(dc, p.S(7), p.S(6), w, h, p.S(3), p.S(2), w, h, dib->bits, dib->info, DIB_RGB_COLORS,
-                      p.U32(0));
+        StretchDIBits(dc, p.S(7), p.S(6), w, h, p.S(3), p.S(2), w, h, dib->bits, dib->info, DIB_RGB_COLORS, p.U32(0));
         return TRUE;
     }
     case META_DIBSTRETCHBLT: {
@@ -464,8 +415,8 @@ BOOL PlayDibRecord(HDC dc, const METARECORD& r, const MetaParams& p)
         const auto dib = SplitDib(p.From(11));
         if (!dib)
             return FALSE;
-        StretchDIBits(dc, p.S(10), p.S(9), p.S(8), p.S(7), p.S(6), p.S(5), p.S(4), p.S(3), dib->bits, dib->info,
-                      p.U(2), p.U32(0));
+        StretchDIBits(dc, p.S(10), p.S(9), p.S(8), p.S(7), p.S(6), p.S(5), p.S(4), p.S(3), dib->bits, dib->info, p.U(2),
+                      p.U32(0));
         return TRUE;
     }
     case META_SETDIBTODEV: {
@@ -510,8 +461,7 @@ BOOL PlayDibRecord(HDC dc, const METARECORD& r, const MetaParams& p)
         DeleteObject(bitmap);
         return TRUE;
     }
-    default:
-        return TRUE;
+    default: return TRUE;
     }
 }
 
@@ -547,7 +497,7 @@ BOOL PlayDrawingRecord(HDC dc, const METARECORD& r, const MetaParams& p)
     case META_PIE: {
         if (!p.Has(8))
             return FALSE;
-        const ArcKind kind = r.rdFunction == META_ARC ? ArcKind::Arc
+        const ArcKind kind = r.rdFunction == META_ARC     ? ArcKind::Arc
                              : r.rdFunction == META_CHORD ? ArcKind::Chord
                                                           : ArcKind::Pie;
         return DrawArcShape(dc, kind, p.S(7), p.S(6), p.S(5), p.S(4), p.S(3), p.S(2), p.S(1), p.S(0));
@@ -632,8 +582,7 @@ BOOL PlayDrawingRecord(HDC dc, const METARECORD& r, const MetaParams& p)
             return FALSE;
         PatBlt(dc, p.S(5), p.S(4), p.S(3), p.S(2), p.U32(0));
         return TRUE;
-    default:
-        return PlayDibRecord(dc, r, p);
+    default: return PlayDibRecord(dc, r, p);
     }
 }
 
@@ -713,8 +662,7 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UI
     case META_SELECTPALETTE:
     case META_DELETEOBJECT:
     case META_REALIZEPALETTE:
-    case META_SELECTCLIPREGION:
-        return PlayObjectRecord(dc, table, *record, p, objects);
+    case META_SELECTCLIPREGION: return PlayObjectRecord(dc, table, *record, p, objects);
     case META_SETBKCOLOR:
     case META_SETTEXTCOLOR:
     case META_SETBKMODE:
@@ -735,15 +683,12 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UI
     case META_SCALEVIEWPORTEXT:
     case META_INTERSECTCLIPRECT:
     case META_EXCLUDECLIPRECT:
-    case META_OFFSETCLIPRGN:
-        return PlayStateRecord(dc, *record, p);
+    case META_OFFSETCLIPRGN: return PlayStateRecord(dc, *record, p);
     case META_ESCAPE:
     case META_SETRELABS:
     case META_SETTEXTCHAREXTRA:
-    case META_SETPALENTRIES:
-        return TRUE;
-    default:
-        return PlayDrawingRecord(dc, *record, p);
+    case META_SETPALENTRIES: return TRUE;
+    default: return PlayDrawingRecord(dc, *record, p);
     }
 }
 

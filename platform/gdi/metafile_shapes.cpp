@@ -49,15 +49,9 @@ BOOL DrawArcShape(HDC dc, ArcKind kind, int left, int top, int right, int bottom
         painter.setPen(HasPen(*context) ? DevicePen(*context) : QPen(Qt::NoPen));
         painter.setBrush(kind != ArcKind::Arc && HasBrush(*context) ? DeviceBrush(*context) : QBrush(Qt::NoBrush));
         switch (kind) {
-        case ArcKind::Arc:
-            painter.drawArc(shape, qtStart, qtSpan);
-            break;
-        case ArcKind::Chord:
-            painter.drawChord(shape, qtStart, qtSpan);
-            break;
-        case ArcKind::Pie:
-            painter.drawPie(shape, qtStart, qtSpan);
-            break;
+        case ArcKind::Arc: painter.drawArc(shape, qtStart, qtSpan); break;
+        case ArcKind::Chord: painter.drawChord(shape, qtStart, qtSpan); break;
+        case ArcKind::Pie: painter.drawPie(shape, qtStart, qtSpan); break;
         }
     });
     return TRUE;
@@ -74,5 +68,7 @@ int OffsetClipRgn(HDC dc, int dx, int dy)
     const QPoint zero = mapping.ToDevice(0, 0);
     const QPoint moved = mapping.ToDevice(dx, dy);
     context->state.clip->translate(moved - zero);
-    return context->state.clip->isEmpty() ? NULLREGION : context->state.clip->rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
+    return context->state.clip->isEmpty()         ? NULLREGION
+           : context->state.clip->rectCount() > 1 ? COMPLEXREGION
+                                                  : SIMPLEREGION;
 }

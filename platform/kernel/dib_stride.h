@@ -3,7 +3,4 @@
 #pragma once
 #include <cstdint>
 
-constexpr std::uint64_t DibStride(std::uint64_t width, unsigned bitCount)
-{
-    return (width * bitCount + 31) / 32 * 4;
-}
+constexpr std::uint64_t DibStride(std::uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }

@@ -10,10 +10,7 @@ namespace {
 
 constexpr unsigned kNoMoreFiles = 18;
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // '*' matches any run of characters, '?' exactly one; letters match either case.
 // Iterative, with one backtracking point, so no pattern can take exponential time.
@@ -47,10 +44,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text)
     return text;
 }
 
-bool HasWildcards(std::string_view pattern)
-{
-    return pattern.find_first_of("*?") != std::string_view::npos;
-}
+bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -63,8 +57,7 @@ bool AdmitStatus(const struct stat& info, std::string_view name, bool hidden, un
     if (directory ? !(attrib & _A_SUBDIR) : !S_ISREG(info.st_mode))
         return false;
     found->name.assign(name);
-    found->attrib = (directory ? _A_SUBDIR : 0) | (hidden ? _A_HIDDEN : 0) |
-                    ((info.st_mode & S_IWUSR) ? 0 : _A_RDONLY);
+    found->attrib = (directory ? _A_SUBDIR : 0) | (hidden ? _A_HIDDEN : 0) | ((info.st_mode & S_IWUSR) ? 0 : _A_RDONLY);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     found->size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
     found->modified = TimeStampOf(static_cast<long long>(info.st_mtim.tv_sec));
@@ -119,8 +112,7 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern)
         return true;
     // "name.*" also matches a name without any extension, so "*.*" matches every name.
     return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-           name.find('.') == std::string_view::npos &&
-           MatchGlob(name, pattern.substr(0, pattern.size() - 2));
+           name.find('.') == std::string_view::npos && MatchGlob(name, pattern.substr(0, pattern.size() - 2));
 }
 
 unsigned _dos_findfirst(std::string_view filePattern, unsigned attrib, find_t* found)

@@ -17,8 +17,8 @@ inline constexpr unsigned _A_SUBDIR = 0x10;
 
 // The result of a search, and the search itself (it owns the open directory; move-only).
 struct find_t {
-    std::string name;      // name and extension as the directory holds them
-    unsigned attrib = 0;   // _A_SUBDIR, _A_HIDDEN, _A_RDONLY as they apply
+    std::string name;       // name and extension as the directory holds them
+    unsigned attrib = 0;    // _A_SUBDIR, _A_HIDDEN, _A_RDONLY as they apply
     std::uint32_t size = 0; // bytes; larger files give the largest 32-bit value
     // Time of the last modification as GetFileStatus reports it, so that a scan needs no
     // second status call per file.

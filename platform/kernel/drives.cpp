@@ -12,11 +12,11 @@
 namespace {
 
 // The kernel's and the desktop's own file systems, never a place for pictures.
-constexpr std::string_view kVirtualTypes[] = {
-    "proc", "sysfs", "cgroup", "cgroup2", "devtmpfs", "devpts", "mqueue", "debugfs",
-    "tracefs", "securityfs", "pstore", "bpf", "configfs", "fusectl", "hugetlbfs", "autofs",
-    "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "ramfs", "selinuxfs", "fuse.gvfsd-fuse",
-    "fuse.portal", "fuse.lxcfs"};
+constexpr std::string_view kVirtualTypes[] = {"proc",   "sysfs",       "cgroup",          "cgroup2",     "devtmpfs",
+                                              "devpts", "mqueue",      "debugfs",         "tracefs",     "securityfs",
+                                              "pstore", "bpf",         "configfs",        "fusectl",     "hugetlbfs",
+                                              "autofs", "binfmt_misc", "efivarfs",        "rpc_pipefs",  "nsfs",
+                                              "ramfs",  "selinuxfs",   "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs"};
 
 // Places that only hold the system's own mounts.
 constexpr std::string_view kSystemPlaces[] = {"/proc", "/sys", "/dev", "/run", "/snap"};

@@ -18,12 +18,9 @@ constexpr UINT kAccessMask = OF_READ | OF_WRITE | OF_READWRITE;
 int AccessFlags(UINT mode)
 {
     switch (mode & kAccessMask) {
-    case OF_WRITE:
-        return O_WRONLY;
-    case OF_READWRITE:
-        return O_RDWR;
-    default:
-        return O_RDONLY;
+    case OF_WRITE: return O_WRONLY;
+    case OF_READWRITE: return O_RDWR;
+    default: return O_RDONLY;
     }
 }
 
@@ -31,10 +28,7 @@ int AccessFlags(UINT mode)
 
 FileHandle::FileHandle() = default;
 
-FileHandle::~FileHandle()
-{
-    _lclose(*this);
-}
+FileHandle::~FileHandle() { _lclose(*this); }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), replacement_(std::move(other.replacement_)),
@@ -53,10 +47,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
     return *this;
 }
 
-int FileHandle::Descriptor() const
-{
-    return replacement_ ? replacement_->Descriptor() : fd_;
-}
+int FileHandle::Descriptor() const { return replacement_ ? replacement_->Descriptor() : fd_; }
 
 FileHandle OpenFile(std::string_view path, OFSTRUCT& info, UINT mode)
 {
@@ -137,8 +128,10 @@ UINT _lwrite(const FileHandle& file, const void* buffer, UINT count)
 
 LONG _llseek(const FileHandle& file, LONG offset, int origin)
 {
-    const int whence = origin == SEEK_FROM_START ? SEEK_SET : origin == SEEK_FROM_CURRENT ? SEEK_CUR
-                     : origin == SEEK_FROM_END   ? SEEK_END : -1;
+    const int whence = origin == SEEK_FROM_START     ? SEEK_SET
+                       : origin == SEEK_FROM_CURRENT ? SEEK_CUR
+                       : origin == SEEK_FROM_END     ? SEEK_END
+                                                     : -1;
     const int fd = file.Descriptor();
     if (whence < 0 || fd < 0)
         return HFILE_ERROR;

@@ -53,9 +53,9 @@ private:
     friend HFILE _lclose(FileHandle&);
     friend bool DiscardFile(FileHandle&);
 
-    int fd_ = -1;                                 // a file opened in place
+    int fd_ = -1;                                  // a file opened in place
     std::unique_ptr<ReplacementFile> replacement_; // a file being created
-    std::string createdPath_;                     // created in place, removed by DiscardFile
+    std::string createdPath_;                      // created in place, removed by DiscardFile
 };
 
 // Opens path with the mode flags above (OF_PROMPT and OF_CANCEL change nothing). A closed

@@ -25,10 +25,7 @@ struct Descriptor {
 
 } // namespace
 
-int OpenOrdinaryFileForReading(std::string_view path)
-{
-    return OpenOrdinaryFile(path, O_RDONLY);
-}
+int OpenOrdinaryFileForReading(std::string_view path) { return OpenOrdinaryFile(path, O_RDONLY); }
 
 int OpenOrdinaryFile(std::string_view path, int access)
 {

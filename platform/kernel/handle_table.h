@@ -64,7 +64,8 @@ public:
     {
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].live)
-                f((std::uintptr_t{tag_} << 56) | (std::uintptr_t{i + 1} << 32) | slots_[i].generation, slots_[i].object);
+                f((std::uintptr_t{tag_} << 56) | (std::uintptr_t{i + 1} << 32) | slots_[i].generation,
+                  slots_[i].object);
     }
 
 private:

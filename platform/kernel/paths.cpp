@@ -4,8 +4,7 @@
 #include <memory>
 #include <vector>
 
-void _splitpath(std::string_view path, std::string* drive, std::string* dir, std::string* fname,
-                std::string* ext)
+void _splitpath(std::string_view path, std::string* drive, std::string* dir, std::string* fname, std::string* ext)
 {
     const std::size_t slash = path.rfind(kPathSeparator);
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;

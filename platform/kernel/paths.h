@@ -8,8 +8,7 @@ inline constexpr char kPathSeparator = '/';
 // Splits path into drive, directory, base name and extension, as the run time's
 // _splitpath does: the drive is always empty here, the directory keeps its leading and
 // trailing '/', the extension is the name from its last dot on. Any output may be null.
-void _splitpath(std::string_view path, std::string* drive, std::string* dir, std::string* fname,
-                std::string* ext);
+void _splitpath(std::string_view path, std::string* drive, std::string* dir, std::string* fname, std::string* ext);
 
 // path with one '/' at its end (nothing added when it already ends in one).
 std::string WithTrailingSeparator(std::string_view path);

@@ -110,21 +110,19 @@ bool PrivateProfile::Write()
     return true;
 }
 
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
-                         std::string_view file)
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file)
 {
     return PrivateProfile(file).GetInt(section, key, defaultValue);
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, std::size_t bufferSize,
-                                    std::string_view file)
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    std::size_t bufferSize, std::string_view file)
 {
     return PrivateProfile(file).GetString(section, key, defaultValue, bufferSize);
 }
 
 std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::string_view section,
-                                                                         std::string_view file)
+                                                                          std::string_view file)
 {
     return PrivateProfile(file).GetSection(section);
 }

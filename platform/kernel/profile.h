@@ -51,19 +51,17 @@ private:
 
 // The leading decimal number of the value, with an optional sign; 0 when the value has no
 // digits, the default when the key is missing. Values beyond the range of int saturate.
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
-                         std::string_view file);
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file);
 
 // The value of the key, else the default (its trailing blanks removed), cut to what a buffer
 // of bufferSize bytes holds: at most bufferSize - 1 characters.
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, std::size_t bufferSize,
-                                    std::string_view file);
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    std::size_t bufferSize, std::string_view file);
 
 // Every key of the section with its value, in the order of the file; empty when the file
 // or the section is missing.
 std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::string_view section,
-                                                                         std::string_view file);
+                                                                          std::string_view file);
 
 // Sets the key to value, keeping every other line of the file in its place; a new key goes
 // to the end of its section, a new section to the end of the file, a missing file is

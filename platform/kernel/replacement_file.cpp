@@ -48,8 +48,7 @@ std::string ResolvedTarget(std::string_view target)
 // Eight characters no other program can guess: 48 bits from the kernel's random source.
 std::string UnpredictableName()
 {
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::array<std::uint8_t, 8> random{};
     std::size_t got = 0;
     while (got < random.size()) {
@@ -106,10 +105,7 @@ int CreateExclusive(const std::string& dir, std::string_view suffix, std::string
 }
 
 // The name under which the kernel lets an unnamed file be linked into a directory.
-std::string ProcPathOf(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
-}
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // An unnamed file in dir that no one sees and that vanishes with its descriptor, so that a
 // write killed midway leaves nothing; -1 where the file system or /proc does not allow it.
@@ -235,10 +231,7 @@ HandedOverFiles& HandedOver()
 
 } // namespace
 
-bool IsHandedOverTemporary(std::string_view path)
-{
-    return !path.empty() && HandedOver().Holds(path);
-}
+bool IsHandedOverTemporary(std::string_view path) { return !path.empty() && HandedOver().Holds(path); }
 
 ReplacementFile::ReplacementFile(std::string_view target, Durability durability, std::string_view suffix)
     : durability_(durability), target_(ResolvedTarget(target))
@@ -254,16 +247,12 @@ ReplacementFile::ReplacementFile(std::string_view target, Durability durability,
     open_ = fd_ >= 0;
 }
 
-ReplacementFile::~ReplacementFile()
-{
-    Discard();
-}
+ReplacementFile::~ReplacementFile() { Discard(); }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), open_(std::exchange(other.open_, false)),
-      leftUnflushed_(other.leftUnflushed_), durability_(other.durability_),
-      target_(std::move(other.target_)), dir_(std::move(other.dir_)), suffix_(std::move(other.suffix_)),
-      temporary_(std::exchange(other.temporary_, {}))
+    : fd_(std::exchange(other.fd_, -1)), open_(std::exchange(other.open_, false)), leftUnflushed_(other.leftUnflushed_),
+      durability_(other.durability_), target_(std::move(other.target_)), dir_(std::move(other.dir_)),
+      suffix_(std::move(other.suffix_)), temporary_(std::exchange(other.temporary_, {}))
 {
 }
 

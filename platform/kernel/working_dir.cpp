@@ -17,15 +17,9 @@ std::optional<std::string> GetWorkingDirectory()
     }
 }
 
-bool ChangeDirectory(std::string_view path)
-{
-    return !path.empty() && ::chdir(std::string(path).c_str()) == 0;
-}
+bool ChangeDirectory(std::string_view path) { return !path.empty() && ::chdir(std::string(path).c_str()) == 0; }
 
-bool MakeDirectory(std::string_view path)
-{
-    return !path.empty() && ::mkdir(std::string(path).c_str(), 0777) == 0;
-}
+bool MakeDirectory(std::string_view path) { return !path.empty() && ::mkdir(std::string(path).c_str(), 0777) == 0; }
 
 bool EnsureDirectory(std::string_view path)
 {
@@ -38,7 +32,4 @@ bool EnsureDirectory(std::string_view path)
     return errno == EEXIST && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool RemoveFile(std::string_view path)
-{
-    return !path.empty() && ::unlink(std::string(path).c_str()) == 0;
-}
+bool RemoveFile(std::string_view path) { return !path.empty() && ::unlink(std::string(path).c_str()) == 0; }

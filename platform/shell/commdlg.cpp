@@ -11,7 +11,6 @@
 #include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/working_dir.h"
 
-
 namespace {
 
 DWORD& LastError()
@@ -49,9 +48,9 @@ public:
         }
         selectionChanged_ = RegisterWindowMessage(LBSELCHSTRING);
         const auto startDirectory = GetWorkingDirectory();
-        const int result = DialogBoxParam(*face, request_.hwndOwner,
-                                          [this](HWND d, UINT m, WPARAM w, LPARAM l) { return procedure(d, m, w, l); },
-                                          reinterpret_cast<LPARAM>(&request_));
+        const int result = DialogBoxParam(
+            *face, request_.hwndOwner, [this](HWND d, UINT m, WPARAM w, LPARAM l) { return procedure(d, m, w, l); },
+            reinterpret_cast<LPARAM>(&request_));
         if ((request_.Flags & OFN_NOCHANGEDIR) && startDirectory)
             ChangeDirectory(*startDirectory);
         if (result < 0) {
@@ -86,12 +85,8 @@ private:
         const int id = LOWORD(wParam);
         const WORD code = HIWORD(wParam);
         switch (id) {
-        case IDOK:
-            accept();
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, FALSE);
-            return TRUE;
+        case IDOK: accept(); return TRUE;
+        case IDCANCEL: EndDialog(dialog, FALSE); return TRUE;
         case kHelpButton:
             // The owner shows the help; it learns of the request by the registered message.
             if (code == BN_CLICKED && request_.hwndOwner != nullptr)
@@ -136,8 +131,7 @@ private:
                 selectionNotice(kDriveList);
             }
             return TRUE;
-        default:
-            return FALSE;
+        default: return FALSE;
         }
     }
 
@@ -164,10 +158,12 @@ private:
         for (FileFilter& filter : ParseFilterText(request_.lpstrFilter))
             filters_.push_back(std::move(filter));
         for (const FileFilter& filter : filters_)
-            SendDlgItemMessage(dialog_, kFileTypeBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.description.c_str()));
+            SendDlgItemMessage(dialog_, kFileTypeBox, CB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(filter.description.c_str()));
         int typeIndex = 0;
         if (!filters_.empty()) {
-            const int wanted = request_.nFilterIndex == 0 ? 0 : static_cast<int>(request_.nFilterIndex) - (hasCustom_ ? 0 : 1);
+            const int wanted =
+                request_.nFilterIndex == 0 ? 0 : static_cast<int>(request_.nFilterIndex) - (hasCustom_ ? 0 : 1);
             typeIndex = std::clamp(wanted, 0, static_cast<int>(filters_.size()) - 1);
             SendDlgItemMessage(dialog_, kFileTypeBox, CB_SETCURSEL, static_cast<WPARAM>(typeIndex), 0);
             pattern_ = filters_[typeIndex].pattern;
@@ -180,7 +176,8 @@ private:
         std::string start;
         if (request_.lpstrInitialDir != nullptr && QFileInfo(request_.lpstrInitialDir).isDir())
             start = request_.lpstrInitialDir;
-        else if (std::size_t slash = given.rfind('/'); slash != std::string::npos && QFileInfo(QString::fromStdString(given.substr(0, slash + 1))).isDir())
+        else if (std::size_t slash = given.rfind('/');
+                 slash != std::string::npos && QFileInfo(QString::fromStdString(given.substr(0, slash + 1))).isDir())
             start = given.substr(0, slash + 1);
         else
             start = GetWorkingDirectory().value_or("/");
@@ -212,14 +209,16 @@ private:
         SendDlgItemMessage(dialog_, kDirectoryList, LB_RESETCONTENT, 0, 0);
         int current = 0;
         for (std::size_t i = 0; i < directories_.size(); ++i) {
-            SendDlgItemMessage(dialog_, kDirectoryList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(directories_[i].name.c_str()));
+            SendDlgItemMessage(dialog_, kDirectoryList, LB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(directories_[i].name.c_str()));
             if (directories_[i].open)
                 current = static_cast<int>(i);
         }
         SendDlgItemMessage(dialog_, kDirectoryList, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
         auto driveAt = std::find(drives_.begin(), drives_.end(), drive);
-        SendDlgItemMessage(dialog_, kDriveList, CB_SETCURSEL,
-                           driveAt == drives_.end() ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(driveAt - drives_.begin()), 0);
+        SendDlgItemMessage(
+            dialog_, kDriveList, CB_SETCURSEL,
+            driveAt == drives_.end() ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(driveAt - drives_.begin()), 0);
         fillFiles();
         return true;
     }
@@ -265,10 +264,7 @@ private:
         hook(dialog_, selectionChanged_, static_cast<WPARAM>(id), MAKELPARAM(static_cast<WORD>(index), code));
     }
 
-    int ask(const std::string& text, UINT flags)
-    {
-        return MessageBox(dialog_, text, GetWindowText(dialog_), flags);
-    }
+    int ask(const std::string& text, UINT flags) { return MessageBox(dialog_, text, GetWindowText(dialog_), flags); }
 
     // OK: enter the directory of the list that has the focus, take a typed pattern, enter a
     // typed directory, or check and return the chosen file.

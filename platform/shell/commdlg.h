@@ -8,7 +8,7 @@
 #include "platform/user/dialogs/dialog.h"
 
 // Standard control ids of the file dialogs.
-inline constexpr int kFileTypeBox = 1136;       // type box, filled from the filters
+inline constexpr int kFileTypeBox = 1136; // type box, filled from the filters
 inline constexpr int kCurrentDirectoryText = 1088;
 inline constexpr int kDirectoryList = 1121;
 inline constexpr int kDriveList = 1137;

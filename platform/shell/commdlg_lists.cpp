@@ -47,7 +47,8 @@ std::vector<FileFilter> ParseFilterText(const char* text)
         std::size_t start = 0;
         while (start < all.size()) {
             std::size_t bar = all.find('|', start);
-            std::string_view part = all.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+            std::string_view part = all.substr(start,
+                                               bar == std::string_view::npos ? std::string_view::npos : bar - start);
             if (part.empty())
                 break;
             parts.emplace_back(part);
@@ -100,12 +101,14 @@ std::vector<std::string> MatchingFiles(std::string_view directory, std::string_v
     std::string base(directory);
     if (base.empty() || base.back() != '/')
         base += '/';
-    for (const QString& pattern : QString::fromUtf8(patterns.data(), static_cast<qsizetype>(patterns.size())).split(';', Qt::SkipEmptyParts)) {
+    for (const QString& pattern :
+         QString::fromUtf8(patterns.data(), static_cast<qsizetype>(patterns.size())).split(';', Qt::SkipEmptyParts)) {
         const std::string trimmed = pattern.trimmed().toStdString();
         if (trimmed.empty() || trimmed.find('/') != std::string::npos)
             continue;
         find_t found;
-        for (unsigned status = _dos_findfirst(base + trimmed, _A_NORMAL, &found); status == 0; status = _dos_findnext(&found))
+        for (unsigned status = _dos_findfirst(base + trimmed, _A_NORMAL, &found); status == 0;
+             status = _dos_findnext(&found))
             names.push_back(found.name);
     }
     std::sort(names.begin(), names.end(), LessNoCase);

@@ -156,7 +156,4 @@ BOOL DragQueryPoint(HDROP drop, POINT* point)
     return content->nonClient ? FALSE : TRUE;
 }
 
-void DragFinish(HDROP drop)
-{
-    DropBlocks().Remove(reinterpret_cast<std::uintptr_t>(drop));
-}
+void DragFinish(HDROP drop) { DropBlocks().Remove(reinterpret_cast<std::uintptr_t>(drop)); }

@@ -74,8 +74,7 @@ protected:
             drop->accept();
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 

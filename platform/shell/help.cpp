@@ -68,8 +68,8 @@ BOOL WinHelp(HWND, const char* helpFile, UINT command, DWORD)
         Browser()->setAttribute(Qt::WA_DeleteOnClose);
         Browser()->setOpenExternalLinks(true);
         Browser()->resize(640, 480);
-        static const bool closesAtExit =
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, CloseHelp);
+        static const bool closesAtExit = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                                          CloseHelp);
         (void)closesAtExit;
     }
     Browser()->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));

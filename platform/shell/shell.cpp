@@ -52,9 +52,8 @@ bool IsProgramFile(const QFileInfo& info)
         !byName.inherits("application/x-shellscript") && !byName.inherits("application/x-sharedlib"))
         return false;
     QMimeType byContent = mimes.mimeTypeForFile(info, QMimeDatabase::MatchContent);
-    for (const char* type : {"application/x-executable", "application/x-pie-executable",
-                             "application/x-sharedlib", "application/x-shellscript",
-                             "text/x-python", "text/x-perl"}) {
+    for (const char* type : {"application/x-executable", "application/x-pie-executable", "application/x-sharedlib",
+                             "application/x-shellscript", "text/x-python", "text/x-perl"}) {
         if (byContent.inherits(type))
             return true;
     }
@@ -137,8 +136,7 @@ void CopyResult(const std::string& text, char* result)
 
 } // namespace
 
-ScopedShellLauncher::ScopedShellLauncher(ShellLauncher launcher)
-    : previous_(std::move(CurrentLauncher()))
+ScopedShellLauncher::ScopedShellLauncher(ShellLauncher launcher) : previous_(std::move(CurrentLauncher()))
 {
     CurrentLauncher() = std::move(launcher);
 }
@@ -165,8 +163,7 @@ int FindExecutable(const char* file, const char* directory, char* result)
     return kShellSuccess;
 }
 
-int ShellExecute(HWND, const char* verb, const char* file, const char* parameters,
-                 const char* directory, int)
+int ShellExecute(HWND, const char* verb, const char* file, const char* parameters, const char* directory, int)
 {
     if (verb != nullptr && *verb != '\0' && QString(verb).compare("open", Qt::CaseInsensitive) != 0)
         return SE_ERR_NOASSOC;

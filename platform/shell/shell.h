@@ -11,13 +11,12 @@
 #include "platform/kernel/win_types.h"
 
 // Results of FindExecutable and ShellExecute: above 32 means success.
-inline constexpr int SE_ERR_FNF = 2;     // file not found
-inline constexpr int SE_ERR_PNF = 3;     // path not found
-inline constexpr int SE_ERR_OOM = 8;     // the program could not be started
-inline constexpr int SE_ERR_NOASSOC = 31; // no program is associated with the file's type
+inline constexpr int SE_ERR_FNF = 2;         // file not found
+inline constexpr int SE_ERR_PNF = 3;         // path not found
+inline constexpr int SE_ERR_OOM = 8;         // the program could not be started
+inline constexpr int SE_ERR_NOASSOC = 31;    // no program is associated with the file's type
 inline constexpr int SE_ERR_NOTERMINAL = 27; // the program runs in a terminal and there is none
 inline constexpr int kShellSuccess = 33;
-
 
 // Finds the program that opens file (relative names are taken from directory when one
 // is given): the file itself when it is a program, else the program of the Exec line of
@@ -35,8 +34,8 @@ int FindExecutable(const char* file, const char* directory, char* result);
 // path. Starts in directory when given, else where the desktop entry says. A document
 // opened by its association reaches the program as one absolute path, so neither blanks,
 // shell characters nor a leading '-' in its name change what runs.
-int ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
-                 const char* directory, int showCommand);
+int ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters, const char* directory,
+                 int showCommand);
 
 // A program start: the program and its argument vector, and the working directory.
 struct ShellCommand {
@@ -60,4 +59,3 @@ public:
 private:
     ShellLauncher previous_;
 };
-

@@ -194,7 +194,8 @@ std::optional<DesktopEntry> TerminalEmulatorEntry()
         const QStringList ids = QDir(dir + "/applications").entryList({"*.desktop"}, QDir::Files, QDir::Name);
         for (const QString& id : ids) {
             const std::optional<KeyGroup> keys = ReadKeyGroup(dir + "/applications/" + id, "Desktop Entry");
-            if (!keys || !QString::fromStdString(StringValue(*keys, "Categories")).split(';').contains("TerminalEmulator"))
+            if (!keys ||
+                !QString::fromStdString(StringValue(*keys, "Categories")).split(';').contains("TerminalEmulator"))
                 continue;
             if (auto entry = InstalledEntry(id))
                 return entry;

@@ -138,7 +138,7 @@ std::optional<TrashDirectories> TopTrash(const std::string& top)
 std::string DeletionDate()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
@@ -166,7 +166,8 @@ std::string Candidate(const std::string& name, int n)
 std::string TrashInto(const std::string& full, const TrashDirectories& dirs, const std::string& recordedPath)
 {
     const std::string name = NameOf(full);
-    const std::string info = "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) + "\nDeletionDate=" + DeletionDate() + "\n";
+    const std::string info = "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) +
+                             "\nDeletionDate=" + DeletionDate() + "\n";
     for (int n = 1; n < 10000; ++n) {
         std::string candidate = Candidate(name, n);
         const std::string target = Join(dirs.files, candidate);

@@ -83,7 +83,8 @@ void ShowCurrentCursor()
 
 bool PlaneBit(std::span<const BYTE> plane, int rowBytes, int x, int y)
 {
-    const BYTE byte = plane[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes) + static_cast<std::size_t>(x / 8)];
+    const BYTE byte =
+        plane[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes) + static_cast<std::size_t>(x / 8)];
     return ((byte >> (7 - x % 8)) & 1) != 0;
 }
 
@@ -97,8 +98,8 @@ HCURSOR LoadCursor(HINSTANCE instance, ResourceId id)
     return found != cursorResources.end() && IsLiveCursor(found->second) ? found->second : nullptr;
 }
 
-HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int height,
-                     std::span<const BYTE> andPlane, std::span<const BYTE> xorPlane)
+HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int height, std::span<const BYTE> andPlane,
+                     std::span<const BYTE> xorPlane)
 {
     if (width <= 0 || height <= 0 || width > 256 || height > 256)
         return nullptr;

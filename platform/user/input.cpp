@@ -171,7 +171,8 @@ std::int16_t GetKeyState(int virtualKey)
     constexpr std::int16_t kDown = static_cast<std::int16_t>(0x8000);
     const auto key = static_cast<UINT>(virtualKey);
     if (QGuiApplication::instance() != nullptr) {
-        const Qt::KeyboardModifiers modifiers = modifiersOfEvent ? *modifiersOfEvent : QGuiApplication::queryKeyboardModifiers();
+        const Qt::KeyboardModifiers modifiers = modifiersOfEvent ? *modifiersOfEvent
+                                                                 : QGuiApplication::queryKeyboardModifiers();
         const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
         switch (key) {
         case VK_SHIFT: return (modifiers & Qt::ShiftModifier) != 0 ? kDown : 0;

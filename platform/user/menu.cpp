@@ -34,10 +34,10 @@ struct MenuItem {
 struct MenuObject {
     HMENU handle = nullptr;
     bool isPopup = false;
-    HMENU owner = nullptr;       // the menu whose item opens this popup
-    HWND window = nullptr;       // the window whose menu bar shows this menu
+    HMENU owner = nullptr; // the menu whose item opens this popup
+    HWND window = nullptr; // the window whose menu bar shows this menu
     std::vector<MenuItem> items;
-    QPointer<QMenu> view;        // the Qt menu of a popup
+    QPointer<QMenu> view; // the Qt menu of a popup
 };
 
 namespace {
@@ -129,7 +129,10 @@ std::optional<ItemRef> FindItem(HMENU handle, UINT item, UINT flags)
     return FindByCommand(*menu, item);
 }
 
-QString ItemText(const MenuItem& item) { return QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size())); }
+QString ItemText(const MenuItem& item)
+{
+    return QString::fromLatin1(item.text.data(), static_cast<qsizetype>(item.text.size()));
+}
 
 void ShowItemState(MenuItem& item)
 {

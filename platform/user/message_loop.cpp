@@ -97,7 +97,8 @@ void DeliverPostedMessages()
 std::string LowerCase(std::string_view name)
 {
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
 }
 
@@ -199,10 +200,7 @@ void RemovePostedMessages(HWND hwnd)
     });
 }
 
-void SetPostedPayloadRelease(UINT message, PostedPayloadRelease release)
-{
-    payloadReleases[message] = release;
-}
+void SetPostedPayloadRelease(UINT message, PostedPayloadRelease release) { payloadReleases[message] = release; }
 
 void ReleasePostedPayload(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -116,7 +116,8 @@ QScrollBar* EnsureVerticalBar(HWND hwnd)
         auto* bar = new QScrollBar(Qt::Vertical, w->frame);
         bar->setFocusPolicy(Qt::NoFocus);
         bar->installEventFilter(new EndScrollOnRelease(hwnd, bar));
-        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [hwnd, bar](int action) { OnAction(hwnd, *bar, action); });
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar,
+                         [hwnd, bar](int action) { OnAction(hwnd, *bar, action); });
         QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [hwnd, bar] { OnRelease(hwnd, *bar); });
         w->verticalBar = bar;
         SyncBar(*w);
@@ -157,7 +158,9 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL)
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
 {
     if (bar == SB_CTL)
-        return SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos)) == 0 && IsWindow(hwnd);
+        return SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos)) ==
+                   0 &&
+               IsWindow(hwnd);
     const WindowObject* w = FindWindowObject(hwnd);
     if (w == nullptr || !IsVertical(bar) || minPos == nullptr || maxPos == nullptr)
         return FALSE;

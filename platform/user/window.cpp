@@ -136,7 +136,8 @@ void ChangeFocus(HWND hwnd, bool moveQtFocus)
             widget->setFocus(Qt::OtherFocusReason);
     // Every ancestor remembers which of its children had the focus, so that a dialog
     // activated again can give it back.
-    for (WindowObject* w = FindWindowObject(hwnd); w != nullptr && (w->style & WS_CHILD) != 0; w = FindWindowObject(w->parent))
+    for (WindowObject* w = FindWindowObject(hwnd); w != nullptr && (w->style & WS_CHILD) != 0;
+         w = FindWindowObject(w->parent))
         if (WindowObject* parent = FindWindowObject(w->parent))
             parent->lastFocusedChild = hwnd;
     if (FindWindowObject(old) != nullptr)
@@ -224,7 +225,8 @@ void LayoutWindow(HWND hwnd)
         ResizeSurface(hwnd, size);
     if (w->clientSize.width() >= 0 && size != w->clientSize) {
         w->clientSize = size;
-        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));
     }
 }
 
@@ -270,7 +272,8 @@ BOOL UnregisterClass(std::string_view className, HINSTANCE)
     if (c == nullptr)
         return FALSE;
     bool inUse = false;
-    liveWindows.ForEach([&](std::uintptr_t, const std::unique_ptr<WindowObject>& w) { inUse = inUse || w->windowClass == c; });
+    liveWindows.ForEach(
+        [&](std::uintptr_t, const std::unique_ptr<WindowObject>& w) { inUse = inUse || w->windowClass == c; });
     if (inUse)
         return FALSE;
     classes.erase(std::find(classes.begin(), classes.end(), c));
@@ -283,7 +286,8 @@ BOOL GetClassInfo(HINSTANCE, std::string_view className, WNDCLASS* out)
     const auto c = FindClass(className);
     if (c == nullptr || out == nullptr)
         return FALSE;
-    *out = WNDCLASS{c->style, c->proc, c->clsExtra, c->wndExtra, c->instance, c->icon, c->cursor, c->background, c->menuName, c->name};
+    *out = WNDCLASS{c->style, c->proc,   c->clsExtra,   c->wndExtra, c->instance,
+                    c->icon,  c->cursor, c->background, c->menuName, c->name};
     return TRUE;
 }
 
@@ -367,8 +371,18 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view 
     LayoutWindow(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
 
-    CREATESTRUCT create{param,  instance, child ? nullptr : menu, parent, height, width, y, x,
-                        static_cast<LONG>(style), std::string(title), std::string(className), exStyle};
+    CREATESTRUCT create{param,
+                        instance,
+                        child ? nullptr : menu,
+                        parent,
+                        height,
+                        width,
+                        y,
+                        x,
+                        static_cast<LONG>(style),
+                        std::string(title),
+                        std::string(className),
+                        exStyle};
     const LRESULT result = SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     if (FindWindowObject(hwnd) == nullptr)
         return nullptr;
@@ -440,23 +454,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (w == nullptr)
         return 0;
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return EraseWithClassBrush(hwnd, reinterpret_cast<HDC>(wParam));
-    case WM_PAINT:
-        ValidateAll(hwnd);
-        return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_ERASEBKGND: return EraseWithClassBrush(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_PAINT: ValidateAll(hwnd); return 0;
     case WM_SETTEXT:
         w->text = lParam != 0 ? std::string(reinterpret_cast<const char*>(lParam)) : std::string();
         if (w->frame && IsTopLevel(*w))
             w->frame->setWindowTitle(DecodeText(w->text)); // file names in UTF-8, others in the ANSI code page
         return TRUE;
-    case WM_GETTEXT:
-        return GetWindowText(hwnd, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXT: return GetWindowText(hwnd, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     default:
         // A message whose content the window did not take (a drop it ignores) is released.
         ReleasePostedPayload(message, wParam, lParam);
@@ -582,7 +589,8 @@ BOOL ShowWindow(HWND hwnd, int command)
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
@@ -788,10 +796,7 @@ HWND GetCapture() { return FindWindowObject(captureWindow) != nullptr ? captureW
 
 LONG GetWindowLong(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hwnd, index)); }
 
-LONG SetWindowLong(HWND hwnd, int index, LONG value)
-{
-    return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value));
-}
+LONG SetWindowLong(HWND hwnd, int index, LONG value) { return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value)); }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
 {

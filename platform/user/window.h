@@ -52,8 +52,8 @@ inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
-inline constexpr DWORD WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                                             WS_MAXIMIZEBOX;
 inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
@@ -159,11 +159,10 @@ BOOL GetClassInfo(HINSTANCE instance, std::string_view className, WNDCLASS* out)
 // is a top-level window with the class menu unless a menu is given. WM_CREATE gets a
 // CREATESTRUCT with the creation parameter; when it answers -1 the window is destroyed
 // and the result is null.
-HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view title, DWORD style, int x,
-                    int y, int width, int height, HWND parent, MenuOrId menuOrId, HINSTANCE instance,
-                    void* param);
-HWND CreateWindow(std::string_view className, std::string_view title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, MenuOrId menuOrId, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view title, DWORD style, int x, int y,
+                    int width, int height, HWND parent, MenuOrId menuOrId, HINSTANCE instance, void* param);
+HWND CreateWindow(std::string_view className, std::string_view title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, MenuOrId menuOrId, HINSTANCE instance, void* param);
 
 // Sends WM_DESTROY to the window and then destroys its owned pop-ups and its children.
 BOOL DestroyWindow(HWND hwnd);

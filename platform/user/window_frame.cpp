@@ -78,7 +78,8 @@ void PlaceRequestedFrameSoon(HWND hwnd, int delayMs)
             WindowObject* placed = FindWindowObject(hwnd);
             if (placed != nullptr && !placed->requestedFrame && IsNormalState(*placed) && FrameRect(*placed) != frame &&
                 placed->lastPlacedFrame == frame)
-                SetWindowPos(hwnd, nullptr, frame.x(), frame.y(), frame.width(), frame.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(hwnd, nullptr, frame.x(), frame.y(), frame.width(), frame.height(),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
         });
     }
 }

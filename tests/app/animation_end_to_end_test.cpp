@@ -36,10 +36,15 @@ TEST(EndToEnd, AnAnimatedGifPlaysInTheFullSizeViewAndStopsInTheMosaic)
                                    "WndRight=630\nWndBottom=310\nShowStreched=0\n");
     const auto program = x.Start({kProgram, dir / "pics"}, dir.path(), dir / "start");
     std::string window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Trimmed(x.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
-        return !window.empty() || !program->Running();
-    }, 30s) && !window.empty()) << "no main window";
+    ASSERT_TRUE(WaitFor(
+                    [&] {
+                        window = Trimmed(
+                            x.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
+                        return !window.empty() || !program->Running();
+                    },
+                    30s) &&
+                !window.empty())
+        << "no main window";
 
     // The colour in the middle of the window, where the centred picture lies.
     auto middle = [&] {
@@ -50,14 +55,16 @@ TEST(EndToEnd, AnAnimatedGifPlaysInTheFullSizeViewAndStopsInTheMosaic)
     };
     x.Run("xdotool windowactivate --sync " + window + " 2>/dev/null");
     x.Run("xdotool key Return");
-    ASSERT_TRUE(WaitFor([&] { return Trimmed(x.Run("xdotool getwindowname " + window)) == "Vellumi 1.31 - [" + picture + "]"; },
-                        15s));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Trimmed(x.Run("xdotool getwindowname " + window)) == "Vellumi 1.31 - [" + picture + "]"; }, 15s));
     // Over time every frame's colour is seen.
     std::set<QRgb> seen;
-    WaitFor([&] {
-        seen.insert(middle());
-        return seen.count(0xFF0000) && seen.count(0x00FF00) && seen.count(0x0000FF);
-    }, 20s);
+    WaitFor(
+        [&] {
+            seen.insert(middle());
+            return seen.count(0xFF0000) && seen.count(0x00FF00) && seen.count(0x0000FF);
+        },
+        20s);
     EXPECT_TRUE(seen.count(0xFF0000)) << "red not seen";
     EXPECT_TRUE(seen.count(0x00FF00)) << "green not seen";
     EXPECT_TRUE(seen.count(0x0000FF)) << "blue not seen";

@@ -13,12 +13,12 @@
 #include "tests/support/scratch_dir.h"
 
 using external_picture::ImageMagickPicture;
-using interop::Near;
-using interop::PixelsOf;
-using interop::Shrunk;
 using external_picture::Quoted;
 using external_picture::RgbPicture;
 using external_picture::Shell;
+using interop::Near;
+using interop::PixelsOf;
+using interop::Shrunk;
 
 namespace {
 

@@ -129,12 +129,15 @@ TEST_F(CodecExport, EveryFormatFromMixedSources)
         const char* file;
         const char* decoder;
     };
-    const Source sources[] = {
-        {"a", "a.gif", "giftopnm"}, {"b", "b.pcx", "pcxtoppm"}, {"c", "c.tif", "tifftopnm"}, {"d", "d.bmp", "bmptopnm"}};
+    const Source sources[] = {{"a", "a.gif", "giftopnm"},
+                              {"b", "b.pcx", "pcxtoppm"},
+                              {"c", "c.tif", "tifftopnm"},
+                              {"d", "d.bmp", "bmptopnm"}};
     for (const auto& c : cases) {
         const auto out = dir / (std::string(c.format) + "-out");
         std::filesystem::create_directories(out);
-        QStringList args = {"--export", c.format, "--into", QString::fromStdString(out.string()), "--pcd-resolution", "0"};
+        QStringList args = {"--export",         c.format, "--into", QString::fromStdString(out.string()),
+                            "--pcd-resolution", "0"};
         args << c.options << Sources();
         const ProgramRun run = Vellumi(args);
         EXPECT_EQ(run.exitCode, 0) << c.format << ": " << run.err;
@@ -153,7 +156,7 @@ TEST_F(CodecExport, EveryFormatFromMixedSources)
     const auto gif = ReadWholeFile((dir / "gif-out" / "a.gif").string());
     ASSERT_TRUE(gif);
     EXPECT_EQ(std::string(gif->begin(), gif->begin() + 6), "GIF89a");
-    EXPECT_EQ((*gif)[10] & 0x80, 0);     // no global table
+    EXPECT_EQ((*gif)[10] & 0x80, 0);        // no global table
     EXPECT_EQ((*gif)[13 + 9] & 0xC0, 0xC0); // local table, interlaced
     const auto tif = ReadWholeFile((dir / "tif-out" / "c.tif").string());
     ASSERT_TRUE(tif);
@@ -168,14 +171,16 @@ TEST_F(CodecExport, OptionsAndTheirUsageErrors)
     for (const char* flag : {"--gif89", "--local-table", "--interlaced", "--colour", "--no-rle", "--compression",
                              "--strip-size", "--pcd-resolution"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
-    for (const QStringList& args :
-         {QStringList{"--export", "tif", "--compression", "zip", "x.bmp"}, QStringList{"--export", "tif", "--strip-size", "x", "x.bmp"},
-          QStringList{"--export", "gif", "--pcd-resolution", "3", "x.bmp"}, QStringList{"--export", "tif", "--compression"}})
+    for (const QStringList& args : {QStringList{"--export", "tif", "--compression", "zip", "x.bmp"},
+                                    QStringList{"--export", "tif", "--strip-size", "x", "x.bmp"},
+                                    QStringList{"--export", "gif", "--pcd-resolution", "3", "x.bmp"},
+                                    QStringList{"--export", "tif", "--compression"}})
         EXPECT_EQ(Vellumi(args).exitCode, 2) << args.join(' ').toStdString();
 
     // CCITT fails a colour picture with the writer's messages on standard error; raw PCX and a
     // colour palette for GIF are written.
-    const ProgramRun ccitt = Vellumi({"--export", "tif", "--compression", "ccitt", QString::fromStdString(Path("d.bmp"))});
+    const ProgramRun ccitt =
+        Vellumi({"--export", "tif", "--compression", "ccitt", QString::fromStdString(Path("d.bmp"))});
     EXPECT_EQ(ccitt.exitCode, 1);
     EXPECT_NE(ccitt.err.find("System Error: Unknown compressing format!"), std::string::npos) << ccitt.err;
     EXPECT_NE(ccitt.err.find("System Error: Error saving TIFF-Data!"), std::string::npos) << ccitt.err;

@@ -73,10 +73,13 @@ public:
     bool Start()
     {
         program_ = x_.Start({kProgram, dir_ / "pics"}, dir_.path(), dir_ / "start");
-        WaitFor([&] {
-            window_ = Trimmed(x_.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
-            return !window_.empty() || !program_->Running();
-        }, 30s);
+        WaitFor(
+            [&] {
+                window_ =
+                    Trimmed(x_.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
+                return !window_.empty() || !program_->Running();
+            },
+            30s);
         return !window_.empty();
     }
     const std::string& Window() const { return window_; }
@@ -146,7 +149,8 @@ TEST(EndToEnd, UnderAWindowManagerTheSavedRectangleIsTheWholeFrameAndMaximisedCo
     for (int toggle = 1; toggle <= 6; ++toggle) {
         x.Run("xdotool key ctrl+t");
         const bool above = toggle % 2 == 1;
-        EXPECT_TRUE(WaitFor([&] { return (WindowState(x, window).find("_NET_WM_STATE_ABOVE") != std::string::npos) == above; }, 10s))
+        EXPECT_TRUE(WaitFor(
+            [&] { return (WindowState(x, window).find("_NET_WM_STATE_ABOVE") != std::string::npos) == above; }, 10s))
             << "toggle " << toggle;
         EXPECT_EQ(FrameOf(x, window), saved) << "toggle " << toggle;
     }
@@ -216,10 +220,13 @@ TEST(EndToEnd, EscClosesOnlyTheOpenDropDownListOrMenuAndTheNextKeyWorks)
     // The Choose Path dialog: Esc in its open Drives list closes the list; the next Esc the dialog.
     x.Run("xdotool key ctrl+p");
     std::string dialog;
-    ASSERT_TRUE(WaitFor([&] {
-        dialog = Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1"));
-        return !dialog.empty();
-    }, 20s)) << "no Choose Path dialog";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            dialog = Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1"));
+            return !dialog.empty();
+        },
+        20s))
+        << "no Choose Path dialog";
     std::optional<Box> area;
     ASSERT_TRUE(WaitFor([&] { return (area = ClientOf(x, dialog)).has_value(); }, 10s));
     x.Run("import -window root PNG24:" + std::string(VELLUMI_BINARY_DIR) + "/end_to_end_path_dialog.png 2>/dev/null");
@@ -230,9 +237,12 @@ TEST(EndToEnd, EscClosesOnlyTheOpenDropDownListOrMenuAndTheNextKeyWorks)
     EXPECT_FALSE(Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1")).empty())
         << "Esc in the open list closed the dialog";
     x.Run("xdotool key Escape");
-    EXPECT_TRUE(WaitFor([&] {
-        return Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1")).empty();
-    }, 10s)) << "the second Esc did not close the dialog";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Trimmed(x.Run("xdotool search --onlyvisible --name '^Choose Path$' 2>/dev/null | head -1")).empty();
+        },
+        10s))
+        << "the second Esc did not close the dialog";
     EXPECT_EQ(session.Quit(), std::optional<int>(0));
 }
 

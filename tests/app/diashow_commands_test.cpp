@@ -129,8 +129,9 @@ TEST_F(DiashowTest, AtTheDefaultWindowSizeTheStripLeavesTheMainMosaicOneWholeRow
     GetWindowRect(Mosaic().GetGridWindow(), &mosaic);
     const int mosaicHeight = mosaic.bottom - mosaic.top;
     const int stripHeight = strip.bottom - strip.top;
-    EXPECT_GE(mosaicHeight, Mosaic().Geometry().cellCy + 2 * Mosaic().Appearance().gridTop); // a whole row of thumbnails
-    EXPECT_GE(stripHeight, Strip()->Geometry().cellCy + 6);                     // and a whole row of the show
+    EXPECT_GE(mosaicHeight,
+              Mosaic().Geometry().cellCy + 2 * Mosaic().Appearance().gridTop); // a whole row of thumbnails
+    EXPECT_GE(stripHeight, Strip()->Geometry().cellCy + 6);                    // and a whole row of the show
     EXPECT_LT(stripHeight, 2 * Strip()->Geometry().cellCy + 6);
     EXPECT_EQ(mosaicHeight + stripHeight, client.bottom);
     EXPECT_EQ(strip.top, mosaic.bottom);

@@ -76,23 +76,27 @@ protected:
             std::filesystem::copy_file(kPictures + "/" + name, pics + "/" + name);
         // The file dialogs start in CurrPath, the picture directory.
         dir.Write("start/VELLUMI.INI", "[Settings]\nPathDlgAfterStart=0\nImportantMsg=0\nWndLeft=0\nWndTop=0\n"
-                                       "WndRight=630\nWndBottom=420\nCurrPath=" + pics + "\n");
+                                       "WndRight=630\nWndBottom=420\nCurrPath=" +
+                                           pics + "\n");
     }
     // The program on the server with the pictures as its argument; its window.
     std::string StartProgram(const x_session::XServer& x)
     {
         program = std::make_unique<x_session::Process>(
             std::vector<std::string>{kProgram, pics},
-            std::vector<std::string>{"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + (dir / "runtime"),
+            std::vector<std::string>{"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb",
+                                     "XDG_RUNTIME_DIR=" + (dir / "runtime"),
                                      // The X libraries keep memory to the end; the headless suites
                                      // check the program's own leaks.
                                      "ASAN_OPTIONS=detect_leaks=0"},
             start);
         std::string window;
-        WaitFor([&] {
-            window = FindWindow(x, "^Vellumi 1\\.31");
-            return !window.empty() || !program->Running();
-        }, 30s);
+        WaitFor(
+            [&] {
+                window = FindWindow(x, "^Vellumi 1\\.31");
+                return !window.empty() || !program->Running();
+            },
+            30s);
         // The thumbnails are made and painted.
         std::this_thread::sleep_for(2500ms);
         return window;
@@ -127,8 +131,7 @@ TEST_F(DiashowEndToEnd, AThumbnailDraggedIntoTheStripIsSavedInTheShow)
     const std::string typed = pics + "/my show";
     x.Run("xdotool key ctrl+s");
     std::string dialog;
-    ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow(x, "^Save DiaShow$")).empty(); }, 10s))
-        << "no save dialog";
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow(x, "^Save DiaShow$")).empty(); }, 10s)) << "no save dialog";
     std::this_thread::sleep_for(500ms);
     // The field holds the pattern: the typed name replaces it.
     x.Run("xdotool key ctrl+a");

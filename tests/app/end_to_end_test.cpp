@@ -73,7 +73,8 @@ double MatchAt(const QImage& shot, const QImage& thumbnail, int left, int top)
                 continue;
             const QRgb a = shot.pixel(left + x, top + y);
             const QRgb b = thumbnail.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8)
+            if (std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+                std::abs(qBlue(a) - qBlue(b)) <= 8)
                 ++matching;
         }
     }
@@ -88,7 +89,8 @@ double DifferingShare(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 || std::abs(qBlue(p) - qBlue(q)) > 48)
+            if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
+                std::abs(qBlue(p) - qBlue(q)) > 48)
                 ++differing;
         }
     }
@@ -129,23 +131,28 @@ TEST(EndToEnd, TheProgramOnARealXServer)
 
     // The window, within bounded time.
     std::string window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = x.Run("xdotool search --name '^Vellumi 1\\.31' 2>/dev/null | head -1");
-        while (!window.empty() && window.back() == '\n')
-            window.pop_back();
-        return !window.empty() || !program->Running();
-    }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            window = x.Run("xdotool search --name '^Vellumi 1\\.31' 2>/dev/null | head -1");
+            while (!window.empty() && window.back() == '\n')
+                window.pop_back();
+            return !window.empty() || !program->Running();
+        },
+        30s));
     ASSERT_FALSE(window.empty()) << "the program ended without a window";
     EXPECT_EQ(WindowName(x, window), "Vellumi 1.31 - [" + pics + "/*.*  ]");
 
     // Every thumbnail made and cached.
     const std::string cache = start + "/TEMP";
-    ASSERT_TRUE(WaitFor([&] {
-        for (const std::string& picture : order)
-            if (!std::filesystem::exists(CachePathFor(cache, picture)))
-                return false;
-        return true;
-    }, 30s)) << "the thumbnails were not cached";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& picture : order)
+                if (!std::filesystem::exists(CachePathFor(cache, picture)))
+                    return false;
+            return true;
+        },
+        30s))
+        << "the thumbnails were not cached";
 
     // Each thumbnail's cached pixels at its cell of the first row. The client area lies below
     // the menu bar: its offset is found at the first cell. Screenshots are taken until every
@@ -202,12 +209,17 @@ TEST(EndToEnd, TheProgramOnARealXServer)
     const int clientHeight = g.height - menuHeight;
     const int fullLeft = g.x + g.width / 2 - picture.width() / 2;
     const int fullTop = g.y + menuHeight + clientHeight / 2 - picture.height() / 2;
-    EXPECT_TRUE(WaitFor([&] { return MatchAt(Screenshot(x, dir / "full.png"), picture, fullLeft, fullTop) > 0.99; }, 15s))
+    EXPECT_TRUE(
+        WaitFor([&] { return MatchAt(Screenshot(x, dir / "full.png"), picture, fullLeft, fullTop) > 0.99; }, 15s))
         << "the picture is not centred at full size";
     x.Run("xdotool key Escape");
-    EXPECT_TRUE(WaitFor([&] {
-        return MatchAt(Screenshot(x, dir / "back.png"), thumbnails[0], g.x + kBoxLeft, g.y + menuHeight + kBoxTop) > 0.99;
-    }, 15s)) << "no mosaic after Esc";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return MatchAt(Screenshot(x, dir / "back.png"), thumbnails[0], g.x + kBoxLeft, g.y + menuHeight + kBoxTop) >
+                   0.99;
+        },
+        15s))
+        << "no mosaic after Esc";
 
     // Ctrl+Q ends the program, which writes its settings.
     x.Run("xdotool key ctrl+q");

@@ -50,8 +50,9 @@ std::vector<std::string> FormsOf(std::string_view extension)
 
 std::vector<std::uint8_t> SmallBmp()
 {
-    return testing_bmp::MakeBmp({.width = 24, .height = 10, .bitCount = 24,
-                                 .pixel = [](int x, int y) { return std::uint32_t(0x102030 * ((x + y) % 5)); }});
+    return testing_bmp::MakeBmp({.width = 24, .height = 10, .bitCount = 24, .pixel = [](int x, int y) {
+                                     return std::uint32_t(0x102030 * ((x + y) % 5));
+                                 }});
 }
 
 std::unique_ptr<CTambFmt2Bmp> Open(const std::string& path)
@@ -197,7 +198,8 @@ TEST(FormatTable, JpegCompressorChecksTargetAndSourceByTheRows)
             ASSERT_EQ(picture->valid, 1);
             const std::string target = dir / ("target" + Mixed(row.extensions.back()));
             MessageCount messages;
-            EXPECT_EQ(picture->CJpegGroup2Bmp::Save(target.c_str(), quality), row.writer == Writer::kJpegCompressor ? 1 : 6);
+            EXPECT_EQ(picture->CJpegGroup2Bmp::Save(target.c_str(), quality),
+                      row.writer == Writer::kJpegCompressor ? 1 : 6);
             EXPECT_EQ(messages.shown, 0);
         }
         // The source's extension: the same BMP bytes under the row's name.

@@ -43,8 +43,8 @@ struct CountingDecoder {
 
     ViewDecoder Decoder() const
     {
-        return [window = window, mutex = mutex, onWorker = onWorker, onWindow = onWindow](
-                   HWND owner, const std::string& path, const ViewRequest& request) {
+        return [window = window, mutex = mutex, onWorker = onWorker,
+                onWindow = onWindow](HWND owner, const std::string& path, const ViewRequest& request) {
             {
                 std::lock_guard lock(*mutex);
                 ++(*(std::this_thread::get_id() == window ? onWindow : onWorker))[path];
@@ -64,15 +64,9 @@ struct CountingDecoder {
     }
 };
 
-ViewRequest Fit(int cx, int cy)
-{
-    return ViewRequest{cx, cy, true, 1.0};
-}
+ViewRequest Fit(int cx, int cy) { return ViewRequest{cx, cy, true, 1.0}; }
 
-ViewRequest Fixed(double scale)
-{
-    return ViewRequest{630, 310, false, scale};
-}
+ViewRequest Fixed(double scale) { return ViewRequest{630, 310, false, scale}; }
 
 TEST(JpegViewScale, TheSmallestDctScaleStillAtLeastTheShownSize)
 {
@@ -85,14 +79,11 @@ TEST(JpegViewScale, TheSmallestDctScaleStillAtLeastTheShownSize)
         {6000, 4000, 0.125, 1},  // exactly 1/8
         {6000, 4000, 0.126, 2},  // a hair more needs 1/4
         {6001, 4001, 0.125, 1},  // the library rounds its sides up
-        {800, 600, 0.375, 4},
-        {800, 600, 0.5, 4},
-        {800, 600, 0.51, 8},
-        {800, 600, 1.0, 8},
-        {800, 600, 2.0, 8},
+        {800, 600, 0.375, 4},    {800, 600, 0.5, 4}, {800, 600, 0.51, 8}, {800, 600, 1.0, 8}, {800, 600, 2.0, 8},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JpegViewScale(c.width, c.height, c.scale), c.expected) << c.width << " x " << c.height << " at " << c.scale;
+        EXPECT_EQ(JpegViewScale(c.width, c.height, c.scale), c.expected)
+            << c.width << " x " << c.height << " at " << c.scale;
 }
 
 class ViewDecodeTest : public ::testing::Test {
@@ -242,8 +233,8 @@ TEST_F(PicturesAheadTest, ANewKeyCancelsTheDecodeAskedForBeforeAndDropsTheOneUnd
     }
     gate->changed.notify_all();
     ahead.WaitIdle();
-    EXPECT_EQ(counts.Worker(paths["b"]), 1);  // finished, and dropped
-    EXPECT_EQ(counts.Worker(paths["e"]), 0);   // asked for, replaced before it began
+    EXPECT_EQ(counts.Worker(paths["b"]), 1); // finished, and dropped
+    EXPECT_EQ(counts.Worker(paths["e"]), 0); // asked for, replaced before it began
     EXPECT_EQ(counts.Worker(paths["c"]), 1);
     EXPECT_FALSE(ahead.Holds(paths["b"]));
     EXPECT_TRUE(ahead.Holds(paths["c"]));

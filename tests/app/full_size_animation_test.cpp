@@ -85,12 +85,12 @@ protected:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t* p = frame.data() + 4 * (y * width + x);
-                const COLORREF expected =
-                    RGB(ComposeOverWhite(p[2], p[3]), ComposeOverWhite(p[1], p[3]), ComposeOverWhite(p[0], p[3]));
+                const COLORREF expected = RGB(ComposeOverWhite(p[2], p[3]), ComposeOverWhite(p[1], p[3]),
+                                              ComposeOverWhite(p[0], p[3]));
                 const COLORREF shown = GetPixel(dc, placed.x + x, placed.y + y);
                 if (shown != expected)
-                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": shown " << std::hex << shown
-                                                         << ", expected " << expected;
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << ": shown " << std::hex << shown << ", expected " << expected;
             }
         return ::testing::AssertionSuccess();
     }
@@ -198,7 +198,8 @@ TEST_F(FullSizeAnimationTest, ThousandsOfFramesPlayWithOnlyAFewDecodedAhead)
     for (int i = 0; i < 200; ++i) {
         NextFrame();
         ASSERT_LE(Animation().FramesWaiting(), FullSizeAnimation::kFramesAhead) << "frame " << i;
-        ASSERT_LE(Animation().FramesDecoded(), Animation().FramesShown() + FullSizeAnimation::kFramesAhead) << "frame " << i;
+        ASSERT_LE(Animation().FramesDecoded(), Animation().FramesShown() + FullSizeAnimation::kFramesAhead)
+            << "frame " << i;
     }
     EXPECT_EQ(Animation().FramesShown(), 200u);
     EXPECT_EQ(AnimationTimer(), 40u);

@@ -16,7 +16,10 @@
 namespace {
 
 // A different colour for every pixel of a small picture.
-std::uint32_t Pattern(int x, int y) { return static_cast<std::uint32_t>(((x * 7) & 255) << 16 | ((y * 11) & 255) << 8 | ((x + y) * 3 & 255)); }
+std::uint32_t Pattern(int x, int y)
+{
+    return static_cast<std::uint32_t>(((x * 7) & 255) << 16 | ((y * 11) & 255) << 8 | ((x + y) * 3 & 255));
+}
 
 class FullSizePixelRatioTest : public MainWindowTest {
 protected:

@@ -47,7 +47,8 @@ Box InnerOf(const x_session::XServer& x, const std::string& window)
 
 bool Near(QRgb p, int r, int g, int b, int tolerance = 48)
 {
-    return std::abs(qRed(p) - r) <= tolerance && std::abs(qGreen(p) - g) <= tolerance && std::abs(qBlue(p) - b) <= tolerance;
+    return std::abs(qRed(p) - r) <= tolerance && std::abs(qGreen(p) - g) <= tolerance &&
+           std::abs(qBlue(p) - b) <= tolerance;
 }
 bool Red(QRgb p) { return Near(p, 255, 0, 0); }
 bool Blue(QRgb p) { return Near(p, 0, 0, 255); }
@@ -62,10 +63,13 @@ public:
     bool Start()
     {
         program_ = x_.Start({kProgram, dir_ / "pics"}, dir_.path(), dir_ / "start");
-        WaitFor([&] {
-            window_ = Trimmed(x_.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
-            return !window_.empty() || !program_->Running();
-        }, 30s);
+        WaitFor(
+            [&] {
+                window_ =
+                    Trimmed(x_.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
+                return !window_.empty() || !program_->Running();
+            },
+            30s);
         return !window_.empty();
     }
     const std::string& Window() const { return window_; }
@@ -141,13 +145,16 @@ TEST(EndToEnd, ALargeJpegZoomsPansAndGoesFullScreenUnderAWindowManager)
     const Box inner = InnerOf(x, viewer.Window());
     QImage shot;
     int menu = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        shot = viewer.Shot("actual.png");
-        for (int dy = 0; dy < 60 && !shot.isNull(); ++dy)
-            if (Red(shot.pixel(inner.x + 10, inner.y + dy)))
-                return (menu = dy) >= 0;
-        return false;
-    }, 15s)) << "the picture is not in the window";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = viewer.Shot("actual.png");
+            for (int dy = 0; dy < 60 && !shot.isNull(); ++dy)
+                if (Red(shot.pixel(inner.x + 10, inner.y + dy)))
+                    return (menu = dy) >= 0;
+            return false;
+        },
+        15s))
+        << "the picture is not in the window";
     const Box client{inner.x, inner.y + menu, inner.width, inner.height - menu};
     const int cx = client.x + client.width / 2;
     const int cy = client.y + client.height / 2;
@@ -163,53 +170,67 @@ TEST(EndToEnd, ALargeJpegZoomsPansAndGoesFullScreenUnderAWindowManager)
 
     // 0: the whole picture at the top-left corner, the rest of the client area grey.
     viewer.Key("0");
-    const double fit = std::min(static_cast<double>(client.width) / kWidth, static_cast<double>(client.height) / kHeight);
+    const double fit = std::min(static_cast<double>(client.width) / kWidth,
+                                static_cast<double>(client.height) / kHeight);
     ASSERT_TRUE(viewer.WaitForTitle(path + " - " + std::to_string(std::lround(fit * 100)) + " %")) << viewer.Title();
     const int fitCx = static_cast<int>(kWidth * fit);
     const int fitCy = static_cast<int>(kHeight * fit);
-    EXPECT_TRUE(WaitFor([&] {
-        shot = viewer.Shot("fit.png");
-        return Green(shot.pixel(client.x + 5, client.y + 3)) &&
-               Red(shot.pixel(client.x + fitCx / 4, client.y + fitCy * 3 / 4)) &&
-               Blue(shot.pixel(client.x + fitCx * 3 / 4, client.y + fitCy * 3 / 4)) &&
-               White(shot.pixel(client.x + fitCx / 2, client.y + fitCy / 2)) &&
-               (fitCx + 10 >= client.width || Near(shot.pixel(client.x + client.width - 5, cy), 128, 128, 128, 8));
-    }, 10s)) << "the fitted picture is not at the top-left corner";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = viewer.Shot("fit.png");
+            return Green(shot.pixel(client.x + 5, client.y + 3)) &&
+                   Red(shot.pixel(client.x + fitCx / 4, client.y + fitCy * 3 / 4)) &&
+                   Blue(shot.pixel(client.x + fitCx * 3 / 4, client.y + fitCy * 3 / 4)) &&
+                   White(shot.pixel(client.x + fitCx / 2, client.y + fitCy / 2)) &&
+                   (fitCx + 10 >= client.width || Near(shot.pixel(client.x + client.width - 5, cy), 128, 128, 128, 8));
+        },
+        10s))
+        << "the fitted picture is not at the top-left corner";
 
     // 1: 100 % again, centred.
     viewer.Key("1");
     ASSERT_TRUE(viewer.WaitForTitle(path)) << viewer.Title();
-    EXPECT_TRUE(WaitFor([&] { return std::abs(WhiteRunAt(shot = viewer.Shot("one.png"), cx, cy) - kSquare) <= 3; }, 10s));
+    EXPECT_TRUE(
+        WaitFor([&] { return std::abs(WhiteRunAt(shot = viewer.Shot("one.png"), cx, cy) - kSquare) <= 3; }, 10s));
 
     // A drag moves the picture with the pointer: the white square follows it.
     x.Run("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " mousedown 1");
     for (int step = 1; step <= 5; ++step)
         x.Run("xdotool mousemove " + std::to_string(cx + 30 * step) + " " + std::to_string(cy + 12 * step));
     x.Run("xdotool mouseup 1");
-    EXPECT_TRUE(WaitFor([&] {
-        shot = viewer.Shot("drag.png");
-        return White(shot.pixel(cx + 150, cy + 60)) && Red(shot.pixel(cx - 60, cy)) &&
-               std::abs(WhiteRunAt(shot, cx + 150, cy + 60) - kSquare) <= 3;
-    }, 10s)) << "the picture did not follow the drag";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = viewer.Shot("drag.png");
+            return White(shot.pixel(cx + 150, cy + 60)) && Red(shot.pixel(cx - 60, cy)) &&
+                   std::abs(WhiteRunAt(shot, cx + 150, cy + 60) - kSquare) <= 3;
+        },
+        10s))
+        << "the picture did not follow the drag";
 
     // F11: the window covers the screen, no menu bar and no frame; the picture at 100 % from
     // the screen's top-left corner.
     viewer.Key("F11");
     const Box screen{0, 0, 1024, 768};
     EXPECT_TRUE(WaitFor([&] { return InnerOf(x, viewer.Window()) == screen; }, 10s));
-    EXPECT_TRUE(WaitFor([&] {
-        shot = viewer.Shot("full.png");
-        return Red(shot.pixel(5, 5)) && Red(shot.pixel(5, 760)) && Blue(shot.pixel(1018, 384));
-    }, 10s)) << "the picture does not fill the screen";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = viewer.Shot("full.png");
+            return Red(shot.pixel(5, 5)) && Red(shot.pixel(5, 760)) && Blue(shot.pixel(1018, 384));
+        },
+        10s))
+        << "the picture does not fill the screen";
     // Fitted on the screen, the rest is black.
     viewer.Key("0");
     const double screenFit = std::min(1024.0 / kWidth, 768.0 / kHeight);
     ASSERT_TRUE(viewer.WaitForTitle(path + " - " + std::to_string(std::lround(screenFit * 100)) + " %"));
-    EXPECT_TRUE(WaitFor([&] {
-        shot = viewer.Shot("full_fit.png");
-        return Green(shot.pixel(5, 3)) && White(shot.pixel(512, static_cast<int>(kHeight * screenFit / 2))) &&
-               Black(shot.pixel(512, 760));
-    }, 10s)) << "fitted on the screen, the background is not black";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = viewer.Shot("full_fit.png");
+            return Green(shot.pixel(5, 3)) && White(shot.pixel(512, static_cast<int>(kHeight * screenFit / 2))) &&
+                   Black(shot.pixel(512, 760));
+        },
+        10s))
+        << "fitted on the screen, the background is not black";
 
     // Esc: the window as it was, still showing the picture; Esc again: the mosaic.
     viewer.Key("Escape");
@@ -217,15 +238,22 @@ TEST(EndToEnd, ALargeJpegZoomsPansAndGoesFullScreenUnderAWindowManager)
     EXPECT_TRUE(viewer.WaitForTitle(path + " - " + std::to_string(std::lround(fit * 100)) + " %")) << viewer.Title();
     viewer.Key("Escape");
     ASSERT_TRUE(viewer.WaitForTitle(path)) << viewer.Title();
-    EXPECT_TRUE(WaitFor([&] {
-        shot = viewer.Shot("mosaic.png");
-        return !Red(shot.pixel(client.x + 10, cy)) && !White(shot.pixel(cx, cy));
-    }, 10s)) << "the mosaic is not back";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = viewer.Shot("mosaic.png");
+            return !Red(shot.pixel(client.x + 10, cy)) && !White(shot.pixel(cx, cy));
+        },
+        10s))
+        << "the mosaic is not back";
 
     ASSERT_EQ(viewer.Quit(), std::optional<int>(0));
     const std::string ini = dir / "start/VELLUMI.INI";
-    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndRight", -1, ini) - GetPrivateProfileInt("Settings", "WndLeft", -1, ini), 630);
-    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndBottom", -1, ini) - GetPrivateProfileInt("Settings", "WndTop", -1, ini), 310);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndRight", -1, ini) -
+                  GetPrivateProfileInt("Settings", "WndLeft", -1, ini),
+              630);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndBottom", -1, ini) -
+                  GetPrivateProfileInt("Settings", "WndTop", -1, ini),
+              310);
 }
 
 } // namespace

@@ -272,7 +272,8 @@ TEST_F(FullSizeZoomTest, SmallerPicturesAreAveragedAndLargerOnesShowSharpPixels)
     // pixel they would stay black and white.
     PictureOf("a.bmp", 1800, 1350, [](int x, int) { return x % 2 == 0 ? 0x000000u : 0xFFFFFFu; });
     // Twelve pixels of distinct colours.
-    PictureOf("b.bmp", 4, 3, [](int x, int y) { return static_cast<std::uint32_t>((x * 60) << 16 | (y * 100) << 8 | 0x40); });
+    PictureOf("b.bmp", 4, 3,
+              [](int x, int y) { return static_cast<std::uint32_t>((x * 60) << 16 | (y * 100) << 8 | 0x40); });
     StartAndShowFirst("ShowStreched=1\n");
     const ZoomPlacement fitted = Placed();
     ASSERT_TRUE(fitted.fit);

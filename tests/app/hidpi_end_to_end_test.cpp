@@ -61,14 +61,20 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
     std::filesystem::create_directory(dir / "start");
     std::filesystem::create_directory(dir / "pics");
     const std::string pics = std::filesystem::canonical(dir / "pics").string();
-    struct Picture { const char* name; int width; int height; };
+    struct Picture {
+        const char* name;
+        int width;
+        int height;
+    };
     // Landscape, portrait, and one whose thumbnail is an odd number of pixels wide.
     const std::vector<Picture> pictures = {{"a.bmp", 400, 300}, {"b.bmp", 300, 400}, {"c.bmp", 300, 401}};
     for (std::size_t k = 0; k < pictures.size(); ++k) {
         testing_bmp::BmpSpec spec;
         spec.width = pictures[k].width;
         spec.height = pictures[k].height;
-        spec.pixel = [k, spec](int px, int py) { return PictureColor(static_cast<int>(k), px, py, spec.width, spec.height); };
+        spec.pixel = [k, spec](int px, int py) {
+            return PictureColor(static_cast<int>(k), px, py, spec.width, spec.height);
+        };
         WriteWholeFile(pics + "/" + pictures[k].name, testing_bmp::MakeBmp(spec));
     }
     dir.Write("start/VELLUMI.INI", "[Settings]\nPathDlgAfterStart=0\nImportantMsg=0\nWndLeft=0\nWndTop=0\n"
@@ -77,25 +83,33 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
 
     const auto program = x.Start({kProgram, pics}, dir.path(), dir / "start", {"QT_SCALE_FACTOR=2"});
     std::string window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Trimmed(x.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
-        return !window.empty() || !program->Running();
-    }, 30s)) << "no main window";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            window = Trimmed(x.Run("xdotool search --onlyvisible --name '^Vellumi 1\\.31' 2>/dev/null | head -1"));
+            return !window.empty() || !program->Running();
+        },
+        30s))
+        << "no main window";
     ASSERT_FALSE(window.empty()) << "no main window";
 
     // The cache files: twice the stored size of 80 × 60.
     const std::string cache = std::filesystem::canonical(dir / "start").string() + "/TEMP" + pics + "/";
     std::vector<QImage> stored;
-    ASSERT_TRUE(WaitFor([&] {
-        for (const Picture& p : pictures)
-            if (!std::filesystem::exists(cache + p.name + ".TMB"))
-                return false;
-        return true;
-    }, 30s)) << "the thumbnails were not cached under " << cache;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const Picture& p : pictures)
+                if (!std::filesystem::exists(cache + p.name + ".TMB"))
+                    return false;
+            return true;
+        },
+        30s))
+        << "the thumbnails were not cached under " << cache;
     for (const Picture& p : pictures) {
-        const QImage tmb = QImage(QString::fromStdString(cache + p.name + ".TMB"), "BMP").convertToFormat(QImage::Format_RGB32);
+        const QImage tmb =
+            QImage(QString::fromStdString(cache + p.name + ".TMB"), "BMP").convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(tmb.isNull()) << p.name;
-        EXPECT_TRUE(tmb.width() == 160 || tmb.height() == 120) << p.name << ": " << tmb.width() << " x " << tmb.height();
+        EXPECT_TRUE(tmb.width() == 160 || tmb.height() == 120)
+            << p.name << ": " << tmb.width() << " x " << tmb.height();
         EXPECT_LE(tmb.width(), 160) << p.name;
         EXPECT_LE(tmb.height(), 120) << p.name;
         stored.push_back(tmb);
@@ -105,14 +119,16 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
     QImage shot;
     const std::string shotPath = dir / "mosaic.png";
     std::vector<bool> found(pictures.size(), false);
-    WaitFor([&] {
-        x.Run("import -window root PNG24:" + shotPath + " 2>/dev/null");
-        shot = QImage(QString::fromStdString(shotPath)).convertToFormat(QImage::Format_RGB32);
-        bool all = true;
-        for (std::size_t k = 0; k < pictures.size(); ++k)
-            all = (found[k] = found[k] || FoundOneToOne(shot, stored[k])) && all;
-        return all;
-    }, 20s);
+    WaitFor(
+        [&] {
+            x.Run("import -window root PNG24:" + shotPath + " 2>/dev/null");
+            shot = QImage(QString::fromStdString(shotPath)).convertToFormat(QImage::Format_RGB32);
+            bool all = true;
+            for (std::size_t k = 0; k < pictures.size(); ++k)
+                all = (found[k] = found[k] || FoundOneToOne(shot, stored[k])) && all;
+            return all;
+        },
+        20s);
     for (std::size_t k = 0; k < pictures.size(); ++k)
         EXPECT_TRUE(found[k]) << pictures[k].name << " is not on the screen one to one (screenshot " << shotPath << ")";
 

@@ -45,8 +45,8 @@ protected:
         if (lock >= 0)
             ::flock(lock, LOCK_EX);
         const ShellRun run = Shell("DESTDIR= " + ShellQuoted(VELLUMI_CMAKE_COMMAND) + " --install " +
-                                          ShellQuoted(VELLUMI_BINARY_DIR) + " --prefix " +
-                                          ShellQuoted(prefix_->path()) + " 2>&1");
+                                   ShellQuoted(VELLUMI_BINARY_DIR) + " --prefix " + ShellQuoted(prefix_->path()) +
+                                   " 2>&1");
         manifest_ = new std::string(ReadFile(std::string(VELLUMI_BINARY_DIR) + "/install_manifest.txt"));
         if (lock >= 0)
             ::close(lock);
@@ -154,11 +154,29 @@ TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
     EXPECT_EQ(EntryValue(entry, "Icon"), "vellumi");
     EXPECT_EQ(EntryValue(entry, "Categories"), "Graphics;Viewer;");
     const std::string types = ";" + EntryValue(entry, "MimeType");
-    for (const char* type : {"image/bmp", "image/gif", "image/jpeg", "image/png", "image/webp", "image/tiff",
-                             "image/vnd.zbrush.pcx", "image/x-photo-cd", "image/vnd.microsoft.icon", "image/wmf", "image/heic",
-                             "image/heif", "image/avif", "image/jxl", "image/x-canon-cr2", "image/x-canon-cr3",
-                             "image/x-nikon-nef", "image/x-sony-arw", "image/x-adobe-dng", "image/x-olympus-orf",
-                             "image/x-panasonic-rw2", "image/x-fuji-raf", "image/x-pentax-pef"})
+    for (const char* type : {"image/bmp",
+                             "image/gif",
+                             "image/jpeg",
+                             "image/png",
+                             "image/webp",
+                             "image/tiff",
+                             "image/vnd.zbrush.pcx",
+                             "image/x-photo-cd",
+                             "image/vnd.microsoft.icon",
+                             "image/wmf",
+                             "image/heic",
+                             "image/heif",
+                             "image/avif",
+                             "image/jxl",
+                             "image/x-canon-cr2",
+                             "image/x-canon-cr3",
+                             "image/x-nikon-nef",
+                             "image/x-sony-arw",
+                             "image/x-adobe-dng",
+                             "image/x-olympus-orf",
+                             "image/x-panasonic-rw2",
+                             "image/x-fuji-raf",
+                             "image/x-pentax-pef"})
         EXPECT_NE(types.find(";" + std::string(type) + ";"), std::string::npos) << type;
 }
 
@@ -215,8 +233,8 @@ TEST_F(Install, TheInstalledProgramReadsItsSamples)
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     ScratchDir start;
     const ShellRun run = Shell(ShellQuoted(Under("bin/vellumi-bin")) + " --thumbnails " +
-                                      ShellQuoted(Under("share/vellumi")) + " --start-dir " +
-                                      ShellQuoted(start.path()) + " 2>/dev/null");
+                               ShellQuoted(Under("share/vellumi")) + " --start-dir " + ShellQuoted(start.path()) +
+                               " 2>/dev/null");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find(" 0 failed"), std::string::npos) << run.out;
 }
@@ -225,8 +243,9 @@ TEST_F(Install, TheLauncherListsEveryFileOnAFirstStartAndKeepsTheSettingsLater)
 {
     ASSERT_EQ(installStatus_, 0) << *installLog_;
     ScratchDir home;
-    const std::string launch = "XDG_STATE_HOME=" + ShellQuoted(home / "state") + " XDG_CONFIG_HOME=" +
-                               ShellQuoted(home / "config") + " XDG_CACHE_HOME=" + ShellQuoted(home / "cache") + " " +
+    const std::string launch = "XDG_STATE_HOME=" + ShellQuoted(home / "state") +
+                               " XDG_CONFIG_HOME=" + ShellQuoted(home / "config") +
+                               " XDG_CACHE_HOME=" + ShellQuoted(home / "cache") + " " +
                                ShellQuoted(Under("bin/vellumi")) + " --help 2>/dev/null";
     const ShellRun first = Shell(launch);
     EXPECT_EQ(first.status, 0);
@@ -245,9 +264,10 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     ScratchDir home, work;
     fs::create_directories(work / "pictures");
     fs::copy_file(Under("share/vellumi/lighthouse.jpg"), work / "pictures/lighthouse.jpg");
-    const std::string launcher = "cd " + ShellQuoted(work.path()) + " && XDG_STATE_HOME=" + ShellQuoted(home / "state") +
-                                 " XDG_CONFIG_HOME=" + ShellQuoted(home / "config") + " XDG_CACHE_HOME=" +
-                                 ShellQuoted(home / "cache") + " " + ShellQuoted(Under("bin/vellumi"));
+    const std::string launcher =
+        "cd " + ShellQuoted(work.path()) + " && XDG_STATE_HOME=" + ShellQuoted(home / "state") +
+        " XDG_CONFIG_HOME=" + ShellQuoted(home / "config") + " XDG_CACHE_HOME=" + ShellQuoted(home / "cache") + " " +
+        ShellQuoted(Under("bin/vellumi"));
     // Relative paths are the caller's.
     const ShellRun exported = Shell(launcher + " --export bmp pictures/lighthouse.jpg 2>&1");
     EXPECT_EQ(exported.status, 0) << exported.out;
@@ -256,8 +276,8 @@ TEST_F(Install, TheLauncherRunsTheToolsWhereTheyAreCalledWithTheProgramsCache)
     const ShellRun thumbnails = Shell(launcher + " --thumbnails pictures 2>&1");
     EXPECT_EQ(thumbnails.status, 0) << thumbnails.out;
     EXPECT_NE(thumbnails.out.find(" 0 failed"), std::string::npos) << thumbnails.out;
-    EXPECT_TRUE(fs::is_regular_file(CachePathFor(home / "cache/vellumi", fs::canonical(work / "pictures").string() +
-                                                                           "/lighthouse.jpg")))
+    EXPECT_TRUE(fs::is_regular_file(
+        CachePathFor(home / "cache/vellumi", fs::canonical(work / "pictures").string() + "/lighthouse.jpg")))
         << "the thumbnail in the desktop's cache directory";
     EXPECT_FALSE(fs::exists(home / "config/vellumi/TEMP"));
     EXPECT_FALSE(fs::exists(work / "TEMP"));

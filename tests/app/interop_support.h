@@ -34,8 +34,8 @@ inline ::testing::AssertionResult Near(const RgbPicture& a, const RgbPicture& b,
         for (int shift : {0, 8, 16}) {
             const int d = static_cast<int>((a.rgb[i] >> shift) & 255) - static_cast<int>((b.rgb[i] >> shift) & 255);
             if (d > tolerance || d < -tolerance)
-                return ::testing::AssertionFailure() << "pixel " << i % a.width << "," << i / a.width << ": " << std::hex
-                                                     << a.rgb[i] << " against " << b.rgb[i];
+                return ::testing::AssertionFailure() << "pixel " << i % a.width << "," << i / a.width << ": "
+                                                     << std::hex << a.rgb[i] << " against " << b.rgb[i];
         }
     return ::testing::AssertionSuccess();
 }

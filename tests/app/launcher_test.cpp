@@ -37,8 +37,8 @@ TEST(Launcher, KeepsSettingsInTheConfigAndThumbnailsInTheCacheDirectory)
 {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "pictures/holiday");
-    const std::string output = Output("cd '" + dir.path() + "/pictures' && VELLUMI_DRY_RUN=1 " + DesktopDirs(dir) + "'" +
-                                      kLauncher + "' holiday 2>&1");
+    const std::string output = Output("cd '" + dir.path() + "/pictures' && VELLUMI_DRY_RUN=1 " + DesktopDirs(dir) +
+                                      "'" + kLauncher + "' holiday 2>&1");
     const std::string config = Canonical(dir) + "/config/vellumi";
     EXPECT_NE(output.find("start directory: " + config + "\n"), std::string::npos) << output;
     EXPECT_NE(output.find("settings:        " + config + "/VELLUMI.INI"), std::string::npos) << output;
@@ -54,8 +54,9 @@ TEST(Launcher, KeepsSettingsInTheConfigAndThumbnailsInTheCacheDirectory)
 TEST(Launcher, FallsBackToTheHomeDirectory)
 {
     ScratchDir dir;
-    const std::string output = Output("cd / && unset XDG_STATE_HOME XDG_CONFIG_HOME XDG_CACHE_HOME && VELLUMI_DRY_RUN=1 HOME='" +
-                                      dir.path() + "' '" + kLauncher + "' /abs/path 2>&1");
+    const std::string output =
+        Output("cd / && unset XDG_STATE_HOME XDG_CONFIG_HOME XDG_CACHE_HOME && VELLUMI_DRY_RUN=1 HOME='" + dir.path() +
+               "' '" + kLauncher + "' /abs/path 2>&1");
     EXPECT_NE(output.find("start directory: " + Canonical(dir) + "/.config/vellumi\n"), std::string::npos) << output;
     EXPECT_NE(output.find("cache:           " + dir.path() + "/.cache/vellumi\n"), std::string::npos) << output;
     EXPECT_NE(output.find("argument:        /abs/path\n"), std::string::npos) << output;
@@ -130,13 +131,15 @@ TEST(Launcher, HelpListsEveryOptionAndVersionTheLibraries)
 {
     ScratchDir dir;
     const std::string help = Output(DesktopDirs(dir) + "'" + kLauncher + "' --help 2>&1");
-    for (const char* option : {"--export", "--into", "--quality", "--gif89", "--local-table", "--interlaced", "--colour",
-                               "--no-rle", "--compression", "--strip-size", "--pcd-resolution", "--thumbnails", "--box",
-                               "--start-dir", "--jobs", "--contact-sheet", "--columns", "--version", "--help", ".dia",
-                               "VELLUMI_CACHE_DIR"})
+    for (const char* option :
+         {"--export", "--into",      "--quality",        "--gif89",         "--local-table",    "--interlaced",
+          "--colour", "--no-rle",    "--compression",    "--strip-size",    "--pcd-resolution", "--thumbnails",
+          "--box",    "--start-dir", "--jobs",           "--contact-sheet", "--columns",        "--version",
+          "--help",   ".dia",        "VELLUMI_CACHE_DIR"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const std::string version = Output(DesktopDirs(dir) + "'" + kLauncher + "' --version 2>&1");
-    for (const char* line : {"Vellumi ", "Qt 6.", "libjpeg-turbo ", "libpng 1.", "libwebp ", "libheif ", "libjxl ", "LibRaw "})
+    for (const char* line :
+         {"Vellumi ", "Qt 6.", "libjpeg-turbo ", "libpng 1.", "libwebp ", "libheif ", "libjxl ", "LibRaw "})
         EXPECT_NE(version.find(line), std::string::npos) << line << " in " << version;
 }
 

@@ -56,7 +56,9 @@ TEST_F(MainWindowTest, AFirstStartShowsTheNoticeAndThePathDialogAndWritesAllSixt
                             "CurrPath", "CurrExportPath", "ImportantMsg"})
         EXPECT_NE(GetPrivateProfileString("Settings", key, "(missing)", 4096, ini), "(missing)") << key;
     EXPECT_EQ(GetPrivateProfileString("Settings", "CurrPath", "", 4096, ini), pics);
-    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndRight", 0, ini) - GetPrivateProfileInt("Settings", "WndLeft", 0, ini), 630);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "WndRight", 0, ini) -
+                  GetPrivateProfileInt("Settings", "WndLeft", 0, ini),
+              630);
 }
 
 TEST_F(MainWindowTest, WithAnIniFileTheArgumentFillsTheMosaicAndTheThumbnailsLoad)
@@ -91,10 +93,10 @@ TEST_F(MainWindowTest, StartArgumentsFollowTheirRules)
         int count;
     };
     const Case kCases[] = {
-        {pics + "/Photos.old", 1},  // a directory with a dot in its name
-        {pics + "/*.GIF", 1},       // a pattern stands as it is
-        {pics + "/nothing", 0},     // names nothing: an empty mosaic
-        {"", 0},                    // no argument and no list of pictures
+        {pics + "/Photos.old", 1}, // a directory with a dot in its name
+        {pics + "/*.GIF", 1},      // a pattern stands as it is
+        {pics + "/nothing", 0},    // names nothing: an empty mosaic
+        {"", 0},                   // no argument and no list of pictures
     };
     for (const Case& c : kCases) {
         ASSERT_NE(Start(c.argument), nullptr) << c.argument;
@@ -164,7 +166,8 @@ TEST_F(MainWindowTest, DisplaysOf256ColoursOrFewerAreRefused)
         EXPECT_EQ(started, c.starts) << c.bits;
         if (!c.starts) {
             ASSERT_EQ(boxes.size(), 1u) << c.bits;
-            EXPECT_EQ(boxes[0].text, "Cannot start Vellumi in\nthe current colormode.\nPlease choose at least 32768 Colors.");
+            EXPECT_EQ(boxes[0].text,
+                      "Cannot start Vellumi in\nthe current colormode.\nPlease choose at least 32768 Colors.");
             EXPECT_EQ(boxes[0].caption, "Vellumi");
             EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONHAND);
             EXPECT_FALSE(std::filesystem::exists(start + "/TEMP")); // refused before anything else
@@ -209,7 +212,8 @@ TEST_F(MainWindowTest, AMaximisedWindowComesBackMaximisedOverItsNormalRectangle)
 {
     const std::string ini = start + "/VELLUMI.INI";
     const auto savedRect = [&] {
-        return RECT{GetPrivateProfileInt("Settings", "WndLeft", -1, ini), GetPrivateProfileInt("Settings", "WndTop", -1, ini),
+        return RECT{GetPrivateProfileInt("Settings", "WndLeft", -1, ini),
+                    GetPrivateProfileInt("Settings", "WndTop", -1, ini),
                     GetPrivateProfileInt("Settings", "WndRight", -1, ini),
                     GetPrivateProfileInt("Settings", "WndBottom", -1, ini)};
     };
@@ -301,7 +305,9 @@ TEST_F(MainWindowTest, TheTitleNamesTheCurrentItemAfterEveryMove)
     MosaicWnd& mosaic = Mosaic();
     ASSERT_EQ(mosaic.GetCount(), 5);
     const HWND grid = mosaic.GetGridWindow();
-    const auto titleOfCurrent = [&] { return "Vellumi 1.31 - [" + std::string(mosaic.GetPath(mosaic.GetCurrent())) + "]"; };
+    const auto titleOfCurrent = [&] {
+        return "Vellumi 1.31 - [" + std::string(mosaic.GetPath(mosaic.GetCurrent())) + "]";
+    };
     const auto middle = [&](int index) {
         const RECT box = mosaic.PictureBoxRect(index);
         return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
@@ -316,11 +322,26 @@ TEST_F(MainWindowTest, TheTitleNamesTheCurrentItemAfterEveryMove)
         {"click on d", [&] { ClickAt(grid, middle(3)); }, 3},
         {"Down beyond the last row", [&] { SendMessage(main, WM_KEYDOWN, VK_DOWN, 0); }, 4},
         {"Page Down at the end", [&] { SendMessage(main, WM_KEYDOWN, VK_NEXT, 0); }, 4},
-        {"Page Up at the start", [&] { SendMessage(main, WM_KEYDOWN, VK_HOME, 0); SendMessage(main, WM_KEYDOWN, VK_PRIOR, 0); }, 0},
+        {"Page Up at the start",
+         [&] {
+             SendMessage(main, WM_KEYDOWN, VK_HOME, 0);
+             SendMessage(main, WM_KEYDOWN, VK_PRIOR, 0);
+         },
+         0},
         {"Shift+click on c", [&] { ClickAt(grid, middle(2), MouseButton::Left, MK_SHIFT); }, 0},
         {"Ctrl+click on d", [&] { ClickAt(grid, middle(3), MouseButton::Left, MK_CONTROL); }, 0},
-        {"click on e, then Delete", [&] { ClickAt(grid, middle(4)); HandleCommand(main, kCmdDelete); }, 3},
-        {"F6 from b", [&] { ClickAt(grid, middle(1)); HandleCommand(main, kCmdRefreshAll); }, 0},
+        {"click on e, then Delete",
+         [&] {
+             ClickAt(grid, middle(4));
+             HandleCommand(main, kCmdDelete);
+         },
+         3},
+        {"F6 from b",
+         [&] {
+             ClickAt(grid, middle(1));
+             HandleCommand(main, kCmdRefreshAll);
+         },
+         0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -483,8 +504,8 @@ TEST_F(MainWindowTest, QuitEndsTheMessageLoopAndTheDiashowCommandsDoNoHarm)
         // Every dialog of the commands is cancelled and every box answered No.
         ScopedDialogScript cancel([](HWND) {});
         ScopedMessageBoxHandler no([](const MessageBoxRequest&) { return IDNO; });
-        for (int id : {kCmdDiashowNew, kCmdDiashowOpen, kCmdDiashowClose, kCmdDiashowSave, kCmdDiashowSaveAs,
-                       kCmdDiashowPlay})
+        for (int id :
+             {kCmdDiashowNew, kCmdDiashowOpen, kCmdDiashowClose, kCmdDiashowSave, kCmdDiashowSaveAs, kCmdDiashowPlay})
             HandleCommand(main, id);
     }
     SendMessage(main, WM_TIMER, kSlideShowTimer, 0);

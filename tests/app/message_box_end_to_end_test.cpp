@@ -29,7 +29,8 @@ public:
 
     bool Start()
     {
-        program_ = x_.Start({kProgram, dir_ / "pics"}, dir_.path(), dir_ / "start", {"XDG_CACHE_HOME=" + (dir_ / "cache")});
+        program_ = x_.Start({kProgram, dir_ / "pics"}, dir_.path(), dir_ / "start",
+                            {"XDG_CACHE_HOME=" + (dir_ / "cache")});
         main_ = Find("^Vellumi 1\\.31", 30s);
         return !main_.empty();
     }
@@ -37,17 +38,22 @@ public:
     std::string Find(const std::string& title, std::chrono::milliseconds timeout) const
     {
         std::string found;
-        WaitFor([&] {
-            found = Trimmed(x_.Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -1"));
-            return !found.empty() || !program_->Running();
-        }, timeout);
+        WaitFor(
+            [&] {
+                found = Trimmed(x_.Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -1"));
+                return !found.empty() || !program_->Running();
+            },
+            timeout);
         return found;
     }
     bool Gone(const std::string& title, std::chrono::milliseconds timeout) const
     {
-        return WaitFor([&] {
-            return Trimmed(x_.Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -1")).empty();
-        }, timeout);
+        return WaitFor(
+            [&] {
+                return Trimmed(x_.Run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -1"))
+                    .empty();
+            },
+            timeout);
     }
     void Key(const std::string& key) const { x_.Run("xdotool key " + key); }
     void Shot(const std::string& name) const
@@ -120,8 +126,8 @@ TEST(EndToEnd, MessageBoxesOverModalDialogsTakeReturnSpaceAndEscape)
     const int top = ValueAfter(info, "Absolute upper-left Y:");
     const int width = ValueAfter(info, "Width:");
     const int height = ValueAfter(info, "Height:");
-    x.Run("xdotool mousemove " + std::to_string(left + width * 133 / 162) + " " + std::to_string(top + height * 31 / 150) +
-          " click 1");
+    x.Run("xdotool mousemove " + std::to_string(left + width * 133 / 162) + " " +
+          std::to_string(top + height * 31 / 150) + " click 1");
     ASSERT_FALSE(session.Find("^Export Message$", 20s).empty()) << "no summary box";
     std::this_thread::sleep_for(300ms);
     session.Shot("end_to_end_export_box.png");

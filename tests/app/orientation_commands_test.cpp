@@ -26,8 +26,9 @@ void WritePortrait(const std::string& path)
                                                        static_cast<std::uint8_t>(x < 20 ? 20 : 220)});
     testing_jpeg::WriteJpeg(path, image, 95);
     std::vector<std::uint8_t> jpeg = *ReadWholeFile(path);
-    const std::vector<std::uint8_t> app1 = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-                                            1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> app1 = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0,    0,    'I', 'I',
+                                            42,   0,    8, 0,  0,   0,   1,   0,   0x12, 0x01, 3,   0,
+                                            1,    0,    0, 0,  6,   0,   0,   0,   0,    0,    0,   0};
     jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
     WriteWholeFile(path, jpeg);
 }
@@ -38,8 +39,8 @@ void ExpectUprightPortrait(const BitmapFile& picture)
     ASSERT_EQ(picture.height, 40);
     const std::uint32_t top = testing_picture::GetPixel(picture, 12, 8);
     const std::uint32_t bottom = testing_picture::GetPixel(picture, 12, 32);
-    EXPECT_GT((top >> 16) & 0xFF, 150u) << std::hex << top;   // red
-    EXPECT_GT(bottom & 0xFF, 150u) << std::hex << bottom;     // blue
+    EXPECT_GT((top >> 16) & 0xFF, 150u) << std::hex << top; // red
+    EXPECT_GT(bottom & 0xFF, 150u) << std::hex << bottom;   // blue
 }
 
 class OrientationCommandsTest : public MainWindowTest {};

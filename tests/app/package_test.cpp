@@ -109,10 +109,11 @@ TEST_F(Package, ItsAppStreamEntryAndDesktopEntryValidate)
 {
     if (!HasTool("appstreamcli") || !HasTool("desktop-file-validate"))
         GTEST_SKIP() << "appstreamcli or desktop-file-validate is not installed (scripts/packages/test.txt)";
-    const ShellRun appstream =
-        Shell("appstreamcli validate --no-net '" + Root("usr/share/metainfo/org.vellumi.vellumi.metainfo.xml") + "' 2>&1");
+    const ShellRun appstream = Shell("appstreamcli validate --no-net '" +
+                                     Root("usr/share/metainfo/org.vellumi.vellumi.metainfo.xml") + "' 2>&1");
     EXPECT_EQ(appstream.status, 0) << appstream.out;
-    const ShellRun desktop = Shell("desktop-file-validate '" + Root("usr/share/applications/vellumi.desktop") + "' 2>&1");
+    const ShellRun desktop =
+        Shell("desktop-file-validate '" + Root("usr/share/applications/vellumi.desktop") + "' 2>&1");
     EXPECT_EQ(desktop.status, 0) << desktop.out;
     EXPECT_EQ(desktop.out, "");
     // The entry and the AppStream data name the slide-show type; the window class matches.

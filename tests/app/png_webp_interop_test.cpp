@@ -60,7 +60,8 @@ TEST(PngWebpInterop, ThumbnailsAndExportsShowThePixelsOtherProgramsDecode)
     std::string ppm = "P6\n200 150\n255\n";
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x)
-            ppm += {static_cast<char>(x * 37 + y * 11), static_cast<char>(x * 5 + y * 23), static_cast<char>(x * y * 3 + 7)};
+            ppm += {static_cast<char>(x * 37 + y * 11), static_cast<char>(x * 5 + y * 23),
+                    static_cast<char>(x * y * 3 + 7)};
     dir.Write("pictures/picture.ppm", ppm);
     ASSERT_EQ(Shell(in + "ppmtopgm picture.ppm > grey.pgm && pgmramp -lr 200 150 > alpha.pgm").status, 0);
     for (const auto& s : kSources)
@@ -68,10 +69,11 @@ TEST(PngWebpInterop, ThumbnailsAndExportsShowThePixelsOtherProgramsDecode)
     for (const char* helper : {"picture.ppm", "grey.pgm", "alpha.pgm"})
         std::filesystem::remove(dir / ("pictures/" + std::string(helper)));
 
-    const auto thumbnails =
-        Shell(Quoted(kProgram) + " --thumbnails " + Quoted(pictures) + " --box 80x60 --start-dir " + Quoted(dir / "start"));
+    const auto thumbnails = Shell(Quoted(kProgram) + " --thumbnails " + Quoted(pictures) + " --box 80x60 --start-dir " +
+                                  Quoted(dir / "start"));
     EXPECT_EQ(thumbnails.status, 0);
-    EXPECT_NE(thumbnails.out.find("8 files in " + pictures + ": 8 made, 0 from the cache, 0 not shrunk (too small), 0 failed"),
+    EXPECT_NE(thumbnails.out.find("8 files in " + pictures +
+                                  ": 8 made, 0 from the cache, 0 not shrunk (too small), 0 failed"),
               std::string::npos)
         << thumbnails.out;
 

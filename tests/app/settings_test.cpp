@@ -39,25 +39,24 @@ protected:
     std::optional<std::string> previousWindir;
 };
 
-constexpr const char* kDefaultsWritten =
-    "[Settings]\n"
-    "WndLeft=0\n"
-    "WndTop=0\n"
-    "WndRight=630\n"
-    "WndBottom=310\n"
-    "AlwaysOnTop=0\n"
-    "TmbCx=80\n"
-    "TmbCy=60\n"
-    "TmbDiscCx=80\n"
-    "TmbDiscCy=60\n"
-    "EnableFileName=1\n"
-    "PathDlgAfterStart=1\n"
-    "ShowStreched=0\n"
-    "WildcardSpec=*.bmp\n"
-    "CurrPath=/usr/share/vellumi-test\n"
-    "CurrExportPath=/usr/share/vellumi-test\n"
-    "ImportantMsg=1\n"
-    "WndMaximized=0\n";
+constexpr const char* kDefaultsWritten = "[Settings]\n"
+                                         "WndLeft=0\n"
+                                         "WndTop=0\n"
+                                         "WndRight=630\n"
+                                         "WndBottom=310\n"
+                                         "AlwaysOnTop=0\n"
+                                         "TmbCx=80\n"
+                                         "TmbCy=60\n"
+                                         "TmbDiscCx=80\n"
+                                         "TmbDiscCy=60\n"
+                                         "EnableFileName=1\n"
+                                         "PathDlgAfterStart=1\n"
+                                         "ShowStreched=0\n"
+                                         "WildcardSpec=*.bmp\n"
+                                         "CurrPath=/usr/share/vellumi-test\n"
+                                         "CurrExportPath=/usr/share/vellumi-test\n"
+                                         "ImportantMsg=1\n"
+                                         "WndMaximized=0\n";
 
 } // namespace
 
@@ -95,11 +94,14 @@ TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
                              "TmbCx=0\nTmbCy=999\nTmbDiscCx=12\nTmbDiscCy=13\n"
                              "AlwaysOnTop=1\nEnableFileName=0\nPathDlgAfterStart=0\nShowStreched=1\nImportantMsg=0\n"
                              "WildcardSpec=*.bmp;*.gif;*\n"
-                             "CurrPath=" + longPath + "\n"
-                             "CurrExportPath=/home/ann/export\n");
+                             "CurrPath=" +
+                                 longPath +
+                                 "\n"
+                                 "CurrExportPath=/home/ann/export\n");
     Settings settings;
     ReadSettings(settings);
-    EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}), (RECT{-8, -3, 5000, 40}));
+    EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}),
+              (RECT{-8, -3, 5000, 40}));
     EXPECT_EQ(settings.tmbCx, 16); // the box is clamped to 16 ... 512
     EXPECT_EQ(settings.tmbCy, 512);
     EXPECT_EQ(settings.tmbDiscCx, 12);
@@ -110,22 +112,30 @@ TEST_F(SettingsTest, ValuesAreReadAsTheyStandAndTextsAreCutToTheirBuffers)
     EXPECT_EQ(settings.showStreched, 1);
     EXPECT_EQ(settings.importantMsg, 0);
     EXPECT_EQ(std::string_view("*.bmp;*.gif;*").size(), 13u);
-    EXPECT_EQ(settings.wildcardSpec.View(), "*.bmp;*.gif"); // 11 characters
+    EXPECT_EQ(settings.wildcardSpec.View(), "*.bmp;*.gif");        // 11 characters
     EXPECT_EQ(settings.currPath.View(), longPath.substr(0, 4095)); // the system's path limit
     EXPECT_EQ(settings.currExportPath.View(), "/home/ann/export");
 }
 
 TEST_F(SettingsTest, ThumbnailSizesAreClampedToTheirRanges)
 {
-    struct Case { const char* text; int box; int stored; };
+    struct Case {
+        const char* text;
+        int box;
+        int stored;
+    };
     constexpr Case kCases[] = {
-        {"0", 16, 8},        {"-5", 16, 8},     {"7", 16, 8},     {"8", 16, 8},
-        {"16", 16, 16},      {"100", 100, 100}, {"512", 512, 512}, {"513", 512, 512},
-        {"65616", 512, 512}, {"2147483647", 512, 512}, {"-2147483648", 16, 8}, {"99999999999", 512, 512},
+        {"0", 16, 8},           {"-5", 16, 8},
+        {"7", 16, 8},           {"8", 16, 8},
+        {"16", 16, 16},         {"100", 100, 100},
+        {"512", 512, 512},      {"513", 512, 512},
+        {"65616", 512, 512},    {"2147483647", 512, 512},
+        {"-2147483648", 16, 8}, {"99999999999", 512, 512},
     };
     for (const auto& c : kCases) {
         const std::string v = c.text;
-        dir.Write("VELLUMI.INI", "[Settings]\nTmbCx=" + v + "\nTmbCy=" + v + "\nTmbDiscCx=" + v + "\nTmbDiscCy=" + v + "\n");
+        dir.Write("VELLUMI.INI",
+                  "[Settings]\nTmbCx=" + v + "\nTmbCy=" + v + "\nTmbDiscCx=" + v + "\nTmbDiscCy=" + v + "\n");
         Settings settings;
         ReadSettings(settings);
         EXPECT_EQ(settings.tmbCx, c.box) << v;
@@ -245,7 +255,8 @@ TEST_F(SettingsTest, WritingTakesTheWindowRectangleAndKeepsOtherSections)
                                        "\n"
                                        "[Other]\n"
                                        "x=1\n");
-    EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}), (RECT{-4, 10, 800, 610}));
+    EXPECT_EQ((RECT{settings.wndLeft, settings.wndTop, settings.wndRight, settings.wndBottom}),
+              (RECT{-4, 10, 800, 610}));
     Settings read;
     ReadSettings(read);
     EXPECT_EQ(read.wndLeft, -4);
@@ -260,7 +271,7 @@ TEST_F(SettingsTest, TheCacheDirectoryIsCreatedInTheStartDirectory)
     EXPECT_EQ(PrepareCacheDirectory(settings), 1);
     EXPECT_EQ(settings.cacheDir.View(), start + "/TEMP");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "TEMP"));
-    EXPECT_EQ(GetWorkingDirectory(), start); // back in the start directory
+    EXPECT_EQ(GetWorkingDirectory(), start);       // back in the start directory
     EXPECT_EQ(PrepareCacheDirectory(settings), 1); // present already
 
     std::filesystem::remove(dir / "TEMP");

@@ -281,7 +281,7 @@ TEST(SizeDialog, TheHeightIsThreeQuartersOfTheWidthAsTheDialogComputesIt)
         int height;
     };
     // Widths of 16 to 21 would give a height below the smallest box: they give 16.
-    constexpr Case kCases[] = {{120, 89}, {100, 74}, {80, 59}, {50, 37}, {3, 2},   {1, 0},   {512, 383},
+    constexpr Case kCases[] = {{120, 89}, {100, 74}, {80, 59}, {50, 37}, {3, 2},   {1, 0},  {512, 383},
                                {15, 11},  {16, 16},  {20, 16}, {21, 16}, {22, 16}, {24, 17}};
     for (auto [width, height] : kCases)
         EXPECT_EQ(HeightForWidth(width), height) << "width " << width;
@@ -677,10 +677,17 @@ TEST_F(PictureCommandsTest, KeysScrollTheShownTextTheOthersStepThroughTheItemsAn
         UINT key;
         int topLine;
     };
-    const Case cases[] = {{VK_NEXT, page},     {VK_NEXT, 2 * page}, {VK_DOWN, 2 * page + 1},
-                          {VK_UP, 2 * page},   {VK_PRIOR, page},    {VK_END, view.scrollMax},
-                          {VK_DOWN, view.scrollMax}, {VK_NEXT, view.scrollMax}, {VK_HOME, 0},
-                          {VK_UP, 0},          {VK_PRIOR, 0}};
+    const Case cases[] = {{VK_NEXT, page},
+                          {VK_NEXT, 2 * page},
+                          {VK_DOWN, 2 * page + 1},
+                          {VK_UP, 2 * page},
+                          {VK_PRIOR, page},
+                          {VK_END, view.scrollMax},
+                          {VK_DOWN, view.scrollMax},
+                          {VK_NEXT, view.scrollMax},
+                          {VK_HOME, 0},
+                          {VK_UP, 0},
+                          {VK_PRIOR, 0}};
     for (const Case& c : cases) {
         TapKey(main, c.key);
         EXPECT_EQ(view.topLine, c.topLine) << "key " << c.key;
@@ -797,8 +804,8 @@ TEST_F(PictureCommandsTest, RunAssociatedStartsATerminalEntryInTheTerminalOrSays
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Vellumi");
-    EXPECT_EQ(boxes[0].text, "<" + notes +
-                                 ">\ncannot be opened: its program runs in a terminal, and no terminal program was found.");
+    EXPECT_EQ(boxes[0].text,
+              "<" + notes + ">\ncannot be opened: its program runs in a terminal, and no terminal program was found.");
 
     const std::string terminal = desktop.Program("x-terminal-emulator");
     SendMessage(main, UM_THUMBRDBLCLK, 0, 0);

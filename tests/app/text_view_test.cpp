@@ -38,19 +38,14 @@ TEST(TextView, HundredLinesInTwentyFiveScrollFromZeroToSeventyFive)
         int expectedTop;
     };
     const Step kSteps[] = {
-        {SB_LINEUP, 0, 0},         // nothing above the top
-        {SB_PAGEDOWN, 0, 25},      // lines 25 onward
-        {SB_LINEDOWN, 0, 26},
-        {SB_THUMBPOSITION, 60, 60},
-        {SB_PAGEDOWN, 0, 75},      // stops at the maximum
-        {SB_LINEDOWN, 0, 75},
-        {SB_PAGEUP, 0, 50},
-        {SB_THUMBTRACK, 3, 3},
-        {SB_ENDSCROLL, 0, 3},      // other codes do nothing
-        {SB_THUMBPOSITION, 500, 75},
-        {SB_TOP, 0, 0},            // Home and End
-        {SB_BOTTOM, 0, 75},
-        {SB_BOTTOM, 0, 75},
+        {SB_LINEUP, 0, 0},    // nothing above the top
+        {SB_PAGEDOWN, 0, 25}, // lines 25 onward
+        {SB_LINEDOWN, 0, 26},        {SB_THUMBPOSITION, 60, 60},
+        {SB_PAGEDOWN, 0, 75}, // stops at the maximum
+        {SB_LINEDOWN, 0, 75},        {SB_PAGEUP, 0, 50},
+        {SB_THUMBTRACK, 3, 3},       {SB_ENDSCROLL, 0, 3}, // other codes do nothing
+        {SB_THUMBPOSITION, 500, 75}, {SB_TOP, 0, 0},       // Home and End
+        {SB_BOTTOM, 0, 75},          {SB_BOTTOM, 0, 75},
     };
     for (const Step& step : kSteps) {
         view.topLine += view.ScrollStep(step.code, step.thumb);

@@ -210,8 +210,13 @@ TEST(ViewZoom, TheTitleShowsTheScaleUnlessItIsOneHundredPercent)
         const char* suffix;
     };
     const Case kCases[] = {
-        {1.0, ""}, {0.25, " - 25 %"}, {std::exp2(-1.0 / 3), " - 79 %"}, {std::exp2(1.0 / 3), " - 126 %"},
-        {32.0, " - 3200 %"}, {1.0 / 16, " - 6 %"}, {0.001, " - 1 %"},
+        {1.0, ""},
+        {0.25, " - 25 %"},
+        {std::exp2(-1.0 / 3), " - 79 %"},
+        {std::exp2(1.0 / 3), " - 126 %"},
+        {32.0, " - 3200 %"},
+        {1.0 / 16, " - 6 %"},
+        {0.001, " - 1 %"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(ZoomTitleSuffix(c.scale), c.suffix) << c.scale;

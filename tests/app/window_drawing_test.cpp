@@ -89,7 +89,10 @@ TEST(WindowDrawing, DrawFrame3DDrawsExactlyItsTwoPairsOfLines)
 
 TEST_F(ProgressTest, FillsTheStatedRectanglesAtEachPercentage)
 {
-    struct Case { int percent; int bar; };
+    struct Case {
+        int percent;
+        int bar;
+    };
     constexpr Case kCases[] = {{-1, -1}, {0, 0}, {50, 22}, {100, 45}, {101, -1}};
     for (auto [percent, bar] : kCases) {
         DrawProgress(dialog_, kProgressId, percent, target_);
@@ -133,8 +136,8 @@ TEST_F(ProgressTest, PaintPanelPaintsARaisedFrameAndTextOnTheGivenContext)
     }
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(WindowPixel(window, 0, 5), kWhite);                      // raised: light left edge
-    EXPECT_EQ(WindowPixel(window, client.right - 1, 5), kBlack);       // dark right edge
+    EXPECT_EQ(WindowPixel(window, 0, 5), kWhite);                // raised: light left edge
+    EXPECT_EQ(WindowPixel(window, client.right - 1, 5), kBlack); // dark right edge
     EXPECT_EQ(WindowPixel(window, client.right / 2, client.bottom - 1), kBlack);
     EXPECT_EQ(WindowPixel(window, 60, 30), RGB(128, 128, 128));
     // Text ink near the left and at the first tab stop, nothing between.

@@ -26,12 +26,14 @@ TEST(EndToEnd, TheWindowHasTheDesktopEntrysClassAndTheProgramIcon)
     const auto program = x.Start({kProgram, dir / "start"}, dir.path(), dir / "start");
 
     std::string window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = x.Run("xdotool search --name '^Vellumi 1\\.' 2>/dev/null | head -1");
-        while (!window.empty() && window.back() == '\n')
-            window.pop_back();
-        return !window.empty() || !program->Running();
-    }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            window = x.Run("xdotool search --name '^Vellumi 1\\.' 2>/dev/null | head -1");
+            while (!window.empty() && window.back() == '\n')
+                window.pop_back();
+            return !window.empty() || !program->Running();
+        },
+        30s));
     ASSERT_FALSE(window.empty()) << "the program ended without a window";
 
     // WM_CLASS holds the instance and then the class; the class is the entry's.

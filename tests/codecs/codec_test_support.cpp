@@ -105,15 +105,9 @@ GlobalBlock MakeDib(int width, int height, int bitCount, const std::vector<COLOR
         for (int x = 0; x < width; ++x) {
             const std::uint32_t v = pixel(x, y);
             switch (bitCount) {
-            case 1:
-                row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8));
-                break;
-            case 4:
-                row[x / 2] |= static_cast<std::uint8_t>((v & 15) << (x % 2 ? 0 : 4));
-                break;
-            case 8:
-                row[x] = static_cast<std::uint8_t>(v);
-                break;
+            case 1: row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8)); break;
+            case 4: row[x / 2] |= static_cast<std::uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
+            case 8: row[x] = static_cast<std::uint8_t>(v); break;
             default:
                 row[3 * x + 0] = static_cast<std::uint8_t>(v);
                 row[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
@@ -168,10 +162,7 @@ std::vector<std::uint32_t> AllValues(const GlobalBlock& dib)
     return v;
 }
 
-static std::uint32_t Rgb(const RGBQUAD& q)
-{
-    return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue;
-}
+static std::uint32_t Rgb(const RGBQUAD& q) { return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue; }
 
 std::uint32_t PixelRgb(const GlobalBlock& dib, int x, int y)
 {

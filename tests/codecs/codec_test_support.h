@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 #include "platform/kernel/global_block.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/kernel/win_types.h"

@@ -41,10 +41,7 @@ void AppendLE32(Bytes& out, std::uint32_t v)
     out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)});
 }
-void Append(Bytes& out, std::string_view s)
-{
-    out.insert(out.end(), s.begin(), s.end());
-}
+void Append(Bytes& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
 
 // SOI, a JFIF APP0, an APP1 with the block, and EOI: what libexif walks through.
 Bytes JpegWith(const Bytes& exif, std::size_t claimedLength = 0)

@@ -58,10 +58,7 @@ Bytes ReferenceImageData(unsigned minCodeSize, const Bytes& pixels)
 }
 
 // What the builder writes before any block: the signature and nothing else of use here.
-std::size_t BuilderPrefix()
-{
-    return GifBuilder().bytes().size();
-}
+std::size_t BuilderPrefix() { return GifBuilder().bytes().size(); }
 
 Bytes EncoderImageData(unsigned minCodeSize, const Bytes& pixels)
 {

@@ -19,7 +19,6 @@ std::vector<COLORREF> Ramp(int n)
     return c;
 }
 
-
 struct Read {
     GlobalBlock dib;
     std::vector<std::string> messages;
@@ -91,8 +90,8 @@ TEST(GifReader, GlobalTableSizeChoosesTheDepth)
         DWORD clrImportant;
     };
     const Case cases[] = {
-        {0x80, 2, 1, 2}, {0x81, 4, 4, 4}, {0x83, 16, 4, 16}, {0x84, 32, 8, 32}, {0x87, 256, 8, 256},
-        {0x00, 0, 1, 0}, // no global table, size field 0
+        {0x80, 2, 1, 2},   {0x81, 4, 4, 4},     {0x83, 16, 4, 16},
+        {0x84, 32, 8, 32}, {0x87, 256, 8, 256}, {0x00, 0, 1, 0}, // no global table, size field 0
     };
     for (const auto& c : cases) {
         GifBuilder gif;
@@ -182,10 +181,8 @@ TEST(GifReader, ImagesAreCutAtTheScreenEdgeAndSkippedOutsideIt)
         std::vector<std::uint32_t> want; // 4 × 3 screen, image 3 × 2 of index 2
     };
     const Case cases[] = {
-        {2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}},
-        {0, 0, {2, 2, 2, 0, 2, 2, 2, 0, 0, 0, 0, 0}},
-        {4, 0, std::vector<std::uint32_t>(12, 0)},
-        {0, 3, std::vector<std::uint32_t>(12, 0)},
+        {2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2}},      {0, 0, {2, 2, 2, 0, 2, 2, 2, 0, 0, 0, 0, 0}},
+        {4, 0, std::vector<std::uint32_t>(12, 0)},         {0, 3, std::vector<std::uint32_t>(12, 0)},
         {60000, 60000, std::vector<std::uint32_t>(12, 0)},
     };
     for (const auto& c : cases) {
@@ -287,31 +284,33 @@ TEST(GifReader, DamagedFilesGiveTheirMessages)
     std::vector<Case> cases;
     cases.push_back({"not a GIF", Bytes{'G', 'I', 'X', '8', '7', 'a', 0, 0}, false, {"no GIF-File!"}});
     cases.push_back({"short signature", Bytes{'G', 'I'}, false, {"no GIF-File!"}});
-    cases.push_back({"unknown block",
-                     GifBuilder().Screen(2, 1, 0x80).Table(two).Byte(0x99).bytes(),
-                     true,
-                     {"corrupt GIF-File!"}});
+    cases.push_back(
+        {"unknown block", GifBuilder().Screen(2, 1, 0x80).Table(two).Byte(0x99).bytes(), true, {"corrupt GIF-File!"}});
     cases.push_back({"no colour table at all",
                      GifBuilder().Screen(2, 1, 0x00).Image(0, 0, 2, 1, 0).Pixels(2, {1, 1}).Trailer().bytes(),
                      true,
                      {"Error!"}});
-    cases.push_back({"code above the next free code",
-                     GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 1, 7}).Trailer().bytes(),
-                     true,
-                     {"Error: 7!"}});
+    cases.push_back(
+        {"code above the next free code",
+         GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 1, 7}).Trailer().bytes(),
+         true,
+         {"Error: 7!"}});
     // A self-referencing entry would make the next use of code 6 unwind forever.
-    cases.push_back({"first code not yet in the table",
-                     GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 6, 6, 6, 5}).Trailer().bytes(),
-                     true,
-                     {"Error: 6!"}});
-    cases.push_back({"too few pixels without end code",
-                     GifBuilder().Screen(2, 3, 0x80).Table(two).Image(0, 0, 2, 3, 0).Data(2, {4, 1, 1}).Trailer().bytes(),
-                     true,
-                     {"Error!"}});
-    cases.push_back({"surplus pixels without end code",
-                     GifBuilder().Screen(1, 1, 0x80).Table(two).Image(0, 0, 1, 1, 0).Data(2, {4, 1, 1, 1}).Trailer().bytes(),
-                     true,
-                     {"Error!"}});
+    cases.push_back(
+        {"first code not yet in the table",
+         GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 6, 6, 6, 5}).Trailer().bytes(),
+         true,
+         {"Error: 6!"}});
+    cases.push_back(
+        {"too few pixels without end code",
+         GifBuilder().Screen(2, 3, 0x80).Table(two).Image(0, 0, 2, 3, 0).Data(2, {4, 1, 1}).Trailer().bytes(),
+         true,
+         {"Error!"}});
+    cases.push_back(
+        {"surplus pixels without end code",
+         GifBuilder().Screen(1, 1, 0x80).Table(two).Image(0, 0, 1, 1, 0).Data(2, {4, 1, 1, 1}).Trailer().bytes(),
+         true,
+         {"Error!"}});
     Bytes shortBlock = GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).bytes();
     shortBlock.insert(shortBlock.end(), {2, 9, 0}); // length 9, one byte (codes 0, 0) follows
     cases.push_back({"sub-block shorter than its length", shortBlock, true, {"Error!", "End of GIF-File!"}});

@@ -75,8 +75,8 @@ TEST_F(GifWriter, DescriptorsAndMinimumCodeSizeFollowTheDepth)
         int minCodeSize;
     };
     const Case cases[] = {
-        {1, true, false, 0x80, 0x00, 2},  {4, true, false, 0xB3, 0x03, 4}, {8, true, false, 0xF7, 0x07, 8},
-        {1, false, true, 0x00, 0xC0, 2},  {4, false, false, 0x33, 0x83, 4}, {8, false, true, 0x77, 0xC7, 8},
+        {1, true, false, 0x80, 0x00, 2}, {4, true, false, 0xB3, 0x03, 4},  {8, true, false, 0xF7, 0x07, 8},
+        {1, false, true, 0x00, 0xC0, 2}, {4, false, false, 0x33, 0x83, 4}, {8, false, true, 0x77, 0xC7, 8},
     };
     for (const auto& c : cases) {
         options.globalColourTable = c.global;
@@ -133,7 +133,8 @@ TEST_F(GifWriter, Version89AndUnknownVersions)
 TEST_F(GifWriter, ShortColourTableIsFilledWithBlack)
 {
     // 8 bits with biClrUsed 20: 256 entries, the last 236 zero.
-    const GlobalBlock dib = MakeDib(4, 2, 8, Palette(20), [](int x, int y) { return static_cast<std::uint32_t>(x + 4 * y); });
+    const GlobalBlock dib = MakeDib(4, 2, 8, Palette(20),
+                                    [](int x, int y) { return static_cast<std::uint32_t>(x + 4 * y); });
     const Written w = Write(dib, dir, options);
     ASSERT_EQ(w.result, 1);
     EXPECT_EQ(w.file[10], 0xF7);
@@ -272,7 +273,7 @@ TEST_F(GifWriter, NetpbmReadsOurFilesWithTheSamePixels)
         bool interlaced;
         int width, height;
     };
-    const Case cases[] = {{1, true, false, 13, 7}, {1, false, true, 9, 17}, {4, true, true, 31, 11},
+    const Case cases[] = {{1, true, false, 13, 7}, {1, false, true, 9, 17},    {4, true, true, 31, 11},
                           {4, false, false, 5, 5}, {8, true, false, 300, 200}, {8, false, true, 129, 37}};
     for (const auto& c : cases) {
         options.globalColourTable = c.global;
@@ -294,8 +295,8 @@ TEST(GifInterop, FilesOfNetpbmReadWithTheSamePixels)
         bool interlace;
         int width, height;
     };
-    const Case cases[] = {{2, false, 17, 9}, {2, true, 8, 21}, {16, false, 33, 12}, {16, true, 7, 30},
-                          {256, false, 320, 240}, {256, true, 101, 67}};
+    const Case cases[] = {{2, false, 17, 9}, {2, true, 8, 21},       {16, false, 33, 12},
+                          {16, true, 7, 30}, {256, false, 320, 240}, {256, true, 101, 67}};
     TempDir dir;
     for (const auto& c : cases) {
         Picture pic;

@@ -16,10 +16,7 @@ using namespace codec_test;
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(VELLUMI_SOURCE_DIR) + "/tests/codecs/data/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(VELLUMI_SOURCE_DIR) + "/tests/codecs/data/" + name; }
 
 // heif-convert's decoding of the file, over white; it writes samples of `bits` bits above 8
 // shifted to the top of 16.

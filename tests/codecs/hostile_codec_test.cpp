@@ -32,9 +32,15 @@ Bytes TiffClaiming(std::uint32_t width, std::uint32_t length, std::uint16_t comp
 TEST(HostileCodec, TiffsClaimingMoreThanTheirStripsCouldFillAreRefusedWithinTheMemoryBound)
 {
     TempDir dir;
-    struct Case { const char* name; std::uint32_t width; std::uint32_t length; std::uint16_t compression; Bytes strip; };
+    struct Case {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t length;
+        std::uint16_t compression;
+        Bytes strip;
+    };
     const Case kCases[] = {
-        {"plain.tif", 32767, 32767, 1, Bytes(16, 0x80)},       // about 124 bytes claiming 1 GB
+        {"plain.tif", 32767, 32767, 1, Bytes(16, 0x80)}, // about 124 bytes claiming 1 GB
         {"packbits.tif", 32767, 32767, 32773, Bytes(1000, 0x81)},
         {"lzw.tif", 20000, 20000, 5, Bytes(1000, 0x55)},
     };
@@ -69,7 +75,11 @@ TEST(HostileCodec, StripListsClaimingMoreEntriesThanTheFileHoldsAreRefusedBefore
     // outside the file. Reading them one by one took half a minute of CPU; a child with a
     // CPU bound of a few seconds shows the refusal does not walk the claimed entries.
     TempDir dir;
-    struct Case { const char* name; std::uint16_t type; std::uint32_t listAt; };
+    struct Case {
+        const char* name;
+        std::uint16_t type;
+        std::uint32_t listAt;
+    };
     const Case kCases[] = {
         {"LONG lists outside the file", 4, 0x7FFFFFF0},
         {"SHORT lists starting inside the file", 3, 8},

@@ -12,10 +12,7 @@ using namespace codec_test;
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(VELLUMI_SOURCE_DIR) + "/tests/codecs/data/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(VELLUMI_SOURCE_DIR) + "/tests/codecs/data/" + name; }
 
 struct ReferenceCase {
     const char* file;
@@ -41,13 +38,13 @@ Bytes CodestreamClaiming(std::uint32_t width, std::uint32_t height)
             }
         }
     };
-    put(0, 1);            // not a multiple of 8
-    put(3, 2);            // height - 1 in 30 bits
+    put(0, 1); // not a multiple of 8
+    put(3, 2); // height - 1 in 30 bits
     put(height - 1, 30);
-    put(0, 3);            // no fixed ratio: the width follows
+    put(0, 3); // no fixed ratio: the width follows
     put(3, 2);
     put(width - 1, 30);
-    put(1, 1);            // default image metadata
+    put(1, 1); // default image metadata
     for (unsigned b = 0; b * 8 < count % 64; ++b)
         out.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
     out.resize(out.size() + 32, 0);
@@ -105,9 +102,9 @@ TEST(JxlReaderDetails, OrientationTurnsThePicture)
     // clockwise puts the left third at the top and the top half at the right.
     const GlobalBlock turned = ReadJxlFile(Fixture("oriented6.jxl"));
     ASSERT_TRUE(turned);
-    EXPECT_GT(PixelRgb(turned, 19, 0) >> 16 & 255, 200u);   // top right: was top left
+    EXPECT_GT(PixelRgb(turned, 19, 0) >> 16 & 255, 200u); // top right: was top left
     EXPECT_GT(PixelRgb(turned, 19, 0) >> 8 & 255, 170u);
-    EXPECT_LT(PixelRgb(turned, 0, 35) >> 16 & 255, 60u);    // bottom left: was bottom right
+    EXPECT_LT(PixelRgb(turned, 0, 35) >> 16 & 255, 60u); // bottom left: was bottom right
     // Transposed: the top half of the source becomes the left half.
     const GlobalBlock transposed = ReadJxlFile(Fixture("oriented5.jxl"));
     ASSERT_TRUE(transposed);

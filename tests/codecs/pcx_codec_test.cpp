@@ -52,7 +52,8 @@ Bytes PaletteTail(std::uint8_t id, int shift)
 {
     Bytes t = {id};
     for (int i = 0; i < 256; ++i)
-        t.insert(t.end(), {static_cast<std::uint8_t>(i + shift), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i)});
+        t.insert(t.end(), {static_cast<std::uint8_t>(i + shift), static_cast<std::uint8_t>(i),
+                           static_cast<std::uint8_t>(255 - i)});
     return t;
 }
 
@@ -193,7 +194,9 @@ TEST(PcxReader, EveryDepthDecodesItsPlanes)
     mono.height = 2;
     mono.bytesPerLine = 4;
     mono.map = {RGB(1, 1, 1), RGB(2, 2, 2)};
-    cases.push_back({"1 bit", mono, {0xA5, 0xC0, 0xEE, 0xEE, 0x0F, 0xFF, 0xEE, 0xEE},
+    cases.push_back({"1 bit",
+                     mono,
+                     {0xA5, 0xC0, 0xEE, 0xEE, 0x0F, 0xFF, 0xEE, 0xEE},
                      {{1, 0, 1, 0, 0, 1, 0, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1, 1, 1}}});
     PcxHeader four;
     four.width = 3;
@@ -236,7 +239,8 @@ TEST(PcxReader, EveryDepthDecodesItsPlanes)
             EXPECT_EQ(info.header.biHeight, c.header.height);
             EXPECT_EQ(info.header.biXPelsPerMeter, 2953);
             for (std::size_t y = 0; y < c.rows.size(); ++y)
-                EXPECT_EQ(Row(r.dib, static_cast<int>(y)), c.rows[y]) << c.name << " encoding " << encoding << " row " << y;
+                EXPECT_EQ(Row(r.dib, static_cast<int>(y)), c.rows[y])
+                    << c.name << " encoding " << encoding << " row " << y;
         }
     }
 }
@@ -299,7 +303,9 @@ TEST(PcxReader, DamagedFilesAreRefusedOrCutSafely)
                      {"Unknown 24-Bit-format of PCX-File", "Error decoding the PCX-File!"}});
     h = PcxHeader{};
     h.bitsPerPixel = 8;
-    cases.push_back({"colour tail id", Concat(Concat(Header(h), Bytes(8, 0)), PaletteTail(13, 0)), false,
+    cases.push_back({"colour tail id",
+                     Concat(Concat(Header(h), Bytes(8, 0)), PaletteTail(13, 0)),
+                     false,
                      {"Wrong colortable-ID!"}});
     cases.push_back({"no room for a tail", Concat(Header(h), Bytes(8, 0)), false, {"Wrong colortable-ID!"}});
     for (const auto& c : cases) {
@@ -327,7 +333,10 @@ TEST(PcxReader, ShortOrOverlongDataLeaveZeroRowsAndStayInsideTheBitmap)
     };
     const Case cases[] = {
         {"raw, one and a half rows", 0, {1, 2, 3, 4, 5, 6}, {{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"runs far beyond the picture", 1, {0xFF, 9, 0xFF, 9, 0xFF, 9, 0xFF, 9}, {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}}},
+        {"runs far beyond the picture",
+         1,
+         {0xFF, 9, 0xFF, 9, 0xFF, 9, 0xFF, 9},
+         {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}}},
         {"count byte at the very end", 1, {7, 7, 7, 7, 0xC5}, {{7, 7, 7, 7}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
     };
     for (const auto& c : cases) {

@@ -188,8 +188,8 @@ TEST(PhotoCd, SizeDialogSetsTheResolutionAsItIsClicked)
         int end;
         LONG width;
     };
-    const Case cases[] = {{kPhotoCdBase4Radio, IDCANCEL, 384}, {kPhotoCdBase16Radio, IDOK, 192}, {0, IDOK, 768},
-                          {0, IDCANCEL, 768}};
+    const Case cases[] = {
+        {kPhotoCdBase4Radio, IDCANCEL, 384}, {kPhotoCdBase16Radio, IDOK, 192}, {0, IDOK, 768}, {0, IDCANCEL, 768}};
     for (const auto& c : cases) {
         std::string caption;
         bool baseChecked = false;

@@ -40,7 +40,9 @@ Bytes Pnm(int width, int height, int maxval, int channels, const std::function<u
 // Channels that vary on their own, so that a 40 × 30 picture has more than 256 colours.
 unsigned Ramp(int x, int y, int c)
 {
-    return static_cast<unsigned>(c == 0 ? (x * 37 + y * 11) % 256 : c == 1 ? (x * 5 + y * 23) % 256 : (x * y * 3 + 7) % 256);
+    return static_cast<unsigned>(c == 0   ? (x * 37 + y * 11) % 256
+                                 : c == 1 ? (x * 5 + y * 23) % 256
+                                          : (x * y * 3 + 7) % 256);
 }
 
 struct Ihdr {
@@ -48,10 +50,7 @@ struct Ihdr {
     int colourType = 0;
     int interlace = 0;
 };
-Ihdr IhdrOf(const Bytes& png)
-{
-    return png.size() < 29 ? Ihdr{} : Ihdr{png[24], png[25], png[28]};
-}
+Ihdr IhdrOf(const Bytes& png) { return png.size() < 29 ? Ihdr{} : Ihdr{png[24], png[25], png[28]}; }
 
 // A chunk with its length and CRC.
 void AppendChunk(Bytes& out, const char* type, const Bytes& data)
@@ -108,23 +107,55 @@ TEST_F(PngCodec, FilesOfNetpbmReadWithTheirPixels)
     };
     const Case kCases[] = {
         {"grey", Pnm(w, h, 255, 1, grey), {}, {8, 0, 0}, 8, [&](int x, int y) { return greyOf(grey(x, y, 0)); }},
-        {"grey at 2 bits", Pnm(w, h, 3, 1, [](int x, int y, int) { return static_cast<unsigned>((x + y) % 4); }), {},
-         {2, 0, 0}, 8, [&](int x, int y) { return greyOf(static_cast<unsigned>((x + y) % 4) * 85); }},
-        {"grey at 16 bits", Pnm(w, h, 65535, 1, deep), {}, {16, 0, 0}, 8,
+        {"grey at 2 bits",
+         Pnm(w, h, 3, 1, [](int x, int y, int) { return static_cast<unsigned>((x + y) % 4); }),
+         {},
+         {2, 0, 0},
+         8,
+         [&](int x, int y) { return greyOf(static_cast<unsigned>((x + y) % 4) * 85); }},
+        {"grey at 16 bits",
+         Pnm(w, h, 65535, 1, deep),
+         {},
+         {16, 0, 0},
+         8,
          [&](int x, int y) { return greyOf(Ramp(x, y, 0)); }},
         {"palette", Pnm(w, h, 255, 3, few), {}, {2, 3, 0}, 8, [&](int x, int y) { return rgbOf(few, x, y, 1); }},
         {"RGB", Pnm(w, h, 255, 3, Ramp), {}, {8, 2, 0}, 24, [&](int x, int y) { return rgbOf(Ramp, x, y, 1); }},
-        {"RGB at 16 bits", Pnm(w, h, 65535, 3, deep), {}, {16, 2, 0}, 24,
+        {"RGB at 16 bits",
+         Pnm(w, h, 65535, 3, deep),
+         {},
+         {16, 2, 0},
+         24,
          [&](int x, int y) { return rgbOf(Ramp, x, y, 1); }},
-        {"RGB interlaced", Pnm(w, h, 255, 3, Ramp), {"-interlace"}, {8, 2, 1}, 24,
+        {"RGB interlaced",
+         Pnm(w, h, 255, 3, Ramp),
+         {"-interlace"},
+         {8, 2, 1},
+         24,
          [&](int x, int y) { return rgbOf(Ramp, x, y, 1); }},
-        {"RGB with alpha", Pnm(w, h, 255, 3, Ramp), {"-alpha=" + alphaPath}, {8, 6, 0}, 24,
+        {"RGB with alpha",
+         Pnm(w, h, 255, 3, Ramp),
+         {"-alpha=" + alphaPath},
+         {8, 6, 0},
+         24,
          [&](int x, int y) { return OverWhite(rgbOf(Ramp, x, y, 1), static_cast<unsigned>(x * 6)); }},
-        {"grey with alpha", Pnm(w, h, 255, 1, grey), {"-alpha=" + alphaPath}, {8, 4, 0}, 8,
+        {"grey with alpha",
+         Pnm(w, h, 255, 1, grey),
+         {"-alpha=" + alphaPath},
+         {8, 4, 0},
+         8,
          [&](int x, int y) { return OverWhite(greyOf(grey(x, y, 0)), static_cast<unsigned>(x * 6)); }},
-        {"palette with a transparent colour", Pnm(w, h, 255, 3, few), {"-transparent=rgb:00/14/28"}, {2, 3, 0}, 8,
+        {"palette with a transparent colour",
+         Pnm(w, h, 255, 3, few),
+         {"-transparent=rgb:00/14/28"},
+         {2, 3, 0},
+         8,
          [&](int x, int y) { return rgbOf(few, x, y, 1) == 0x001428 ? 0xFFFFFFu : rgbOf(few, x, y, 1); }},
-        {"RGB with a transparent colour", Pnm(w, h, 255, 3, Ramp), {"-transparent=rgb:00/00/07"}, {8, 2, 0}, 24,
+        {"RGB with a transparent colour",
+         Pnm(w, h, 255, 3, Ramp),
+         {"-transparent=rgb:00/00/07"},
+         {8, 2, 0},
+         24,
          [&](int x, int y) { return rgbOf(Ramp, x, y, 1) == 0x000007 ? 0xFFFFFFu : rgbOf(Ramp, x, y, 1); }},
     };
     for (const auto& c : kCases) {
@@ -201,7 +232,8 @@ TEST_F(PngCodec, DamagedAndHostileFilesGiveNothing)
         {"20000 x 20000", header(20000, 20000, 2)},
         {"2^31 - 1 wide", header(0x7FFFFFFF, 1, 6)},
         {"palette without PLTE", header(4, 4, 3)},
-        {"a chunk longer than the file", [&] {
+        {"a chunk longer than the file",
+         [&] {
              Bytes b(good.begin(), good.begin() + 33);
              b.insert(b.end(), {0x75, 0x00, 0x00, 0x06, 's', 'P', 'L', 'T', 0, 0, 0, 0});
              b.insert(b.end(), good.begin() + 33, good.end());
@@ -252,8 +284,8 @@ TEST_F(PngCodec, ManyOrHugeAncillaryChunksAreSkippedAndThePictureRead)
     for (const auto& [what, bytes] : kCases) {
         const GlobalBlock dib = Read(bytes);
         ASSERT_TRUE(dib) << what;
-        EXPECT_TRUE(std::equal(dib.bytes().begin(), dib.bytes().end(), reference.bytes().begin(),
-                               reference.bytes().end()))
+        EXPECT_TRUE(
+            std::equal(dib.bytes().begin(), dib.bytes().end(), reference.bytes().begin(), reference.bytes().end()))
             << what;
     }
 }
@@ -301,16 +333,21 @@ TEST_F(PngCodec, WrittenFilesReadBackInNetpbm)
         Ihdr ihdr;
     };
     Case cases[] = {
-        {"1 bit", MakeDib(19, 5, 1, {RGB(10, 20, 30), RGB(200, 210, 220)},
-                          [](int x, int y) { return static_cast<std::uint32_t>((x * y + x) % 2); }),
+        {"1 bit",
+         MakeDib(19, 5, 1, {RGB(10, 20, 30), RGB(200, 210, 220)},
+                 [](int x, int y) { return static_cast<std::uint32_t>((x * y + x) % 2); }),
          {1, 3, 0}},
-        {"4 bits", MakeDib(19, 5, 4, sixteen, [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 16); }),
+        {"4 bits",
+         MakeDib(19, 5, 4, sixteen, [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 16); }),
          {4, 3, 0}},
-        {"8 bits", MakeDib(19, 5, 8, grey256, [](int x, int y) { return static_cast<std::uint32_t>(x * 13 + y); }),
+        {"8 bits",
+         MakeDib(19, 5, 8, grey256, [](int x, int y) { return static_cast<std::uint32_t>(x * 13 + y); }),
          {8, 3, 0}},
-        {"24 bits, few colours", MakeDib(19, 5, 24, {}, [](int x, int) { return static_cast<std::uint32_t>(x % 3) * 0x405060; }),
+        {"24 bits, few colours",
+         MakeDib(19, 5, 24, {}, [](int x, int) { return static_cast<std::uint32_t>(x % 3) * 0x405060; }),
          {8, 3, 0}},
-        {"24 bits", MakeDib(19, 15, 24, {}, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x0B0705 + y * 0x030911); }),
+        {"24 bits",
+         MakeDib(19, 15, 24, {}, [](int x, int y) { return static_cast<std::uint32_t>(x * 0x0B0705 + y * 0x030911); }),
          {8, 2, 0}},
     };
     for (auto& c : cases) {

@@ -8,15 +8,9 @@ namespace codec_test {
 
 namespace {
 
-unsigned Round8(unsigned value, unsigned maxval)
-{
-    return (value * 255 + maxval / 2) / maxval;
-}
+unsigned Round8(unsigned value, unsigned maxval) { return (value * 255 + maxval / 2) / maxval; }
 
-unsigned OverWhite(unsigned c, unsigned a)
-{
-    return (c * a + 255 * (255 - a) + 127) / 255;
-}
+unsigned OverWhite(unsigned c, unsigned a) { return (c * a + 255 * (255 - a) + 127) / 255; }
 
 } // namespace
 
@@ -104,7 +98,8 @@ int LargestDifference(const Picture& a, const Picture& b)
     int largest = 0;
     for (std::size_t i = 0; i < a.rgb.size(); ++i)
         for (int shift : {0, 8, 16}) {
-            const int d = std::abs(static_cast<int>(a.rgb[i] >> shift & 255) - static_cast<int>(b.rgb[i] >> shift & 255));
+            const int d =
+                std::abs(static_cast<int>(a.rgb[i] >> shift & 255) - static_cast<int>(b.rgb[i] >> shift & 255));
             largest = std::max(largest, d);
         }
     return largest;

@@ -59,7 +59,6 @@ Bytes BuildKind(const Kind& k, bool bigEndian, int rowsPerStrip, std::size_t row
     return t.Build();
 }
 
-
 std::vector<COLORREF> Colours(const GlobalBlock& dib)
 {
     std::vector<COLORREF> c;
@@ -187,13 +186,13 @@ TEST(TiffReader, StripLayouts)
 TEST(TiffReader, ResolutionFollowsTheUnit)
 {
     struct Case {
-        std::uint16_t unit; // 0: no unit tag
+        std::uint16_t unit;      // 0: no unit tag
         std::uint32_t numerator; // 0: no resolution tags
         std::uint32_t denominator;
         LONG want;
     };
-    const Case cases[] = {{2, 300, 1, 11811}, {0, 72, 1, 2834}, {3, 2953, 100, 2953}, {3, 3780, 100, 3780}, {1, 0, 0, 2953},
-                          {1, 100, 1, 3937},  {0, 0, 0, 0},     {2, 300, 0, 0}};
+    const Case cases[] = {{2, 300, 1, 11811}, {0, 72, 1, 2834},  {3, 2953, 100, 2953}, {3, 3780, 100, 3780},
+                          {1, 0, 0, 2953},    {1, 100, 1, 3937}, {0, 0, 0, 0},         {2, 300, 0, 0}};
     for (const auto& c : cases) {
         TiffBuilder t;
         const std::uint32_t at = t.Append({0x80});
@@ -303,9 +302,8 @@ TEST(TiffReader, RefusedFilesShowTheirMessages)
     cases.push_back({"RGB of 1 sample", with(262, 2), {"Wrong color-format in TIFF-File!"}});
     cases.push_back({"palette of 1 bit", with(262, 3, 1), {"Wrong color-format in TIFF-File!"}});
     cases.push_back({"grey of 16 bits", with(258, 16), {"Wrong color-format in TIFF-File!"}});
-    cases.push_back({"CCITT at 1 bit",
-                     with(259, 2, 1),
-                     {"CCITT-compressing no supported!", "Error decoding TIFF-File!"}});
+    cases.push_back(
+        {"CCITT at 1 bit", with(259, 2, 1), {"CCITT-compressing no supported!", "Error decoding TIFF-File!"}});
     cases.push_back({"CCITT at 8 bits", with(259, 2), {"Unknown compressing format!", "Error decoding TIFF-File!"}});
     cases.push_back({"compression 7", with(259, 7), {"Unknown compressing format!", "Error decoding TIFF-File!"}});
     {
@@ -345,7 +343,10 @@ TEST(TiffReader, DamagedStripsKeepWhatWasDecoded)
     };
     const Case cases[] = {
         {"wrong LZW code", 5, PackTiffLzw({256, 5, 6, 300, 7}), {5, 6, 0, 0, 0, 0, 0, 0}, {"Wrong LZW-Code 300!"}},
-        {"LZW first code not yet in the table", 5, PackTiffLzw({256, 258, 258, 258, 257}), {0, 0, 0, 0, 0, 0, 0, 0},
+        {"LZW first code not yet in the table",
+         5,
+         PackTiffLzw({256, 258, 258, 258, 257}),
+         {0, 0, 0, 0, 0, 0, 0, 0},
          {"Wrong LZW-Code 258!"}},
         {"LZW without end", 5, PackTiffLzw({256, 1, 2, 258}), {1, 2, 1, 2, 0, 0, 0, 0}, {}},
         {"PackBits beyond the buffer", 32773, {0x81, 9, 0x81, 9, 0x81, 9, 0x81, 9}, {9, 9, 9, 9, 9, 9, 9, 9}, {}},
@@ -397,14 +398,20 @@ TEST(TiffInterop, FilesOfNetpbmAndLibtiffReadWithTheSamePixels)
     const int w = 37, h = 23;
     const Source sources[] = {
         {"bilevel", pnm("P4", w, h, 1, 1, [](int x, int y, int) { return (x * y + x) % 3 == 0; }), {}, 1},
-        {"bilevel min-is-white", pnm("P4", w, h, 1, 1, [](int x, int y, int) { return (x + y) % 2; }),
-         {"-miniswhite"}, 1},
+        {"bilevel min-is-white",
+         pnm("P4", w, h, 1, 1, [](int x, int y, int) { return (x + y) % 2; }),
+         {"-miniswhite"},
+         1},
         {"grey 16", pnm("P5", w, h, 15, 1, [](int x, int y, int) { return (x + 2 * y) % 16; }), {}, 4},
         {"grey 256", pnm("P5", w, h, 255, 1, [](int x, int y, int) { return (x * 7 + y * 3) % 256; }), {}, 8},
-        {"palette", pnm("P6", w, h, 255, 3, [](int x, int y, int c) { return ((x / 3 + y / 2) * (c + 3) * 29) % 256; }),
-         {}, 8},
-        {"RGB", pnm("P6", w, h, 255, 3, [](int x, int y, int c) { return (x * 5 + y * 11 + c * 80) % 256; }),
-         {"-truecolor"}, 24},
+        {"palette",
+         pnm("P6", w, h, 255, 3, [](int x, int y, int c) { return ((x / 3 + y / 2) * (c + 3) * 29) % 256; }),
+         {},
+         8},
+        {"RGB",
+         pnm("P6", w, h, 255, 3, [](int x, int y, int c) { return (x * 5 + y * 11 + c * 80) % 256; }),
+         {"-truecolor"},
+         24},
     };
     struct Copy {
         const char* name;

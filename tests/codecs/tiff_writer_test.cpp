@@ -121,7 +121,8 @@ TEST_F(TiffWriter, DirectoryHasTwentyEntriesInOrder)
     const std::string shape = "dddd:dd:dd dd:dd:dd";
     ASSERT_EQ(when.size(), shape.size()) << when;
     for (std::size_t i = 0; i < shape.size(); ++i)
-        EXPECT_TRUE(shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(when[i])) != 0 : when[i] == shape[i]) << when;
+        EXPECT_TRUE(shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(when[i])) != 0 : when[i] == shape[i])
+            << when;
     const auto map = Find(f, 320);
     EXPECT_EQ(map.value, values + 54);
     EXPECT_EQ(map.count, 768u);
@@ -168,8 +169,13 @@ TEST_F(TiffWriter, KindsAndTheirPhotometricValues)
     Case cases[] = {
         {"black and white", mono(RGB(0, 0, 0), RGB(255, 255, 255)), 1, 1, 1, {}, 1},
         {"white and black", mono(RGB(255, 255, 255), RGB(0, 0, 0)), 0, 1, 1, {}, 1},
-        {"red and blue", mono(RGB(255, 0, 0), RGB(0, 0, 255)), 3, 1, 1,
-         {"1-Bit-DIB contains colors!\n4-Bit-TIFF-grafic will be created!"}, 4},
+        {"red and blue",
+         mono(RGB(255, 0, 0), RGB(0, 0, 255)),
+         3,
+         1,
+         1,
+         {"1-Bit-DIB contains colors!\n4-Bit-TIFF-grafic will be created!"},
+         4},
         {"16 colours", TestPicture(5, 3, 4), 3, 1, 1, {}, 4},
         {"RGB", TestPicture(5, 3, 24), 2, 3, 3, {}, 24},
     };

@@ -23,8 +23,8 @@ Picture Ramp(int width, int height, int shift)
     p.height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            p.rgb.push_back(static_cast<std::uint32_t>(((x * 37 + y * 11 + shift) % 256) << 16 | ((x * 5 + y * 23) % 256) << 8 |
-                                                       ((x * y * 3 + shift) % 256)));
+            p.rgb.push_back(static_cast<std::uint32_t>(((x * 37 + y * 11 + shift) % 256) << 16 |
+                                                       ((x * 5 + y * 23) % 256) << 8 | ((x * y * 3 + shift) % 256)));
     return p;
 }
 

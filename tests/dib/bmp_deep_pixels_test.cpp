@@ -78,22 +78,57 @@ TEST(ReadBmpDeep, SixteenAndThirtyTwoBitPixelsBecomeTwentyFourBits)
         // 5-5-5: red 31, green 1, blue 16 → 255, 8, 132 (the bits repeated into the low bits).
         {"555 BI_RGB", 40, 16, BI_RGB, {}, Words({0x7C00 | 0x0020 | 0x0010, 0x0000}, 2), {132, 8, 255, 0, 0, 0}},
         // 5-6-5: red 1, green 63, blue 31; green 33 → 134.
-        {"565 behind a 40-byte header", 40, 16, BI_BITFIELDS, k565, Words({0x0800 | 0x07E0 | 0x1F, 33 << 5}, 2),
+        {"565 behind a 40-byte header",
+         40,
+         16,
+         BI_BITFIELDS,
+         k565,
+         Words({0x0800 | 0x07E0 | 0x1F, 33 << 5}, 2),
          {255, 255, 8, 0, 134, 0}},
-        {"565 in a 56-byte header", 56, 16, BI_BITFIELDS, k565, Words({0x0800 | 0x07E0 | 0x1F, 33 << 5}, 2),
+        {"565 in a 56-byte header",
+         56,
+         16,
+         BI_BITFIELDS,
+         k565,
+         Words({0x0800 | 0x07E0 | 0x1F, 33 << 5}, 2),
          {255, 255, 8, 0, 134, 0}},
-        {"32 bits BI_RGB ignores the fourth byte", 40, 32, BI_RGB, {}, Words({0x00123456, 0x80FFFFFF}, 4),
+        {"32 bits BI_RGB ignores the fourth byte",
+         40,
+         32,
+         BI_RGB,
+         {},
+         Words({0x00123456, 0x80FFFFFF}, 4),
          {0x56, 0x34, 0x12, 255, 255, 255}},
         // Alpha 0x80 over white: 0 × 128 + 255 × 127 → 127; full alpha keeps the colour.
-        {"32 bits with alpha in a 124-byte header", 124, 32, BI_BITFIELDS, k8888, Words({0x80000000, 0xFF102030}, 4),
+        {"32 bits with alpha in a 124-byte header",
+         124,
+         32,
+         BI_BITFIELDS,
+         k8888,
+         Words({0x80000000, 0xFF102030}, 4),
          {127, 127, 127, 0x30, 0x20, 0x10}},
-        {"32 bits with alpha in a 108-byte header", 108, 32, BI_BITFIELDS, k8888, Words({0x00FFFFFF, 0xFF102030}, 4),
+        {"32 bits with alpha in a 108-byte header",
+         108,
+         32,
+         BI_BITFIELDS,
+         k8888,
+         Words({0x00FFFFFF, 0xFF102030}, 4),
          {255, 255, 255, 0x30, 0x20, 0x10}},
-        {"alpha bit fields behind a 40-byte header", 40, 32, BI_ALPHABITFIELDS, k8888,
-         Words({0x00000000, 0xFF0000FF}, 4), {255, 255, 255, 0xFF, 0, 0}},
+        {"alpha bit fields behind a 40-byte header",
+         40,
+         32,
+         BI_ALPHABITFIELDS,
+         k8888,
+         Words({0x00000000, 0xFF0000FF}, 4),
+         {255, 255, 255, 0xFF, 0, 0}},
         // Masks in another order, blue in the top byte.
-        {"32 bits, blue high", 40, 32, BI_BITFIELDS, {0x0000FF00, 0x00FF0000, 0xFF000000, 0},
-         Words({0x11223344, 0}, 4), {0x11, 0x22, 0x33, 0, 0, 0}},
+        {"32 bits, blue high",
+         40,
+         32,
+         BI_BITFIELDS,
+         {0x0000FF00, 0x00FF0000, 0xFF000000, 0},
+         Words({0x11223344, 0}, 4),
+         {0x11, 0x22, 0x33, 0, 0, 0}},
     };
     for (const auto& c : kCases) {
         Bytes extra;
@@ -104,8 +139,8 @@ TEST(ReadBmpDeep, SixteenAndThirtyTwoBitPixelsBecomeTwentyFourBits)
         }
         Bytes pixels = c.pixels;
         pixels.resize(DibStride(2, c.bits), 0);
-        GlobalBlock dib =
-            ReadBmpFromBytes(LongHeaderFile(c.headerSize, Header(2, 1, c.bits, 0, c.compression), c.masks, extra, {}, pixels));
+        GlobalBlock dib = ReadBmpFromBytes(
+            LongHeaderFile(c.headerSize, Header(2, 1, c.bits, 0, c.compression), c.masks, extra, {}, pixels));
         ASSERT_TRUE(dib) << c.what;
         const auto h = HeaderOf(dib);
         EXPECT_EQ(h.biSize, 40u) << c.what;
@@ -139,8 +174,8 @@ TEST(ReadBmpDeep, TopDownShortAndPlacedPixels)
     dib = ReadBmpFromBytes(BmpFile(Header(1, 1, 16), Bytes(6, 0xEE), Words({0x001F, 0}, 2), 54 + 6));
     ASSERT_TRUE(dib);
     EXPECT_EQ(Bytes(dib.data() + 40, dib.data() + 43), (Bytes{255, 0, 0}));
-    dib = ReadBmpFromBytes(LongHeaderFile(124, Header(1, 1, 16), {}, {}, Bytes(10, 0xEE), Words({0x03E0, 0}, 2),
-                                          14 + 124 + 10));
+    dib = ReadBmpFromBytes(
+        LongHeaderFile(124, Header(1, 1, 16), {}, {}, Bytes(10, 0xEE), Words({0x03E0, 0}, 2), 14 + 124 + 10));
     ASSERT_TRUE(dib);
     EXPECT_EQ(Bytes(dib.data() + 40, dib.data() + 43), (Bytes{0, 255, 0}));
 }

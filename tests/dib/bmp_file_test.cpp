@@ -117,7 +117,8 @@ TEST(ReadBmp, ShortFileLeavesMissingRowsZero)
     file.resize(std::max<std::size_t>(file.size(), 54));
     GlobalBlock cut = ReadBmpFromBytes(file);
     ASSERT_TRUE(cut);
-    EXPECT_EQ(Bytes(cut.data() + 40, cut.data() + 56), (Bytes{0x10, 0x20, 0x30, 0, 0x40, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(cut.data() + 40, cut.data() + 56),
+              (Bytes{0x10, 0x20, 0x30, 0, 0x40, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ReadBmp, PixelOffsetZeroMeansBehindTheTableOtherwiseItIsFollowed)
@@ -152,7 +153,10 @@ TEST(ReadBmp, TopDownFileBecomesBottomUp)
 
 TEST(ReadBmp, AbsurdHeadersGiveNothing)
 {
-    struct Case { const char* what; BITMAPINFOHEADER header; };
+    struct Case {
+        const char* what;
+        BITMAPINFOHEADER header;
+    };
     BITMAPINFOHEADER odd = Header(3, 2, 8, 2);
     odd.biSize = 100;
     const Case kCases[] = {
@@ -186,7 +190,8 @@ TEST(ReadBmp, AbsurdHeadersGiveNothing)
 TEST(ReadBmp, ReadsFilesLikeBytes)
 {
     const Bytes file = BmpFile(Header(3, 2, 8, 2), kTable2, kPixels3x2);
-    const std::string path = (std::filesystem::temp_directory_path() / ("vellumi-bmp-" + std::to_string(::getpid()) + ".bmp")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vellumi-bmp-" + std::to_string(::getpid()) + ".bmp")).string();
     ASSERT_TRUE(WriteWholeFile(path, file));
     GlobalBlock fromFile = ReadBmpFile(path);
     std::filesystem::remove(path);

@@ -10,7 +10,9 @@ using namespace dibtest;
 
 namespace {
 
-struct Rgb { std::uint8_t r, g, b; };
+struct Rgb {
+    std::uint8_t r, g, b;
+};
 
 // A 24-bit DIB; pixels listed row by row in pixel-data order (bottom row first).
 GlobalBlock TrueColorDib(LONG width, LONG height, const std::vector<Rgb>& pixels)
@@ -26,7 +28,10 @@ GlobalBlock TrueColorDib(LONG width, LONG height, const std::vector<Rgb>& pixels
     return Dib(Header(width, height, 24), {}, rows);
 }
 
-Bytes TableEntry(const GlobalBlock& dib, std::size_t i) { return Bytes(dib.data() + 40 + 4 * i, dib.data() + 44 + 4 * i); }
+Bytes TableEntry(const GlobalBlock& dib, std::size_t i)
+{
+    return Bytes(dib.data() + 40 + 4 * i, dib.data() + 44 + 4 * i);
+}
 
 // The 8-bit rows of a result without their padding.
 Bytes Indices(const GlobalBlock& dib)
@@ -62,7 +67,10 @@ void ExpectResultHeader(const GlobalBlock& dib, LONG width, LONG height)
 
 TEST(QuantizeDib, SingleColourBecomesEntryZeroRoundedDown)
 {
-    struct Case { Rgb color; Bytes entry; };
+    struct Case {
+        Rgb color;
+        Bytes entry;
+    };
     const Case kCases[] = {
         {{100, 150, 201}, {200, 144, 96, 0}},
         {{255, 255, 255}, {248, 248, 248, 0}}, // white: cell 32767
@@ -128,9 +136,12 @@ TEST(QuantizeDib, EquallyNearEntriesGoToTheFirst)
 
 TEST(GreyDib, LevelsFromTheWeightedSum)
 {
-    struct Case { Rgb color; std::uint8_t grey; };
-    const Case kCases[] = {{{255, 0, 0}, 76}, {{0, 255, 0}, 150}, {{0, 0, 255}, 27}, {{255, 255, 255}, 255},
-                           {{0, 0, 0}, 0}, {{10, 20, 30}, 18}};
+    struct Case {
+        Rgb color;
+        std::uint8_t grey;
+    };
+    const Case kCases[] = {{{255, 0, 0}, 76},      {{0, 255, 0}, 150}, {{0, 0, 255}, 27},
+                           {{255, 255, 255}, 255}, {{0, 0, 0}, 0},     {{10, 20, 30}, 18}};
     std::vector<Rgb> pixels;
     Bytes expected;
     for (const auto& [color, grey] : kCases) {

@@ -77,14 +77,14 @@ constexpr std::uint32_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
 const Grid kStored = {{a, b, c}, {d, e, f}};
 const Grid kUpright[9] = {
     {},
-    {{a, b, c}, {d, e, f}},         // 1 as stored
-    {{c, b, a}, {f, e, d}},         // 2 mirrored left to right
-    {{f, e, d}, {c, b, a}},         // 3 upside down
-    {{d, e, f}, {a, b, c}},         // 4 mirrored top to bottom
-    {{a, d}, {b, e}, {c, f}},       // 5 stored row 0 is the left side, column 0 the top
-    {{d, a}, {e, b}, {f, c}},       // 6 row 0 is the right side, column 0 the top
-    {{f, c}, {e, b}, {d, a}},       // 7 row 0 is the right side, column 0 the bottom
-    {{c, f}, {b, e}, {a, d}},       // 8 row 0 is the left side, column 0 the bottom
+    {{a, b, c}, {d, e, f}},   // 1 as stored
+    {{c, b, a}, {f, e, d}},   // 2 mirrored left to right
+    {{f, e, d}, {c, b, a}},   // 3 upside down
+    {{d, e, f}, {a, b, c}},   // 4 mirrored top to bottom
+    {{a, d}, {b, e}, {c, f}}, // 5 stored row 0 is the left side, column 0 the top
+    {{d, a}, {e, b}, {f, c}}, // 6 row 0 is the right side, column 0 the top
+    {{f, c}, {e, b}, {d, a}}, // 7 row 0 is the right side, column 0 the bottom
+    {{c, f}, {b, e}, {a, d}}, // 8 row 0 is the left side, column 0 the bottom
 };
 
 TEST(DibOrientation, EachOrientationComesOutUpright)

@@ -20,7 +20,11 @@ std::vector<PALETTEENTRY> Entries(HPALETTE palette)
 
 TEST(CreateDibPalette, OneEntryPerColourTableEntry)
 {
-    struct Case { WORD bits; DWORD clrUsed; std::size_t entries; };
+    struct Case {
+        WORD bits;
+        DWORD clrUsed;
+        std::size_t entries;
+    };
     constexpr Case kCases[] = {{8, 20, 20}, {1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {24, 3, 3}};
     for (auto [bits, clrUsed, count] : kCases) {
         Bytes table;
@@ -41,9 +45,12 @@ TEST(CreateDibPalette, TrueColourWithoutTableGetsTheColourCube)
     ASSERT_TRUE(palette);
     const auto entries = Entries(palette);
     ASSERT_EQ(entries.size(), 256u);
-    struct Case { std::size_t i; PALETTEENTRY entry; };
-    constexpr Case kCases[] = {{0, {0, 0, 0, 0}},      {1, {32, 0, 0, 0}},      {7, {224, 0, 0, 0}},
-                               {8, {0, 32, 0, 0}},     {63, {224, 224, 0, 0}},  {64, {0, 0, 64, 0}},
+    struct Case {
+        std::size_t i;
+        PALETTEENTRY entry;
+    };
+    constexpr Case kCases[] = {{0, {0, 0, 0, 0}},       {1, {32, 0, 0, 0}},       {7, {224, 0, 0, 0}},
+                               {8, {0, 32, 0, 0}},      {63, {224, 224, 0, 0}},   {64, {0, 0, 64, 0}},
                                {201, {32, 32, 192, 0}}, {255, {224, 224, 192, 0}}};
     for (const auto& [i, entry] : kCases)
         EXPECT_EQ(entries[i], entry) << "entry " << i;

@@ -5,8 +5,13 @@
 
 namespace {
 
-struct CellCount { int r5, g5, b5; std::uint32_t count; };
-struct Color { int r, g, b; };
+struct CellCount {
+    int r5, g5, b5;
+    std::uint32_t count;
+};
+struct Color {
+    int r, g, b;
+};
 
 std::vector<Color> Cut(const std::vector<CellCount>& cells, unsigned k)
 {
@@ -17,7 +22,8 @@ std::vector<Color> Cut(const std::vector<CellCount>& cells, unsigned k)
         n += c.count;
     }
     Palette palette{};
-    const std::size_t produced = MedianCutPalette(std::span<const std::uint32_t, kCellCount>(counts.data(), kCellCount), k, n, palette);
+    const std::size_t produced = MedianCutPalette(std::span<const std::uint32_t, kCellCount>(counts.data(), kCellCount),
+                                                  k, n, palette);
     std::vector<Color> out;
     for (std::size_t i = 0; i < produced; ++i)
         out.push_back({palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue});
@@ -25,7 +31,10 @@ std::vector<Color> Cut(const std::vector<CellCount>& cells, unsigned k)
 }
 
 bool operator==(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-std::ostream& operator<<(std::ostream& os, const Color& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Color& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 } // namespace
 
@@ -40,12 +49,19 @@ TEST(MedianCut, CellsOfColours)
 
 TEST(MedianCut, ProducesInCutOrder)
 {
-    struct Case { const char* what; std::vector<CellCount> cells; unsigned k; std::vector<Color> expected; };
+    struct Case {
+        const char* what;
+        std::vector<CellCount> cells;
+        unsigned k;
+        std::vector<Color> expected;
+    };
     const Case kCases[] = {
         {"nothing to cut", {}, 256, {}},
         {"one colour", {{12, 18, 25, 6}}, 256, {{96, 144, 200}}},
         {"black and blue: red, green, then blue splits", {{0, 0, 0, 2}, {0, 0, 31, 2}}, 256, {{0, 0, 0}, {0, 0, 248}}},
-        {"four reds, lower halves first", {{3, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {0, 0, 0, 1}}, 256,
+        {"four reds, lower halves first",
+         {{3, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {0, 0, 0, 1}},
+         256,
          {{0, 0, 0}, {8, 0, 0}, {16, 0, 0}, {24, 0, 0}}},
         // One colour asked for: the mean, each channel (sum of count × level) / n × 8.
         {"mean of the box", {{0, 0, 0, 1}, {3, 1, 2, 3}}, 1, {{16, 0, 8}}},

@@ -8,7 +8,11 @@ using namespace dibtest;
 
 TEST(PackedDib, ColorCountFromClrUsedOrDepth)
 {
-    struct Case { WORD bitCount; DWORD clrUsed; DWORD expected; };
+    struct Case {
+        WORD bitCount;
+        DWORD clrUsed;
+        DWORD expected;
+    };
     constexpr Case kCases[] = {{8, 17, 17}, {1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {24, 0, 0}, {24, 5, 5}};
     for (auto [bitCount, clrUsed, expected] : kCases) {
         const Bytes header = InfoHeader(Header(4, 4, bitCount, clrUsed));
@@ -36,19 +40,32 @@ TEST(PackedDib, PixelDataFollowsTheColorTable)
 
 TEST(PackedDib, StrideAndImageSize)
 {
-    struct Case { LONG width; LONG height; WORD bitCount; std::optional<DWORD> stride; std::optional<DWORD> image; };
+    struct Case {
+        LONG width;
+        LONG height;
+        WORD bitCount;
+        std::optional<DWORD> stride;
+        std::optional<DWORD> image;
+    };
     const Case kCases[] = {
-        {3, 2, 8, 4, 8},           {9, 1, 1, 4, 4},    {9, 3, 4, 8, 24}, {1, 1, 24, 4, 4}, {5, 2, 24, 16, 32},
-        {0, 1, 8, std::nullopt, std::nullopt},        {-3, 1, 8, std::nullopt, std::nullopt},
-        {3, 0, 8, 4, std::nullopt},                   {3, -2, 8, 4, std::nullopt},
-        {0x7FFFFFFF, 1, 24, std::nullopt, std::nullopt},    // stride beyond 32 bits
-        {0x10000, 0x10000, 8, 0x10000, std::nullopt},        // product beyond 32 bits
-        {0x8000, 0x8001, 8, 0x8000, std::nullopt},           // just above 1 GiB
-        {0x8000, 0x8000, 8, 0x8000, 0x40000000},             // exactly 1 GiB
+        {3, 2, 8, 4, 8},
+        {9, 1, 1, 4, 4},
+        {9, 3, 4, 8, 24},
+        {1, 1, 24, 4, 4},
+        {5, 2, 24, 16, 32},
+        {0, 1, 8, std::nullopt, std::nullopt},
+        {-3, 1, 8, std::nullopt, std::nullopt},
+        {3, 0, 8, 4, std::nullopt},
+        {3, -2, 8, 4, std::nullopt},
+        {0x7FFFFFFF, 1, 24, std::nullopt, std::nullopt}, // stride beyond 32 bits
+        {0x10000, 0x10000, 8, 0x10000, std::nullopt},    // product beyond 32 bits
+        {0x8000, 0x8001, 8, 0x8000, std::nullopt},       // just above 1 GiB
+        {0x8000, 0x8000, 8, 0x8000, 0x40000000},         // exactly 1 GiB
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(DibRowStride(c.width, c.bitCount), c.stride) << c.width << "x" << c.height << "x" << c.bitCount;
-        EXPECT_EQ(DibImageSize(c.width, c.height, c.bitCount), c.image) << c.width << "x" << c.height << "x" << c.bitCount;
+        EXPECT_EQ(DibImageSize(c.width, c.height, c.bitCount), c.image)
+            << c.width << "x" << c.height << "x" << c.bitCount;
     }
 }
 

@@ -52,7 +52,14 @@ TEST(ExpandRle, Rle8PictureBecomesUncompressed)
 
 TEST(ExpandRle, RunsAndEscapesOfBothDepths)
 {
-    struct Case { const char* what; LONG width; LONG height; WORD bits; Bytes data; Bytes rows; };
+    struct Case {
+        const char* what;
+        LONG width;
+        LONG height;
+        WORD bits;
+        Bytes data;
+        Bytes rows;
+    };
     const Case kCases[] = {
         {"RLE4 run of 3 then end of line", 4, 2, 4, {3, 0x12, 0, 0, 0, 1}, {0x12, 0x10, 0, 0, 0, 0, 0, 0}},
         // Absolute run of 5 takes three bytes and one padding byte; the run of 2 that
@@ -74,7 +81,14 @@ TEST(ExpandRle, RunsAndEscapesOfBothDepths)
 
 TEST(ExpandRle, DamagedDataStaysInsideThePicture)
 {
-    struct Case { const char* what; LONG width; LONG height; WORD bits; Bytes data; Bytes rows; };
+    struct Case {
+        const char* what;
+        LONG width;
+        LONG height;
+        WORD bits;
+        Bytes data;
+        Bytes rows;
+    };
     const Case kCases[] = {
         {"RLE8 run past the row end", 3, 2, 8, {200, 4, 1, 6}, {4, 4, 4, 0, 0, 0, 0, 0}},
         {"RLE4 run past the row end", 3, 2, 4, {255, 0x12, 0, 0, 1, 0x30}, {0x12, 0x10, 0, 0, 0x30, 0, 0, 0}},

@@ -30,17 +30,11 @@ struct Step {
 WORD RunStep(File& file, const Step& step, std::vector<char>& buffer)
 {
     switch (step.kind) {
-    case Step::Read:
-        return file.Read(buffer.data(), static_cast<int>(step.arg));
-    case Step::ReadHuge:
-        return file.ReadHuge(buffer.data(), static_cast<DWORD>(step.arg));
-    case Step::Write:
-        return file.Write(buffer.data(), static_cast<int>(step.arg));
-    case Step::Seek:
-        return file.Seek(static_cast<LONG>(step.arg), step.origin);
-    case Step::SetStatus:
-        file.SetStatus(static_cast<WORD>(step.arg));
-        return file.GetStatus();
+    case Step::Read: return file.Read(buffer.data(), static_cast<int>(step.arg));
+    case Step::ReadHuge: return file.ReadHuge(buffer.data(), static_cast<DWORD>(step.arg));
+    case Step::Write: return file.Write(buffer.data(), static_cast<int>(step.arg));
+    case Step::Seek: return file.Seek(static_cast<LONG>(step.arg), step.origin);
+    case Step::SetStatus: file.SetStatus(static_cast<WORD>(step.arg)); return file.GetStatus();
     }
     return 0;
 }
@@ -77,7 +71,8 @@ TEST(File, StatusSequencesOnATenByteFile)
         {"whole file by ReadHuge", {{Step::ReadHuge, 10, 0, 5}, {Step::ReadHuge, 1, 0, 4}}},
         {"seek from the end forwards fails",
          {{Step::Seek, 10, 2, 7}, {Step::Read, 1, 0, 7}, {Step::SetStatus, 1, 0, 1}, {Step::Read, 10, 0, 5}}},
-        {"seeks that land", {{Step::Seek, 4, 0, 1}, {Step::Seek, 2, 1, 1}, {Step::Seek, -3, 2, 1}, {Step::Read, 3, 0, 5}}},
+        {"seeks that land",
+         {{Step::Seek, 4, 0, 1}, {Step::Seek, 2, 1, 1}, {Step::Seek, -3, 2, 1}, {Step::Read, 3, 0, 5}}},
         {"seek before the start", {{Step::Seek, -1, 0, 7}, {Step::Seek, 0, 0, 7}}},
         {"seek back after the whole file", {{Step::Read, 10, 0, 5}, {Step::Seek, 0, 0, 1}, {Step::Read, 10, 0, 5}}},
         {"write to a file opened for reading", {{Step::Write, 1, 0, 6}, {Step::Read, 1, 0, 6}}},
@@ -178,7 +173,7 @@ TEST(File, WritesANewFileAndKeepsItOnClose)
         EXPECT_EQ(file.GetStatus(), 1); // a count of 0 leaves the status
         EXPECT_EQ(file.SeekTo(0), 1);
         EXPECT_EQ(file.Write("X", 1), 1); // patch the first byte
-    } // the destructor closes
+    }                                     // the destructor closes
     std::string expected = content;
     expected[0] = 'X';
     EXPECT_TRUE(dir.Read("out.bmp") == expected);
@@ -229,7 +224,7 @@ TEST(File, ASaveThatFailsHalfWayKeepsTheOldFile)
     const std::string content = Pattern(4096);
     // Files may grow to 1000 bytes only while the save runs, so the write fails part-way.
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
     small.rlim_cur = 1000;

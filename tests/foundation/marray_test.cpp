@@ -81,7 +81,8 @@ TEST(MArray, AddFindsTheFirstHoleWhateverMadeIt)
         {"InsertGap", [](MArray& a) { a.InsertGap(2); }, "abncd"},
         {"DeleteAll", [](MArray& a) { a.DeleteAll(); }, "n"},
         {"PutAt", [](MArray& a) { a.PutAt(nullptr, 3); }, "abcn"},
-        {"Pack", [](MArray& a) {
+        {"Pack",
+         [](MArray& a) {
              a.DeleteAt(0);
              a.Add(new MString("x"));
              a.DeleteAt(2);
@@ -185,13 +186,10 @@ TEST(MArray, RemoveAtClosesTheGapOnlyBelowTheHighestObject)
         const char* layoutAfter;
     };
     const Case gaps[] = {
-        {"a.bc", 1, 1, "abc"},
-        {".abc", 0, 1, "abc"},
-        {"a.bc", 0, 0, "a.bc"}, // occupied
-        {"a.b.", 3, 0, "a.b"},  // above the highest object
-        {"a.b", 2, 0, "a.b"},   // the highest object itself
-        {"a.b", -1, 0, "a.b"},
-        {"a.b", 6, 0, "a.b"},
+        {"a.bc", 1, 1, "abc"}, {".abc", 0, 1, "abc"}, {"a.bc", 0, 0, "a.bc"}, // occupied
+        {"a.b.", 3, 0, "a.b"},                                                // above the highest object
+        {"a.b", 2, 0, "a.b"},                                                 // the highest object itself
+        {"a.b", -1, 0, "a.b"}, {"a.b", 6, 0, "a.b"},
     };
     for (const auto& c : gaps) {
         MArray a = Filled(6, c.layout);
@@ -210,12 +208,10 @@ TEST(MArray, MoveBeforePutsTheObjectInFrontOfTheTarget)
         const char* layoutAfter;
     };
     const Case cases[] = {
-        {"VWXYZ", 4, 1, 1, "VXYWZ"},
-        {"VWXYZ", 1, 3, 1, "VYWXZ"},
-        {"VWXYZ", 0, 4, 1, "ZVWXY."}, // the top slot empties; highest stays as a bound
-        {"VW.YZ", 2, 0, 1, "WVYZ"}, // an empty target: the source's gap closes
-        {"VWXYZ", 2, 2, 0, "VWXYZ"},
-        {"V.XYZ", 3, 1, 0, "V.XYZ"}, // empty source
+        {"VWXYZ", 4, 1, 1, "VXYWZ"},  {"VWXYZ", 1, 3, 1, "VYWXZ"},
+        {"VWXYZ", 0, 4, 1, "ZVWXY."},                              // the top slot empties; highest stays as a bound
+        {"VW.YZ", 2, 0, 1, "WVYZ"},                                // an empty target: the source's gap closes
+        {"VWXYZ", 2, 2, 0, "VWXYZ"},  {"V.XYZ", 3, 1, 0, "V.XYZ"}, // empty source
         {"VWXYZ", -1, 1, 0, "VWXYZ"},
     };
     for (const auto& c : cases) {

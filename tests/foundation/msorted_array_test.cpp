@@ -30,12 +30,7 @@ TEST(MSortedArray, AddStoresAtItsPlaceAndInFrontOfAnEqualObject)
         const char* layout;
     };
     const Case cases[] = {
-        {"a", 0, "abdf"},
-        {"g", 3, "bdfg"},
-        {"e", 2, "bdef"},
-        {"c", 1, "bcdf"},
-        {"b", 0, "bbdf"},
-        {"f", 2, "bdff"},
+        {"a", 0, "abdf"}, {"g", 3, "bdfg"}, {"e", 2, "bdef"}, {"c", 1, "bcdf"}, {"b", 0, "bbdf"}, {"f", 2, "bdff"},
     };
     for (const auto& c : cases) {
         MSortedArray a = SortedOf({"f", "b", "d"});
@@ -211,9 +206,9 @@ TEST(MSortedArray, AddAllStoresEveryObjectWhereOneAddAfterAnotherWould)
     struct Case {
         int stored, added, keys;
     };
-    const Case cases[] = {{0, 1, 1},  {0, 2, 1},    {0, 40, 1},   {0, 40, 3},    {5, 40, 2},   {17, 1, 4},
-                          {0, 300, 7}, {120, 300, 9}, {300, 9, 5}, {64, 64, 64}, {0, 1000, 40}, {1000, 1000, 3},
-                          {50, 60, 1'000'000}, {0, 200, 1'000'000}};
+    const Case cases[] = {{0, 1, 1},     {0, 2, 1},       {0, 40, 1},          {0, 40, 3},         {5, 40, 2},
+                          {17, 1, 4},    {0, 300, 7},     {120, 300, 9},       {300, 9, 5},        {64, 64, 64},
+                          {0, 1000, 40}, {1000, 1000, 3}, {50, 60, 1'000'000}, {0, 200, 1'000'000}};
     int destroyed = 0;
     for (const Case& c : cases) {
         for (unsigned seed = 1; seed <= 5; ++seed) {

@@ -82,14 +82,10 @@ TEST(StringComparison, PlainUnsignedByteOrder)
     constexpr Expected kLess{0, 1, 1, 1, 0, 0};
     constexpr Expected kGreater{0, 1, 0, 0, 1, 1};
     const Case cases[] = {
-        {"abc", "abc", kEqual},
-        {"", "", kEqual},
-        {"abc", "abd", kLess},
-        {"ab", "abc", kLess}, // a prefix orders first
-        {"", "a", kLess},
-        {"a", "B", kGreater}, // case-sensitive: upper case first
-        {"Zebra", "apple", kLess},
-        {"\xC4rger", "zoo", kGreater}, // byte 196 after 'z'
+        {"abc", "abc", kEqual},    {"", "", kEqual},
+        {"abc", "abd", kLess},     {"ab", "abc", kLess},          // a prefix orders first
+        {"", "a", kLess},          {"a", "B", kGreater},          // case-sensitive: upper case first
+        {"Zebra", "apple", kLess}, {"\xC4rger", "zoo", kGreater}, // byte 196 after 'z'
         {"abc", "ABC", kGreater},
     };
     for (const auto& c : cases) {
@@ -120,12 +116,8 @@ TEST(String, ConstructionOfVariableAndFixedWidthStrings)
         std::int16_t size;
     };
     const Case cases[] = {
-        {"hello", 0, "hello", 6},
-        {"", 0, "", 1},
-        {nullptr, 0, "", 1},
-        {"abcdef", 3, "abc", 4},
-        {"ab", 5, "ab", 6},
-        {"abc", -2, "abc", 4}, // a negative width makes an ordinary string
+        {"hello", 0, "hello", 6}, {"", 0, "", 1},        {nullptr, 0, "", 1}, {"abcdef", 3, "abc", 4},
+        {"ab", 5, "ab", 6},       {"abc", -2, "abc", 4}, // a negative width makes an ordinary string
     };
     for (const auto& c : cases) {
         const MString s(c.text, c.fixedLength);

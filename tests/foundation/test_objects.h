@@ -28,14 +28,8 @@ public:
         destroyed_ = nullptr;
     }
     int Store(File&) const override { return 0; }
-    int IsEqual(const MSortable& other) const override
-    {
-        return key_ == static_cast<const Counted&>(other).key_;
-    }
-    int IsLess(const MSortable& other) const override
-    {
-        return key_ < static_cast<const Counted&>(other).key_;
-    }
+    int IsEqual(const MSortable& other) const override { return key_ == static_cast<const Counted&>(other).key_; }
+    int IsLess(const MSortable& other) const override { return key_ < static_cast<const Counted&>(other).key_; }
 
     int Key() const { return key_; }
 

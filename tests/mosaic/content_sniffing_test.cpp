@@ -23,18 +23,16 @@ constexpr int kWidth = 120;
 constexpr int kHeight = 90;
 
 // Left half 0x2060A0, right half 0xE0C020.
-std::uint32_t Colour(int x)
-{
-    return x < kWidth / 2 ? 0x2060A0u : 0xE0C020u;
-}
+std::uint32_t Colour(int x) { return x < kWidth / 2 ? 0x2060A0u : 0xE0C020u; }
 
 class ContentSniffing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteWholeFile(dir / "source.bmp",
-                       testing_bmp::MakeBmp({.width = kWidth, .height = kHeight, .bitCount = 24,
-                                             .pixel = [](int x, int) { return Colour(x); }}));
+        WriteWholeFile(
+            dir / "source.bmp",
+            testing_bmp::MakeBmp(
+                {.width = kWidth, .height = kHeight, .bitCount = 24, .pixel = [](int x, int) { return Colour(x); }}));
     }
 
     // The source picture written by the named writer into a file of the given name.
@@ -57,9 +55,9 @@ protected:
         testing_jpeg::JpegImage image{kWidth, kHeight, 3, false, {}};
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                image.samples.insert(image.samples.end(), {static_cast<std::uint8_t>(Colour(x) >> 16),
-                                                           static_cast<std::uint8_t>(Colour(x) >> 8),
-                                                           static_cast<std::uint8_t>(Colour(x))});
+                image.samples.insert(image.samples.end(),
+                                     {static_cast<std::uint8_t>(Colour(x) >> 16),
+                                      static_cast<std::uint8_t>(Colour(x) >> 8), static_cast<std::uint8_t>(Colour(x))});
         std::string path = dir / name;
         testing_jpeg::WriteJpeg(path, image, 95);
         return path;
@@ -193,8 +191,7 @@ TEST_F(ContentSniffing, AnUnknownExtensionWithAKnownSignatureIsAPictureOfThatTyp
 TEST_F(ContentSniffing, WhatNeedsADeviceContextIsNotMadeOnAWorkerThread)
 {
     const std::string icon = Sample("flower.ico", "icon-named.png");
-    const auto detached =
-        ThumbnailPicture::MakeDetached(icon.c_str(), (dir / "cache").c_str(), 16, 16, -1, nullptr);
+    const auto detached = ThumbnailPicture::MakeDetached(icon.c_str(), (dir / "cache").c_str(), 16, 16, -1, nullptr);
     ASSERT_NE(detached, nullptr);
     EXPECT_EQ(detached->valid, 0);
     const auto full = FullSize(icon);

@@ -50,7 +50,8 @@ TEST(DiashowFile, LinesArePatternsWithTheirLineEndAndOuterBlanksRemoved)
 TEST(DiashowFile, RoundTripOfBlanksAndNonAsciiLettersInCrLfLines)
 {
     ScratchDir dir;
-    const Specs paths = {dir / "Summer 2026/beach.jpg", dir / "Grüße/Straße am Meer.gif", "/tmp/ inner  blanks\tand tab"};
+    const Specs paths = {dir / "Summer 2026/beach.jpg", dir / "Grüße/Straße am Meer.gif",
+                         "/tmp/ inner  blanks\tand tab"};
     const std::string file = dir / "show.dia";
     ASSERT_TRUE(WriteDiashowFile(file, paths));
     EXPECT_EQ(dir.Read("show.dia"), "3\r\n" + paths[0] + "\r\n" + paths[1] + "\r\n" + paths[2] + "\r\n");

@@ -52,8 +52,8 @@ TEST(ExportLoop, TargetExtensionIsEverythingFromTheDotAfterTheStar)
         const char* type;
         const char* extension;
     };
-    constexpr Case kCases[] = {{"*.gif", ".gif"}, {"*.jpeg", ".jpeg"}, {"*.TIF", ".TIF"}, {"x", ""},
-                               {"*", ""},         {"", ""},            {"a.b*.pcx", ".pcx"}};
+    constexpr Case kCases[] = {{"*.gif", ".gif"}, {"*.jpeg", ".jpeg"}, {"*.TIF", ".TIF"}, {"x", ""}, {"*", ""},
+                               {"", ""},          {"a.b*.pcx", ".pcx"}};
     for (const auto& [type, extension] : kCases)
         EXPECT_EQ(TargetExtensionFromType(type), extension) << type;
 }
@@ -174,8 +174,10 @@ TEST(ExportLoop, UnreadableSourcesAreSkippedAndCounted)
     dir.Write("broken.bmp", "BM not really");
     testing_mosaic::WriteBmp(dir / "good.bmp", 12, 8);
     std::filesystem::create_directories(dir / "out");
-    const std::vector<ExportSource> sources = {Source(dir, "broken.bmp", "broken"), Source(dir, "missing.gif", "missing"),
-                                               Source(dir, "good.bmp", "good"), {"", ""}};
+    const std::vector<ExportSource> sources = {Source(dir, "broken.bmp", "broken"),
+                                               Source(dir, "missing.gif", "missing"),
+                                               Source(dir, "good.bmp", "good"),
+                                               {"", ""}};
     RecordingReporter reporter;
     const auto outcome = ExportPictures(sources, dir / "out", ".pcx", {}, options, 25, reporter);
     EXPECT_TRUE(outcome.completed);

@@ -123,8 +123,8 @@ TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
 {
     options.jpeg.quality = 95;
     // 32 x 16: the left half red, the right half blue.
-    const testing_bmp::BmpSpec halves{.width = 32, .height = 16, .bitCount = 24,
-                                      .pixel = [](int x, int) { return x < 16 ? 0xe01010u : 0x1010e0u; }};
+    const testing_bmp::BmpSpec halves{
+        .width = 32, .height = 16, .bitCount = 24, .pixel = [](int x, int) { return x < 16 ? 0xe01010u : 0x1010e0u; }};
     const std::string master = scratch / "master.bmp";
     WriteWholeFile(master, testing_bmp::MakeBmp(halves));
     CTambFmt2Bmp picture(nullptr, nullptr, master.c_str(), SRCCOPY, 0, 0);
@@ -134,12 +134,15 @@ TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
     testing_jpeg::JpegImage jpeg{32, 16, 3, false, {}};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x)
-            for (std::uint8_t v : x < 16 ? std::array<std::uint8_t, 3>{224, 16, 16} : std::array<std::uint8_t, 3>{16, 16, 224})
+            for (std::uint8_t v :
+                 x < 16 ? std::array<std::uint8_t, 3>{224, 16, 16} : std::array<std::uint8_t, 3>{16, 16, 224})
                 jpeg.samples.push_back(v);
     testing_jpeg::WriteJpeg(scratch / "d.jpg", jpeg, 95);
-    WriteWholeFile(scratch / "e.bmp", testing_bmp::MakeBmp({.width = 32, .height = 16, .bitCount = 4,
-                                                             .palette = {0xe01010, 0x1010e0},
-                                                             .pixel = [](int x, int) { return x < 16 ? 0u : 1u; }}));
+    WriteWholeFile(scratch / "e.bmp", testing_bmp::MakeBmp({.width = 32,
+                                                            .height = 16,
+                                                            .bitCount = 4,
+                                                            .palette = {0xe01010, 0x1010e0},
+                                                            .pixel = [](int x, int) { return x < 16 ? 0u : 1u; }}));
     WriteWholeFile(scratch / "f.bmp", LongHeaderBmp(halves));
     const std::vector<std::string> names = {"a.png", "b.tif", "c.pcx", "d.jpg", "e.bmp", "f.bmp"};
     Fill(names);
@@ -333,7 +336,8 @@ TEST_F(ExportMarkedTest, AnIconSourceFailsForATargetOtherThanJpegAndYesGoesOnWit
     EXPECT_EQ(ExportMarked(*mosaic, out, ".pcx", options, record), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Export Message");
-    EXPECT_EQ(boxes[0].text, "An Error has occured. Can't export\n<" + (scratch / "flower.ico") + ">\nContinue Export ?");
+    EXPECT_EQ(boxes[0].text,
+              "An Error has occured. Can't export\n<" + (scratch / "flower.ico") + ">\nContinue Export ?");
     EXPECT_EQ(Written(), (std::set<std::string>{"a.pcx", "c.pcx"})); // nothing left of the icon's target
     EXPECT_EQ(progress, (std::vector<int>{33, 66, 100}));
 }

@@ -486,7 +486,8 @@ TEST_F(MosaicDragTest, ThePopupGoesWhenTheDesktopTakesTheDrag)
     mosaic->SetDesktopDragger([&](HWND, std::span<const std::string> paths) {
         RECT popup{};
         GetWindowRect(mosaic->Dragging().dragWindow, &popup);
-        popupSeen = IsWindowVisible(mosaic->Dragging().dragWindow) && popup.right > popup.left && popup.bottom > popup.top;
+        popupSeen = IsWindowVisible(mosaic->Dragging().dragWindow) && popup.right > popup.left &&
+                    popup.bottom > popup.top;
         handed.assign(paths.begin(), paths.end());
         return DesktopDrag::Refused;
     });

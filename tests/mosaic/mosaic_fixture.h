@@ -154,8 +154,8 @@ inline FilePixels ReadFilePixels(const std::string& path)
     result.width = static_cast<int>(layout->width);
     result.height = static_cast<int>(layout->height);
     for (int y = 0; y < result.height; ++y) {
-        const std::uint8_t* row =
-            dib.bytes().data() + layout->pixelOffset + layout->stride * static_cast<std::size_t>(result.height - 1 - y);
+        const std::uint8_t* row = dib.bytes().data() + layout->pixelOffset +
+                                  layout->stride * static_cast<std::size_t>(result.height - 1 - y);
         for (int x = 0; x < result.width; ++x) {
             const std::uint32_t v = dib_pixels::ReadPixel(row, x, 24); // 0x00RRGGBB
             result.pixels.push_back(RGB((v >> 16) & 255, (v >> 8) & 255, v & 255));

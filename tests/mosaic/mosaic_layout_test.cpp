@@ -59,10 +59,8 @@ TEST_F(MosaicTest, ColumnsCountTheScrollBarWidthAndTheNarrowWindowHasNone)
     // t = clientCx + bar - gridLeft (2) - cellCx; columns = t / pitch + 1, at most count.
     const Case cases[] = {
         {kCellCx + 2 - bar - 1, 0}, // one pixel too narrow for a cell
-        {kCellCx + 2 - bar, 1},
-        {kCellCx + 2 - bar + kCellCx - 1, 1},
-        {kCellCx + 2 - bar + kCellCx, 2},
-        {2000, 3}, // never more columns than items
+        {kCellCx + 2 - bar, 1},           {kCellCx + 2 - bar + kCellCx - 1, 1},
+        {kCellCx + 2 - bar + kCellCx, 2}, {2000, 3}, // never more columns than items
     };
     // The client sizes arrive as WM_SIZE does them.
     const HWND grid = mosaic->GetGridWindow();

@@ -108,14 +108,18 @@ protected:
             for (const char* ext : {"bmp", "gif"})
                 WriteStamped(scratch / (std::string(name) + "." + ext), base + 100 * (i++ % 3));
         for (int n = 0; n < 30; ++n)
-            WriteStamped(scratch / ("img" + std::to_string(n % 10) + (n < 10 ? ".bmp" : n < 20 ? ".gif" : ".BMP")),
+            WriteStamped(scratch / ("img" + std::to_string(n % 10) +
+                                    (n < 10   ? ".bmp"
+                                     : n < 20 ? ".gif"
+                                              : ".BMP")),
                          base + 100 * (n % 4));
         // A second directory with files equal to those of the first (same name and time).
         std::filesystem::create_directories(scratch / "more");
         for (const char* ext : {"bmp", "png", "webp"})
             WriteStamped(scratch / (std::string("more/tie.") + ext), base + 500);
         for (int n = 0; n < 20; ++n)
-            WriteStamped(scratch / ("more/img" + std::to_string(n % 7) + (n < 10 ? ".bmp" : ".ico")), base + 100 * (n % 4));
+            WriteStamped(scratch / ("more/img" + std::to_string(n % 7) + (n < 10 ? ".bmp" : ".ico")),
+                         base + 100 * (n % 4));
         WriteStamped(scratch / "more/Alpha.bmp", base);
 
         other = std::make_unique<MosaicWnd>();
@@ -160,9 +164,8 @@ TEST_F(MosaicScanOrderTest, ScanLeavesTheListsThatOneAddItemAfterAnotherLeaves)
         mosaic->LoadFiles(Spec("*.*"), 0, 1, 1);
         AddOneByOne(*other, Spec("*.*"), 0);
         ASSERT_GT(mosaic->GetCount(), 50);
-        EXPECT_EQ(ListsOf(*mosaic), ListsOf(*other))
-            << "scan:        " << Describe(ListsOf(*mosaic).display) << "\none by one:  "
-            << Describe(ListsOf(*other).display);
+        EXPECT_EQ(ListsOf(*mosaic), ListsOf(*other)) << "scan:        " << Describe(ListsOf(*mosaic).display)
+                                                     << "\none by one:  " << Describe(ListsOf(*other).display);
 
         // Appended: equal items of another directory among those already held.
         mosaic->LoadFiles(scratch / "more/*.*", mosaic->GetCount(), 1, 1);

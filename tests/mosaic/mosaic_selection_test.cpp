@@ -10,10 +10,7 @@ namespace {
 
 // Main-mosaic cells of an 80 x 60 box without captions: 96 x 74, no gaps, the first at
 // (2, 2) with its picture box at (10, 9).
-POINT Box(int column, int row = 0, int dx = 20, int dy = 20)
-{
-    return POINT{10 + 96 * column + dx, 9 + 74 * row + dy};
-}
+POINT Box(int column, int row = 0, int dx = 20, int dy = 20) { return POINT{10 + 96 * column + dx, 9 + 74 * row + dy}; }
 
 std::vector<int> MarkedIndexes(const MosaicWnd& mosaic)
 {
@@ -172,10 +169,24 @@ TEST(MosaicKeys, TableAtBothEnds)
     };
     // 23 items, 5 columns, 3 visible rows: a page is 15 items.
     const Case cases[] = {
-        {VK_RIGHT, 22, 22}, {VK_TAB, 21, 22},  {VK_SPACE, 0, 1},    {VK_LEFT, 0, 0},    {VK_LEFT, 7, 6},
-        {VK_DOWN, 20, 22},  {VK_DOWN, 2, 7},   {VK_UP, 3, 0},       {VK_UP, 9, 4},      {VK_NEXT, 10, 22},
-        {VK_NEXT, 2, 17},   {VK_PRIOR, 14, 0}, {VK_PRIOR, 20, 5},   {VK_HOME, 17, 0},   {VK_END, 3, 22},
-        {VK_RETURN, 5, std::nullopt},          {VK_ESCAPE, 5, std::nullopt},            {'A', 5, std::nullopt},
+        {VK_RIGHT, 22, 22},
+        {VK_TAB, 21, 22},
+        {VK_SPACE, 0, 1},
+        {VK_LEFT, 0, 0},
+        {VK_LEFT, 7, 6},
+        {VK_DOWN, 20, 22},
+        {VK_DOWN, 2, 7},
+        {VK_UP, 3, 0},
+        {VK_UP, 9, 4},
+        {VK_NEXT, 10, 22},
+        {VK_NEXT, 2, 17},
+        {VK_PRIOR, 14, 0},
+        {VK_PRIOR, 20, 5},
+        {VK_HOME, 17, 0},
+        {VK_END, 3, 22},
+        {VK_RETURN, 5, std::nullopt},
+        {VK_ESCAPE, 5, std::nullopt},
+        {'A', 5, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CurrentAfterKey(c.key, c.current, 23, 5, 3), c.expected) << "key " << c.key << " at " << c.current;

@@ -16,7 +16,9 @@ inline std::string WriteBmp(const std::string& path, int width, int height)
     testing_bmp::BmpSpec filePattern;
     filePattern.width = width;
     filePattern.height = height;
-    filePattern.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x * 7) & 255) | (((y * 5) & 255) << 8) | 0x400000); };
+    filePattern.pixel = [](int x, int y) {
+        return static_cast<std::uint32_t>(((x * 7) & 255) | (((y * 5) & 255) << 8) | 0x400000);
+    };
     const auto bytes = testing_bmp::MakeBmp(filePattern);
     WriteWholeFile(path, bytes);
     return path;

@@ -146,8 +146,8 @@ TEST(OneAnswer, TheThumbnailAndTheExportOfAFileAgree)
         ASSERT_TRUE(WriteWholeFile(path, c.bytes)) << c.name;
         // The thumbnail, as the tools make it (Photo CD at its smallest resolution).
         std::int16_t fromCache = 0;
-        const auto thumbnail =
-            ThumbnailPicture::MakeDetached(path.c_str(), (dir / "cache").c_str(), 80, 60, 0, &fromCache);
+        const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), (dir / "cache").c_str(), 80, 60, 0,
+                                                              &fromCache);
         const bool thumbnailMade = thumbnail && thumbnail->valid != 0;
         // The export to BMP (Photo CD at its largest resolution, as --export reads it).
         ExportReading reading;
@@ -167,8 +167,8 @@ TEST(OneAnswer, TheThumbnailAndTheExportOfAFileAgree)
             ASSERT_GE(written.size(), 26u) << c.name;
             const std::int32_t exportedWidth = static_cast<std::int32_t>(LoadU32LE(&written[18]));
             // A shrunk thumbnail keeps the full width in its header's biXPelsPerMeter.
-            const std::int32_t fullWidth = thumbnail->shrunk ? static_cast<std::int32_t>(LoadU32LE(thumbnail->info + 24))
-                                                             : thumbnail->width;
+            const std::int32_t fullWidth =
+                thumbnail->shrunk ? static_cast<std::int32_t>(LoadU32LE(thumbnail->info + 24)) : thumbnail->width;
             EXPECT_EQ(exportedWidth, fullWidth) << c.name;
         }
     }

@@ -47,13 +47,13 @@ std::uint32_t Upright(int x, int y)
 std::uint32_t Stored(int orientation, int c, int r)
 {
     switch (orientation) {
-    case 2: return Upright(kWidth - 1 - c, r);                // row 0 top, column 0 right
-    case 3: return Upright(kWidth - 1 - c, kHeight - 1 - r);  // row 0 bottom, column 0 right
-    case 4: return Upright(c, kHeight - 1 - r);               // row 0 bottom, column 0 left
-    case 5: return Upright(r, c);                             // row 0 left, column 0 top
-    case 6: return Upright(kWidth - 1 - r, c);                // row 0 right, column 0 top
-    case 7: return Upright(kWidth - 1 - r, kHeight - 1 - c);  // row 0 right, column 0 bottom
-    case 8: return Upright(r, kHeight - 1 - c);               // row 0 left, column 0 bottom
+    case 2: return Upright(kWidth - 1 - c, r);               // row 0 top, column 0 right
+    case 3: return Upright(kWidth - 1 - c, kHeight - 1 - r); // row 0 bottom, column 0 right
+    case 4: return Upright(c, kHeight - 1 - r);              // row 0 bottom, column 0 left
+    case 5: return Upright(r, c);                            // row 0 left, column 0 top
+    case 6: return Upright(kWidth - 1 - r, c);               // row 0 right, column 0 top
+    case 7: return Upright(kWidth - 1 - r, kHeight - 1 - c); // row 0 right, column 0 bottom
+    case 8: return Upright(r, kHeight - 1 - c);              // row 0 left, column 0 bottom
     default: return Upright(c, r);
     }
 }
@@ -75,8 +75,9 @@ Bytes OrientedJpeg(const std::string& scratch, int orientation)
     for (int r = 0; r < image.height; ++r)
         for (int c = 0; c < image.width; ++c) {
             const std::uint32_t v = Stored(orientation, c, r);
-            image.samples.insert(image.samples.end(), {static_cast<std::uint8_t>(v >> 16),
-                                                       static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+            image.samples.insert(
+                image.samples.end(),
+                {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
         }
     testing_jpeg::WriteJpeg(scratch, image, 95);
     Bytes jpeg = *ReadWholeFile(scratch);
@@ -100,8 +101,13 @@ Bytes OrientedTiff(int orientation)
     constexpr std::uint32_t kBitsAt = 8 + 2 + 12 * kEntries + 4;
     constexpr std::uint32_t kPixelsAt = kBitsAt + 6;
     Bytes t{'I', 'I', 42, 0, 8, 0, 0, 0};
-    auto u16 = [&t](std::uint32_t v) { t.insert(t.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); };
-    auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&t](std::uint32_t v) {
+        t.insert(t.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {
         u16(tag);
         u16(type);
@@ -131,7 +137,8 @@ Bytes OrientedTiff(int orientation)
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
             const std::uint32_t v = Stored(orientation, c, r);
-            t.insert(t.end(), {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+            t.insert(t.end(), {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v)});
         }
     return t;
 }
@@ -254,8 +261,7 @@ TEST_F(Orientation, EachOfTheEightOnAJpegIsUprightInThumbnailFullSizeAndExport)
         ExpectUpright(*served, 24, 16, what + " thumbnail from the cache");
         // The background workers and --thumbnails make it away from the window thread.
         const auto detached = ThumbnailPicture::MakeDetached(path.c_str(), (dir / "detached").c_str(), 24, 24,
-                                                             kThumbnailPhotoCdResolution,
-                                                             &fromCache);
+                                                             kThumbnailPhotoCdResolution, &fromCache);
         ASSERT_NE(detached, nullptr);
         EXPECT_EQ(fromCache, 0);
         ExpectUpright(*detached, 24, 16, what + " made on a worker thread");

@@ -45,9 +45,9 @@ struct Made {
 Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box box, ThumbnailDecode way)
 {
     std::int16_t fromCache = 0;
-    const auto thumbnail = ThumbnailPicture::MakeDetached(picture.c_str(), cacheRoot.c_str(),
-                                                          static_cast<std::int16_t>(box.cx),
-                                                          static_cast<std::int16_t>(box.cy), 0, &fromCache, nullptr, 1.0, way);
+    const auto thumbnail =
+        ThumbnailPicture::MakeDetached(picture.c_str(), cacheRoot.c_str(), static_cast<std::int16_t>(box.cx),
+                                       static_cast<std::int16_t>(box.cy), 0, &fromCache, nullptr, 1.0, way);
     Made made;
     if (!thumbnail)
         return made;
@@ -115,9 +115,9 @@ int ExpectSameThumbnails(const ScratchDir& dir, const std::string& picture, cons
         EXPECT_EQ(whole.valid, rows.valid) << what << " at " << box.cx << " x " << box.cy;
         EXPECT_FALSE(whole.rowsReduced) << what;
         const auto differ = std::mismatch(whole.tmb.begin(), whole.tmb.end(), rows.tmb.begin(), rows.tmb.end());
-        EXPECT_TRUE(whole.tmb == rows.tmb) << what << " at " << box.cx << " x " << box.cy << ": "
-                                           << whole.tmb.size() << " and " << rows.tmb.size()
-                                           << " bytes, first difference at " << (differ.first - whole.tmb.begin());
+        EXPECT_TRUE(whole.tmb == rows.tmb)
+            << what << " at " << box.cx << " x " << box.cy << ": " << whole.tmb.size() << " and " << rows.tmb.size()
+            << " bytes, first difference at " << (differ.first - whole.tmb.begin());
         reduced += rows.rowsReduced ? 1 : 0;
     }
     return reduced;
@@ -167,9 +167,9 @@ struct PngSpec {
     int colourType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     bool interlaced = false;
-    int paletteSize = 0; // palette pictures: entries; indices run beyond a short palette
-    int transparent = 0; // palette entries with alpha (tRNS)
-    int orientation = 1; // 1: no eXIf chunk
+    int paletteSize = 0;               // palette pictures: entries; indices run beyond a short palette
+    int transparent = 0;               // palette entries with alpha (tRNS)
+    int orientation = 1;               // 1: no eXIf chunk
     std::vector<std::uint8_t> profile; // an iCCP chunk when not empty
 };
 
@@ -207,9 +207,9 @@ Bytes MakePng(const PngSpec& spec)
 {
     const bool palette = spec.colourType == PNG_COLOR_TYPE_PALETTE;
     const int channels = palette || spec.colourType == PNG_COLOR_TYPE_GRAY ? 1
-                         : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA   ? 2
-                         : spec.colourType == PNG_COLOR_TYPE_RGB          ? 3
-                                                                          : 4;
+                         : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA    ? 2
+                         : spec.colourType == PNG_COLOR_TYPE_RGB           ? 3
+                                                                           : 4;
     const std::size_t rowBytes =
         (static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels * spec.bitDepth) + 7) / 8;
     std::vector<Bytes> storage;
@@ -220,7 +220,8 @@ Bytes MakePng(const PngSpec& spec)
         rows.push_back(row.data());
     std::vector<png_color> colours;
     for (int i = 0; i < spec.paletteSize; ++i)
-        colours.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
+        colours.push_back(
+            {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
     std::vector<png_byte> alpha;
     for (int i = 0; i < spec.transparent; ++i)
         alpha.push_back(static_cast<png_byte>(i * 60));
@@ -243,8 +244,8 @@ Bytes MakePng(const PngSpec& spec)
         },
         nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette)
         png_set_PLTE(png, info, colours.data(), spec.paletteSize);
     if (!alpha.empty())
@@ -281,7 +282,8 @@ int MeasureLargePng(const std::string& picture)
     const std::uint64_t before = child_process::ResidentBytes();
     std::int16_t fromCache = 0;
     const auto reduced = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache);
-    if (!reduced || !reduced->valid || !reduced->rowsReduced || reduced->height != 60 || reduced->width != ReducedSizeFor(16383, 16383, 80, 60).width)
+    if (!reduced || !reduced->valid || !reduced->rowsReduced || reduced->height != 60 ||
+        reduced->width != ReducedSizeFor(16383, 16383, 80, 60).width)
         return 20;
     const std::uint64_t resident = child_process::PeakResidentBytes() - before;
     if (budget.Peak() > (std::uint64_t{4} << 20))
@@ -329,8 +331,8 @@ TEST(ReducedThumbnail, PngThumbnailsAreTheFilesOfTheWholeDecode)
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
     // Colour profiles: the reduced picture is converted as the whole one is.
-    const std::vector<std::uint8_t> wide =
-        MakeRgbProfile({0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, TransferCurve::Srgb());
+    const std::vector<std::uint8_t> wide = MakeRgbProfile({0.3127, 0.3290, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060},
+                                                          TransferCurve::Srgb());
     const std::vector<std::uint8_t> grey = MakeGreyProfile(TransferCurve::Power(1.8));
     ASSERT_FALSE(wide.empty() || grey.empty());
     const PngCase kProfiled[] = {
@@ -407,8 +409,10 @@ TEST(ReducedThumbnail, WebpThumbnailsOfScaledDecodesStayCloseToTheWholeDecode)
         int height;
         bool alpha;
     };
-    const Case kCases[] = {{"640 x 480", 640, 480, false}, {"1001 x 333 with alpha", 1001, 333, true},
-                           {"300 x 1300", 300, 1300, false}, {"81 x 61", 81, 61, false}};
+    const Case kCases[] = {{"640 x 480", 640, 480, false},
+                           {"1001 x 333 with alpha", 1001, 333, true},
+                           {"300 x 1300", 300, 1300, false},
+                           {"81 x 61", 81, 61, false}};
     for (const Case& c : kCases) {
         const int channels = c.alpha ? 4 : 3;
         Bytes pixels(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * channels);
@@ -422,9 +426,9 @@ TEST(ReducedThumbnail, WebpThumbnailsOfScaledDecodesStayCloseToTheWholeDecode)
                     p[3] = 255;
             }
         std::uint8_t* encoded = nullptr;
-        const std::size_t size =
-            c.alpha ? WebPEncodeLosslessBGRA(pixels.data(), c.width, c.height, c.width * 4, &encoded)
-                    : WebPEncodeLosslessBGR(pixels.data(), c.width, c.height, c.width * 3, &encoded);
+        const std::size_t size = c.alpha
+                                     ? WebPEncodeLosslessBGRA(pixels.data(), c.width, c.height, c.width * 4, &encoded)
+                                     : WebPEncodeLosslessBGR(pixels.data(), c.width, c.height, c.width * 3, &encoded);
         ASSERT_GT(size, 0u) << c.what;
         const std::string path = dir / (std::string(c.what) + ".webp");
         const bool written = WriteWholeFile(path, std::span<const std::uint8_t>(encoded, size));

@@ -198,8 +198,8 @@ TEST_F(SharedThumbnailTest, WithoutTheSizeKeysThePicturesHeaderGivesItsSize)
     png.resize(40);
     const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0x90, 0x01, 0x2C, 0x01, 0, 0, 0};
     // SOI, an APP1 block, a DQT block, then SOF0 with height 300 and width 400.
-    std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 'E', 'x', 'i', 'f', 0xFF, 0xDB, 0x00, 0x03, 0x00,
-                                      0xFF, 0xC0, 0x00, 0x11, 0x08, 0x01, 0x2C, 0x01, 0x90, 0x03};
+    std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x06, 'E',  'x',  'i',  'f',  0xFF, 0xDB, 0x00,
+                                      0x03, 0x00, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x01, 0x2C, 0x01, 0x90, 0x03};
     for (const Case& c : {Case{"cut.bmp", bmp}, Case{"cut.png", png}, Case{"cut.gif", gif}, Case{"cut.jpg", jpeg}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(shared);

@@ -43,10 +43,13 @@ TEST(SlideFile, ComparesByNameThenNewestOrByDateThenName)
 {
     ScratchDir dir;
     struct Case {
-        const char* a; std::uint32_t aStamp;
-        const char* b; std::uint32_t bStamp;
+        const char* a;
+        std::uint32_t aStamp;
+        const char* b;
+        std::uint32_t bStamp;
         std::int16_t key;
-        int less; int equal;
+        int less;
+        int equal;
     };
     const Case kCases[] = {
         // By name: byte order, so upper case before lower case; equal names: newer first.
@@ -98,7 +101,8 @@ TEST(SlideFile, TheCopyReadsItsThumbnailAgainAndHasNoSortKey)
     item.marked = 1;
     item.displayCx = 80;
     item.displayCy = 40;
-    item.SetThumbnail(std::make_unique<ThumbnailPicture>(nullptr, bmp.c_str(), root.c_str(), 80, 60, 80, 60, SRCCOPY, 1, 0));
+    item.SetThumbnail(
+        std::make_unique<ThumbnailPicture>(nullptr, bmp.c_str(), root.c_str(), 80, 60, 80, 60, SRCCOPY, 1, 0));
     ASSERT_TRUE(item.thumbnail()->valid);
 
     SlideFile copy(item);

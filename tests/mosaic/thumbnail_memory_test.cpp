@@ -22,8 +22,8 @@ bool Make(const std::string& path)
 {
     std::int16_t fromCache = 0;
     // The whole decode: a thumbnail reduced while it is decoded needs too little to fill a budget.
-    const auto thumbnail =
-        ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0, ThumbnailDecode::kWhole);
+    const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0,
+                                                          ThumbnailDecode::kWhole);
     return thumbnail && thumbnail->valid;
 }
 

@@ -31,13 +31,13 @@ struct Thumb {
     std::unique_ptr<ThumbnailPicture> picture;
 };
 
-Thumb MakeThumb(const std::string& path, const std::string& root, int storedCx = 80, int storedCy = 60,
-                int boxCx = 80, int boxCy = 60)
+Thumb MakeThumb(const std::string& path, const std::string& root, int storedCx = 80, int storedCy = 60, int boxCx = 80,
+                int boxCy = 60)
 {
     Thumb t;
-    t.picture = std::make_unique<ThumbnailPicture>(nullptr, path.c_str(), root.c_str(), static_cast<std::int16_t>(storedCx),
-                                                   static_cast<std::int16_t>(storedCy), static_cast<std::int16_t>(boxCx),
-                                                   static_cast<std::int16_t>(boxCy), SRCCOPY, 1, 0, &t.fromCache);
+    t.picture = std::make_unique<ThumbnailPicture>(
+        nullptr, path.c_str(), root.c_str(), static_cast<std::int16_t>(storedCx), static_cast<std::int16_t>(storedCy),
+        static_cast<std::int16_t>(boxCx), static_cast<std::int16_t>(boxCy), SRCCOPY, 1, 0, &t.fromCache);
     return t;
 }
 
@@ -48,8 +48,8 @@ void WriteJpegHalves(const std::string& path, int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool top = y < height / 2;
-            image.samples.insert(image.samples.end(),
-                                 {static_cast<std::uint8_t>(top ? 20 : 230), static_cast<std::uint8_t>(top ? 230 : 20), 20});
+            image.samples.insert(image.samples.end(), {static_cast<std::uint8_t>(top ? 20 : 230),
+                                                       static_cast<std::uint8_t>(top ? 230 : 20), 20});
         }
     testing_jpeg::WriteJpeg(path, image, 92);
 }
@@ -76,9 +76,14 @@ protected:
 
 TEST(ThumbnailCachePath, MirrorsThePicturesDirectoryBelowTheRoot)
 {
-    struct Case { const char* root; const char* picture; const char* expected; };
+    struct Case {
+        const char* root;
+        const char* picture;
+        const char* expected;
+    };
     constexpr Case kCases[] = {
-        {"/home/ann/.local/share/vellumi/TEMP", "/photos/1995/IMG01.PCD", "/home/ann/.local/share/vellumi/TEMP/photos/1995/IMG01.PCD.TMB"},
+        {"/home/ann/.local/share/vellumi/TEMP", "/photos/1995/IMG01.PCD",
+         "/home/ann/.local/share/vellumi/TEMP/photos/1995/IMG01.PCD.TMB"},
         {"/TEMP", "/IMG01.BMP", "/TEMP/IMG01.BMP.TMB"},
         {"/start/TEMP", "/a/b.c/name.with.dots.gif", "/start/TEMP/a/b.c/name.with.dots.gif.TMB"},
         {"/TEMP", "/p/noextension", "/TEMP/p/noextension.TMB"},
@@ -92,7 +97,11 @@ TEST(ThumbnailCachePath, MirrorsThePicturesDirectoryBelowTheRoot)
 
 TEST(ThumbnailCachePath, ExtraDotDotsStayBelowTheRoot)
 {
-    struct Case { const char* root; const char* picture; const char* expected; };
+    struct Case {
+        const char* root;
+        const char* picture;
+        const char* expected;
+    };
     constexpr Case kCases[] = {
         {"/start/TEMP", "/../../home/user/victim/photo.jpg", "/start/TEMP/home/user/victim/photo.jpg.TMB"},
         {"/start/TEMP", "/media/../../../home/user/pics/a.bmp", "/start/TEMP/home/user/pics/a.bmp.TMB"},
@@ -134,7 +143,7 @@ TEST_F(ThumbnailPictureTest, APathClimbingOutOfTheCacheWritesItsCopyBelowTheRoot
 TEST(ThumbnailCachePath, NamesTooLongForTheSuffixAreCutAndKeptApartByAHash)
 {
     const std::string fits(251, 'a');
-    EXPECT_EQ(CacheFileNameFor(fits), fits + ".TMB"); // 255 bytes
+    EXPECT_EQ(CacheFileNameFor(fits), fits + ".TMB");              // 255 bytes
     const std::string longer = std::string(240, 'a') + "-one.jpg"; // 248 + 4 fits as well
     EXPECT_EQ(CacheFileNameFor(longer), longer + ".TMB");
     const std::string first = std::string(250, 'b') + "-1.jpg";
@@ -159,22 +168,24 @@ TEST(ThumbnailCachePath, NamesTooLongForTheSuffixAreCutAndKeptApartByAHash)
 
 TEST(PictureTypeOf, ComparesExtensionsWithoutRegardToCaseAndKnowsTheLongForms)
 {
-    struct Case { const char* path; PictureType type; };
+    struct Case {
+        const char* path;
+        PictureType type;
+    };
     const Case kCases[] = {
-        {"a.GIF", PictureType::kGif},       {"a.gif", PictureType::kGif},
-        {"a.BMP", PictureType::kBmp},       {"a.qlb", PictureType::kQlb},
-        {"a.JPG", PictureType::kJpeg},      {"a.pcd", PictureType::kByDispatcher},
-        {"a.TIF", PictureType::kByDispatcher}, {"a.pcx", PictureType::kByDispatcher},
-        {"a.WMF", PictureType::kMetafile},  {"a.ico", PictureType::kIcon},
-        {"IMG.Jpg", PictureType::kJpeg},    {"a.jpeg", PictureType::kJpeg},
-        {"a.JPEG", PictureType::kJpeg},     {"a.Tiff", PictureType::kByDispatcher},
+        {"a.GIF", PictureType::kGif},           {"a.gif", PictureType::kGif},
+        {"a.BMP", PictureType::kBmp},           {"a.qlb", PictureType::kQlb},
+        {"a.JPG", PictureType::kJpeg},          {"a.pcd", PictureType::kByDispatcher},
+        {"a.TIF", PictureType::kByDispatcher},  {"a.pcx", PictureType::kByDispatcher},
+        {"a.WMF", PictureType::kMetafile},      {"a.ico", PictureType::kIcon},
+        {"IMG.Jpg", PictureType::kJpeg},        {"a.jpeg", PictureType::kJpeg},
+        {"a.JPEG", PictureType::kJpeg},         {"a.Tiff", PictureType::kByDispatcher},
         {"a.tiff", PictureType::kByDispatcher}, {"a.Gif", PictureType::kGif},
-        {"a.bMp", PictureType::kBmp},       {"a.txt", PictureType::kOther},
-        {"noextension", PictureType::kOther}, {"a.jpe", PictureType::kOther},
-        {"a.tif.txt", PictureType::kOther},
-        {"a.png", PictureType::kByDispatcher}, {"a.PNG", PictureType::kByDispatcher},
-        {"a.WebP", PictureType::kByDispatcher}, {"a.webp", PictureType::kByDispatcher},
-        {"a.web", PictureType::kOther},
+        {"a.bMp", PictureType::kBmp},           {"a.txt", PictureType::kOther},
+        {"noextension", PictureType::kOther},   {"a.jpe", PictureType::kOther},
+        {"a.tif.txt", PictureType::kOther},     {"a.png", PictureType::kByDispatcher},
+        {"a.PNG", PictureType::kByDispatcher},  {"a.WebP", PictureType::kByDispatcher},
+        {"a.webp", PictureType::kByDispatcher}, {"a.web", PictureType::kOther},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(PictureTypeOf(c.path), c.type) << c.path;
@@ -217,7 +228,10 @@ TEST_F(ThumbnailPictureTest, MakesAShrunkCopyWithItsOwnHeaderFieldsAndServesItNe
 
 TEST_F(ThumbnailPictureTest, PicturesNotLargerThanTheStoredSizeInBothDimensionsAreNeverCached)
 {
-    struct Case { int width; int height; };
+    struct Case {
+        int width;
+        int height;
+    };
     constexpr Case kCases[] = {{60, 40}, {200, 60}, {80, 300}, {80, 60}};
     for (const auto& c : kCases) {
         const std::string name = "small" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".bmp";
@@ -365,7 +379,7 @@ TEST_F(ThumbnailPictureTest, FilesWithoutAReaderShowTheDocumentIconAtTheBoxSize)
     for (int y = 14; y < 46; ++y)
         for (int x = 24; x < 56; ++x)
             dark += testing_picture::GetPixel(*boxed.picture, x, y) == 0 ? 1 : 0;
-    EXPECT_GT(dark, 20); // the icon's black outline
+    EXPECT_GT(dark, 20);                                                     // the icon's black outline
     EXPECT_EQ(testing_picture::GetPixel(*boxed.picture, 20, 30), 0xFFFFFFu); // outside the icon
     // A full-size load of such a file fails.
     ThumbnailPicture full(nullptr, text.c_str(), nullptr, -1, -1, -1, -1, SRCCOPY, 0, 0);
@@ -423,7 +437,11 @@ TEST_F(ThumbnailPictureTest, IconsAreDrawnInTheMiddleOfAWhiteBox)
     ASSERT_EQ(t.picture->width, 80);
     ASSERT_EQ(t.picture->height, 60);
     // The icon's corner at (80 / 2 - 16, 60 / 2 - 16) = (24, 14).
-    struct Probe { int x; int y; std::uint32_t rgb; };
+    struct Probe {
+        int x;
+        int y;
+        std::uint32_t rgb;
+    };
     constexpr Probe kProbes[] = {
         {24, 14, 0xFF0000}, {39, 45, 0xFF0000}, // the opaque left half
         {40, 14, 0xFFFFFF}, {55, 45, 0xFFFFFF}, // the masked right half shows the white box

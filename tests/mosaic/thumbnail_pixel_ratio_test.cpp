@@ -28,7 +28,8 @@ Made MakeAt(const std::string& path, const std::string& root, double ratio, int 
 {
     Made made;
     ThumbnailPicture picture(nullptr, path.c_str(), root.c_str(), static_cast<std::int16_t>(storedCx),
-                             static_cast<std::int16_t>(storedCy), 80, 60, SRCCOPY, 1, 0, &made.fromCache, nullptr, ratio);
+                             static_cast<std::int16_t>(storedCy), 80, 60, SRCCOPY, 1, 0, &made.fromCache, nullptr,
+                             ratio);
     EXPECT_TRUE(picture.valid) << path;
     made.width = picture.width;
     made.height = picture.height;
@@ -56,9 +57,13 @@ protected:
 
 TEST(StoredPixels, AreTheStoredSizeTimesTheRatioRoundedUp)
 {
-    struct Case { int stored; double ratio; int expected; };
-    constexpr Case kCases[] = {{80, 1.0, 80}, {80, 2.0, 160}, {60, 1.5, 90}, {81, 1.5, 122}, {80, 1.25, 100},
-                               {79, 1.1, 87}, {80, 1.1, 88}, {-1, 2.0, -1}};
+    struct Case {
+        int stored;
+        double ratio;
+        int expected;
+    };
+    constexpr Case kCases[] = {{80, 1.0, 80},   {80, 2.0, 160}, {60, 1.5, 90}, {81, 1.5, 122},
+                               {80, 1.25, 100}, {79, 1.1, 87},  {80, 1.1, 88}, {-1, 2.0, -1}};
     for (const auto& c : kCases)
         EXPECT_EQ(StoredPixels(c.stored, c.ratio), c.expected) << c.stored << " at " << c.ratio;
 }
@@ -67,11 +72,11 @@ TEST_F(ThumbnailPixelRatioTest, ACopyAtLeastTheNeededSizeAndAtMostTwiceItServesA
 {
     struct Case {
         const char* what;
-        double madeAt;       // the ratio the first visit makes the copy at
-        double readAt;       // the ratio of the second visit
+        double madeAt; // the ratio the first visit makes the copy at
+        double readAt; // the ratio of the second visit
         int storedCx, storedCy;
         std::int16_t fromCache;
-        int width, height;   // what the second visit holds
+        int width, height; // what the second visit holds
     };
     // A 400 × 300 picture; 80 × 60 is stored unless told.
     constexpr Case kCases[] = {
@@ -141,7 +146,11 @@ TEST_F(HiDpiMosaicTest, EachThumbnailPixelIsOneScreenPixelInItsLogicalBox)
     GetClientRect(mosaic->GetGridWindow(), &client);
     EXPECT_EQ(surface->width(), 2 * client.right);
 
-    struct Expected { const char* name; int width; int height; };
+    struct Expected {
+        const char* name;
+        int width;
+        int height;
+    };
     constexpr Expected kExpected[] = {{"a.bmp", 160, 120}, {"b.bmp", 90, 120}, {"c.bmp", 160, 119}};
     for (int i = 0; i < 3; ++i) {
         const std::string path = scratch / kExpected[i].name;

@@ -92,9 +92,9 @@ TEST(BackgroundDecodingOrder, VisibleCellsFirstThenTheRangeThenTheKeptPartAboveN
         {0, 5, 0, 2, 0, {0, 1, 2, 3, 4, 5}},
         {0, 6, 3, 4, 0, {3, 4, 0, 1, 2, 5, 6}},
         {4, 7, 4, 5, 1, {4, 5, 6, 7, 3, 2, 1}},
-        {2, 4, 3, 9, -3, {3, 4, 2, 1, 0}},  // visible past the range's end; nothing below 0
-        {0, 3, -1, -1, 0, {0, 1, 2, 3}},    // nothing visible
-        {5, 4, 0, 9, 0, {}},                // an empty range
+        {2, 4, 3, 9, -3, {3, 4, 2, 1, 0}}, // visible past the range's end; nothing below 0
+        {0, 3, -1, -1, 0, {0, 1, 2, 3}},   // nothing visible
+        {5, 4, 0, 9, 0, {}},               // an empty range
     };
     for (const auto& c : cases)
         EXPECT_EQ(BackgroundDecodingOrder(c.first, c.last, c.firstVisible, c.lastVisible, c.keptFirst), c.order)

@@ -19,8 +19,8 @@ struct AnimatedFrame {
     int height = 1;
     int disposal = 0;
     int delayCs = 10;
-    int transparent = -1;            // the transparent index, or -1 for none
-    std::vector<std::uint8_t> pixels; // the colour indices, top row first
+    int transparent = -1;                  // the transparent index, or -1 for none
+    std::vector<std::uint8_t> pixels;      // the colour indices, top row first
     std::vector<std::uint32_t> localTable; // 0xRRGGBB entries, a power of two of them; empty: global
     bool interlaced = false;
     bool control = true; // false: no graphic control extension before the image
@@ -47,8 +47,8 @@ inline void AppendRgbTable(std::vector<std::uint8_t>& f, const std::vector<std::
     const std::size_t entries = std::size_t{1} << TableBits(table.size());
     for (std::size_t i = 0; i < entries; ++i) {
         const std::uint32_t c = i < table.size() ? table[i] : 0;
-        f.insert(f.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                           static_cast<std::uint8_t>(c)});
+        f.insert(f.end(),
+                 {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
     }
 }
 
@@ -67,14 +67,16 @@ inline std::vector<std::uint8_t> MakeAnimatedGif(const AnimatedGif& gif)
         const char* id = "NETSCAPE2.0";
         f.insert(f.end(), {0x21, 0xFF, 11});
         f.insert(f.end(), id, id + 11);
-        f.insert(f.end(), {3, 1, static_cast<std::uint8_t>(*gif.loops & 0xFF), static_cast<std::uint8_t>(*gif.loops >> 8), 0});
+        f.insert(f.end(),
+                 {3, 1, static_cast<std::uint8_t>(*gif.loops & 0xFF), static_cast<std::uint8_t>(*gif.loops >> 8), 0});
     }
     for (const AnimatedFrame& frame : gif.frames) {
         if (frame.control) {
             const int flags = (frame.disposal << 2) | (frame.transparent >= 0 ? 1 : 0);
-            f.insert(f.end(), {0x21, 0xF9, 4, static_cast<std::uint8_t>(flags),
-                               static_cast<std::uint8_t>(frame.delayCs & 0xFF), static_cast<std::uint8_t>(frame.delayCs >> 8),
-                               static_cast<std::uint8_t>(std::max(frame.transparent, 0)), 0});
+            f.insert(f.end(),
+                     {0x21, 0xF9, 4, static_cast<std::uint8_t>(flags), static_cast<std::uint8_t>(frame.delayCs & 0xFF),
+                      static_cast<std::uint8_t>(frame.delayCs >> 8),
+                      static_cast<std::uint8_t>(std::max(frame.transparent, 0)), 0});
         }
         std::uint8_t descriptor[10] = {0x2C};
         StoreU16LE(descriptor + 1, static_cast<std::uint16_t>(frame.left));
@@ -82,8 +84,8 @@ inline std::vector<std::uint8_t> MakeAnimatedGif(const AnimatedGif& gif)
         StoreU16LE(descriptor + 5, static_cast<std::uint16_t>(frame.width));
         StoreU16LE(descriptor + 7, static_cast<std::uint16_t>(frame.height));
         const auto& table = frame.localTable.empty() ? gif.globalTable : frame.localTable;
-        descriptor[9] = static_cast<std::uint8_t>((frame.localTable.empty() ? 0 : 0x80 | (TableBits(table.size()) - 1)) |
-                                                  (frame.interlaced ? 0x40 : 0));
+        descriptor[9] = static_cast<std::uint8_t>(
+            (frame.localTable.empty() ? 0 : 0x80 | (TableBits(table.size()) - 1)) | (frame.interlaced ? 0x40 : 0));
         f.insert(f.end(), descriptor, descriptor + 10);
         if (!frame.localTable.empty())
             AppendRgbTable(f, frame.localTable);
@@ -137,7 +139,8 @@ inline AnimatedGif EveryDisposal()
     AnimatedFrame f3 = Filled(1, 1, 3, 5, 0); // magenta and cyan stripes, interlaced
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x)
-            f3.pixels[static_cast<std::size_t>(y) * 3 + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((x + y) % 2);
+            f3.pixels[static_cast<std::size_t>(y) * 3 + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((x + y) % 2);
     f3.localTable = {0xFF00FF, 0x00FFFF};
     f3.interlaced = true;
     f3.disposal = 0;

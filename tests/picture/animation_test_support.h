@@ -18,7 +18,8 @@ using Canvas = std::vector<std::uint8_t>; // B, G, R, A per pixel, top row first
 // ImageMagick's coalesced frames of a file of width × height; empty when it fails.
 inline std::vector<Canvas> CoalescedFrames(const std::string& path, int width, int height)
 {
-    const auto run = external_picture::Shell("convert " + external_picture::Quoted(path) + " -coalesce -depth 8 bgra:-");
+    const auto run =
+        external_picture::Shell("convert " + external_picture::Quoted(path) + " -coalesce -depth 8 bgra:-");
     const std::size_t frameBytes = std::size_t{4} * static_cast<std::size_t>(width * height);
     std::vector<Canvas> frames;
     if (run.status != 0 || run.out.empty() || run.out.size() % frameBytes != 0)
@@ -37,10 +38,14 @@ inline ::testing::AssertionResult SameCanvas(std::span<const std::uint8_t> ours,
         return ::testing::AssertionFailure() << ours.size() << " bytes against " << theirs.size();
     for (std::size_t i = 0; i < ours.size(); i += 4) {
         const bool alphaDiffers = ours[i + 3] != theirs[i + 3];
-        const bool colourDiffers = theirs[i + 3] != 0 && !std::equal(ours.begin() + i, ours.begin() + i + 3, theirs.begin() + i);
+        const bool colourDiffers = theirs[i + 3] != 0 &&
+                                   !std::equal(ours.begin() + i, ours.begin() + i + 3, theirs.begin() + i);
         if (alphaDiffers || colourDiffers) {
             const std::size_t pixel = i / 4;
-            auto bgra = [](auto p) { return std::to_string(p[2]) + "," + std::to_string(p[1]) + "," + std::to_string(p[0]) + " a" + std::to_string(p[3]); };
+            auto bgra = [](auto p) {
+                return std::to_string(p[2]) + "," + std::to_string(p[1]) + "," + std::to_string(p[0]) + " a" +
+                       std::to_string(p[3]);
+            };
             return ::testing::AssertionFailure() << "pixel " << pixel % width << "," << pixel / width << ": ours "
                                                  << bgra(ours.data() + i) << ", theirs " << bgra(theirs.data() + i);
         }

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-
 #include "platform/gdi/gdi_bitmap.h"
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_objects.h"
@@ -81,8 +80,8 @@ TEST(BitmapFile, ResizeFitsTheBoxAndScaleReduces)
     struct Case {
         int w, h, cx, cy, ew, eh;
     };
-    constexpr Case kResize[] = {{400, 200, 100, 100, 100, 50}, {200, 400, 100, 100, 50, 100},
-                                {400, 200, 800, 800, 800, 400}};
+    constexpr Case kResize[] = {
+        {400, 200, 100, 100, 100, 50}, {200, 400, 100, 100, 50, 100}, {400, 200, 800, 800, 800, 400}};
     for (const auto& c : kResize) {
         BitmapFile p;
         ASSERT_EQ(p.CreateBlank(c.w, c.h, 8, true), 1);
@@ -142,8 +141,11 @@ TEST(BitmapFile, FitModes)
     struct Case {
         int mode, cx, cy, ex, ey;
     };
-    constexpr Case kCases[] = {{5, 100, 100, 100, 50}, {5, 300, 100, 200, 100}, {3, 100, 999, 100, 50},
-                               {4, 999, 100, 200, 100}, {0, 30, 70, 30, 70}};
+    constexpr Case kCases[] = {{5, 100, 100, 100, 50},
+                               {5, 300, 100, 200, 100},
+                               {3, 100, 999, 100, 50},
+                               {4, 999, 100, 200, 100},
+                               {0, 30, 70, 30, 70}};
     HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     for (const auto& c : kCases) {
         p.DrawStretched(dc, 3, 4, c.cx, c.cy, COLORONCOLOR, c.mode, 0, 0, 0, 0);
@@ -158,11 +160,10 @@ TEST(BitmapFile, RoundTripsAtEveryDepth)
 {
     for (int bits : {1, 4, 8, 24}) {
         const auto palette = bits == 24 ? std::vector<std::uint32_t>{} : testing_bmp::GreyPalette(1 << bits);
-        const auto bytes = testing_bmp::MakeBmp({.width = 13, .height = 5, .bitCount = bits, .palette = palette,
-                                                 .pixel = [&](int x, int y) {
-                                                     return static_cast<std::uint32_t>(x * 31 + y * 17) *
-                                                            (bits == 24 ? 0x030507u : 1u);
-                                                 }});
+        const auto bytes = testing_bmp::MakeBmp(
+            {.width = 13, .height = 5, .bitCount = bits, .palette = palette, .pixel = [&](int x, int y) {
+                 return static_cast<std::uint32_t>(x * 31 + y * 17) * (bits == 24 ? 0x030507u : 1u);
+             }});
         const std::string path = WriteBmp("round" + std::to_string(bits) + ".bmp", bytes);
         BitmapFile loaded;
         LoadFrom(loaded, path);
@@ -205,8 +206,8 @@ TEST(BitmapFile, SizeImageZeroIsCorrectedAndSaved)
 
 TEST(BitmapFile, RefusedAndMendedFiles)
 {
-    const auto good = testing_bmp::MakeBmp({.width = 16, .height = 8, .bitCount = 8,
-                                            .palette = testing_bmp::GreyPalette(256)});
+    const auto good =
+        testing_bmp::MakeBmp({.width = 16, .height = 8, .bitCount = 8, .palette = testing_bmp::GreyPalette(256)});
     auto edit = [&](auto change) {
         auto b = good;
         change(b);
@@ -247,7 +248,11 @@ TEST(BitmapFile, RefusedAndMendedFiles)
         {"top-down", edit([](auto& b) { StoreI32LE(&b[22], -8); }), 1},
         {"header of 100 bytes", edit([](auto& b) { StoreU32LE(&b[14], 100); }), 0},
         {"embedded JPEG", edit([](auto& b) { StoreU32LE(&b[30], 4); }), 0},
-        {"wider than 32767", edit([](auto& b) { StoreI32LE(&b[18], 0x8000); StoreI32LE(&b[22], 1); }), 0},
+        {"wider than 32767", edit([](auto& b) {
+             StoreI32LE(&b[18], 0x8000);
+             StoreI32LE(&b[22], 1);
+         }),
+         0},
         {"pixels beyond the file", edit([](auto& b) { StoreU32LE(&b[10], static_cast<std::uint32_t>(b.size() + 1)); }),
          0},
         {"width 0", edit([](auto& b) { StoreU32LE(&b[18], 0); }), 0},
@@ -264,8 +269,10 @@ TEST(BitmapFile, RefusedAndMendedFiles)
 
 TEST(BitmapFile, TruncatedRowsAreZero)
 {
-    auto bytes = testing_bmp::MakeBmp({.width = 8, .height = 4, .bitCount = 8, .palette = testing_bmp::GreyPalette(256),
-                                       .pixel = [](int, int) { return 7u; }});
+    auto bytes = testing_bmp::MakeBmp(
+        {.width = 8, .height = 4, .bitCount = 8, .palette = testing_bmp::GreyPalette(256), .pixel = [](int, int) {
+             return 7u;
+         }});
     bytes.resize(bytes.size() - 12); // the top row and half of the next are missing
     BitmapFile p;
     LoadFrom(p, WriteBmp("truncated.bmp", bytes));
@@ -279,8 +286,7 @@ TEST(BitmapFile, TruncatedRowsAreZero)
 
 TEST(BitmapFile, CloneReadsTheFileAgain)
 {
-    const std::string path =
-        WriteBmp("clone.bmp", testing_bmp::MakeBmp({.width = 40, .height = 20, .bitCount = 24}));
+    const std::string path = WriteBmp("clone.bmp", testing_bmp::MakeBmp({.width = 40, .height = 20, .bitCount = 24}));
     BitmapFile p;
     LoadFrom(p, path);
     ASSERT_EQ(p.valid, 1);
@@ -321,11 +327,11 @@ TEST(BitmapFile, DrawShowsThePixelsThroughThePalette)
     std::vector<std::uint32_t> palette;
     for (int i = 0; i < 256; ++i)
         palette.push_back(static_cast<std::uint32_t>((10 * i & 255) << 16 | ((255 - 10 * i) & 255) << 8 | 7));
-    const std::string path = WriteBmp("draw.bmp", testing_bmp::MakeBmp({.width = 9, .height = 4, .bitCount = 8,
-                                                                        .palette = palette,
-                                                                        .pixel = [](int x, int y) {
-                                                                            return std::uint32_t(x + 2 * y);
-                                                                        }}));
+    const std::string path = WriteBmp(
+        "draw.bmp",
+        testing_bmp::MakeBmp({.width = 9, .height = 4, .bitCount = 8, .palette = palette, .pixel = [](int x, int y) {
+                                  return std::uint32_t(x + 2 * y);
+                              }}));
     BitmapFile picture;
     picture.rasterOp = SRCCOPY;
     LoadFrom(picture, path);

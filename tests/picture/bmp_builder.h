@@ -15,7 +15,7 @@ struct BmpSpec {
     int height = 4;
     int bitCount = 24;
     std::uint32_t compression = 0;
-    std::uint32_t sizeImage = 0; // 0: left 0 in the header
+    std::uint32_t sizeImage = 0;        // 0: left 0 in the header
     std::vector<std::uint32_t> palette; // 0x00RRGGBB; written as RGBQUADs
     // Pixel value at (x, y), y counted from the top: a palette index, or 0x00RRGGBB at 24 bits.
     std::function<std::uint32_t(int, int)> pixel = [](int x, int y) { return static_cast<std::uint32_t>(x + y); };
@@ -54,7 +54,8 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& filePattern)
         std::uint8_t* row = f.data() + offBits + stride * static_cast<std::uint32_t>(filePattern.height - 1 - y);
         for (int x = 0; x < filePattern.width; ++x) {
             // Other depths (headers the tests expect to be refused) get no pixels.
-            if (filePattern.bitCount == 1 || filePattern.bitCount == 4 || filePattern.bitCount == 8 || filePattern.bitCount == 24)
+            if (filePattern.bitCount == 1 || filePattern.bitCount == 4 || filePattern.bitCount == 8 ||
+                filePattern.bitCount == 24)
                 dib_pixels::WritePixel(row, x, filePattern.bitCount, filePattern.pixel(x, y));
         }
     }

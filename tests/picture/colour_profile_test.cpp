@@ -3,7 +3,6 @@
 // the pixels as they are.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -79,10 +78,7 @@ Bytes DisplayP3()
 
 // sRGB as lcms2 builds it, and as most cameras embed it: sRGB's primaries with the curve in
 // a table of 1024 entries.
-Bytes Srgb()
-{
-    return Saved(cmsCreate_sRGBProfile());
-}
+Bytes Srgb() { return Saved(cmsCreate_sRGBProfile()); }
 
 Bytes TabulatedSrgb()
 {
@@ -156,10 +152,10 @@ struct Picture {
 // note: strong primaries (where the spaces differ most), mixtures, greys, near black and white.
 Picture Blocks()
 {
-    const std::uint8_t colours[][3] = {{255, 0, 0},     {0, 255, 0},     {0, 0, 255},   {255, 255, 0},
-                                       {0, 255, 255},   {255, 0, 255},   {200, 120, 60}, {60, 140, 200},
+    const std::uint8_t colours[][3] = {{255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},
+                                       {0, 255, 255},   {255, 0, 255},   {200, 120, 60},  {60, 140, 200},
                                        {128, 128, 128}, {20, 20, 20},    {240, 240, 240}, {90, 200, 90},
-                                       {180, 30, 100},  {255, 255, 255}, {0, 0, 0},     {100, 60, 230}};
+                                       {180, 30, 100},  {255, 255, 255}, {0, 0, 0},       {100, 60, 230}};
     Picture p{128, 32, {}};
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
@@ -195,7 +191,8 @@ std::optional<Picture> ParsePpm(const Bytes& bytes)
     const std::size_t size = static_cast<std::size_t>(p.width) * p.height * 3;
     if (fields[2] != 255 || bytes.size() < at + size)
         return std::nullopt;
-    p.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    p.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
     return p;
 }
 
@@ -399,8 +396,8 @@ protected:
     std::string Write(const std::string& name, const Bytes& bytes) const
     {
         std::string path = Path(name);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -453,10 +450,7 @@ Bytes WithMarkers(const Bytes& jpeg, const std::vector<IccPiece>& pieces)
     return out;
 }
 
-std::vector<IccPiece> Whole(const Bytes& profile)
-{
-    return {{1, 1, profile}};
-}
+std::vector<IccPiece> Whole(const Bytes& profile) { return {{1, 1, profile}}; }
 
 // The file without its APP14 (Adobe) marker.
 Bytes WithoutAdobeMarker(const Bytes& jpeg)
@@ -545,7 +539,8 @@ void WriteYcckJpeg(const std::string& path, const testing_jpeg::JpegImage& inks)
     jpeg_set_quality(&cinfo, 100, 1);
     jpeg_start_compress(&cinfo, 1);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(inks.samples.data()) + cinfo.next_scanline * std::size_t{4} * inks.width;
+        JSAMPROW row = const_cast<std::uint8_t*>(inks.samples.data()) +
+                       cinfo.next_scanline * std::size_t{4} * inks.width;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -676,10 +671,11 @@ TEST_F(ColourProfiles, LosslessFormatsWithRgbProfileMatchTificc)
         const struct {
             const char* format;
             std::optional<Picture> shown;
-        } shown[] = {{"TIFF", FromDib(ReadTiffFile(tif))},
-                     {"PNG", FromDib(ReadPngFile(png))},
-                     {"palette PNG", FromDib(ReadPngFile(Write("palette.png", PalettePngBytes(source, {Iccp(profile)}))))},
-                     {"WebP", FromDib(ReadWebpFile(webp))}};
+        } shown[] = {
+            {"TIFF", FromDib(ReadTiffFile(tif))},
+            {"PNG", FromDib(ReadPngFile(png))},
+            {"palette PNG", FromDib(ReadPngFile(Write("palette.png", PalettePngBytes(source, {Iccp(profile)}))))},
+            {"WebP", FromDib(ReadWebpFile(webp))}};
         for (const auto& s : shown) {
             SCOPED_TRACE(s.format);
             ASSERT_TRUE(s.shown);
@@ -799,8 +795,7 @@ TEST_F(ColourProfiles, LosslessFormatsWithoutUsableProfileAreShownAsTheyStand)
     const Bytes truncated(p3.begin(), p3.begin() + static_cast<std::ptrdiff_t>(p3.size() / 2));
     const std::string ppm = Write("source.ppm", Ppm(source));
     Run("cwebp -quiet -lossless -exact " + ppm + " -o " + Path("plain.webp"));
-    Run("webpmux -set icc " + Write("damaged.icc", damaged) + " " + Path("plain.webp") + " -o " +
-        Path("damaged.webp"));
+    Run("webpmux -set icc " + Write("damaged.icc", damaged) + " " + Path("plain.webp") + " -o " + Path("damaged.webp"));
     Bytes outside = TiffBytes(source, p3);
     StoreU32LE(outside.data() + outside.size() - 4 - 4, static_cast<std::uint32_t>(outside.size())); // its offset
     const struct {
@@ -858,8 +853,8 @@ TEST_F(ColourProfiles, AnimatedWebpFramesGoThroughTheProfile)
     Picture second = first;
     std::reverse(second.rgb.begin(), second.rgb.end()); // another picture of the same colours
     const Bytes p3 = DisplayP3();
-    Run("img2webp -lossless -d 100 " + Write("1.png", PngBytes(first, {})) + " " + Write("2.png", PngBytes(second, {})) +
-        " -o " + Path("plain.webp"));
+    Run("img2webp -lossless -d 100 " + Write("1.png", PngBytes(first, {})) + " " +
+        Write("2.png", PngBytes(second, {})) + " -o " + Path("plain.webp"));
     Run("webpmux -set icc " + Write("p3.icc", p3) + " " + Path("plain.webp") + " -o " + Path("p3.webp"));
     const auto decoder = OpenWebpAnimation(Read(Path("p3.webp")));
     ASSERT_NE(decoder, nullptr);

@@ -30,8 +30,10 @@ std::string Write(const std::string& name, const std::vector<std::uint8_t>& byte
 
 std::vector<std::uint8_t> SmallBmp()
 {
-    return testing_bmp::MakeBmp({.width = 12, .height = 6, .bitCount = 8, .palette = testing_bmp::GreyPalette(256),
-                                 .pixel = [](int x, int y) { return std::uint32_t(10 * x + y); }});
+    return testing_bmp::MakeBmp(
+        {.width = 12, .height = 6, .bitCount = 8, .palette = testing_bmp::GreyPalette(256), .pixel = [](int x, int y) {
+             return std::uint32_t(10 * x + y);
+         }});
 }
 
 // A minimal icon file: one 32 × 32 image of 4 bits.
@@ -200,10 +202,8 @@ TEST(FormatPicture, APhotoCdFileIsAskedForItsResolutionBeforeItIsRead)
         int width; // 0: not read
     };
     const Case cases[] = {
-        {path, 0, 1, 0, IDOK, 0, 384},
-        {path, 1, 1, kPhotoCdBase16Radio, IDOK, 1, 192},
-        {path, 1, 0, 0, IDCANCEL, 1, 768},
-        {path, 1, 2, kPhotoCdBase4Radio, IDCANCEL, 1, 384},
+        {path, 0, 1, 0, IDOK, 0, 384},     {path, 1, 1, kPhotoCdBase16Radio, IDOK, 1, 192},
+        {path, 1, 0, 0, IDCANCEL, 1, 768}, {path, 1, 2, kPhotoCdBase4Radio, IDCANCEL, 1, 384},
         {plain, 1, 0, 0, IDOK, 0, 0},
     };
     for (const Case& c : cases) {

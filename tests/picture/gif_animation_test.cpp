@@ -17,10 +17,7 @@ namespace {
 
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
 
-std::unique_ptr<AnimationDecoder> Open(const AnimatedGif& gif)
-{
-    return OpenGifAnimation(MakeAnimatedGif(gif));
-}
+std::unique_ptr<AnimationDecoder> Open(const AnimatedGif& gif) { return OpenGifAnimation(MakeAnimatedGif(gif)); }
 
 } // namespace
 
@@ -143,7 +140,10 @@ TEST(GifAnimation, ADamagedFrameEndsTheAnimationOnTheLastGoodOne)
     const struct {
         const char* name;
         const std::vector<std::uint8_t>& bytes;
-    } cases[] = {{"corrupt code", corrupt}, {"cut off", cut}, {"40000 wide", huge}, {"data cannot fill", unfillable},
+    } cases[] = {{"corrupt code", corrupt},
+                 {"cut off", cut},
+                 {"40000 wide", huge},
+                 {"data cannot fill", unfillable},
                  {"no colour table", noTable}};
     for (const auto& c : cases) {
         auto decoder = OpenGifAnimation(c.bytes);

@@ -21,7 +21,7 @@ struct GifSpec {
     bool extension = false; // a comment extension before the image
     // Colour i of a table is (i, 2i, 3i) in the global table and (255 - i, i, 0) in the local one.
     std::vector<std::uint8_t> pixels; // in the order of the stream
-    int minCodeSize = 0; // 0: from the table bits (at least 2)
+    int minCodeSize = 0;              // 0: from the table bits (at least 2)
 };
 
 inline void AppendTable(std::vector<std::uint8_t>& f, int bits, bool local)

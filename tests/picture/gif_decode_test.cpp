@@ -18,7 +18,8 @@ struct Decoded {
 
 Decoded DecodeToValues(std::span<const std::uint8_t> data, int width, int height, int depth, bool interlaced)
 {
-    const auto stride = static_cast<std::uint32_t>(DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(depth)));
+    const auto stride =
+        static_cast<std::uint32_t>(DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(depth)));
     std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(height), 0xEE);
     CGifDecode decoder(data, rows, width, height, stride, interlaced, depth);
     Decoded out{decoder.Decode(), {}};

@@ -43,8 +43,10 @@ TEST(GifPicture, DepthAndTableFollowTheTableInUse)
     for (const auto& c : kCases) {
         const int bits = c.local ? c.localBits : c.globalBits;
         // The 3-bit case is a GIF 87a file.
-        GifSpec filePattern{.signature = c.globalBits == 3 ? "GIF87a" : "GIF89a", .globalBits = c.globalBits,
-                     .localBits = c.localBits, .pixels = Pattern(16, 8, 1 << bits)};
+        GifSpec filePattern{.signature = c.globalBits == 3 ? "GIF87a" : "GIF89a",
+                            .globalBits = c.globalBits,
+                            .localBits = c.localBits,
+                            .pixels = Pattern(16, 8, 1 << bits)};
         const auto gif = LoadGif(MakeGif(filePattern));
         ASSERT_EQ(gif->valid, 1) << c.globalBits << "/" << c.localBits;
         EXPECT_EQ(gif->bitCount, c.depth);
@@ -73,8 +75,8 @@ TEST(GifPicture, InterlacedRowsComeInOrder)
     for (int pass = 0; pass < 4; ++pass)
         for (int r = kStart[pass]; r < height; r += kStep[pass])
             stream.insert(stream.end(), width, static_cast<std::uint8_t>(r));
-    const auto gif = LoadGif(MakeGif({.globalBits = 4, .width = width, .height = height, .interlaced = true,
-                                      .extension = true, .pixels = stream}));
+    const auto gif = LoadGif(MakeGif(
+        {.globalBits = 4, .width = width, .height = height, .interlaced = true, .extension = true, .pixels = stream}));
     ASSERT_EQ(gif->valid, 1);
     for (int r = 0; r < height; ++r)
         EXPECT_EQ(GetPixel(*gif, 5, r), static_cast<std::uint32_t>(r));
@@ -82,8 +84,12 @@ TEST(GifPicture, InterlacedRowsComeInOrder)
 
 TEST(GifPicture, ImageSmallerThanTheScreenGivesItsOwnSize)
 {
-    const auto gif = LoadGif(
-        MakeGif({.screenWidth = 100, .screenHeight = 80, .globalBits = 2, .width = 12, .height = 5, .pixels = Pattern(12, 5, 4)}));
+    const auto gif = LoadGif(MakeGif({.screenWidth = 100,
+                                      .screenHeight = 80,
+                                      .globalBits = 2,
+                                      .width = 12,
+                                      .height = 5,
+                                      .pixels = Pattern(12, 5, 4)}));
     ASSERT_EQ(gif->valid, 1);
     EXPECT_EQ(gif->width, 12);
     EXPECT_EQ(gif->height, 5);
@@ -93,8 +99,12 @@ TEST(GifPicture, ImageSmallerThanTheScreenGivesItsOwnSize)
 TEST(GifPicture, WideImagesDecode)
 {
     // Wider than the 2049 values that a fixed row buffer would hold.
-    const auto gif = LoadGif(MakeGif({.screenWidth = 3000, .screenHeight = 2, .globalBits = 8, .width = 3000,
-                                      .height = 2, .pixels = Pattern(3000, 2, 256)}));
+    const auto gif = LoadGif(MakeGif({.screenWidth = 3000,
+                                      .screenHeight = 2,
+                                      .globalBits = 8,
+                                      .width = 3000,
+                                      .height = 2,
+                                      .pixels = Pattern(3000, 2, 256)}));
     ASSERT_EQ(gif->valid, 1);
     EXPECT_EQ(GetPixel(*gif, 2999, 1), static_cast<std::uint32_t>((2999 + 3) % 256));
 }

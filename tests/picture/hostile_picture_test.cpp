@@ -72,7 +72,14 @@ int LoadBounded(const std::function<bool()>& load)
 TEST(HostilePicture, JpegsClaimingHugePicturesAreRefusedWithinTheMemoryBound)
 {
     ScratchDir dir;
-    struct Case { const char* name; int width; int height; bool progressive; bool arithmetic; int components; };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool progressive;
+        bool arithmetic;
+        int components;
+    };
     constexpr Case kCases[] = {
         {"progressive.jpg", 65000, 65000, true, false, 3}, // beyond any DIB
         {"baseline.jpg", 18900, 18900, false, false, 3},   // just below 1 GiB, but 700 bytes of data
@@ -106,7 +113,10 @@ TEST(HostilePicture, AJpegTooShortForItsPictureGetsOneAnswerAtEveryDecodingScale
     JpegClaiming(hostile, 16000, 16000, false);
     const std::string honest = dir / "honest.jpg";
     JpegClaiming(honest, 16, 16, false);
-    struct Case { const char* path; bool loads; };
+    struct Case {
+        const char* path;
+        bool loads;
+    };
     const Case kCases[] = {{hostile.c_str(), false}, {honest.c_str(), true}};
     for (const auto& c : kCases)
         for (const std::int16_t box : {std::int16_t{0}, std::int16_t{80}}) {
@@ -147,10 +157,14 @@ std::vector<std::uint8_t> JpegRepeatingItsFirstScan(const std::string& path, int
 TEST(HostilePicture, AJpegOfMoreThanAThousandScansIsRefusedAsDamaged)
 {
     ScratchDir dir;
-    struct Case { const char* name; int extra; bool loads; };
+    struct Case {
+        const char* name;
+        int extra;
+        bool loads;
+    };
     constexpr Case kCases[] = {
-        {"few.jpg", 100, true},       // repeated scans within the limit still decode
-        {"many.jpg", 1200, false},    // a scan limit of about a thousand stops this one
+        {"few.jpg", 100, true},    // repeated scans within the limit still decode
+        {"many.jpg", 1200, false}, // a scan limit of about a thousand stops this one
     };
     for (const auto& c : kCases) {
         const std::string path = dir / c.name;
@@ -248,15 +262,16 @@ TEST(HostilePicture, AFifoNamedLikeAPictureIsRefusedAtOnce)
     // Every load runs in a child that an alarm ends, so a hang fails instead of stalling.
     auto refusedAtOnce = [](const std::function<bool()>& load) {
         return child_process::Run([&] {
-            ::alarm(10);
-            return load() ? 11 : 10;
-        }) == 10;
+                   ::alarm(10);
+                   return load() ? 11 : 10;
+               }) == 10;
     };
     for (const char* ext : {".bmp", ".gif", ".tif", ".pcx", ".jpg", ".ico", ".pcd", ".qlb"}) {
         const std::string fifo = dir / (std::string("x") + ext);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        EXPECT_TRUE(refusedAtOnce([&] { return CTambFmt2Bmp(nullptr, nullptr, fifo.c_str(), SRCCOPY, 1, 0).valid != 0; }))
-            << ext;
+        EXPECT_TRUE(refusedAtOnce([&] {
+            return CTambFmt2Bmp(nullptr, nullptr, fifo.c_str(), SRCCOPY, 1, 0).valid != 0;
+        })) << ext;
     }
     const std::string bmp = dir / "x.bmp";
     const std::string gif = dir / "x.gif";

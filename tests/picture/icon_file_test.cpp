@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -32,7 +31,8 @@ std::vector<std::uint8_t> IconImage4(int size)
     std::uint8_t* xorRows = image.data() + 104;
     for (int y = 0; y < size; ++y) // y from the top
         for (int x = 0; x < size; ++x) {
-            std::uint8_t& b = xorRows[xorStride * static_cast<std::size_t>(size - 1 - y) + static_cast<std::size_t>(x / 2)];
+            std::uint8_t& b =
+                xorRows[xorStride * static_cast<std::size_t>(size - 1 - y) + static_cast<std::size_t>(x / 2)];
             const int index = (y == 0 && x < size / 2) ? 0 : 1 + (x + y) % 15;
             b = static_cast<std::uint8_t>(b | (index << (x % 2 ? 0 : 4)));
         }

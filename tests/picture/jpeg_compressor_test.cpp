@@ -175,7 +175,10 @@ TEST(JpegCompressor, MappedAndGreyInputs)
     };
     const Case kCases[] = {
         {"8-bit BMP",
-         testing_bmp::MakeBmp({.width = w, .height = h, .bitCount = 8, .palette = palette,
+         testing_bmp::MakeBmp({.width = w,
+                               .height = h,
+                               .bitCount = 8,
+                               .palette = palette,
                                .pixel = [&](int x, int y) { return std::uint32_t(indices[y * w + x]); }}),
          3, 0},
         {"GIF", gif, 3, 0},
@@ -244,7 +247,8 @@ TEST(JpegCompressor, RefusedInputsShowTheLibraryMessage)
         {"GIF without image", gifTrailer, "Too few images in GIF file"},
         {"not a PPM", {'P', '7', ' ', '1'}, "Not a PPM/PGM file"},
         {"PPM with letters", {'P', '6', ' ', 'x'}, "Nonnumeric data in PPM file"},
-        {"PPM maxval 65535", {'P', '5', ' ', '1', ' ', '1', ' ', '6', '5', '5', '3', '5', ' ', 0, 0},
+        {"PPM maxval 65535",
+         {'P', '5', ' ', '1', ' ', '1', ' ', '6', '5', '5', '3', '5', ' ', 0, 0},
          "Not a PPM/PGM file"},
         {"garbage", {0x55, 0x66, 0x77}, "Premature end of input file"},
         {"bad Targa", std::vector<std::uint8_t>(30, 0x09), "Invalid or unsupported Targa file"},
@@ -328,7 +332,9 @@ TEST(JpegCompressor, UsageErrorsFailWithoutABox)
 // whatever its row padding; a 4-bit one through its colour table.
 TEST(CompressorDibInput, RowsFromTheTopInRgbOrder)
 {
-    const auto pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 40) << 16 | (y * 50) << 8 | (x + y)); };
+    const auto pixel = [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 40) << 16 | (y * 50) << 8 | (x + y));
+    };
     for (const int width : {1, 5, 8}) {
         const auto file = testing_bmp::MakeBmp({.width = width, .height = 3, .bitCount = 24, .pixel = pixel});
         CompressorImage image;
@@ -344,9 +350,10 @@ TEST(CompressorDibInput, RowsFromTheTopInRgbOrder)
                 EXPECT_EQ(s[2], v & 0xFF) << width << " " << x << "," << y;
             }
     }
-    const auto four = testing_bmp::MakeBmp({.width = 3, .height = 1, .bitCount = 4,
-                                            .palette = {0x102030, 0x405060, 0x708090},
-                                            .pixel = [](int x, int) { return static_cast<std::uint32_t>(2 - x); }});
+    const auto four = testing_bmp::MakeBmp(
+        {.width = 3, .height = 1, .bitCount = 4, .palette = {0x102030, 0x405060, 0x708090}, .pixel = [](int x, int) {
+             return static_cast<std::uint32_t>(2 - x);
+         }});
     CompressorImage image;
     ASSERT_TRUE(ReadDibInput(std::span(four).subspan(14), image));
     EXPECT_EQ(image.samples, (std::vector<std::uint8_t>{0x70, 0x80, 0x90, 0x40, 0x50, 0x60, 0x10, 0x20, 0x30}));

@@ -18,10 +18,10 @@ TEST(JpegExportDialog, ScrollCodes)
         int thumb;
         int expected;
     };
-    constexpr Case kCases[] = {{50, SB_LINEUP, 0, 49},     {50, SB_LINEDOWN, 0, 51},      {50, SB_PAGEUP, 0, 40},
-                               {50, SB_PAGEDOWN, 0, 60},   {50, SB_TOP, 0, 1},            {50, SB_BOTTOM, 0, 100},
-                               {50, SB_THUMBTRACK, 7, 7},  {50, SB_THUMBPOSITION, 88, 88}, {1, SB_LINEUP, 0, 1},
-                               {95, SB_PAGEDOWN, 0, 100},  {5, SB_PAGEUP, 0, 1},          {50, SB_ENDSCROLL, 0, 50}};
+    constexpr Case kCases[] = {
+        {50, SB_LINEUP, 0, 49}, {50, SB_LINEDOWN, 0, 51},  {50, SB_PAGEUP, 0, 40},    {50, SB_PAGEDOWN, 0, 60},
+        {50, SB_TOP, 0, 1},     {50, SB_BOTTOM, 0, 100},   {50, SB_THUMBTRACK, 7, 7}, {50, SB_THUMBPOSITION, 88, 88},
+        {1, SB_LINEUP, 0, 1},   {95, SB_PAGEDOWN, 0, 100}, {5, SB_PAGEUP, 0, 1},      {50, SB_ENDSCROLL, 0, 50}};
     for (const auto& c : kCases)
         EXPECT_EQ(ScrolledQuality(c.from, c.code, c.thumb), c.expected) << c.from << " code " << c.code;
 }
@@ -53,10 +53,13 @@ Session RunDialog(int startQuality, const std::function<void(HWND)>& act, int en
 
 TEST(JpegExportDialog, PageDownsFromNinetyFiveGiveOneHundred)
 {
-    const auto session = RunDialog(95, [](HWND dialog) {
-        for (int i = 0; i < 3; ++i)
-            ScrollDlgItem(dialog, kJpegQualityBar, SB_PAGEDOWN);
-    }, IDOK);
+    const auto session = RunDialog(
+        95,
+        [](HWND dialog) {
+            for (int i = 0; i < 3; ++i)
+                ScrollDlgItem(dialog, kJpegQualityBar, SB_PAGEDOWN);
+        },
+        IDOK);
     EXPECT_EQ(session.shownAtStart, 95u);
     EXPECT_EQ(session.shownAtEnd, 100u);
     EXPECT_EQ(session.result, 100);
@@ -66,12 +69,13 @@ TEST(JpegExportDialog, PageDownsFromNinetyFiveGiveOneHundred)
 
 TEST(JpegExportDialog, LineUpFromOneStaysOneAndCancelGivesZero)
 {
-    const auto atOne = RunDialog(1, [](HWND dialog) { ScrollDlgItem(dialog, kJpegQualityBar, SB_LINEUP); }, IDOK);
+    const auto atOne = RunDialog(
+        1, [](HWND dialog) { ScrollDlgItem(dialog, kJpegQualityBar, SB_LINEUP); }, IDOK);
     EXPECT_EQ(atOne.shownAtEnd, 1u);
     EXPECT_EQ(atOne.result, 1);
 
-    const auto dragged = RunDialog(60, [](HWND dialog) { ScrollDlgItem(dialog, kJpegQualityBar, SB_THUMBTRACK, 42); },
-                             IDCANCEL);
+    const auto dragged = RunDialog(
+        60, [](HWND dialog) { ScrollDlgItem(dialog, kJpegQualityBar, SB_THUMBTRACK, 42); }, IDCANCEL);
     EXPECT_EQ(dragged.shownAtEnd, 42u);
     EXPECT_EQ(dragged.result, 0);
     EXPECT_EQ(options.jpeg.quality, 0);

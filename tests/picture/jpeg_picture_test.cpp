@@ -31,10 +31,7 @@ JpegImage Gradient(int width, int height, int components)
 }
 
 // A pixel as GetPixel gives it: 0x00RRGGBB.
-constexpr std::uint32_t Rgb(int r, int g, int b)
-{
-    return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-}
+constexpr std::uint32_t Rgb(int r, int g, int b) { return static_cast<std::uint32_t>(r << 16 | g << 8 | b); }
 
 int Difference(std::uint32_t a, std::uint32_t b)
 {
@@ -138,12 +135,17 @@ TEST(JpegPicture, SaveConvertsTheSourceFile)
         for (int x = 0; x < 24; ++x)
             gifPixels.push_back(static_cast<std::uint8_t>(x * 10));
     const Case kCases[] = {
-        {"source.BMP", testing_bmp::MakeBmp({.width = 24, .height = 16, .bitCount = 24,
+        {"source.BMP", testing_bmp::MakeBmp({.width = 24,
+                                             .height = 16,
+                                             .bitCount = 24,
                                              .pixel = [](int x, int) { return std::uint32_t(x * 10) << 16; }})},
-        {"source.bmp", testing_bmp::MakeBmp({.width = 24, .height = 16, .bitCount = 24,
+        {"source.bmp", testing_bmp::MakeBmp({.width = 24,
+                                             .height = 16,
+                                             .bitCount = 24,
                                              .pixel = [](int x, int) { return std::uint32_t(x * 10) << 16; }})},
-        {"source.gif", testing_gif::MakeGif({.screenWidth = 24, .screenHeight = 16, .globalBits = 8, .width = 24,
-                                             .height = 16, .pixels = gifPixels})},
+        {"source.gif",
+         testing_gif::MakeGif(
+             {.screenWidth = 24, .screenHeight = 16, .globalBits = 8, .width = 24, .height = 16, .pixels = gifPixels})},
     };
     for (const auto& c : kCases) {
         // The picture in memory is made smaller: the JPEG is still made from the file.

@@ -20,13 +20,12 @@ struct JpegImage {
     int components = 0;
     bool progressive = false;
     std::vector<std::uint8_t> samples; // top row first
-    bool arithmetic = false; // written with arithmetic coding in place of Huffman tables
+    bool arithmetic = false;           // written with arithmetic coding in place of Huffman tables
 };
 
 // ReadJpeg: nullopt when the file does not decode. WriteJpeg: components 1 (grey), 3 (RGB)
 // or 4 (CMYK, written with an Adobe marker as inverted inks). TempPath: a scratch file name
 // in the test's temporary directory.
-
 
 namespace detail {
 
@@ -35,10 +34,7 @@ struct Errors {
     std::jmp_buf jump;
 };
 
-inline void Jump(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1);
-}
+inline void Jump(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1); }
 
 inline bool Decode(std::FILE* file, JpegImage& image)
 {
@@ -107,9 +103,9 @@ inline void WriteJpeg(const std::string& path, const JpegImage& image, int quali
     cinfo.arith_code = image.arithmetic ? 1 : 0;
     jpeg_start_compress(&cinfo, 1);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(image.samples.data()) +
-                       cinfo.next_scanline * static_cast<std::size_t>(image.width) *
-                           static_cast<std::size_t>(image.components);
+        JSAMPROW row = const_cast<std::uint8_t*>(image.samples.data()) + cinfo.next_scanline *
+                                                                             static_cast<std::size_t>(image.width) *
+                                                                             static_cast<std::size_t>(image.components);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

@@ -152,7 +152,8 @@ TEST(MetaPicture, NotAMetafileGivesTheBoxAndTheBackground)
     const auto rendered = Render(RedBox(0, 0, 800, 600).File(0, 0, 800, 600, 1440, 0x12345678));
     EXPECT_EQ(rendered.result, 1);
     ASSERT_EQ(rendered.boxes.size(), 1u);
-    EXPECT_EQ(rendered.boxes[0].text, "File <" + testing_jpeg::TempPath("drawing.wmf") + "> is not a Windows Metafile(WMF)");
+    EXPECT_EQ(rendered.boxes[0].text,
+              "File <" + testing_jpeg::TempPath("drawing.wmf") + "> is not a Windows Metafile(WMF)");
     EXPECT_EQ(rendered.boxes[0].caption, "KALVER.DLL");
     EXPECT_EQ(rendered.boxes[0].flags, MB_OK);
     for (int y = 0; y < 120; y += 17)
@@ -167,8 +168,8 @@ TEST(MetaPicture, RenderFailuresAndDamagedFiles)
     // and whatever came before the damage.
     auto damaged = RedBox(0, 0, 800, 600).File(0, 0, 800, 600, 1440);
     StoreU32LE(&damaged[22 + 18], 0x7FFFFFFF); // the first record claims to be huge
-    for (const auto& file : {RedBox(0, 0, 8, 6).File(0, 0, 0, 0, 1440), RedBox(0, 0, 8, 6).File(0, 0, 8, 6, 0),
-                             damaged, std::vector<std::uint8_t>(10, 0)}) {
+    for (const auto& file : {RedBox(0, 0, 8, 6).File(0, 0, 0, 0, 1440), RedBox(0, 0, 8, 6).File(0, 0, 8, 6, 0), damaged,
+                             std::vector<std::uint8_t>(10, 0)}) {
         const auto rendered = Render(file);
         EXPECT_EQ(rendered.result, 1);
         EXPECT_EQ(GetPixel(*rendered.picture, 80, 60), kGrey);

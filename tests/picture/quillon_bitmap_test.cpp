@@ -84,7 +84,8 @@ TEST(QuillonBitmap, LoadsItsLayout)
             for (int x = 0; x < 20; ++x)
                 ASSERT_EQ(GetPixel(*loaded.picture, x, y), static_cast<std::uint32_t>((2 * x + y) % (1 << c.b)));
         for (int i = 0; i < (1 << c.depth); ++i) {
-            const std::uint32_t expected = i < (1 << c.b) ? static_cast<std::uint32_t>(i << 16 | (255 - i) << 8 | 7) : 0;
+            const std::uint32_t expected = i < (1 << c.b) ? static_cast<std::uint32_t>(i << 16 | (255 - i) << 8 | 7)
+                                                          : 0;
             EXPECT_EQ(TableColour(*loaded.picture, i), expected) << c.b << " bits, entry " << i;
         }
     }

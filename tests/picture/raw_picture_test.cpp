@@ -39,8 +39,8 @@ std::string CameraFileWithJpegPreview(const std::string& name, int width, int he
     f.orientation = 8;
     std::string path = testing_jpeg::TempPath(name);
     const auto bytes = dng_test::BuildRaw(f);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -50,7 +50,8 @@ std::uint32_t Pixel(const GlobalBlock& dib, int x, int y)
     const auto header = LoadInfoHeader(dib.bytes());
     const auto stride = static_cast<std::size_t>(DibStride(static_cast<std::uint32_t>(header->biWidth), 24));
     const std::uint8_t* p = dib.data() + kBitmapInfoHeaderSize +
-                            static_cast<std::size_t>(header->biHeight - 1 - y) * stride + 3 * static_cast<std::size_t>(x);
+                            static_cast<std::size_t>(header->biHeight - 1 - y) * stride +
+                            3 * static_cast<std::size_t>(x);
     return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 

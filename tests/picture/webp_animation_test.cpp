@@ -57,8 +57,12 @@ TEST(WebpAnimation, PartlyTransparentFramesOfImg2webpPlayAsTheirPictures)
     const std::string b = dir / "b.png";
     const std::string c = dir / "c.png";
     ASSERT_EQ(Shell("convert -size 16x8 xc:red " + Quoted(a)).status, 0);
-    ASSERT_EQ(Shell("convert -size 16x8 xc:none -fill 'rgba(0,0,255,0.5)' -draw 'rectangle 4,2 11,5' " + Quoted(b)).status, 0);
-    ASSERT_EQ(Shell("convert -size 16x8 xc:'rgba(0,255,0,0.25)' -fill yellow -draw 'rectangle 0,0 3,7' " + Quoted(c)).status, 0);
+    ASSERT_EQ(
+        Shell("convert -size 16x8 xc:none -fill 'rgba(0,0,255,0.5)' -draw 'rectangle 4,2 11,5' " + Quoted(b)).status,
+        0);
+    ASSERT_EQ(
+        Shell("convert -size 16x8 xc:'rgba(0,255,0,0.25)' -fill yellow -draw 'rectangle 0,0 3,7' " + Quoted(c)).status,
+        0);
     const std::string webp = dir / "three.webp";
     ASSERT_EQ(Shell("img2webp -loop 2 -lossless -d 80 " + Quoted(a) + " -d 5 " + Quoted(b) + " -d 35 " + Quoted(c) +
                     " -o " + Quoted(webp) + " 2>/dev/null")

@@ -21,10 +21,7 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-std::string ShippedHelp()
-{
-    return ReadFile(std::string(VELLUMI_BINARY_DIR) + "/share/doc/vellumi/vellumi.html");
-}
+std::string ShippedHelp() { return ReadFile(std::string(VELLUMI_BINARY_DIR) + "/share/doc/vellumi/vellumi.html"); }
 
 // A command item as the menu shows it: the name without its mnemonic mark, and the keys
 // after the tab.
@@ -66,14 +63,10 @@ std::string KeyName(const ACCEL& accel)
     if (accel.key >= VK_F1 && accel.key < VK_F1 + 24)
         return name + "F" + std::to_string(accel.key - VK_F1 + 1);
     switch (accel.key) {
-    case VK_DELETE:
-        return name + "Del";
-    case VK_INSERT:
-        return name + "Ins";
-    case VK_TAB:
-        return name + "Tab";
-    default:
-        return name + "key " + std::to_string(accel.key);
+    case VK_DELETE: return name + "Del";
+    case VK_INSERT: return name + "Ins";
+    case VK_TAB: return name + "Tab";
+    default: return name + "key " + std::to_string(accel.key);
     }
 }
 

@@ -31,18 +31,30 @@ TEST(MainMenu, HoldsEveryCommandWithItsTextAndState)
         UINT flags;
     };
     const Case kCases[] = {
-        {168, "&Choose Path...\tCtrl+P", 0},       {169, "&Export...\tCtrl+X", 0},
-        {181, "&New\tCtrl+N", 0},                  {182, "&Open\tCtrl+O", 0},
-        {183, "&Close", MF_GRAYED},                {184, "&Save\tCtrl+S", MF_GRAYED},
-        {185, "Save &As", MF_GRAYED},              {186, "&Play\tCtrl+L", MF_GRAYED},
-        {152, "&Quit\tCtrl+Q", 0},                 {151, "&Copy To Clipboard\tCtrl+C, Ctrl+Ins", 0},
-        {150, "&Show Original\tLeft DblClick", 0}, {187, "De&lete\tDel", 0},
-        {188, "&Refresh (RecreateThumbnail)\tF5", 0}, {180, "Re&fresh All\tF6", 0},
-        {138, "Run &Associated\tRight DblClick", 0}, {136, "N&one\tCtrl+0", MF_CHECKED},
-        {125, "&Name\tCtrl+1", 0},                 {124, "&Date\tCtrl+2", 0},
-        {141, "&Always On Top\tCtrl+T", 0},        {143, "&Show Filename\tCtrl+F", 0},
-        {145, "&Path Dialog After Start\tCtrl+D", 0}, {146, "S&how Streched\tCtrl+R", 0},
-        {147, "&Thumbnail Size...\tCtrl+I", 0},    {149, "About...", 0},
+        {168, "&Choose Path...\tCtrl+P", 0},
+        {169, "&Export...\tCtrl+X", 0},
+        {181, "&New\tCtrl+N", 0},
+        {182, "&Open\tCtrl+O", 0},
+        {183, "&Close", MF_GRAYED},
+        {184, "&Save\tCtrl+S", MF_GRAYED},
+        {185, "Save &As", MF_GRAYED},
+        {186, "&Play\tCtrl+L", MF_GRAYED},
+        {152, "&Quit\tCtrl+Q", 0},
+        {151, "&Copy To Clipboard\tCtrl+C, Ctrl+Ins", 0},
+        {150, "&Show Original\tLeft DblClick", 0},
+        {187, "De&lete\tDel", 0},
+        {188, "&Refresh (RecreateThumbnail)\tF5", 0},
+        {180, "Re&fresh All\tF6", 0},
+        {138, "Run &Associated\tRight DblClick", 0},
+        {136, "N&one\tCtrl+0", MF_CHECKED},
+        {125, "&Name\tCtrl+1", 0},
+        {124, "&Date\tCtrl+2", 0},
+        {141, "&Always On Top\tCtrl+T", 0},
+        {143, "&Show Filename\tCtrl+F", 0},
+        {145, "&Path Dialog After Start\tCtrl+D", 0},
+        {146, "S&how Streched\tCtrl+R", 0},
+        {147, "&Thumbnail Size...\tCtrl+I", 0},
+        {149, "About...", 0},
         {190, "Stop ...", MF_GRAYED},
     };
     std::map<UINT, MenuItemTemplate> items;
@@ -70,12 +82,14 @@ TEST(MainAccelerators, MapEveryKeyToItsCommand)
         WORD command;
     };
     const Case kCases[] = {
-        {FCONTROL, 'P', 168}, {FCONTROL, 'X', 169}, {FCONTROL, 'N', 181},  {FCONTROL, 'O', 182},
-        {FCONTROL, 'S', 184}, {FCONTROL, 'L', 186}, {FCONTROL, 'Q', 152},  {FCONTROL, 'C', 151},
-        {FCONTROL, VK_INSERT, 151}, {0, VK_DELETE, 187}, {0, VK_F5, 188}, {0, VK_F6, 180},
-        {FCONTROL, '0', 136}, {FCONTROL, '1', 125}, {FCONTROL, '2', 124},  {FCONTROL, 'T', 141},
-        {FCONTROL, 'F', 143}, {FCONTROL, 'D', 145}, {FCONTROL, 'R', 146},  {FCONTROL, 'I', 147},
-        {0, VK_F1, 148},      {FCONTROL, 'A', 149}, {FSHIFT, VK_TAB, 189}, {0, VK_F11, 192},
+        {FCONTROL, 'P', 168}, {FCONTROL, 'X', 169},  {FCONTROL, 'N', 181},
+        {FCONTROL, 'O', 182}, {FCONTROL, 'S', 184},  {FCONTROL, 'L', 186},
+        {FCONTROL, 'Q', 152}, {FCONTROL, 'C', 151},  {FCONTROL, VK_INSERT, 151},
+        {0, VK_DELETE, 187},  {0, VK_F5, 188},       {0, VK_F6, 180},
+        {FCONTROL, '0', 136}, {FCONTROL, '1', 125},  {FCONTROL, '2', 124},
+        {FCONTROL, 'T', 141}, {FCONTROL, 'F', 143},  {FCONTROL, 'D', 145},
+        {FCONTROL, 'R', 146}, {FCONTROL, 'I', 147},  {0, VK_F1, 148},
+        {FCONTROL, 'A', 149}, {FSHIFT, VK_TAB, 189}, {0, VK_F11, 192},
     };
     const AcceleratorTemplate table = MainAcceleratorTemplate();
     EXPECT_EQ(table.size(), std::size(kCases));
@@ -116,8 +130,8 @@ TEST(ShellDialogs, ChoosePathShowsOnlyTypeDirectoriesDrivesAndProgress)
         ASSERT_EQ(styles.count(shown), 1u) << shown;
         EXPECT_TRUE(styles[shown] & WS_VISIBLE) << shown;
     }
-    for (int hidden : {kPathExportButton, IDOK, kPathSecondOk, kPathTypeEdit, kFileList, kFileNameEdit,
-                       kFileTypeLabel, kFileNameLabel}) {
+    for (int hidden : {kPathExportButton, IDOK, kPathSecondOk, kPathTypeEdit, kFileList, kFileNameEdit, kFileTypeLabel,
+                       kFileNameLabel}) {
         ASSERT_EQ(styles.count(hidden), 1u) << hidden;
         EXPECT_FALSE(styles[hidden] & WS_VISIBLE) << hidden;
     }

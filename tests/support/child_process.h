@@ -50,10 +50,7 @@ inline std::uint64_t StatusBytes(std::string_view field)
 
 // The address space the process holds now. A sanitizer build reserves terabytes of shadow
 // memory up front, so a bound is set above what is held.
-inline std::uint64_t MappedBytes()
-{
-    return StatusBytes("VmSize:");
-}
+inline std::uint64_t MappedBytes() { return StatusBytes("VmSize:"); }
 
 // Limits the address space of the calling process to what it holds now plus bytes.
 inline bool LimitAddressSpace(std::uint64_t bytes)
@@ -64,16 +61,10 @@ inline bool LimitAddressSpace(std::uint64_t bytes)
 }
 
 // The peak resident memory of the calling process, in bytes.
-inline std::uint64_t PeakResidentBytes()
-{
-    return StatusBytes("VmHWM:");
-}
+inline std::uint64_t PeakResidentBytes() { return StatusBytes("VmHWM:"); }
 
 // The resident memory of the calling process now, in bytes.
-inline std::uint64_t ResidentBytes()
-{
-    return StatusBytes("VmRSS:");
-}
+inline std::uint64_t ResidentBytes() { return StatusBytes("VmRSS:"); }
 
 // Starts the peak resident memory afresh from what is resident now.
 inline bool ResetPeakResident()
@@ -135,8 +126,8 @@ inline int RunAs(const User& user, const std::function<int()>& body)
 
 // Skips the test, saying why, when no unprivileged user exists to run it as.
 // NOLINTBEGIN(bugprone-macro-parentheses): the argument names the variable the macro declares
-#define VELLUMI_REQUIRE_UNPRIVILEGED_USER(user)                                                          \
-    const auto user = child_process::UnprivilegedUser();                                                 \
-    if (!user)                                                                                           \
-        GTEST_SKIP() << "running as root and there is no user \"nobody\" to check permissions as"
+#define VELLUMI_REQUIRE_UNPRIVILEGED_USER(user)                                                                        \
+    const auto user = child_process::UnprivilegedUser();                                                               \
+    if (!user)                                                                                                         \
+    GTEST_SKIP() << "running as root and there is no user \"nobody\" to check permissions as"
 // NOLINTEND(bugprone-macro-parentheses)

@@ -13,12 +13,9 @@ inline std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bitCount)
         const std::uint8_t* p = row + std::ptrdiff_t{3} * x;
         return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
     }
-    case 8:
-        return row[x];
-    case 4:
-        return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15u;
-    default:
-        return (row[x / 8] >> (7 - x % 8)) & 1u;
+    case 8: return row[x];
+    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15u;
+    default: return (row[x / 8] >> (7 - x % 8)) & 1u;
     }
 }
 
@@ -32,9 +29,7 @@ inline void WritePixel(std::uint8_t* row, int x, int bitCount, std::uint32_t v)
         p[2] = static_cast<std::uint8_t>(v >> 16);
         break;
     }
-    case 8:
-        row[x] = static_cast<std::uint8_t>(v);
-        break;
+    case 8: row[x] = static_cast<std::uint8_t>(v); break;
     case 4:
         row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & (x % 2 ? 0xF0 : 0x0F)) | ((v & 15) << (x % 2 ? 0 : 4)));
         break;

@@ -14,17 +14,17 @@ namespace dng_test {
 using Bytes = std::vector<std::uint8_t>;
 
 struct RawFile {
-    int width = 64;   // the raw mosaic
+    int width = 64; // the raw mosaic
     int height = 48;
     int orientation = 1; // TIFF tag 274
     enum class Preview { kNone, kBitmap, kJpeg } preview = Preview::kBitmap;
     int previewWidth = 32;
     int previewHeight = 24;
-    Bytes previewBytes;   // RGB rows for a bitmap, a JPEG stream for a JPEG
+    Bytes previewBytes; // RGB rows for a bitmap, a JPEG stream for a JPEG
     std::string make = "Vellumi";
     std::string model = "Test";
-    bool dng = true;          // the DNG tags (version, colour matrix, neutral)
-    int rawCompression = 1;   // 1 uncompressed; another value claims the camera's own coding
+    bool dng = true;        // the DNG tags (version, colour matrix, neutral)
+    int rawCompression = 1; // 1 uncompressed; another value claims the camera's own coding
 };
 
 // The preview's RGB rows: a left third of red, a top half of green, a blue ramp.

@@ -52,7 +52,7 @@ LRESULT SourceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON) != 0 && !dragged) {
         dragged = true;
         const DesktopDrag result = DragFilesToDesktop(hwnd, dragPaths);
-        std::printf("drag %s\n", result == DesktopDrag::Accepted ? "accepted"
+        std::printf("drag %s\n", result == DesktopDrag::Accepted  ? "accepted"
                                  : result == DesktopDrag::Refused ? "refused"
                                                                   : "unavailable");
         std::fflush(stdout);

@@ -48,7 +48,8 @@ inline std::optional<RgbPicture> ParsePpm(const std::string& bytes)
 {
     std::size_t pos = 2;
     auto number = [&]() -> long {
-        while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\n' || bytes[pos] == '\t' || bytes[pos] == '\r'))
+        while (pos < bytes.size() &&
+               (bytes[pos] == ' ' || bytes[pos] == '\n' || bytes[pos] == '\t' || bytes[pos] == '\r'))
             ++pos;
         long n = 0;
         while (pos < bytes.size() && bytes[pos] >= '0' && bytes[pos] <= '9')

@@ -14,26 +14,17 @@ extern "C" const char* __tsan_default_suppressions()
 {
     return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\n";
 }
-extern "C" const char* __tsan_default_options()
-{
-    return "halt_on_error=1:second_deadlock_stack=1";
-}
+extern "C" const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer: an error or a leak ends the run at once, except leaks inside the
 // system libraries that Qt loads and libdav1d's that libheif leaves for a damaged AV1 stream
 // (the same list as tests/support/lsan.supp).
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=1:abort_on_error=1";
-}
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libdbus-1\nleak:libdav1d\n";
 }
-extern "C" const char* __ubsan_default_options()
-{
-    return "print_stacktrace=1:halt_on_error=1";
-}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 #endif

@@ -188,7 +188,8 @@ void DragFromTo(HWND hwnd, POINT from, POINT to, MouseButton button, UINT keys, 
     const UINT held = button == MouseButton::Left ? MK_LBUTTON : button == MouseButton::Right ? MK_RBUTTON : MK_MBUTTON;
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i)
-        MouseMoveTo(hwnd, POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, held | keys);
+        MouseMoveTo(hwnd, POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps},
+                    held | keys);
     MouseUpAt(hwnd, to, button, keys);
 }
 
@@ -236,7 +237,8 @@ bool ChooseMenuCommand(HWND hwnd, UINT id)
     if (menu == nullptr || !FindItemPath(menu, id, path))
         return false;
     for (const auto& [popup, position] : path) {
-        SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(static_cast<WORD>(position), 0));
+        SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                    MAKELPARAM(static_cast<WORD>(position), 0));
         if (!IsWindow(hwnd))
             return false;
     }

@@ -54,4 +54,5 @@ bool ChooseMenuCommand(HWND hwnd, UINT id);
 // Runs the message loop (posted messages, timers, painting) for the time given; and until the
 // condition holds or the time is up, returning the condition.
 void PumpFor(std::chrono::milliseconds time);
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+bool PumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));

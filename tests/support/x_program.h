@@ -39,9 +39,9 @@ inline std::string FirstMissing(std::initializer_list<const char*> tools)
 
 // Skips the test when one of the tools it needs is missing (fails it when an X server is
 // required, as in CI).
-#define VELLUMI_REQUIRE_TOOLS(...)                                                              \
-    if (const std::string missing = x_session::FirstMissing({__VA_ARGS__}); !missing.empty()) { \
-        if (x_session::RequireX())                                                              \
-            FAIL() << missing << " is needed for this test";                                    \
-        GTEST_SKIP() << missing << " is missing";                                               \
+#define VELLUMI_REQUIRE_TOOLS(...)                                                                                     \
+    if (const std::string missing = x_session::FirstMissing({__VA_ARGS__}); !missing.empty()) {                        \
+        if (x_session::RequireX())                                                                                     \
+            FAIL() << missing << " is needed for this test";                                                           \
+        GTEST_SKIP() << missing << " is missing";                                                                      \
     }

@@ -225,10 +225,14 @@ struct XServer {
         for (int attempt = 0; attempt < 3; ++attempt) {
             windowManager = std::make_unique<Process>(std::vector<std::string>{openbox, "--sm-disable"},
                                                       std::vector<std::string>{"DISPLAY=" + display});
-            if (WaitFor([&] {
-                    return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos ||
-                           !windowManager->Running();
-                }, 10s) && windowManager->Running())
+            if (WaitFor(
+                    [&] {
+                        return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                                   std::string::npos ||
+                               !windowManager->Running();
+                    },
+                    10s) &&
+                windowManager->Running())
                 return true;
             windowManager.reset();
         }
@@ -240,19 +244,19 @@ struct XServer {
 } // namespace x_session
 
 // Starts the X server or skips the test (fails it when an X server is required).
-#define VELLUMI_START_X_SERVER(server)                                        \
-    x_session::XServer server;                                                \
-    if (std::string why; !(server).Start(why)) {                              \
-        if (x_session::RequireX())                                            \
-            FAIL() << "an X server is required: " << why;                     \
-        GTEST_SKIP() << why;                                                  \
+#define VELLUMI_START_X_SERVER(server)                                                                                 \
+    x_session::XServer server;                                                                                         \
+    if (std::string why; !(server).Start(why)) {                                                                       \
+        if (x_session::RequireX())                                                                                     \
+            FAIL() << "an X server is required: " << why;                                                              \
+        GTEST_SKIP() << why;                                                                                           \
     }
 
 // Starts the window manager on a started server or skips the test (fails it when an X
 // server is required).
-#define VELLUMI_START_WINDOW_MANAGER(server)                                  \
-    if (std::string why; !(server).StartWindowManager(why)) {                 \
-        if (x_session::RequireX())                                            \
-            FAIL() << "a window manager is required: " << why;                \
-        GTEST_SKIP() << why;                                                  \
+#define VELLUMI_START_WINDOW_MANAGER(server)                                                                           \
+    if (std::string why; !(server).StartWindowManager(why)) {                                                          \
+        if (x_session::RequireX())                                                                                     \
+            FAIL() << "a window manager is required: " << why;                                                         \
+        GTEST_SKIP() << why;                                                                                           \
     }

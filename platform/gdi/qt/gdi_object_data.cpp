@@ -19,11 +19,10 @@ HandleTable<std::shared_ptr<GdiObjectData>>& Table()
 
 // The twenty static colours of the display palette.
 constexpr std::array<PALETTEENTRY, 20> kSystemColors = {{
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
 }};
 
 } // namespace
@@ -43,10 +42,7 @@ std::shared_ptr<GdiObjectData> GdiFind(HGDIOBJ handle)
     return found != nullptr ? *found : nullptr;
 }
 
-bool GdiUnregister(HGDIOBJ handle)
-{
-    return Table().Remove(reinterpret_cast<std::uintptr_t>(handle)) != nullptr;
-}
+bool GdiUnregister(HGDIOBJ handle) { return Table().Remove(reinterpret_cast<std::uintptr_t>(handle)) != nullptr; }
 
 std::uint32_t ColorRefToPixel(COLORREF color, const PaletteData* palette)
 {
@@ -72,14 +68,15 @@ std::shared_ptr<BitmapData> DefaultMemoryBitmap()
 
 std::shared_ptr<PaletteData> DefaultPalette()
 {
-    static const HPALETTE handle =
-        GdiRegisterStock(std::make_shared<PaletteData>(std::vector<PALETTEENTRY>(kSystemColors.begin(), kSystemColors.end())));
+    static const HPALETTE handle = GdiRegisterStock(
+        std::make_shared<PaletteData>(std::vector<PALETTEENTRY>(kSystemColors.begin(), kSystemColors.end())));
     return GdiFindAs<PaletteData>(handle);
 }
 
 int LiveGdiObjectCount()
 {
     int count = 0;
-    Table().ForEach([&](std::uintptr_t, const std::shared_ptr<GdiObjectData>& object) { count += object->stock ? 0 : 1; });
+    Table().ForEach(
+        [&](std::uintptr_t, const std::shared_ptr<GdiObjectData>& object) { count += object->stock ? 0 : 1; });
     return count;
 }

@@ -55,8 +55,8 @@ QPen DevicePen(const DeviceContext& dc)
 {
     if (!HasPen(dc))
         return QPen(Qt::NoPen);
-    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,  Qt::DashDotLine,
-                                               Qt::DashDotDotLine, Qt::NoPen,       Qt::SolidLine};
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                               Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
     QPen pen(ToQColor(dc.Pixel(dc.state.pen->pen.lopnColor)));
     pen.setWidth(DevicePenWidth(dc));
     pen.setStyle(kStyles[std::min<UINT>(dc.state.pen->pen.lopnStyle, PS_INSIDEFRAME)]);

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 std::string StringArg(LPARAM lParam)
 {
     const char* text = reinterpret_cast<const char*>(lParam);
@@ -49,11 +48,13 @@ int FindPrefix(const QStringList& entries, int start, const QString& prefix)
     return -1;
 }
 
-
 // While one lives, changes of the control's widget are the program's and send no notifications.
 class ProgramChange {
 public:
-    explicit ProgramChange(ControlState& state) : state_(state), old_(state.programChange) { state_.programChange = true; }
+    explicit ProgramChange(ControlState& state) : state_(state), old_(state.programChange)
+    {
+        state_.programChange = true;
+    }
     ~ProgramChange() { state_.programChange = old_; }
     ProgramChange(const ProgramChange&) = delete;
     ProgramChange& operator=(const ProgramChange&) = delete;
@@ -219,7 +220,8 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
         state.font = wParam;
         LOGFONT logical;
         if (widget && wParam != 0 && GetObject(reinterpret_cast<HFONT>(wParam), sizeof logical, &logical) > 0) {
-            QFont font = DialogFontOfHeight(logical.lfFaceName, logical.lfHeight < 0 ? -logical.lfHeight : logical.lfHeight);
+            QFont font = DialogFontOfHeight(logical.lfFaceName,
+                                            logical.lfHeight < 0 ? -logical.lfHeight : logical.lfHeight);
             font.setBold(logical.lfWeight >= 600);
             font.setItalic(logical.lfItalic != 0);
             widget->setFont(font);
@@ -228,8 +230,7 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
     }
     case WM_GETFONT:
         return state.font != 0 ? static_cast<LRESULT>(state.font) : SendMessage(GetParent(hwnd), WM_GETFONT, 0, 0);
-    case BM_GETCHECK:
-        return state.checked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_GETCHECK: return state.checked ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
         state.checked = wParam != BST_UNCHECKED;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -295,8 +296,7 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
             bar->setSliderPosition(state.scrollPos);
         return old;
     }
-    case SBM_GETPOS:
-        return state.scrollPos;
+    case SBM_GETPOS: return state.scrollPos;
     case LB_ADDSTRING:
     case CB_ADDSTRING:
     case LB_INSERTSTRING:
@@ -343,12 +343,10 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
         }
         return 0;
     case LB_GETCOUNT:
-    case CB_GETCOUNT:
-        return static_cast<LRESULT>(EntryCount(list, combo));
+    case CB_GETCOUNT: return static_cast<LRESULT>(EntryCount(list, combo));
     case LB_GETCURSEL:
         return list ? (list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : LB_ERR) : LB_ERR;
-    case CB_GETCURSEL:
-        return combo ? combo->currentIndex() : CB_ERR;
+    case CB_GETCURSEL: return combo ? combo->currentIndex() : CB_ERR;
     case LB_SETCURSEL:
     case CB_SETCURSEL: {
         const int at = static_cast<int>(static_cast<std::intptr_t>(wParam));
@@ -397,8 +395,7 @@ LRESULT ControlMessage(HWND hwnd, ControlState& state, UINT message, WPARAM wPar
             ControlMessage(hwnd, state, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(found), 0);
         return found;
     }
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -422,16 +419,14 @@ LRESULT ControlProc(ControlKind kind, HWND hwnd, UINT message, WPARAM wParam, LP
             NotifyParent(hwnd, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1; // the widget or the face covers the whole client area
+    case WM_ERASEBKGND: return 1; // the widget or the face covers the whole client area
     case WM_SIZE:
         if (kind == ControlKind::Static && QSize(LOWORD(lParam), HIWORD(lParam)) != state->facePainted)
             PaintStaticFace(hwnd);
         else if (kind == ControlKind::ComboBox)
             KeepComboFaceHeight(hwnd, LOWORD(lParam), HIWORD(lParam));
         return 0;
-    default:
-        return ControlMessage(hwnd, *state, message, wParam, lParam);
+    default: return ControlMessage(hwnd, *state, message, wParam, lParam);
     }
 }
 
@@ -480,7 +475,8 @@ bool IsPushButton(HWND control)
 {
     const auto state = ControlStateOf(control);
     const DWORD type = StyleOf(control) & BS_TYPEMASK;
-    return state != nullptr && state->kind == ControlKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    return state != nullptr && state->kind == ControlKind::Button &&
+           (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
 bool IsButton(HWND control)
@@ -492,7 +488,8 @@ bool IsButton(HWND control)
 bool IsAutoRadioButton(HWND control)
 {
     const auto state = ControlStateOf(control);
-    return state != nullptr && state->kind == ControlKind::Button && (StyleOf(control) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    return state != nullptr && state->kind == ControlKind::Button &&
+           (StyleOf(control) & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
 }
 
 bool IsGroupBox(HWND control)
@@ -539,7 +536,8 @@ void ClickButton(HWND button)
 void NotifyScroll(HWND bar, WORD code, int position)
 {
     const WPARAM wParam = MAKEWPARAM(code, static_cast<WORD>(position));
-    SendMessage(GetParent(bar), (StyleOf(bar) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, wParam, reinterpret_cast<LPARAM>(bar));
+    SendMessage(GetParent(bar), (StyleOf(bar) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, wParam,
+                reinterpret_cast<LPARAM>(bar));
 }
 
 void SelectAllText(HWND control)

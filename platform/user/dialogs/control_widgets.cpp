@@ -117,7 +117,9 @@ QWidget* MakeStatic(HWND hwnd, const std::string& text, DWORD style, QWidget* pa
     label->setTextFormat(Qt::PlainText);
     label->setText((style & SS_NOPREFIX) ? ToQt(text) : WithoutMnemonics(text));
     label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
-    const Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment align = type == SS_CENTER  ? Qt::AlignHCenter
+                                : type == SS_RIGHT ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
     label->setAlignment(align | Qt::AlignTop);
     return label;
 }

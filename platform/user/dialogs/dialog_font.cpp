@@ -15,7 +15,8 @@ QFont DialogFontOfHeight(std::string_view face, int pixelHeight)
     QString family = "Liberation Sans";
     if (name.compare("Courier", Qt::CaseInsensitive) == 0 || name.compare("Courier New", Qt::CaseInsensitive) == 0)
         family = "Liberation Mono";
-    else if (name.compare("Times New Roman", Qt::CaseInsensitive) == 0 || name.compare("Tms Rmn", Qt::CaseInsensitive) == 0)
+    else if (name.compare("Times New Roman", Qt::CaseInsensitive) == 0 ||
+             name.compare("Tms Rmn", Qt::CaseInsensitive) == 0)
         family = "Liberation Serif";
     QFont font(family);
     font.setPixelSize(std::max(1, pixelHeight));

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // The control of the dialog that has the keys; null when the focus is elsewhere.
 HWND FocusIn(HWND dialog)
 {
@@ -18,7 +17,8 @@ HWND FocusIn(HWND dialog)
 
 void SendCommand(HWND dialog, int id)
 {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // The control of the dialog that holds the focus: the focus window or the ancestor of it
@@ -41,7 +41,8 @@ void NextTabStop(HWND dialog, bool backwards)
     if (count == 0)
         return;
     const auto it = std::find(controls.begin(), controls.end(), ControlHoldingFocus(dialog));
-    const std::size_t from = it != controls.end() ? static_cast<std::size_t>(it - controls.begin()) : (backwards ? 0 : count - 1);
+    const std::size_t from = it != controls.end() ? static_cast<std::size_t>(it - controls.begin())
+                                                  : (backwards ? 0 : count - 1);
     for (std::size_t step = 1; step <= count; ++step) {
         const HWND control = controls[backwards ? (from + count - step) % count : (from + step) % count];
         if (ControlTakesFocus(control) && (StyleOf(control) & WS_TABSTOP) != 0) {
@@ -137,23 +138,14 @@ BOOL IsDialogMessage(HWND dialog, MSG* message)
     if (message->message != WM_KEYDOWN)
         return FALSE;
     switch (message->wParam) {
-    case VK_TAB:
-        NextTabStop(dialog, GetKeyState(VK_SHIFT) < 0);
-        return TRUE;
-    case VK_RETURN:
-        PressEnter(dialog);
-        return TRUE;
-    case VK_ESCAPE:
-        PressCancel(dialog);
-        return TRUE;
+    case VK_TAB: NextTabStop(dialog, GetKeyState(VK_SHIFT) < 0); return TRUE;
+    case VK_RETURN: PressEnter(dialog); return TRUE;
+    case VK_ESCAPE: PressCancel(dialog); return TRUE;
     case VK_UP:
-    case VK_LEFT:
-        return PressArrowInGroup(dialog, true) ? TRUE : FALSE;
+    case VK_LEFT: return PressArrowInGroup(dialog, true) ? TRUE : FALSE;
     case VK_DOWN:
-    case VK_RIGHT:
-        return PressArrowInGroup(dialog, false) ? TRUE : FALSE;
-    default:
-        return FALSE;
+    case VK_RIGHT: return PressArrowInGroup(dialog, false) ? TRUE : FALSE;
+    default: return FALSE;
     }
 }
 
@@ -191,6 +183,7 @@ void CheckInGroup(HWND radio)
             continue;
         SendMessage(c, BM_SETCHECK, c == radio ? BST_CHECKED : BST_UNCHECKED, 0);
         if (tabStop)
-            SetWindowLongPtr(c, GWL_STYLE, static_cast<LONG_PTR>(c == radio ? StyleOf(c) | WS_TABSTOP : StyleOf(c) & ~WS_TABSTOP));
+            SetWindowLongPtr(c, GWL_STYLE,
+                             static_cast<LONG_PTR>(c == radio ? StyleOf(c) | WS_TABSTOP : StyleOf(c) & ~WS_TABSTOP));
     }
 }

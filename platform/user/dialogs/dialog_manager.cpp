@@ -76,8 +76,8 @@ HWND MakeDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proced
     const int height = state->unitY(dialogTemplate.cy);
     const DWORD style = (dialogTemplate.style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP | WS_CAPTION;
     EnsureSystemClasses();
-    HWND dialog = CreateWindowEx(0, kDialogClassName, dialogTemplate.caption, style, 0, 0, width, height, owner, nullptr,
-                                 nullptr, nullptr);
+    HWND dialog = CreateWindowEx(0, kDialogClassName, dialogTemplate.caption, style, 0, 0, width, height, owner,
+                                 nullptr, nullptr, nullptr);
     WindowObject* w = FindWindowObject(dialog);
     if (w == nullptr)
         return nullptr;
@@ -87,12 +87,12 @@ HWND MakeDialog(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proced
 
     // The controls, in the template's order, in the dialog's client area.
     for (const DialogItemTemplate& item : dialogTemplate.items) {
-        const HWND control = CreateWindowEx(0, item.windowClass.name, item.text, item.style | WS_CHILD, state->unitX(item.x),
-                                            state->unitY(item.y), state->unitX(item.cx), state->unitY(item.cy), dialog,
-                                            item.id, nullptr, nullptr);
+        const HWND control = CreateWindowEx(0, item.windowClass.name, item.text, item.style | WS_CHILD,
+                                            state->unitX(item.x), state->unitY(item.y), state->unitX(item.cx),
+                                            state->unitY(item.cy), dialog, item.id, nullptr, nullptr);
         if (control == nullptr) {
-            std::fprintf(stderr, "%s: no control of the class \"%s\" can be made\n", std::string(dialogTemplate.caption).c_str(),
-                         std::string(item.windowClass.name).c_str());
+            std::fprintf(stderr, "%s: no control of the class \"%s\" can be made\n",
+                         std::string(dialogTemplate.caption).c_str(), std::string(item.windowClass.name).c_str());
             DestroyWindow(dialog);
             return nullptr;
         }
@@ -154,7 +154,8 @@ void RunModalLoop(HWND dialog, DialogState& state)
     ShowDialog(dialog, state);
     RunDialogScript(dialog);
     // Every key for the dialog goes to IsDialogMessage first.
-    const KeyMessageFilter keys([dialog](MSG& msg) { return IsDialogMessage(dialog, &msg); }, KeyMessageFilter::Loop::Modal);
+    const KeyMessageFilter keys([dialog](MSG& msg) { return IsDialogMessage(dialog, &msg); },
+                                KeyMessageFilter::Loop::Modal);
     QEventLoop loop;
     state.loop = &loop;
     if (!state.ended && IsWindow(dialog))
@@ -200,7 +201,8 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: { // the focus goes back to the control that had it, else the first tab stop
         WindowObject* w = FindWindowObject(dialog);
         const HWND last = w != nullptr ? w->lastFocusedChild : nullptr;
-        const HWND target = IsWindow(last) && IsChild(dialog, last) && ControlTakesFocus(last) ? last : FirstTabStop(dialog);
+        const HWND target = IsWindow(last) && IsChild(dialog, last) && ControlTakesFocus(last) ? last
+                                                                                               : FirstTabStop(dialog);
         if (target != nullptr)
             SetFocus(target);
         return 0;

@@ -214,7 +214,8 @@ void PressDialogKey(HWND dialog, DialogKey key)
         return;
     const Qt::Key codes[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Up, Qt::Key_Down};
     const HeldKeysKept held(dialog);
-    QKeyEvent press(QEvent::KeyPress, codes[static_cast<int>(key)], key == DialogKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, codes[static_cast<int>(key)],
+                    key == DialogKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
 }
 

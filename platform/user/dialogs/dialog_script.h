@@ -23,10 +23,10 @@ private:
 };
 
 // The user's actions. Each returns false when the control is missing, hidden or disabled.
-bool ClickDlgItem(HWND dialog, int id);                         // a button, as by the mouse
+bool ClickDlgItem(HWND dialog, int id);                           // a button, as by the mouse
 bool TypeDlgItemText(HWND dialog, int id, std::string_view text); // focus the field, replace its text
-bool FocusDlgItem(HWND dialog, int id);                         // click or Tab into a control
-bool SelectDlgListItem(HWND dialog, int id, int index);         // list box or combo box entry
+bool FocusDlgItem(HWND dialog, int id);                           // click or Tab into a control
+bool SelectDlgListItem(HWND dialog, int id, int index);           // list box or combo box entry
 bool DoubleClickDlgListItem(HWND dialog, int id, int index);
 // A scroll bar control: SB_LINEUP … SB_BOTTOM as clicks, SB_THUMBTRACK as a drag of the thumb
 // to position followed by its release.

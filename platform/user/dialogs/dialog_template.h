@@ -9,7 +9,6 @@
 #include "platform/kernel/win_types.h"
 #include "platform/user/window.h" // window styles and show commands
 
-
 // Button styles (the low four bits select the kind).
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;

@@ -15,14 +15,10 @@ int DefaultMessageBoxButton(UINT flags)
 {
     const int index = static_cast<int>((flags & MB_DEFMASK) >> 8);
     switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return index == 1 ? IDCANCEL : IDOK;
-    case MB_YESNO:
-        return index == 1 ? IDNO : IDYES;
-    case MB_YESNOCANCEL:
-        return index == 2 ? IDCANCEL : index == 1 ? IDNO : IDYES;
-    default:
-        return IDOK;
+    case MB_OKCANCEL: return index == 1 ? IDCANCEL : IDOK;
+    case MB_YESNO: return index == 1 ? IDNO : IDYES;
+    case MB_YESNOCANCEL: return index == 2 ? IDCANCEL : index == 1 ? IDNO : IDYES;
+    default: return IDOK;
     }
 }
 

@@ -37,7 +37,6 @@ QMessageBox::Icon IconOf(UINT flags)
     }
 }
 
-
 } // namespace
 
 QString MessageBoxText(std::string_view text)
@@ -58,10 +57,11 @@ int ShowQtMessageBox(const MessageBoxRequest& request)
     // A box raised while a modal dialog runs (the export's summary over the path dialog)
     // belongs to that dialog, the window the user is in: the window manager stacks and
     // focuses the box with it instead of with the window beneath.
-    if (QWidget* modal = QApplication::activeModalWidget(); ownerWindow != nullptr && modal != nullptr && modal != ownerWindow)
+    if (QWidget* modal = QApplication::activeModalWidget();
+        ownerWindow != nullptr && modal != nullptr && modal != ownerWindow)
         ownerWindow = modal;
-    QMessageBox box(IconOf(request.flags), DecodeText(request.caption), MessageBoxText(request.text), QMessageBox::NoButton,
-                    ownerWindow);
+    QMessageBox box(IconOf(request.flags), DecodeText(request.caption), MessageBoxText(request.text),
+                    QMessageBox::NoButton, ownerWindow);
     box.setTextFormat(Qt::PlainText);
     const bool wholeProgram = ownerWindow == nullptr || (request.flags & (MB_TASKMODAL | MB_SYSTEMMODAL)) != 0;
     box.setWindowModality(wholeProgram ? Qt::ApplicationModal : Qt::WindowModal);

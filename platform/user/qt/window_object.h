@@ -142,19 +142,18 @@ void ForgetSystemClasses();
 // borders included; the client widget's geometry lies inside the frame extents. Until the
 // window manager has told them (once the window is first shown), an estimate stands in and
 // the asked-for rectangle is applied again when they arrive.
-QRect FrameRect(const WindowObject& w);            // screen coordinates
+QRect FrameRect(const WindowObject& w); // screen coordinates
 QRect ClientGeometryForFrame(WindowObject& w, const QRect& frame);
-QRect NormalFrameRect(const WindowObject& w);      // the rectangle the window has when restored
-void WatchFrameExtents(HWND hwnd);                 // the window was shown
-void FrameExposed(HWND hwnd);                      // the window manager mapped the window
-void FrameStateChanged(HWND hwnd);                 // maximised, restored, full screen
-void FrameMoved(HWND hwnd);                        // the window system moved or sized it
-void SetTopmost(WindowObject& w, bool topmost);    // changes the stacking only
+QRect NormalFrameRect(const WindowObject& w);   // the rectangle the window has when restored
+void WatchFrameExtents(HWND hwnd);              // the window was shown
+void FrameExposed(HWND hwnd);                   // the window manager mapped the window
+void FrameStateChanged(HWND hwnd);              // maximised, restored, full screen
+void FrameMoved(HWND hwnd);                     // the window system moved or sized it
+void SetTopmost(WindowObject& w, bool topmost); // changes the stacking only
 
 // Places the menu bar, the scroll bar and the client area inside the frame; sends WM_SIZE
 // when the client size changed and resizes the surface.
 void LayoutWindow(HWND hwnd);
-
 
 // The parts of painting that window creation, layout and the default procedure use.
 void ResizeSurface(HWND hwnd, QSize size);
@@ -162,12 +161,12 @@ void ResizeSurface(HWND hwnd, QSize size);
 // or from the ratio the window's screen has now.
 QSize SurfaceUnits(const WindowObject& w);
 bool SurfaceNeedsResize(HWND hwnd, QSize size);
-void PaintNow(HWND hwnd);              // the paint cycle when the update region is not empty
-void SchedulePaint(HWND hwnd);         // asks Qt for a repaint of the client widget
+void PaintNow(HWND hwnd);      // the paint cycle when the update region is not empty
+void SchedulePaint(HWND hwnd); // asks Qt for a repaint of the client widget
 LRESULT EraseWithClassBrush(HWND hwnd, HDC dc);
-void ValidateAll(HWND hwnd);           // WM_PAINT of the default procedure
+void ValidateAll(HWND hwnd);                                         // WM_PAINT of the default procedure
 void ShowSurface(HWND hwnd, QWidget& client, const QRegion& region); // the client widget's paintEvent
-void ReleaseWindowDCs(HWND hwnd);      // the window is being destroyed
+void ReleaseWindowDCs(HWND hwnd);                                    // the window is being destroyed
 
 // Qt moved its keyboard focus into a window (or out of all of them, for null).
 void FocusChangedByQt(HWND hwnd);

@@ -31,12 +31,13 @@ TEST(BatchContactSheet, WritesTheSheetAndSaysWhatItMade)
 {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "start");
-    const std::string arguments =
-        Quoted(kPictures) + " " + Quoted(dir / "sheet.bmp") + " --columns 3 --start-dir " + Quoted(dir / "start");
+    const std::string arguments = Quoted(kPictures) + " " + Quoted(dir / "sheet.bmp") + " --columns 3 --start-dir " +
+                                  Quoted(dir / "start");
     const ShellRun cold = ContactSheet(arguments);
     ASSERT_EQ(cold.status, 0) << cold.out;
-    EXPECT_NE(cold.out.find("4 pictures in " + kPictures + ": 3 made, 0 from the cache, 1 not shrunk (too small), 0 failed"),
-              std::string::npos)
+    EXPECT_NE(
+        cold.out.find("4 pictures in " + kPictures + ": 3 made, 0 from the cache, 1 not shrunk (too small), 0 failed"),
+        std::string::npos)
         << cold.out;
     EXPECT_NE(cold.out.find("(292 x 176 pixels, 3 columns, 2 rows)"), std::string::npos) << cold.out;
     std::ifstream reference(kReference, std::ios::binary);
@@ -55,15 +56,17 @@ TEST(BatchContactSheet, ExitStatusForNoPicturesAndForWrongArguments)
     ScratchDir dir;
     std::filesystem::create_directories(dir / "empty");
     dir.Write("empty/notes.txt", "text");
-    EXPECT_EQ(ContactSheet(Quoted(dir / "empty") + " " + Quoted(dir / "out.bmp") + " --start-dir " + Quoted(dir.path())).status, 1);
+    EXPECT_EQ(ContactSheet(Quoted(dir / "empty") + " " + Quoted(dir / "out.bmp") + " --start-dir " + Quoted(dir.path()))
+                  .status,
+              1);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
     const char* wrong[] = {
-        "",                                            // nothing
-        "DIR",                                         // no output
-        "--columns 0 DIR out.bmp",                     // no columns
-        "--box 80 DIR out.bmp",                        // not WxH
-        "DIR out.bmp extra",                           // too many
-        "--fast DIR out.bmp",                          // unknown option
+        "",                        // nothing
+        "DIR",                     // no output
+        "--columns 0 DIR out.bmp", // no columns
+        "--box 80 DIR out.bmp",    // not WxH
+        "DIR out.bmp extra",       // too many
+        "--fast DIR out.bmp",      // unknown option
     };
     for (const char* arguments : wrong) {
         std::string line = arguments;

@@ -75,8 +75,8 @@ TEST(BatchExport, FourBitBmpAndIconBecomeJpegs)
     EXPECT_TRUE(testing_jpeg::ReadJpeg((into / "good.jpg").string()));
     EXPECT_TRUE(testing_jpeg::ReadJpeg((into / "flower.jpg").string()));
 
-    const auto pcx = RunVellumi({"--export", "pcx", "--into", QString::fromStdString(into.string()),
-                                 QString::fromStdString(icon.string())});
+    const auto pcx = RunVellumi(
+        {"--export", "pcx", "--into", QString::fromStdString(into.string()), QString::fromStdString(icon.string())});
     EXPECT_EQ(pcx.exitCode, 1);
     EXPECT_NE(pcx.err.find(icon.string() + ": not converted to"), std::string::npos) << pcx.err;
     EXPECT_FALSE(std::filesystem::exists(into / "flower.pcx"));
@@ -117,7 +117,8 @@ TEST(BatchExport, AFailedExportLeavesAnExistingTargetAsItWas)
     const std::string precious = "an older file of the same name";
     WriteWholeFile((dir / "photo.tif").string(), std::vector<std::uint8_t>(precious.begin(), precious.end()));
     // The TIFF writer refuses CCITT compression for a 24-bit picture.
-    const auto result = RunVellumi({"--export", "tif", "--compression", "ccitt", QString::fromStdString(source.string())});
+    const auto result =
+        RunVellumi({"--export", "tif", "--compression", "ccitt", QString::fromStdString(source.string())});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     const auto kept = ReadWholeFile((dir / "photo.tif").string());
     ASSERT_TRUE(kept);
@@ -157,8 +158,8 @@ std::vector<std::string> MixedDirectory(const std::filesystem::path& dir)
         files.push_back((dir / name).string());
     };
     add("clash.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0});
-    add("four.bmp", testing_bmp::MakeBmp({.width = 33, .height = 7, .bitCount = 4,
-                                          .palette = testing_bmp::GreyPalette(16)}));
+    add("four.bmp",
+        testing_bmp::MakeBmp({.width = 33, .height = 7, .bitCount = 4, .palette = testing_bmp::GreyPalette(16)}));
     add("clash.bmp", testing_bmp::MakeBmp({.width = 48, .height = 30, .bitCount = 24}));
     std::filesystem::copy_file(samples / "balloons.png", dir / "clash.png");
     files.push_back((dir / "clash.png").string());
@@ -177,7 +178,7 @@ void MaskDateTime(std::vector<std::uint8_t>& bytes)
         bool match = true;
         for (std::size_t k = 0; k < kForm.size() && match; ++k)
             match = kForm[k] == 'd' ? (bytes[at + k] >= '0' && bytes[at + k] <= '9')
-                                  : bytes[at + k] == static_cast<unsigned char>(kForm[k]);
+                                    : bytes[at + k] == static_cast<unsigned char>(kForm[k]);
         if (match)
             std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kForm.size(), 'X');
     }
@@ -224,7 +225,8 @@ TEST(BatchExport, EightJobsWriteAndPrintWhatOneJobDoes)
             const auto set = dir / jobs;
             const auto files = MixedDirectory(set / "in");
             std::filesystem::create_directories(set / "out");
-            QStringList into{"--export", format, "--jobs", jobs, "--into", QString::fromStdString((set / "out").string())};
+            QStringList into{"--export", format,   "--jobs",
+                             jobs,       "--into", QString::fromStdString((set / "out").string())};
             QStringList beside{"--export", format, "--jobs", jobs};
             for (const auto& file : files) {
                 into << QString::fromStdString(file);

@@ -38,10 +38,7 @@ ToolRun Vellumi(const std::vector<std::string>& arguments, const std::string& cw
     return {run.out, run.status};
 }
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
@@ -99,7 +96,8 @@ TEST(BatchReliability, MixedCaseAndLongExtensionsAreRead)
 
     std::filesystem::create_directories(dir / "out");
     for (const char* name : {"photo.Jpg", "long.jpeg", "scan.TIFF", "Upper.BmP"}) {
-        const ToolRun exported = Vellumi({"--export", "pcx", "--into", dir / "out", dir / ("pictures/" + std::string(name))}, dir.path());
+        const ToolRun exported =
+            Vellumi({"--export", "pcx", "--into", dir / "out", dir / ("pictures/" + std::string(name))}, dir.path());
         EXPECT_EQ(exported.status, 0) << name << ": " << exported.output;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 4);

@@ -76,7 +76,8 @@ TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
 
     const ProgramRun cold = Thumbnails(arguments);
     EXPECT_EQ(cold.status, 0);
-    EXPECT_NE(cold.output.find("6 files in " + dir / "pictures" + ": 5 made, 0 from the cache, 1 not shrunk (too small), 0 failed"),
+    EXPECT_NE(cold.output.find("6 files in " + dir / "pictures" +
+                               ": 5 made, 0 from the cache, 1 not shrunk (too small), 0 failed"),
               std::string::npos)
         << cold.output;
     int caches = 0;
@@ -92,9 +93,9 @@ TEST(BatchThumbnails, MakesEveryThumbnailOnceAndThenServesThemFromTheCache)
 
 TEST(BatchThumbnails, RefusesWrongArguments)
 {
-    for (const char* arguments : {"", "--box 80 /tmp", "--box 0x60 /tmp", "/tmp /var", "--frobnicate /tmp", "--jobs 0 /tmp",
-                                  "--jobs x /tmp", "/tmp --jobs", "--scale 0.5 /tmp", "--scale 2x /tmp", "--scale 9 /tmp",
-                                  "/tmp --scale"})
+    for (const char* arguments :
+         {"", "--box 80 /tmp", "--box 0x60 /tmp", "/tmp /var", "--frobnicate /tmp", "--jobs 0 /tmp", "--jobs x /tmp",
+          "/tmp --jobs", "--scale 0.5 /tmp", "--scale 2x /tmp", "--scale 9 /tmp", "/tmp --scale"})
         EXPECT_EQ(Thumbnails(arguments).status, 2) << arguments;
     EXPECT_EQ(Thumbnails("--help").status, 0);
 }
@@ -179,8 +180,9 @@ TEST(BatchThumbnails, AnyNumberOfJobsMakesTheSameCacheFilesAndReport)
         const std::string err = dir / ("err-" + jobs);
         // Each run is cold, also in the desktop's shared thumbnails (which a warm run would
         // make its copies from).
-        const ProgramRun r = Thumbnails("'" + pictures + "' --box 80x60 --jobs " + jobs + " --start-dir '" + start + "'",
-                                        err, dir / ("shared-" + jobs));
+        const ProgramRun r =
+            Thumbnails("'" + pictures + "' --box 80x60 --jobs " + jobs + " --start-dir '" + start + "'", err,
+                       dir / ("shared-" + jobs));
         EXPECT_EQ(r.status, 0) << jobs;
         return Run{r.output.substr(0, r.output.find("\ncache: ")), ReadText(err), FilesBelow(start + "/TEMP")};
     };

@@ -13,8 +13,7 @@ namespace {
 
 // A canvas whose pixels are grey levels given row by row.
 struct GreyCanvas {
-    GreyCanvas(int width, const std::vector<int>& levels)
-        : canvas(width, static_cast<int>(levels.size()) / width)
+    GreyCanvas(int width, const std::vector<int>& levels) : canvas(width, static_cast<int>(levels.size()) / width)
     {
         for (std::size_t i = 0; i < levels.size(); ++i) {
             const auto v = static_cast<BYTE>(levels[i]);
@@ -24,10 +23,7 @@ struct GreyCanvas {
     TestCanvas canvas;
 };
 
-int GreyAt(const TestCanvas& canvas, int x, int y)
-{
-    return GetRValue(canvas.At(x, y));
-}
+int GreyAt(const TestCanvas& canvas, int x, int y) { return GetRValue(canvas.At(x, y)); }
 
 TEST(GdiAreaAverage, HalftoneAveragesTheCoveredSourceAreaWithPartialPixelsByTheirShare)
 {

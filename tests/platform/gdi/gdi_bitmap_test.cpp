@@ -60,7 +60,11 @@ struct Numbered {
 TEST(GdiBitmaps, CreateDIBitmapDecodesEveryDepthBottomRowFirst)
 {
     // Three pixels wide and two rows high; the bottom row comes first in the bits.
-    struct Case { int bitCount; std::vector<COLORREF> table; std::vector<BYTE> bits; };
+    struct Case {
+        int bitCount;
+        std::vector<COLORREF> table;
+        std::vector<BYTE> bits;
+    };
     const Case kCases[] = {
         {1, {kA, kB}, {0b10100000, 0, 0, 0, 0b01000000, 0, 0, 0}},
         {4, {kA, kB, kC, kD}, {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0}},
@@ -218,14 +222,13 @@ TEST(GdiBitmaps, CompatibleBitmapOfANewMemoryContextIsMonochrome)
 TEST(GdiBlits, StretchBltPicksTheNearestSourcePixels)
 {
     // Source row: columns 0..5; the destination pixel takes the column whose centre is nearest.
-    struct Case { int srcX, srcWidth, destWidth; std::vector<int> columns; };
+    struct Case {
+        int srcX, srcWidth, destWidth;
+        std::vector<int> columns;
+    };
     const Case kCases[] = {
-        {0, 4, 2, {1, 3}},
-        {0, 3, 2, {0, 2}},
-        {0, 2, 4, {0, 0, 1, 1}},
-        {1, 2, 5, {1, 1, 2, 2, 2}},
-        {2, 4, 4, {2, 3, 4, 5}},
-        {0, 6, 3, {1, 3, 5}},
+        {0, 4, 2, {1, 3}},          {0, 3, 2, {0, 2}},       {0, 2, 4, {0, 0, 1, 1}},
+        {1, 2, 5, {1, 1, 2, 2, 2}}, {2, 4, 4, {2, 3, 4, 5}}, {0, 6, 3, {1, 3, 5}},
     };
     Numbered source(6, 4);
     for (const auto& c : kCases) {
@@ -255,7 +258,10 @@ TEST(GdiBlits, BitBltCopiesFromASourceOffsetAndCombinesWithTheRasterOperations)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(dest.At(1 + x, 2 + y), Numbered::Color(2 + x, 1 + y));
 
-    struct Case { DWORD rop; COLORREF expected; };
+    struct Case {
+        DWORD rop;
+        COLORREF expected;
+    };
     constexpr COLORREF kSource = RGB(0x0F, 0xF0, 0x33);
     constexpr COLORREF kDest = RGB(0x55, 0x55, 0xFF);
     constexpr COLORREF kBrush = RGB(0x80, 0x01, 0x02);
@@ -318,9 +324,12 @@ TEST(GdiBitmaps, DrawingIntoAMonochromeBitmapGivesBlackOrWhite)
     OwnedDc memory(CreateCompatibleDC(nullptr));
     OwnedBitmap mono(CreateCompatibleBitmap(memory, 16, 1));
     SelectedObject selected(memory, mono);
-    struct Case { COLORREF color; bool white; };
-    constexpr Case kCases[] = {{RGB(200, 200, 200), true}, {RGB(100, 100, 100), false},
-                               {RGB(255, 255, 0), true},   {RGB(0, 0, 255), false}};
+    struct Case {
+        COLORREF color;
+        bool white;
+    };
+    constexpr Case kCases[] = {
+        {RGB(200, 200, 200), true}, {RGB(100, 100, 100), false}, {RGB(255, 255, 0), true}, {RGB(0, 0, 255), false}};
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         OwnedBrush brush(CreateSolidBrush(kCases[i].color));
         RECT cell{static_cast<LONG>(4 * i), 0, static_cast<LONG>(4 * i + 4), 1};

@@ -43,7 +43,8 @@ TEST(HatchBrush, EachStyleFillsItsCellRepeatedFromTheDeviceOrigin)
         ASSERT_TRUE(FillRect(canvas.dc(), &r, brush));
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                ASSERT_EQ(canvas.At(x, y), Line(c, x, y) ? kInk : kGap) << "style " << c.style << " at " << x << "," << y;
+                ASSERT_EQ(canvas.At(x, y), Line(c, x, y) ? kInk : kGap)
+                    << "style " << c.style << " at " << x << "," << y;
     }
 }
 

@@ -19,7 +19,11 @@ using Pixels = std::set<std::pair<int, int>>;
 
 TEST(GdiLines, LineToLeavesOutItsLastPoint)
 {
-    struct Case { POINT from; POINT to; Pixels expected; };
+    struct Case {
+        POINT from;
+        POINT to;
+        Pixels expected;
+    };
     const Case kCases[] = {
         {{2, 3}, {6, 3}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
         {{6, 3}, {2, 3}, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
@@ -33,7 +37,8 @@ TEST(GdiLines, LineToLeavesOutItsLastPoint)
         SelectedObject selected(canvas.dc(), pen);
         MoveTo(canvas.dc(), c.from.x, c.from.y);
         LineTo(canvas.dc(), c.to.x, c.to.y);
-        EXPECT_EQ(canvas.PixelsNot(kWhite), c.expected) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(canvas.PixelsNot(kWhite), c.expected)
+            << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
         POINT now{};
         GetCurrentPositionEx(canvas.dc(), &now);
         EXPECT_EQ(now, c.to);
@@ -91,7 +96,10 @@ TEST(GdiShapes, FillRectAndPatBltCoverExactlyTheirRectangles)
     FillRect(canvas.dc(), &empty, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(canvas.PixelsNot(kWhite), PixelsOf({2, 3, 6, 5}));
 
-    struct Case { int x, y, w, h; RECT covered; };
+    struct Case {
+        int x, y, w, h;
+        RECT covered;
+    };
     constexpr Case kPatBlts[] = {
         {1, 1, 3, 2, {1, 1, 4, 3}},
         {5, 5, -3, -2, {2, 3, 5, 5}}, // negative extents reach left and up from the point

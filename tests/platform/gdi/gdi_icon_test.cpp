@@ -28,10 +28,10 @@ TEST(GdiIcons, DrawIconAndsTheMaskAndXorsTheColour)
     OwnedIcon icon = TwoByTwo();
     ASSERT_TRUE(icon);
     ASSERT_TRUE(DrawIcon(canvas.dc(), 1, 1, icon));
-    EXPECT_EQ(canvas.At(1, 1), kScreen);               // masked, black: untouched
-    EXPECT_EQ(canvas.At(2, 1), RGB(255, 0, 0));        // not masked: the colour
-    EXPECT_EQ(canvas.At(1, 2), RGB(245, 235, 225));    // masked, white: the screen inverted
-    EXPECT_EQ(canvas.At(2, 2), RGB(0, 0, 0));          // not masked, black
+    EXPECT_EQ(canvas.At(1, 1), kScreen);            // masked, black: untouched
+    EXPECT_EQ(canvas.At(2, 1), RGB(255, 0, 0));     // not masked: the colour
+    EXPECT_EQ(canvas.At(1, 2), RGB(245, 235, 225)); // masked, white: the screen inverted
+    EXPECT_EQ(canvas.At(2, 2), RGB(0, 0, 0));       // not masked, black
     EXPECT_EQ(canvas.PixelsNot(kScreen), (std::set<std::pair<int, int>>{{2, 1}, {1, 2}, {2, 2}}));
 
     // Drawn partly outside the bitmap, it is cut at the edge.

@@ -32,7 +32,10 @@ TEST(GdiMapping, AnisotropicWithNegativeViewportHeightTurnsTheYAxis)
 
 TEST(GdiMapping, DPtoLPInvertsLPtoDP)
 {
-    struct Case { int mode; POINT windowOrg, windowExt, viewportOrg, viewportExt; };
+    struct Case {
+        int mode;
+        POINT windowOrg, windowExt, viewportOrg, viewportExt;
+    };
     constexpr Case kCases[] = {
         {MM_TEXT, {3, -4}, {1, 1}, {7, 2}, {1, 1}},
         {MM_ANISOTROPIC, {100, 200}, {10, 10}, {5, 5}, {30, -20}},

@@ -61,9 +61,12 @@ TEST(GdiObjects, DeletedHandlesAreRefusedAndStockObjectsSurviveDeletion)
     EXPECT_EQ(brush.lbColor, RGB(255, 255, 255));
     EXPECT_EQ(GetStockObject(99), nullptr);
 
-    struct StockCase { int index; COLORREF color; };
-    constexpr StockCase kBrushes[] = {{LTGRAY_BRUSH, RGB(192, 192, 192)}, {GRAY_BRUSH, RGB(128, 128, 128)},
-                                      {BLACK_BRUSH, RGB(0, 0, 0)}};
+    struct StockCase {
+        int index;
+        COLORREF color;
+    };
+    constexpr StockCase kBrushes[] = {
+        {LTGRAY_BRUSH, RGB(192, 192, 192)}, {GRAY_BRUSH, RGB(128, 128, 128)}, {BLACK_BRUSH, RGB(0, 0, 0)}};
     for (auto [index, color] : kBrushes) {
         ASSERT_NE(GetObject(static_cast<HBRUSH>(GetStockObject(index)), sizeof(LOGBRUSH), &brush), 0) << index;
         EXPECT_EQ(brush.lbColor, color) << index;
@@ -97,12 +100,15 @@ TEST(GdiRegions, CombineModesAndBoxes)
     OwnedRegion a(CreateRectRgn(0, 0, 10, 10));
     OwnedRegion b(CreateRectRgn(5, 5, 15, 15));
     OwnedRegion result(CreateRectRgn(0, 0, 0, 0));
-    struct Case { int mode; int type; RECT box; int area; };
+    struct Case {
+        int mode;
+        int type;
+        RECT box;
+        int area;
+    };
     constexpr Case kCases[] = {
-        {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}, 25},
-        {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}, 175},
-        {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}, 150},
-        {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}, 75},
+        {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}, 25},   {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}, 175},
+        {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}, 150}, {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}, 75},
         {RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}, 100},
     };
     for (const auto& c : kCases) {

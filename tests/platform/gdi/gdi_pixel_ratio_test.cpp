@@ -45,7 +45,8 @@ Pixels PixelsOf(int left, int top, int right, int bottom)
 
 // A white surface of cx × cy units at the given pixels per unit.
 struct Surface {
-    Surface(int cx, int cy, double ratio) : image(static_cast<int>(cx * ratio), static_cast<int>(cy * ratio), QImage::Format_RGB32)
+    Surface(int cx, int cy, double ratio)
+        : image(static_cast<int>(cx * ratio), static_cast<int>(cy * ratio), QImage::Format_RGB32)
     {
         image.fill(kWhite);
         dc.reset(CreateSurfaceDC(&image, nullptr, ratio));
@@ -82,7 +83,12 @@ TEST(GdiPixelRatio, ShapesKeepTheirSizeInUnits)
     };
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     const Case cases[] = {
-        {"FillRect", [&](HDC dc) { const RECT r{1, 2, 4, 3}; FillRect(dc, &r, black); }, PixelsOf(2, 4, 8, 6)},
+        {"FillRect",
+         [&](HDC dc) {
+             const RECT r{1, 2, 4, 3};
+             FillRect(dc, &r, black);
+         },
+         PixelsOf(2, 4, 8, 6)},
         {"LineTo",
          [](HDC dc) {
              MoveTo(dc, 0, 5);
@@ -90,7 +96,11 @@ TEST(GdiPixelRatio, ShapesKeepTheirSizeInUnits)
          },
          PixelsOf(0, 10, 8, 12)},
         {"SetPixel", [](HDC dc) { SetPixel(dc, 7, 3, RGB(0, 0, 0)); }, PixelsOf(14, 6, 16, 8)},
-        {"FrameRect", [&](HDC dc) { const RECT r{2, 2, 5, 5}; FrameRect(dc, &r, black); },
+        {"FrameRect",
+         [&](HDC dc) {
+             const RECT r{2, 2, 5, 5};
+             FrameRect(dc, &r, black);
+         },
          [] {
              Pixels ring = PixelsOf(4, 4, 10, 10);
              for (const auto& p : PixelsOf(6, 6, 8, 8))

@@ -38,13 +38,15 @@ int Width(HDC dc, const char* text) { return LOWORD(GetTextExtent(dc, text, -1))
 
 TEST(GdiText, MetricsOfTheMappedFacesAreStableAndFollowTheRequestedHeight)
 {
-    struct Case { const char* face; int height; int weight; bool fixed; };
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        bool fixed;
+    };
     constexpr Case kCases[] = {
-        {"Arial", -11, FW_NORMAL, false},
-        {"MS Sans Serif", -11, FW_BOLD, false},
-        {"Helv", -11, FW_NORMAL, false},
-        {"Courier", -13, FW_NORMAL, true},
-        {"Arial", 20, FW_NORMAL, false},
+        {"Arial", -11, FW_NORMAL, false},  {"MS Sans Serif", -11, FW_BOLD, false}, {"Helv", -11, FW_NORMAL, false},
+        {"Courier", -13, FW_NORMAL, true}, {"Arial", 20, FW_NORMAL, false},
     };
     for (const auto& c : kCases) {
         TestCanvas a(4, 4);

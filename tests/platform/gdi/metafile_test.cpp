@@ -58,23 +58,23 @@ TEST(MetaFilePlayer, EnumerationSeesEveryRecordInOrder)
     TestCanvas canvas(10, 10);
     std::vector<std::pair<WORD, DWORD>> seen;
     int tableSize = 0;
-    EXPECT_TRUE(EnumMetaFile(canvas.dc(), metafile,
-                             [&](HDC, HANDLETABLE* table, const METARECORD* r, int objects, LPARAM data) {
-                                 EXPECT_EQ(data, 42);
-                                 seen.emplace_back(r->rdFunction, r->rdSize);
-                                 tableSize = static_cast<int>(table->objectHandle.size());
-                                 EXPECT_EQ(objects, 3);
-                                 return 1;
-                             },
-                             42));
+    EXPECT_TRUE(EnumMetaFile(
+        canvas.dc(), metafile,
+        [&](HDC, HANDLETABLE* table, const METARECORD* r, int objects, LPARAM data) {
+            EXPECT_EQ(data, 42);
+            seen.emplace_back(r->rdFunction, r->rdSize);
+            tableSize = static_cast<int>(table->objectHandle.size());
+            EXPECT_EQ(objects, 3);
+            return 1;
+        },
+        42));
     const std::vector<std::pair<WORD, DWORD>> expected = {{META_SETBKMODE, 4}, {META_MOVETO, 5}, {META_LINETO, 5}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(tableSize, 3);
     // A callback that returns 0 ends the enumeration.
     int calls = 0;
-    EXPECT_FALSE(EnumMetaFile(canvas.dc(), metafile, [&](HDC, HANDLETABLE*, const METARECORD*, int, LPARAM) {
-        return ++calls, 0;
-    }, 0));
+    EXPECT_FALSE(EnumMetaFile(
+        canvas.dc(), metafile, [&](HDC, HANDLETABLE*, const METARECORD*, int, LPARAM) { return ++calls, 0; }, 0));
     EXPECT_EQ(calls, 1);
     DeleteMetaFile(metafile);
 }
@@ -95,9 +95,9 @@ TEST(MetaFilePlayer, DamagedRecordsEndThePlayback)
         ASSERT_NE(metafile, nullptr);
         TestCanvas canvas(4, 4);
         int calls = 0;
-        EXPECT_FALSE(EnumMetaFile(canvas.dc(), metafile, [&](HDC, HANDLETABLE*, const METARECORD*, int, LPARAM) {
-            return ++calls, 1;
-        }, 0)) << c.what;
+        EXPECT_FALSE(EnumMetaFile(
+            canvas.dc(), metafile, [&](HDC, HANDLETABLE*, const METARECORD*, int, LPARAM) { return ++calls, 1; }, 0))
+            << c.what;
         EXPECT_EQ(calls, 1) << c.what;
         DeleteMetaFile(metafile);
     }
@@ -180,8 +180,11 @@ TEST(MetaFilePlayer, ShapesLandWhereGdiPutsThem)
         {"patblt", with({{META_PATBLT, {0x0021, 0x00F0, 4, 5, 6, 7}}}), {7, 6, 12, 10}},
         {"pixel", with({{META_SETPIXEL, {0x00FF, 0, 11, 13}}}), {13, 11, 14, 12}},
         // R2_NOP: the shape leaves the picture alone.
-        {"no-op drawing mode", with({{META_SETROP2, {11}}, {META_RECTANGLE, {9, 8, 3, 2}}, {META_SETROP2, {13}},
-                                     {META_SETPIXEL, {0x00FF, 0, 11, 13}}}),
+        {"no-op drawing mode",
+         with({{META_SETROP2, {11}},
+               {META_RECTANGLE, {9, 8, 3, 2}},
+               {META_SETROP2, {13}},
+               {META_SETPIXEL, {0x00FF, 0, 11, 13}}}),
          {13, 11, 14, 12}},
     };
     for (const auto& c : kCases) {
@@ -205,8 +208,10 @@ TEST(MetaFilePlayer, DibRecordsAndClipping)
     StoreI32LE(&dib[8], 2);
     StoreU16LE(&dib[12], 1);
     StoreU16LE(&dib[14], 24);
-    dib[40 + 2] = 255; dib[40 + 5] = 255; // bottom row red
-    dib[48 + 1] = 255; dib[48 + 4] = 255; // top row green
+    dib[40 + 2] = 255;
+    dib[40 + 5] = 255; // bottom row red
+    dib[48 + 1] = 255;
+    dib[48 + 4] = 255; // top row green
     for (std::size_t i = 0; i < dib.size(); i += 2)
         words.push_back(dib[i] | (dib[i + 1] << 8));
     WmfBuilder wmf;
@@ -290,15 +295,19 @@ TEST(MetaFilePlayer, HatchedAndPatternBrushesPaintTheirPatterns)
     StoreI32LE(&dib[8], 8);
     StoreU16LE(&dib[12], 1);
     StoreU16LE(&dib[14], 1);
-    dib[44] = 255; dib[45] = 255; dib[46] = 255; // colour 1 white, colour 0 black
+    dib[44] = 255;
+    dib[45] = 255;
+    dib[46] = 255; // colour 1 white, colour 0 black
     for (int row = 0; row < 8; ++row)
         dib[48 + static_cast<std::size_t>(row) * 4] = 0x55; // 0 1 0 1 ...
     std::vector<int> words = {5, 0};
     for (std::size_t i = 0; i < dib.size(); i += 2)
         words.push_back(dib[i] | (dib[i + 1] << 8));
     WmfBuilder pattern;
-    pattern.Objects(1).Raw(META_DIBCREATEPATTERNBRUSH, words).Record(META_SELECTOBJECT, {0}).Record(META_PATBLT,
-                                                                                                  {0x0021, 0x00F0, 8, 8, 0, 0});
+    pattern.Objects(1)
+        .Raw(META_DIBCREATEPATTERNBRUSH, words)
+        .Record(META_SELECTOBJECT, {0})
+        .Record(META_PATBLT, {0x0021, 0x00F0, 8, 8, 0, 0});
     TestCanvas patterned(12, 12, RGB(0, 255, 0));
     Play(patterned, pattern);
     for (int y = 0; y < 8; ++y)

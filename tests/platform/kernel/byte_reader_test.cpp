@@ -11,7 +11,7 @@ TEST(ByteReader, ReadsBothByteOrdersAndFailsCleanlyAtTheEnd)
     EXPECT_EQ(r.u16le(), 0x0201);
     EXPECT_EQ(r.u16be(), 0x0304);
     EXPECT_FALSE(r.u32le().has_value()); // three bytes left
-    EXPECT_EQ(r.position(), 4u);          // the failed read consumed nothing
+    EXPECT_EQ(r.position(), 4u);         // the failed read consumed nothing
     std::array<std::uint8_t, 4> out{};
     EXPECT_FALSE(r.bytes(out));
     EXPECT_EQ(r.u8(), 0x05);

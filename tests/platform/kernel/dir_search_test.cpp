@@ -25,10 +25,7 @@ std::vector<std::string> FindAll(const std::string& filePattern, unsigned attrib
     return names;
 }
 
-std::set<std::string> AsSet(const std::vector<std::string>& names)
-{
-    return {names.begin(), names.end()};
-}
+std::set<std::string> AsSet(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
 
 // A directory of the kinds of entries a picture folder holds.
 class DirSearch : public ::testing::Test {
@@ -58,8 +55,8 @@ TEST_F(DirSearch, WildcardsMatchCaseInsensitivelyAndFindOrdinaryFilesOnly)
         const char* pattern;
         std::set<std::string> expected;
     };
-    const std::set<std::string> everyFile = {"a.bmp", "B.BMP", "c.Bmp", "README", "x.gif",
-                                             "long name.jpeg", "readonly.bmp", "filelink.bmp"};
+    const std::set<std::string> everyFile = {"a.bmp", "B.BMP",          "c.Bmp",        "README",
+                                             "x.gif", "long name.jpeg", "readonly.bmp", "filelink.bmp"};
     const Case kCases[] = {
         {"*.BMP", {"a.bmp", "B.BMP", "c.Bmp", "readonly.bmp", "filelink.bmp"}},
         {"*.bmp", {"a.bmp", "B.BMP", "c.Bmp", "readonly.bmp", "filelink.bmp"}},
@@ -94,8 +91,7 @@ TEST_F(DirSearch, ResultsComeInDirectoryOrder)
         std::string lower = name;
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.ends_with(".bmp") && name[0] != '.' &&
-            std::filesystem::is_regular_file(dir / name))
+        if (lower.ends_with(".bmp") && name[0] != '.' && std::filesystem::is_regular_file(dir / name))
             expected.push_back(name);
     }
     ::closedir(d);
@@ -132,9 +128,11 @@ TEST_F(DirSearch, EveryFoundFileCarriesTheTimeStampItsStatusGives)
     setTime("c.Bmp", -86'400, 0);
     setTime("readonly.bmp", 5'000'000'000LL, 0);
     setTime("filelink.bmp", 99, AT_SYMLINK_NOFOLLOW);
-    const std::map<std::string, std::uint32_t> expected = {
-        {"a.bmp", 1'234'567'890u}, {"B.BMP", 0u}, {"c.Bmp", 0u}, {"readonly.bmp", 0xFFFFFFFFu},
-        {"filelink.bmp", 1'234'567'890u}};
+    const std::map<std::string, std::uint32_t> expected = {{"a.bmp", 1'234'567'890u},
+                                                           {"B.BMP", 0u},
+                                                           {"c.Bmp", 0u},
+                                                           {"readonly.bmp", 0xFFFFFFFFu},
+                                                           {"filelink.bmp", 1'234'567'890u}};
 
     // Both kinds of search: a directory's entries and the one named file.
     std::map<std::string, std::uint32_t> scanned;
@@ -186,12 +184,23 @@ TEST(DosPattern, MatchesTheWayTheProgramsPatternsExpect)
         bool matches;
     };
     constexpr Case kCases[] = {
-        {"README", "*.*", true},     {"a.b.c", "*.*", true},     {".x", "*.*", true},
-        {"PIC.BMP", "pic.bmp", true}, {"pic.bmpx", "*.bmp", false}, {"pic.bm", "*.bmp", false},
-        {"abc", "a?c", true},         {"ac", "a?c", false},       {"abc", "a*c", true},
-        {"abcx", "a*c", false},       {"abc", "abc.*", true},     {"abc.d", "abc.*", true},
-        {"abcd", "abc.*", false},     {"x.gif", "*.gif  ", true}, {"x.gif", "*.gif.", false},
-        {"", "*", true},              {"a", "", false},
+        {"README", "*.*", true},
+        {"a.b.c", "*.*", true},
+        {".x", "*.*", true},
+        {"PIC.BMP", "pic.bmp", true},
+        {"pic.bmpx", "*.bmp", false},
+        {"pic.bm", "*.bmp", false},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"abc", "a*c", true},
+        {"abcx", "a*c", false},
+        {"abc", "abc.*", true},
+        {"abc.d", "abc.*", true},
+        {"abcd", "abc.*", false},
+        {"x.gif", "*.gif  ", true},
+        {"x.gif", "*.gif.", false},
+        {"", "*", true},
+        {"a", "", false},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*a*b", false},
     };
     for (const Case& c : kCases)

@@ -8,19 +8,18 @@
 
 namespace {
 
-constexpr std::string_view kMounts =
-    "overlay / overlay rw,relatime 0 0\n"
-    "proc /proc proc rw,nosuid 0 0\n"
-    "tmpfs /dev tmpfs rw 0 0\n"
-    "sysfs /sys sysfs ro 0 0\n"
-    "cgroup /sys/fs/cgroup cgroup2 ro 0 0\n"
-    "/dev/sda2 /home ext4 rw 0 0\n"
-    "/dev/sdb1 /media/ann/HOLIDAY\\040PICS vfat rw 0 0\n"
-    "/dev/sda3 /homework ext4 rw 0 0\n"
-    "tmpfs /run/user/1000 tmpfs rw 0 0\n"
-    "tmpfs /tmp tmpfs rw 0 0\n"
-    "malformed-line\n"
-    "/dev/sda2 /etc/hosts ext4 rw 0 0\n";
+constexpr std::string_view kMounts = "overlay / overlay rw,relatime 0 0\n"
+                                     "proc /proc proc rw,nosuid 0 0\n"
+                                     "tmpfs /dev tmpfs rw 0 0\n"
+                                     "sysfs /sys sysfs ro 0 0\n"
+                                     "cgroup /sys/fs/cgroup cgroup2 ro 0 0\n"
+                                     "/dev/sda2 /home ext4 rw 0 0\n"
+                                     "/dev/sdb1 /media/ann/HOLIDAY\\040PICS vfat rw 0 0\n"
+                                     "/dev/sda3 /homework ext4 rw 0 0\n"
+                                     "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+                                     "tmpfs /tmp tmpfs rw 0 0\n"
+                                     "malformed-line\n"
+                                     "/dev/sda2 /etc/hosts ext4 rw 0 0\n";
 
 } // namespace
 

@@ -50,9 +50,15 @@ TEST(FileHandle, SeeksFromStartCurrentAndEnd)
         LONG result;
     };
     constexpr Case kCases[] = {
-        {4, SEEK_FROM_START, 4},  {3, SEEK_FROM_CURRENT, 7}, {-2, SEEK_FROM_CURRENT, 5},
-        {-1, SEEK_FROM_END, 9},   {0, SEEK_FROM_END, 10},    {-20, SEEK_FROM_CURRENT, HFILE_ERROR},
-        {-1, SEEK_FROM_START, HFILE_ERROR}, {1, 7, HFILE_ERROR}, {2, SEEK_FROM_START, 2},
+        {4, SEEK_FROM_START, 4},
+        {3, SEEK_FROM_CURRENT, 7},
+        {-2, SEEK_FROM_CURRENT, 5},
+        {-1, SEEK_FROM_END, 9},
+        {0, SEEK_FROM_END, 10},
+        {-20, SEEK_FROM_CURRENT, HFILE_ERROR},
+        {-1, SEEK_FROM_START, HFILE_ERROR},
+        {1, 7, HFILE_ERROR},
+        {2, SEEK_FROM_START, 2},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(_llseek(file, c.offset, c.origin), c.result) << c.offset << " from " << c.origin;

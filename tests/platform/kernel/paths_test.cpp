@@ -53,7 +53,10 @@ TEST(Paths, TrailingSeparatorAndFileName)
 
 TEST(LexicallyNormal, WorksOutDotsAndFoldsSeparatorsWithoutClimbingAboveTheTop)
 {
-    struct Case { const char* path; const char* normal; };
+    struct Case {
+        const char* path;
+        const char* normal;
+    };
     constexpr Case kCases[] = {
         {"/a/b/../c", "/a/c"},
         {"/../../home/user/victim", "/home/user/victim"},
@@ -87,7 +90,11 @@ TEST(ResolvedDirectory, FollowsLinksOfAnExistingDirectoryAndNormalisesAMissingOn
 
 TEST(LiesWithin, ComparesWholeComponents)
 {
-    struct Case { const char* root; const char* path; bool within; };
+    struct Case {
+        const char* root;
+        const char* path;
+        bool within;
+    };
     constexpr Case kCases[] = {
         {"/start/TEMP", "/start/TEMP/home/a/", true},
         {"/start/TEMP/", "/start/TEMP/x", true},

@@ -36,8 +36,12 @@ TEST(Profile, AStringIsCutToTheBufferSize)
         std::size_t size;
         const char* value;
     };
-    constexpr Case kCases[] = {{12, "*.bmp;*.gif"}, {255, "*.bmp;*.gif;*.pcx"}, {18, "*.bmp;*.gif;*.pcx"},
-                               {17, "*.bmp;*.gif;*.pc"}, {1, ""}, {0, ""}};
+    constexpr Case kCases[] = {{12, "*.bmp;*.gif"},
+                               {255, "*.bmp;*.gif;*.pcx"},
+                               {18, "*.bmp;*.gif;*.pcx"},
+                               {17, "*.bmp;*.gif;*.pc"},
+                               {1, ""},
+                               {0, ""}};
     for (const Case& c : kCases)
         EXPECT_EQ(GetPrivateProfileString("s", "k", "", c.size, ini), c.value) << c.size;
     EXPECT_EQ(GetPrivateProfileString("s", "q", "", 255, ini), "quoted value");
@@ -51,9 +55,18 @@ TEST(Profile, AnIntegerIsTheLeadingDecimalNumber)
         const char* value;
         int expected;
     };
-    constexpr Case kCases[] = {{"42", 42}, {"-7", -7}, {"+3", 3}, {"12abc", 12}, {"abc", 0}, {"", 0},
-                               {"-", 0}, {"0x1F", 0}, {"3.9", 3}, {"99999999999", INT_MAX},
-                               {"-99999999999", INT_MIN}, {"  -15  ", -15}};
+    constexpr Case kCases[] = {{"42", 42},
+                               {"-7", -7},
+                               {"+3", 3},
+                               {"12abc", 12},
+                               {"abc", 0},
+                               {"", 0},
+                               {"-", 0},
+                               {"0x1F", 0},
+                               {"3.9", 3},
+                               {"99999999999", INT_MAX},
+                               {"-99999999999", INT_MIN},
+                               {"  -15  ", -15}};
     for (const Case& c : kCases) {
         const std::string ini = dir.Write("a.ini", std::string("[s]\nk=") + c.value + "\n");
         EXPECT_EQ(GetPrivateProfileInt("s", "k", 99, ini), c.expected) << '"' << c.value << '"';
@@ -63,33 +76,31 @@ TEST(Profile, AnIntegerIsTheLeadingDecimalNumber)
 TEST(Profile, WritingKeepsEveryOtherLineInItsPlace)
 {
     ScratchDir dir;
-    const std::string ini = dir.Write("VELLUMI.INI",
-                                      "; my settings\n"
-                                      "[Settings]\n"
-                                      "TmbCx=80\n"
-                                      "; a comment\n"
-                                      "TmbCy=60\n"
-                                      "\n"
-                                      "[Thumbnails]\n"
-                                      "NItem=1\n"
-                                      "0=/home/ann/a.bmp\n");
+    const std::string ini = dir.Write("VELLUMI.INI", "; my settings\n"
+                                                     "[Settings]\n"
+                                                     "TmbCx=80\n"
+                                                     "; a comment\n"
+                                                     "TmbCy=60\n"
+                                                     "\n"
+                                                     "[Thumbnails]\n"
+                                                     "NItem=1\n"
+                                                     "0=/home/ann/a.bmp\n");
     EXPECT_TRUE(WritePrivateProfileString("settings", "tmbcy", "75", ini));
     EXPECT_TRUE(WritePrivateProfileString("Settings", "WildcardSpec", "*.gif", ini));
     EXPECT_TRUE(WritePrivateProfileString("Extra", "Key", "-3", ini));
-    EXPECT_EQ(dir.Read("VELLUMI.INI"),
-              "; my settings\n"
-              "[Settings]\n"
-              "TmbCx=80\n"
-              "; a comment\n"
-              "tmbcy=75\n"
-              "WildcardSpec=*.gif\n"
-              "\n"
-              "[Thumbnails]\n"
-              "NItem=1\n"
-              "0=/home/ann/a.bmp\n"
-              "\n"
-              "[Extra]\n"
-              "Key=-3\n");
+    EXPECT_EQ(dir.Read("VELLUMI.INI"), "; my settings\n"
+                                       "[Settings]\n"
+                                       "TmbCx=80\n"
+                                       "; a comment\n"
+                                       "tmbcy=75\n"
+                                       "WildcardSpec=*.gif\n"
+                                       "\n"
+                                       "[Thumbnails]\n"
+                                       "NItem=1\n"
+                                       "0=/home/ann/a.bmp\n"
+                                       "\n"
+                                       "[Extra]\n"
+                                       "Key=-3\n");
     EXPECT_EQ(GetPrivateProfileInt("Extra", "Key", 0, ini), -3);
     EXPECT_EQ(dir.Names(), std::set<std::string>{"VELLUMI.INI"}); // no temporary file left
 }
@@ -150,7 +161,8 @@ TEST(ProfileText, RepeatedSectionsAndKeysUseTheFirstAndDamagedTextIsRead)
 TEST(Profile, ASectionIsReadWholeInFileOrder)
 {
     ScratchDir dir;
-    const std::string ini = dir.Write("a.ini", "[Settings]\nA=1\n[thumbnails]\nNItem=2\n; comment\n1 = \"/b.bmp\"\n0=/a.bmp\n");
+    const std::string ini = dir.Write("a.ini",
+                                      "[Settings]\nA=1\n[thumbnails]\nNItem=2\n; comment\n1 = \"/b.bmp\"\n0=/a.bmp\n");
     using Entries = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(GetPrivateProfileSection("Thumbnails", ini), (Entries{{"NItem", "2"}, {"1", "/b.bmp"}, {"0", "/a.bmp"}}));
     EXPECT_TRUE(GetPrivateProfileSection("Missing", ini).empty());

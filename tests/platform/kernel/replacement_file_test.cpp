@@ -109,15 +109,15 @@ TEST(ReplacementFile, StaleTemporariesOfOurOwnAreRemovedOnTheNextWriteIntoTheirD
         const timeval times[2] = {{then, 0}, {then, 0}};
         ASSERT_EQ(::utimes((dir / name).c_str(), times), 0);
     };
-    age(".vellumi-tmp-AbCdEfGh.pcx", 2 * 24 * 3600);   // a killed export of two days ago
-    age(".vellumi-tmp-fresh123", 3600);                // perhaps being written right now
-    age(".~PpKkHfri.pcx", 30 * 24 * 3600);             // not a name only this program writes
-    age("photo.vellumi-tmp-x", 30 * 24 * 3600);        // the prefix must begin the name
+    age(".vellumi-tmp-AbCdEfGh.pcx", 2 * 24 * 3600); // a killed export of two days ago
+    age(".vellumi-tmp-fresh123", 3600);              // perhaps being written right now
+    age(".~PpKkHfri.pcx", 30 * 24 * 3600);           // not a name only this program writes
+    age("photo.vellumi-tmp-x", 30 * 24 * 3600);      // the prefix must begin the name
     ReplacementFile file(dir / "a.bmp");
     ASSERT_TRUE(file.WriteAll("bmp"));
     ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{".vellumi-tmp-fresh123", ".~PpKkHfri.pcx", "photo.vellumi-tmp-x",
-                                                  "a.bmp"}));
+    EXPECT_EQ(dir.Names(),
+              (std::set<std::string>{".vellumi-tmp-fresh123", ".~PpKkHfri.pcx", "photo.vellumi-tmp-x", "a.bmp"}));
 }
 
 TEST(ReplacementFile, AWriterByNameFillsTheHandedOverFile)

@@ -15,8 +15,8 @@ namespace {
 HBITMAP SixColours()
 {
     const std::vector<BYTE> bits = {
-        0, 0, 255,   0, 255, 0,   255, 0, 0,   0, // red, green, blue, padding
-        0, 0, 0,     255, 255, 255, 10, 20, 30, 0, // black, white, RGB(30, 20, 10)
+        0, 0, 255, 0,   255, 0,   255, 0,  0,  0, // red, green, blue, padding
+        0, 0, 0,   255, 255, 255, 10,  20, 30, 0, // black, white, RGB(30, 20, 10)
     };
     return CreateBitmap(3, 2, 1, 24, bits);
 }

@@ -40,7 +40,8 @@ std::vector<std::string> ListTexts(HWND dialog, int id, bool combo)
     const LRESULT count = SendDlgItemMessage(dialog, id, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         char text[256] = {};
-        SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessage(dialog, id, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text));
         texts.emplace_back(text);
     }
     return texts;
@@ -125,7 +126,8 @@ TEST_F(FileDialogTest, CustomTemplateWithHook)
             customData = reinterpret_cast<const OPENFILENAME*>(lParam)->lCustData;
             selChange = RegisterWindowMessage(LBSELCHSTRING);
         } else if (selChange != 0 && message == selChange) {
-            notices.push_back({wParam, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))});
+            notices.push_back(
+                {wParam, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))});
         }
         return 0;
     };
@@ -196,7 +198,6 @@ TEST_F(FileDialogTest, CustomTemplateWithHook)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
-
 TEST_F(FileDialogTest, OpenChoosesAFileByTypeAndList)
 {
     PlainRequest plain(root + "/a", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_SHOWHELP);
@@ -252,21 +253,22 @@ TEST_F(FileDialogTest, MissingFilesAndPathsAreQuestionedOrRefused)
     struct Case {
         DWORD flags;
         const char* typed;
-        int answer;        // to the box, when one appears
+        int answer; // to the box, when one appears
         bool boxExpected;
         BOOL result;
     };
     const Case cases[] = {
-        {OFN_FILEMUSTEXIST, "none.gif", IDOK, true, FALSE},
-        {OFN_CREATEPROMPT, "new.gif", IDYES, true, TRUE},
-        {OFN_CREATEPROMPT, "new.gif", IDNO, true, FALSE},
-        {0, "new.gif", IDOK, false, TRUE},
+        {OFN_FILEMUSTEXIST, "none.gif", IDOK, true, FALSE},      {OFN_CREATEPROMPT, "new.gif", IDYES, true, TRUE},
+        {OFN_CREATEPROMPT, "new.gif", IDNO, true, FALSE},        {0, "new.gif", IDOK, false, TRUE},
         {OFN_PATHMUSTEXIST, "nodir/new.gif", IDOK, true, FALSE},
     };
     for (const Case& c : cases) {
         PlainRequest plain(root + "/a", c.flags);
         std::vector<MessageBoxRequest> boxes;
-        ScopedMessageBoxHandler handler([&](const MessageBoxRequest& box) { boxes.push_back(box); return c.answer; });
+        ScopedMessageBoxHandler handler([&](const MessageBoxRequest& box) {
+            boxes.push_back(box);
+            return c.answer;
+        });
         ScopedDialogScript script([&](HWND dialog) {
             TypeDlgItemText(dialog, kFileNameEdit, c.typed);
             PressDialogKey(dialog, DialogKey::Enter);
@@ -290,7 +292,10 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndAddsDefaultExtension)
         PlainRequest plain(root + "/a", OFN_OVERWRITEPROMPT);
         plain.request.lpstrDefExt = "dia";
         std::vector<std::string> texts;
-        ScopedMessageBoxHandler handler([&](const MessageBoxRequest& box) { texts.push_back(box.text); return answer; });
+        ScopedMessageBoxHandler handler([&](const MessageBoxRequest& box) {
+            texts.push_back(box.text);
+            return answer;
+        });
         ScopedDialogScript script([&](HWND dialog) {
             TypeDlgItemText(dialog, kFileNameEdit, "x.gif");
             PressDialogKey(dialog, DialogKey::Enter);
@@ -301,7 +306,10 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndAddsDefaultExtension)
     }
     PlainRequest plain(root + "/a", OFN_OVERWRITEPROMPT);
     plain.request.lpstrDefExt = "dia";
-    ScopedMessageBoxHandler none([](const MessageBoxRequest&) -> int { ADD_FAILURE() << "no question for a new file"; return IDNO; });
+    ScopedMessageBoxHandler none([](const MessageBoxRequest&) -> int {
+        ADD_FAILURE() << "no question for a new file";
+        return IDNO;
+    });
     ScopedDialogScript script([&](HWND dialog) {
         TypeDlgItemText(dialog, kFileNameEdit, "show");
         PressDialogKey(dialog, DialogKey::Enter);
@@ -319,7 +327,8 @@ TEST_F(FileDialogTest, TheNameFieldStartsSelectedSoTypingReplacesThePattern)
     std::string text;
     ScopedDialogScript script([&](HWND dialog) {
         text = GetDlgItemText(dialog, kFileNameEdit);
-        SendDlgItemMessage(dialog, kFileNameEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendDlgItemMessage(dialog, kFileNameEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                           reinterpret_cast<LPARAM>(&end));
         PressDialogKey(dialog, DialogKey::Escape);
     });
     GetSaveFileName(&plain.request);
@@ -362,9 +371,8 @@ TEST_F(FileDialogOwner, HelpButtonAsksTheOwner)
         PressDialogKey(dialog, DialogKey::Escape);
     });
     EXPECT_EQ(GetOpenFileName(&plain.request), FALSE);
-    auto asked = std::find_if(messageLog.begin(), messageLog.end(), [&](const LoggedMessage& m) {
-        return m.hwnd == owner && m.message == helpMessage;
-    });
+    auto asked = std::find_if(messageLog.begin(), messageLog.end(),
+                              [&](const LoggedMessage& m) { return m.hwnd == owner && m.message == helpMessage; });
     ASSERT_NE(asked, messageLog.end());
     EXPECT_EQ(reinterpret_cast<HWND>(asked->wParam), dialogSeen);
     EXPECT_EQ(reinterpret_cast<const OPENFILENAME*>(asked->lParam), &plain.request);

@@ -12,8 +12,7 @@ const std::vector<std::string> kThree = {"/pics/a.bmp", "/pics/with blank.gif", 
 TEST(DropFilesBlock, LayoutOfHeaderPathsAndTerminators)
 {
     GlobalBlock block = MakeDropFilesBlock({300, 200}, std::vector<std::string>{"/a", "/bc"});
-    const std::vector<std::uint8_t> expected = {8, 0, 44, 1, 200, 0, 0, 0,   '/', 'a', 0,
-                                                '/', 'b', 'c', 0, 0};
+    const std::vector<std::uint8_t> expected = {8, 0, 44, 1, 200, 0, 0, 0, '/', 'a', 0, '/', 'b', 'c', 0, 0};
     ASSERT_EQ(block.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.data()));
 }
@@ -52,10 +51,10 @@ TEST(DropFilesBlock, DamagedBlocksReadSafely)
     };
     const std::vector<Case> cases = {
         {{}, false, {}},
-        {{8, 0, 0, 0, 0, 0}, false, {}},                          // header cut short
-        {{50, 0, 0, 0, 0, 0, 0, 0, 'a', 0}, false, {}},           // list offset outside
-        {{8, 0, 0, 0, 0, 0, 0, 0, 'a', 'b'}, true, {}},           // unterminated path
-        {{8, 0, 0, 0, 0, 0, 0, 0, 'a', 0, 'b', 0}, true, {"a", "b"}}, // no final empty string
+        {{8, 0, 0, 0, 0, 0}, false, {}},                               // header cut short
+        {{50, 0, 0, 0, 0, 0, 0, 0, 'a', 0}, false, {}},                // list offset outside
+        {{8, 0, 0, 0, 0, 0, 0, 0, 'a', 'b'}, true, {}},                // unterminated path
+        {{8, 0, 0, 0, 0, 0, 0, 0, 'a', 0, 'b', 0}, true, {"a", "b"}},  // no final empty string
         {{10, 0, 0, 0, 0, 0, 0, 0, 'x', 'x', 'c', 0, 0}, true, {"c"}}, // list at another offset
     };
     for (const Case& c : cases) {
@@ -124,8 +123,8 @@ TEST(DragQueryFile, AStaleOrForeignDropIsRefused)
     ASSERT_NE(current, nullptr);
     EXPECT_NE(current, finished);
     int notADrop = 0;
-    for (const HDROP refused : {finished, reinterpret_cast<HDROP>(std::uintptr_t{0x12345678}),
-                                reinterpret_cast<HDROP>(&notADrop)}) {
+    for (const HDROP refused :
+         {finished, reinterpret_cast<HDROP>(std::uintptr_t{0x12345678}), reinterpret_cast<HDROP>(&notADrop)}) {
         EXPECT_EQ(DragQueryFile(refused, kDragQueryCount, nullptr, 0), 0u);
         EXPECT_EQ(DragQueryFile(refused, 0), "");
         POINT point{-1, -1};

@@ -60,7 +60,10 @@ TEST(WinHelp, MissingFileIsReportedAndOpensNothing)
     QTemporaryDir dir;
     SetHelpDirectory(dir.path().toStdString());
     std::vector<MessageBoxRequest> boxes;
-    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) { boxes.push_back(r); return IDOK; });
+    ScopedMessageBoxHandler handler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return IDOK;
+    });
     EXPECT_EQ(WinHelp(nullptr, "vellumi.hlp", HELP_INDEX, 0), FALSE);
     EXPECT_EQ(HelpWindow(), nullptr);
     ASSERT_EQ(boxes.size(), 1u);

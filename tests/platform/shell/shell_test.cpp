@@ -45,7 +45,10 @@ protected:
     XdgDesktop desktop;
     QString viewer;
     std::vector<ShellCommand> started;
-    ScopedShellLauncher launcher{[this](const ShellCommand& c) { started.push_back(c); return true; }};
+    ScopedShellLauncher launcher{[this](const ShellCommand& c) {
+        started.push_back(c);
+        return true;
+    }};
 };
 
 TEST_F(ShellDesktop, OpensPictureWithItsAssociationAsOneArgument)
@@ -61,7 +64,8 @@ TEST_F(ShellDesktop, OpensPictureWithItsAssociationAsOneArgument)
 TEST_F(ShellDesktop, FindExecutableGivesTheProgramAndRunningItWithThePathKeepsTheEntrysArguments)
 {
     const std::string path = Picture("holiday pic.png");
-    const std::string url = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
+    const std::string url =
+        QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
     const std::string flatpak = desktop.Program("flatpak");
     const std::string env = desktop.Program("env");
     struct Case {
@@ -122,7 +126,8 @@ TEST_F(ShellDesktop, NoNameOfAPictureChangesWhatRuns)
         ASSERT_EQ(started.size(), 2u) << name;
         for (const ShellCommand& command : started) {
             EXPECT_EQ(command.program, viewer.toStdString()) << name;
-            EXPECT_EQ(command.arguments, (std::vector<std::string>{"--single", "two words", pics + "/" + name})) << name;
+            EXPECT_EQ(command.arguments, (std::vector<std::string>{"--single", "two words", pics + "/" + name}))
+                << name;
         }
     }
 }
@@ -136,8 +141,10 @@ TEST_F(ShellDesktop, TheEntrysNameIconLocationAndDirectoryReachTheStart)
     }
     qputenv("LANG", "de_DE.UTF-8");
     const std::string workDir = desktop.root() + "/work";
-    const std::string entry = desktop.Entry("viewer.desktop", "Name[de]=Betrachter\nName[fr]=Visionneuse\nIcon=viewer-icon\n"
-                                                              "Path=" + workDir + "\nExec=viewer %i --class=%c --from %k %f\n");
+    const std::string entry = desktop.Entry("viewer.desktop",
+                                            "Name[de]=Betrachter\nName[fr]=Visionneuse\nIcon=viewer-icon\n"
+                                            "Path=" +
+                                                workDir + "\nExec=viewer %i --class=%c --from %k %f\n");
     const std::string path = Picture("a.png");
     const int shown = ShellExecute(nullptr, nullptr, path.c_str(), nullptr, nullptr, SW_SHOW);
     for (const auto& [name, value] : locale) {

@@ -86,8 +86,8 @@ TEST(Cursor, AStaleOrForeignCursorIsRefused)
     int instanceTag = 0;
     const QCursor* shown = QGuiApplication::overrideCursor();
     ASSERT_NE(shown, nullptr);
-    for (const HCURSOR refused : {destroyed, reinterpret_cast<HCURSOR>(std::uintptr_t{0x12345678}),
-                                  reinterpret_cast<HCURSOR>(&instanceTag)}) {
+    for (const HCURSOR refused :
+         {destroyed, reinterpret_cast<HCURSOR>(std::uintptr_t{0x12345678}), reinterpret_cast<HCURSOR>(&instanceTag)}) {
         EXPECT_EQ(SetCursor(refused), current); // refused: the current cursor stays
         EXPECT_EQ(GetCursor(), current);
         EXPECT_EQ(QGuiApplication::overrideCursor(), shown);

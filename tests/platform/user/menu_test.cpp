@@ -18,10 +18,12 @@ constexpr int kTestMenuId = 900;
 MenuTemplate TestMenu()
 {
     return {
-        MenuPopup("&File", {MenuCommand("&Choose Path...\tCtrl+P", 168), MenuSeparator(), MenuCommand("&Quit\tCtrl+Q", 152)}),
+        MenuPopup("&File",
+                  {MenuCommand("&Choose Path...\tCtrl+P", 168), MenuSeparator(), MenuCommand("&Quit\tCtrl+Q", 152)}),
         MenuPopup("&Diashow", {MenuCommand("&Save\tCtrl+S", 184, MF_GRAYED), MenuCommand("&Close", 183, MF_GRAYED)}),
         MenuPopup("&Options", {MenuCommand("&Always On Top\tCtrl+T", 141, MF_CHECKED),
-                               MenuPopup("&Sort", {MenuCommand("N&one\tCtrl+0", 136, MF_CHECKED), MenuCommand("&Name\tCtrl+1", 125)})}),
+                               MenuPopup("&Sort", {MenuCommand("N&one\tCtrl+0", 136, MF_CHECKED),
+                                                   MenuCommand("&Name\tCtrl+1", 125)})}),
         MenuCommand("Stop ...", 190, MF_GRAYED),
     };
 }
@@ -72,7 +74,7 @@ TEST_F(MenuTest, TheClassMenuBecomesTheMenuBarWithItsStates)
     HMENU file = GetSubMenu(menu, 0);
     EXPECT_EQ(GetMenuItemCount(file), 3);
     EXPECT_EQ(GetMenuItemID(file, 0), 168u);
-    EXPECT_EQ(GetMenuItemID(file, 1), 0u); // the separator
+    EXPECT_EQ(GetMenuItemID(file, 1), 0u);          // the separator
     EXPECT_EQ(GetMenuItemID(menu, 0), 0xFFFFFFFFu); // a popup
     EXPECT_EQ(GetMenuString(menu, 152, MF_BYCOMMAND), "&Quit\tCtrl+Q");
     EXPECT_NE(GetMenuState(menu, 184, MF_BYCOMMAND) & MF_GRAYED, 0u);
@@ -184,7 +186,8 @@ TEST_F(MenuTest, AStaleOrForeignAcceleratorTableIsRefused)
     EXPECT_NE(current, destroyed);
     EXPECT_EQ(TranslateAccelerator(hwnd, destroyed, key), 0);
     EXPECT_FALSE(DestroyAcceleratorTable(destroyed));
-    for (const HACCEL foreign : {reinterpret_cast<HACCEL>(std::uintptr_t{0x12345678}), reinterpret_cast<HACCEL>(hwnd)}) {
+    for (const HACCEL foreign :
+         {reinterpret_cast<HACCEL>(std::uintptr_t{0x12345678}), reinterpret_cast<HACCEL>(hwnd)}) {
         EXPECT_EQ(TranslateAccelerator(hwnd, foreign, key), 0);
         EXPECT_FALSE(DestroyAcceleratorTable(foreign));
     }
@@ -249,11 +252,8 @@ TEST_F(MenuTest, TheMessageLoopTranslatesAcceleratorsUntilTheWindowQuits)
             if (wParam == 152)
                 DestroyWindow(h);
             return 0;
-        case WM_DESTROY:
-            PostQuitMessage(3);
-            return 0;
-        default:
-            return std::nullopt;
+        case WM_DESTROY: PostQuitMessage(3); return 0;
+        default: return std::nullopt;
         }
     };
     SetTimer(hwnd, 1, 0);

@@ -32,14 +32,15 @@ void DoubleClick(HWND hwnd, QPoint at, Qt::MouseButton button)
     Mouse(hwnd, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
-constexpr UINT kMouseMessages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+constexpr UINT kMouseMessages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
                                    WM_RBUTTONUP,   WM_RBUTTONDBLCLK, WM_MOUSEMOVE};
 
 std::vector<UINT> MouseSequence(HWND hwnd)
 {
     std::vector<UINT> order;
     for (const LoggedMessage& m : messageLog)
-        if (m.hwnd == hwnd && std::find(std::begin(kMouseMessages), std::end(kMouseMessages), m.message) != std::end(kMouseMessages))
+        if (m.hwnd == hwnd &&
+            std::find(std::begin(kMouseMessages), std::end(kMouseMessages), m.message) != std::end(kMouseMessages))
             order.push_back(m.message);
     return order;
 }
@@ -58,7 +59,7 @@ TEST_F(WindowInput, DoubleClicksOnlyForClassesThatAskForThem)
     DoubleClick(dbl, {5, 6}, Qt::RightButton);
     EXPECT_EQ(MouseSequence(plain), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
     EXPECT_EQ(MouseSequence(dbl), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                                                      WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP}));
+                                                     WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP}));
     const auto dblclk = Received(dbl, WM_LBUTTONDBLCLK);
     ASSERT_EQ(dblclk.size(), 1u);
     EXPECT_EQ(PointFromLParam(dblclk[0].lParam), (POINT{5, 6}));
@@ -117,15 +118,15 @@ TEST_F(WindowInput, KeysBecomeVirtualKeysAndTypedCharacters)
         Qt::KeyboardModifiers modifiers;
         UINT virtualKey;
     };
-    const Case cases[] = {{Qt::Key_Tab, Qt::NoModifier, VK_TAB},      {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB},
-                          {Qt::Key_Space, Qt::NoModifier, VK_SPACE},  {Qt::Key_Return, Qt::NoModifier, VK_RETURN},
+    const Case cases[] = {{Qt::Key_Tab, Qt::NoModifier, VK_TAB},       {Qt::Key_Backtab, Qt::ShiftModifier, VK_TAB},
+                          {Qt::Key_Space, Qt::NoModifier, VK_SPACE},   {Qt::Key_Return, Qt::NoModifier, VK_RETURN},
                           {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE}, {Qt::Key_Left, Qt::NoModifier, VK_LEFT},
-                          {Qt::Key_Down, Qt::NoModifier, VK_DOWN},    {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
+                          {Qt::Key_Down, Qt::NoModifier, VK_DOWN},     {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
                           {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT}, {Qt::Key_Home, Qt::NoModifier, VK_HOME},
-                          {Qt::Key_End, Qt::NoModifier, VK_END},      {Qt::Key_Delete, Qt::NoModifier, VK_DELETE},
+                          {Qt::Key_End, Qt::NoModifier, VK_END},       {Qt::Key_Delete, Qt::NoModifier, VK_DELETE},
                           {Qt::Key_Insert, Qt::NoModifier, VK_INSERT}, {Qt::Key_F1, Qt::NoModifier, VK_F1},
-                          {Qt::Key_F6, Qt::NoModifier, VK_F6},        {Qt::Key_P, Qt::ControlModifier, 'P'},
-                          {Qt::Key_0, Qt::ControlModifier, '0'},      {Qt::Key_9, Qt::NoModifier, '9'}};
+                          {Qt::Key_F6, Qt::NoModifier, VK_F6},         {Qt::Key_P, Qt::ControlModifier, 'P'},
+                          {Qt::Key_0, Qt::ControlModifier, '0'},       {Qt::Key_9, Qt::NoModifier, '9'}};
     for (const Case& c : cases) {
         messageLog.clear();
         PressKey(hwnd, c.qtKey, c.modifiers);
@@ -178,14 +179,15 @@ TEST_F(WindowInput, TheScrollBarReportsItsCodesAndTheWindowMovesTheThumb)
     std::vector<std::pair<WORD, WORD>> codes;
     for (const LoggedMessage& m : Received(hwnd, WM_VSCROLL))
         codes.emplace_back(LOWORD(m.wParam), HIWORD(m.wParam));
-    EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{{SB_THUMBTRACK, 12}, {SB_THUMBPOSITION, 12}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(codes,
+              (std::vector<std::pair<WORD, WORD>>{{SB_THUMBTRACK, 12}, {SB_THUMBPOSITION, 12}, {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 5);
     EXPECT_EQ(bar->sliderPosition(), 5);
 
     // The wheel over the client area scrolls by lines.
     messageLog.clear();
-    QWheelEvent wheel(QPointF(10, 10), QPointF(ClientWidget(hwnd)->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -240),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(ClientWidget(hwnd)->mapToGlobal(QPoint(10, 10))), QPoint(),
+                      QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(ClientWidget(hwnd), &wheel);
     codes.clear();
     for (const LoggedMessage& m : Received(hwnd, WM_VSCROLL))

@@ -34,7 +34,8 @@ TEST_F(WindowMessages, PostedMessagesArriveLaterAndInOrder)
         ASSERT_TRUE(PostMessage(i % 2 == 0 ? a : b, WM_USER + 7, i, 0));
     }
     EXPECT_TRUE(Received(a, WM_USER + 7).empty()); // queued, not sent
-    ASSERT_TRUE(PumpMessagesUntil([&] { return Received(a, WM_USER + 7).size() + Received(b, WM_USER + 7).size() == 5; }));
+    ASSERT_TRUE(
+        PumpMessagesUntil([&] { return Received(a, WM_USER + 7).size() + Received(b, WM_USER + 7).size() == 5; }));
     std::vector<WPARAM> order;
     for (const LoggedMessage& m : messageLog)
         if (m.message == WM_USER + 7)

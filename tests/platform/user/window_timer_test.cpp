@@ -47,7 +47,8 @@ TEST_F(WindowTimers, AZeroTimerKeepsFiringWhileIdleAndLeavesRoomForMessagesAndPa
     messageLog.clear();
     PostMessage(hwnd, WM_USER + 5, 0, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
-    ASSERT_TRUE(PumpMessagesUntil([&] { return !Received(hwnd, WM_USER + 5).empty() && !Received(hwnd, WM_PAINT).empty(); }));
+    ASSERT_TRUE(
+        PumpMessagesUntil([&] { return !Received(hwnd, WM_USER + 5).empty() && !Received(hwnd, WM_PAINT).empty(); }));
     EXPECT_GT(TicksOf(hwnd, 2), 0u);
 
     KillTimer(hwnd, 2);

@@ -63,7 +63,10 @@ inline bool IsRectOrFrameStatic(DWORD style)
 }
 
 // Text of the program (UTF-8) for a Qt widget.
-inline QString ToQt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString ToQt(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The Qt widget of a standard control, made on its WM_CREATE inside parent; null for a static
 // rectangle or frame, which paints its surface instead.

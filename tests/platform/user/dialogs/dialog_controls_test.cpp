@@ -55,31 +55,31 @@ protected:
     int Run(ScopedDialogScript::Script script, LPARAM param = 0)
     {
         ScopedDialogScript scripted(std::move(script));
-        return DialogBoxParam(kTestDialog, nullptr, [this](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
-            if (extra && extra(dialog, message, wParam, lParam))
-                return TRUE;
-            switch (message) {
-            case WM_INITDIALOG:
-                initParam = lParam;
-                for (const char* entry : {"gamma", "alpha", "beta"}) {
-                    SendDlgItemMessage(dialog, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-                    SendDlgItemMessage(dialog, 108, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        return DialogBoxParam(
+            kTestDialog, nullptr,
+            [this](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+                if (extra && extra(dialog, message, wParam, lParam))
+                    return TRUE;
+                switch (message) {
+                case WM_INITDIALOG:
+                    initParam = lParam;
+                    for (const char* entry : {"gamma", "alpha", "beta"}) {
+                        SendDlgItemMessage(dialog, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                        SendDlgItemMessage(dialog, 108, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                    }
+                    SendDlgItemMessage(dialog, 107, LB_SETCURSEL, 0, 0);
+                    SendDlgItemMessage(dialog, 108, CB_SETCURSEL, 1, 0);
+                    return TRUE;
+                case WM_COMMAND:
+                    commands.push_back({LOWORD(wParam), HIWORD(wParam)});
+                    if (LOWORD(wParam) == 1 || LOWORD(wParam) == 2)
+                        EndDialog(dialog, 100 + LOWORD(wParam));
+                    return TRUE;
+                case WM_HSCROLL: scrolls.push_back(LOWORD(wParam)); return TRUE;
+                default: return FALSE;
                 }
-                SendDlgItemMessage(dialog, 107, LB_SETCURSEL, 0, 0);
-                SendDlgItemMessage(dialog, 108, CB_SETCURSEL, 1, 0);
-                return TRUE;
-            case WM_COMMAND:
-                commands.push_back({LOWORD(wParam), HIWORD(wParam)});
-                if (LOWORD(wParam) == 1 || LOWORD(wParam) == 2)
-                    EndDialog(dialog, 100 + LOWORD(wParam));
-                return TRUE;
-            case WM_HSCROLL:
-                scrolls.push_back(LOWORD(wParam));
-                return TRUE;
-            default:
-                return FALSE;
-            }
-        }, param);
+            },
+            param);
     }
     std::vector<Notification> Of(int id) const
     {
@@ -99,14 +99,16 @@ protected:
 TEST_F(DialogSession, InitParamAndEndDialogResult)
 {
     HWND seen = nullptr;
-    int result = Run([&](HWND dialog) {
-        seen = dialog;
-        EXPECT_EQ(DialogTemplateId(dialog), 900);
-        EXPECT_EQ(GetWindowText(dialog), "Controls");
-        // WM_INITDIALOG answered TRUE: the focus is on the first control that takes it.
-        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
-        EndDialog(dialog, 7);
-    }, 1234);
+    int result = Run(
+        [&](HWND dialog) {
+            seen = dialog;
+            EXPECT_EQ(DialogTemplateId(dialog), 900);
+            EXPECT_EQ(GetWindowText(dialog), "Controls");
+            // WM_INITDIALOG answered TRUE: the focus is on the first control that takes it.
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
+            EndDialog(dialog, 7);
+        },
+        1234);
     EXPECT_EQ(result, 7);
     EXPECT_EQ(initParam, 1234);
     EXPECT_FALSE(IsWindow(seen)); // the dialog is gone after DialogBox
@@ -183,21 +185,26 @@ TEST_F(DialogSession, ComboSelectionByUserNotifiesAndByMessageDoesNot)
         if (message == WM_COMMAND && LOWORD(wParam) == 108 && HIWORD(wParam) == CBN_SELCHANGE) {
             selectionAtNotice = SendDlgItemMessage(dialog, 108, CB_GETCURSEL, 0, 0);
             char entry[32] = {};
-            SendDlgItemMessage(dialog, 108, CB_GETLBTEXT, static_cast<WPARAM>(selectionAtNotice), reinterpret_cast<LPARAM>(entry));
+            SendDlgItemMessage(dialog, 108, CB_GETLBTEXT, static_cast<WPARAM>(selectionAtNotice),
+                               reinterpret_cast<LPARAM>(entry));
             textAtNotice = entry;
         }
         return FALSE;
     };
     Run([](HWND dialog) {
         EXPECT_EQ(SendDlgItemMessage(dialog, 108, CB_GETCOUNT, 0, 0), 3);
-        EXPECT_EQ(SendDlgItemMessage(dialog, 108, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BE")), 2);
-        EXPECT_EQ(SendDlgItemMessage(dialog, 108, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("zz")), CB_ERR);
+        EXPECT_EQ(
+            SendDlgItemMessage(dialog, 108, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BE")),
+            2);
+        EXPECT_EQ(
+            SendDlgItemMessage(dialog, 108, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("zz")),
+            CB_ERR);
         ASSERT_TRUE(SelectDlgListItem(dialog, 108, 0));
         ASSERT_TRUE(TypeDlgItemText(dialog, 108, "*.tif"));
         EXPECT_EQ(GetDlgItemText(dialog, 108), "*.tif");
         EndDialog(dialog, 0);
     });
-    EXPECT_EQ(selectionAtNotice, 0); // the user's choice, not the CB_SELECTSTRING before it
+    EXPECT_EQ(selectionAtNotice, 0);  // the user's choice, not the CB_SELECTSTRING before it
     EXPECT_EQ(textAtNotice, "gamma"); // entries in the order added: the box is not sorted
     auto combo = Of(108);
     EXPECT_EQ(std::count(combo.begin(), combo.end(), Notification{108, CBN_SELCHANGE}), 1);
@@ -218,7 +225,8 @@ TEST_F(DialogSession, ListBoxSingleAndDoubleClick)
         EXPECT_FALSE(SelectDlgListItem(dialog, 107, 3));
         EndDialog(dialog, 0);
     });
-    EXPECT_EQ(Of(107), (std::vector<Notification>{{107, LBN_SETFOCUS}, {107, LBN_SELCHANGE}, {107, LBN_SELCHANGE}, {107, LBN_DBLCLK}}));
+    EXPECT_EQ(Of(107), (std::vector<Notification>{
+                           {107, LBN_SETFOCUS}, {107, LBN_SELCHANGE}, {107, LBN_SELCHANGE}, {107, LBN_DBLCLK}}));
 }
 
 TEST_F(DialogSession, AutoCheckBoxAndRadioGroups)
@@ -298,19 +306,19 @@ TEST_F(DialogSession, ScrollBarSendsItsCodesAndMovesWhereTheProgramPutsIt)
             WORD code;
             int thumb;
         };
-        for (Step step : {Step{SB_PAGEDOWN, 0}, Step{SB_PAGEDOWN, 0}, Step{SB_PAGEDOWN, 0}, Step{SB_TOP, 0},
-                          Step{SB_LINEUP, 0}, Step{SB_LINEDOWN, 0}, Step{SB_THUMBTRACK, 42}, Step{SB_PAGEUP, 0},
-                          Step{SB_BOTTOM, 0}}) {
+        for (Step step :
+             {Step{SB_PAGEDOWN, 0}, Step{SB_PAGEDOWN, 0}, Step{SB_PAGEDOWN, 0}, Step{SB_TOP, 0}, Step{SB_LINEUP, 0},
+              Step{SB_LINEDOWN, 0}, Step{SB_THUMBTRACK, 42}, Step{SB_PAGEUP, 0}, Step{SB_BOTTOM, 0}}) {
             ASSERT_TRUE(ScrollDlgItem(dialog, 109, step.code, step.thumb));
             positions.push_back(SendDlgItemMessage(dialog, 109, SBM_GETPOS, 0, 0));
         }
         EndDialog(dialog, 0);
     });
     EXPECT_EQ(positions, (std::vector<LRESULT>{100, 100, 100, 1, 1, 2, 42, 32, 100}));
-    const std::vector<WORD> expected = {SB_PAGEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL,
-                                        SB_TOP, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL,
-                                        SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL, SB_PAGEUP, SB_ENDSCROLL,
-                                        SB_BOTTOM, SB_ENDSCROLL};
+    const std::vector<WORD> expected = {SB_PAGEDOWN,  SB_ENDSCROLL, SB_PAGEDOWN,   SB_ENDSCROLL,     SB_PAGEDOWN,
+                                        SB_ENDSCROLL, SB_TOP,       SB_ENDSCROLL,  SB_LINEUP,        SB_ENDSCROLL,
+                                        SB_LINEDOWN,  SB_ENDSCROLL, SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL,
+                                        SB_PAGEUP,    SB_ENDSCROLL, SB_BOTTOM,     SB_ENDSCROLL};
     EXPECT_EQ(scrolls, expected);
 }
 
@@ -323,10 +331,10 @@ TEST_F(DialogSession, GetDlgItemIntOfNumbersAndNonNumbers)
         BOOL translated;
     };
     const Case cases[] = {
-        {"42", FALSE, 42, TRUE},     {"  7 ", FALSE, 7, TRUE},  {"abc", FALSE, 0, FALSE},
-        {"12x", FALSE, 0, FALSE},    {"", FALSE, 0, FALSE},     {"-5", TRUE, static_cast<UINT>(-5), TRUE},
-        {"-5", FALSE, 0, FALSE},     {"65535", FALSE, 65535, TRUE}, {"70000", FALSE, 0, FALSE},
-        {"40000", TRUE, 0, FALSE},   {"-", TRUE, 0, FALSE},
+        {"42", FALSE, 42, TRUE},   {"  7 ", FALSE, 7, TRUE},      {"abc", FALSE, 0, FALSE},
+        {"12x", FALSE, 0, FALSE},  {"", FALSE, 0, FALSE},         {"-5", TRUE, static_cast<UINT>(-5), TRUE},
+        {"-5", FALSE, 0, FALSE},   {"65535", FALSE, 65535, TRUE}, {"70000", FALSE, 0, FALSE},
+        {"40000", TRUE, 0, FALSE}, {"-", TRUE, 0, FALSE},
     };
     Run([&](HWND dialog) {
         for (const Case& c : cases) {
@@ -492,8 +500,8 @@ TEST_F(DialogSession, NestedDialogRunsInsideAndEachGetsTheScript)
         {ControlClass::Edit, 201, "inner text", kChild | WS_TABSTOP, 5, 5, 60, 12},
         {ControlClass::Button, 1, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 20, 40, 14},
     };
-    static const DialogTemplate kInner = {901, "Inner", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 80, 40,
-                                          kInnerItems, nullptr};
+    static const DialogTemplate kInner = {901, "Inner", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                          80,  40,      kInnerItems,     nullptr};
     int innerResult = 0;
     extra = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
         if (message == WM_COMMAND && LOWORD(wParam) == 103) {
@@ -530,8 +538,8 @@ TEST_F(DialogSession, ListAndEditMessages)
         {ControlClass::ListBox, 301, "", kChild | LBS_SORT | LBS_NOTIFY, 5, 5, 60, 40},
         {ControlClass::Edit, 302, "", kChild | WS_TABSTOP, 5, 50, 60, 12},
     };
-    static const DialogTemplate kLists = {902, "Lists", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 80, 70,
-                                          kListItems, nullptr};
+    static const DialogTemplate kLists = {902, "Lists", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                          80,  70,      kListItems,      nullptr};
     ScopedDialogScript script([](HWND dialog) {
         for (const char* entry : {"pear", "Apple", "fig", "apricot", "Fig"})
             SendDlgItemMessage(dialog, 301, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
@@ -552,9 +560,13 @@ TEST_F(DialogSession, ListAndEditMessages)
         for (Find f : {Find{-1, "ap", 0}, Find{0, "AP", 1}, Find{1, "ap", 0}, Find{-1, "f", 2}, Find{2, "f", 3},
                        Find{-1, "x", LB_ERR}}) {
             EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_FINDSTRING, static_cast<WPARAM>(f.after),
-                                         reinterpret_cast<LPARAM>(f.prefix)), f.found) << f.after << f.prefix;
+                                         reinterpret_cast<LPARAM>(f.prefix)),
+                      f.found)
+                << f.after << f.prefix;
         }
-        EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("pe")), 4);
+        EXPECT_EQ(
+            SendDlgItemMessage(dialog, 301, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("pe")),
+            4);
         EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_GETCURSEL, 0, 0), 4);
         EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_DELETESTRING, 0, 0), 4);
         EXPECT_EQ(SendDlgItemMessage(dialog, 301, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), 0);
@@ -581,8 +593,8 @@ TEST_F(DialogSession, SortedListsPlaceEveryEntryAsAStableCaseBlindSortDoes)
         {ControlClass::ListBox, 311, "", kChild | LBS_SORT, 5, 5, 60, 40},
         {ControlClass::ComboBox, 312, "", kChild | CBS_DROPDOWNLIST | CBS_SORT, 5, 50, 60, 50},
     };
-    static const DialogTemplate kSorted = {903, "Sorted", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 80, 110,
-                                           kItems, nullptr};
+    static const DialogTemplate kSorted = {903, "Sorted", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                           80,  110,      kItems,          nullptr};
     std::vector<std::string> entries;
     for (int i = 0; i < 300; ++i) {
         std::string name = "pic" + std::to_string((i * 37) % 101) + (i % 3 == 0 ? ".BMP" : ".bmp");
@@ -601,7 +613,7 @@ TEST_F(DialogSession, SortedListsPlaceEveryEntryAsAStableCaseBlindSortDoes)
                      [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     ScopedDialogScript script([&](HWND dialog) {
         for (const auto& [id, add, count, get] : {std::tuple{311, LB_ADDSTRING, LB_GETCOUNT, LB_GETTEXT},
-                                                 std::tuple{312, CB_ADDSTRING, CB_GETCOUNT, CB_GETLBTEXT}}) {
+                                                  std::tuple{312, CB_ADDSTRING, CB_GETCOUNT, CB_GETLBTEXT}}) {
             SCOPED_TRACE(id);
             for (const std::string& entry : entries)
                 SendDlgItemMessage(dialog, id, add, 0, reinterpret_cast<LPARAM>(entry.c_str()));

@@ -33,9 +33,10 @@ constexpr DialogItemTemplate kItems[] = {
     {ControlClass::Button, IDCANCEL, "Cancel", kChild | WS_TABSTOP, 50, 60, 40, 14},
     {ControlClass::Button, 105, "&Apply", kChild | WS_TABSTOP, 95, 60, 40, 14},
 };
-const DialogTemplate kDialog = {970, "Manager", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 140, 80, kItems, nullptr};
-const DialogTemplate kModeless = {971, "Modeless", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 140, 80,
-                                  kItems, nullptr};
+const DialogTemplate kDialog = {970, "Manager", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                140, 80,        kItems,          nullptr};
+const DialogTemplate kModeless = {971, "Modeless", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
+                                  140, 80,         kItems,          nullptr};
 
 struct Command {
     int id;
@@ -60,17 +61,10 @@ LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         heard.commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        heard.focus.emplace_back(hwnd, message);
-        return 0;
-    case WM_KEYDOWN:
-        heard.keys.push_back(hwnd);
-        return 0;
-    case WM_HSCROLL:
-        heard.scrolls.push_back(LOWORD(wParam));
-        return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_KILLFOCUS: heard.focus.emplace_back(hwnd, message); return 0;
+    case WM_KEYDOWN: heard.keys.push_back(hwnd); return 0;
+    case WM_HSCROLL: heard.scrolls.push_back(LOWORD(wParam)); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -88,15 +82,15 @@ protected:
     // A shown top-level window, active once the window system has said so.
     HWND MakeMain()
     {
-        const HWND main = CreateWindow("Plain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300, nullptr, nullptr,
-                                       nullptr, nullptr);
+        const HWND main = CreateWindow("Plain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300, nullptr,
+                                       nullptr, nullptr, nullptr);
         EXPECT_TRUE(PumpUntil([main] { return WindowWidget(main)->isActiveWindow(); }));
         return main;
     }
     HWND MakeChild(HWND parent, std::string_view className, std::string_view text, DWORD style, RECT at, int id)
     {
-        return CreateWindow(className, text, kChild | style, at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
-                            id, nullptr, nullptr);
+        return CreateWindow(className, text, kChild | style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                            parent, id, nullptr, nullptr);
     }
 };
 
@@ -204,7 +198,8 @@ TEST_F(DialogManager, WhileADialogRunsTheKeysAreInsideIt)
             if (c.expected != 0) {
                 EXPECT_EQ(GetDlgCtrlID(focusInScript), c.expected);
             }
-            paneLostIt = !heard.focus.empty() && heard.focus.back() == std::make_pair(pane, static_cast<UINT>(WM_KILLFOCUS));
+            paneLostIt = !heard.focus.empty() &&
+                         heard.focus.back() == std::make_pair(pane, static_cast<UINT>(WM_KILLFOCUS));
             EndDialog(dialog, IDOK);
         });
         CommandLog log;
@@ -321,7 +316,8 @@ TEST_F(DialogManager, TabComesBackIntoARadioGroupOnItsCheckedButton)
         {ControlClass::Edit, 204, "", kChild | WS_GROUP | WS_TABSTOP, 60, 5, 50, 12},
         {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 30, 40, 14},
     };
-    static const DialogTemplate kGroup = {973, "Radios", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120, 50, kRadios, nullptr};
+    static const DialogTemplate kGroup = {973, "Radios", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                          120, 50,       kRadios,         nullptr};
     std::vector<int> focus;
     ScopedDialogScript script([&](HWND dialog) {
         focus.push_back(IdOfFocus());
@@ -356,7 +352,8 @@ TEST_F(DialogManager, ArrowKeysMoveAmongTheButtonsOfAGroup)
         {ControlClass::Button, IDCANCEL, "Cancel", kChild | BS_PUSHBUTTON, 50, 40, 40, 14},
         {ControlClass::Button, 303, "Help", kChild | BS_PUSHBUTTON, 95, 40, 40, 14},
     };
-    static const DialogTemplate kRow = {974, "Buttons", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 140, 60, kButtons, nullptr};
+    static const DialogTemplate kRow = {974, "Buttons", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                        140, 60,        kButtons,        nullptr};
     std::vector<int> focus;
     CommandLog log;
     ScopedDialogScript script([&](HWND dialog) {
@@ -385,8 +382,8 @@ TEST_F(DialogManager, TheCloseBoxAndEscAreCancelUnlessCancelIsDisabled)
         bool closeBox; // else Esc
         bool cancelDisabled;
     };
-    for (const Case& c : {Case{"close box", true, false}, Case{"Esc", false, false}, Case{"close box, Cancel disabled", true, true},
-                          Case{"Esc, Cancel disabled", false, true}}) {
+    for (const Case& c : {Case{"close box", true, false}, Case{"Esc", false, false},
+                          Case{"close box, Cancel disabled", true, true}, Case{"Esc, Cancel disabled", false, true}}) {
         SCOPED_TRACE(c.name);
         CommandLog log;
         bool openAfter = false;
@@ -400,8 +397,8 @@ TEST_F(DialogManager, TheCloseBoxAndEscAreCancelUnlessCancelIsDisabled)
             else
                 PressDialogKey(dialog, DialogKey::Escape);
             openAfter = IsWindow(dialog) && !DialogEnded(dialog);
-            const std::vector<Command> expected = c.cancelDisabled ? std::vector<Command>{}
-                                                                   : std::vector<Command>{{IDCANCEL, BN_CLICKED, cancel}};
+            const std::vector<Command> expected =
+                c.cancelDisabled ? std::vector<Command>{} : std::vector<Command>{{IDCANCEL, BN_CLICKED, cancel}};
             EXPECT_EQ(log.Clicks(), expected);
             if (!DialogEnded(dialog))
                 EndDialog(dialog, 77);
@@ -465,7 +462,8 @@ TEST_F(DialogManager, ADialogIsCentredUnlessItsProcedurePlacedItAnywhereEvenAtTh
         bool move;
         POINT to;
     };
-    for (const Case& c : {Case{"not moved", false, {}}, Case{"moved", true, {30, 45}}, Case{"moved to the origin", true, {0, 0}}}) {
+    for (const Case& c :
+         {Case{"not moved", false, {}}, Case{"moved", true, {30, 45}}, Case{"moved to the origin", true, {0, 0}}}) {
         SCOPED_TRACE(c.name);
         RECT shown{};
         ScopedDialogScript script([&](HWND dialog) {
@@ -573,9 +571,8 @@ TEST_F(DialogManager, ControlsInAnOrdinaryWindowShowAnswerAndNotifyIt)
     EXPECT_TRUE(ScrollDlgItem(main, 15, SB_LINEDOWN));
 
     const std::vector<Command> expected = {
-        {11, BN_CLICKED, button},   {12, EN_CHANGE, edit},     {12, EN_CHANGE, edit},
-        {13, LBN_SETFOCUS, list},   {13, LBN_SELCHANGE, list}, {13, LBN_KILLFOCUS, list},
-        {14, CBN_SETFOCUS, combo},  {14, CBN_SELCHANGE, combo},
+        {11, BN_CLICKED, button},  {12, EN_CHANGE, edit},     {12, EN_CHANGE, edit},     {13, LBN_SETFOCUS, list},
+        {13, LBN_SELCHANGE, list}, {13, LBN_KILLFOCUS, list}, {14, CBN_SETFOCUS, combo}, {14, CBN_SELCHANGE, combo},
     };
     EXPECT_EQ(heard.commands, expected);
     EXPECT_EQ(heard.scrolls, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
@@ -681,8 +678,8 @@ TEST_F(DialogManager, NothingStaysAliveAfterDialogsHoweverTheyEnd)
         {ControlClass::Button, 111, "Check", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 70, 70, 40, 10},
         {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 70, 85, 40, 14},
     };
-    static const DialogTemplate kEvery = {972, "Every kind", "Arial", 10, WS_POPUP | WS_CAPTION, 0, 0, 150, 105, kEveryKind,
-                                          nullptr};
+    static const DialogTemplate kEvery = {972, "Every kind", "Arial",    10,     WS_POPUP | WS_CAPTION, 0, 0,
+                                          150, 105,          kEveryKind, nullptr};
     const int windowsBefore = LiveWindowCount();
     const int gdiBefore = LiveGdiObjectCount();
     const int dcsBefore = LiveDeviceContextCount();
@@ -708,7 +705,7 @@ TEST_F(DialogManager, NothingStaysAliveAfterDialogsHoweverTheyEnd)
     };
     const DLGPROC quiet = [](HWND, UINT message, WPARAM, LPARAM) -> BOOL { return message == WM_INITDIALOG; };
 
-    {   // a modal dialog with every kind of control, and another inside it
+    { // a modal dialog with every kind of control, and another inside it
         ScopedDialogScript script([&](HWND dialog) {
             touchEveryControl(dialog);
             if (DialogTemplateId(GetParent(dialog)) != 972)
@@ -719,7 +716,7 @@ TEST_F(DialogManager, NothingStaysAliveAfterDialogsHoweverTheyEnd)
     }
     expectNothingLeft("nested modal dialogs");
 
-    {   // the owner destroyed while the dialog's modal loop runs
+    { // the owner destroyed while the dialog's modal loop runs
         const HWND main = MakeMain();
         SetTimer(main, 3, 5, nullptr);
         HWND dialog = nullptr;
@@ -732,13 +729,15 @@ TEST_F(DialogManager, NothingStaysAliveAfterDialogsHoweverTheyEnd)
         const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtr(main, GWL_WNDPROC));
         static WNDPROC chained = nullptr;
         chained = previous;
-        SetWindowLongPtr(main, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (message == WM_TIMER) {
-                DestroyWindow(hwnd);
-                return 0;
-            }
-            return CallWindowProc(chained, hwnd, message, wParam, lParam);
-        }));
+        SetWindowLongPtr(
+            main, GWL_WNDPROC,
+            reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                if (message == WM_TIMER) {
+                    DestroyWindow(hwnd);
+                    return 0;
+                }
+                return CallWindowProc(chained, hwnd, message, wParam, lParam);
+            }));
         DialogBox(kEvery, main, [&](HWND self, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
             dialog = self;
             return quiet(self, message, wParam, lParam);
@@ -748,7 +747,7 @@ TEST_F(DialogManager, NothingStaysAliveAfterDialogsHoweverTheyEnd)
     }
     expectNothingLeft("owner destroyed during the modal loop");
 
-    {   // a modeless dialog left open when the platform is reset
+    { // a modeless dialog left open when the platform is reset
         const HWND dialog = CreateDialog(kEvery, nullptr, quiet);
         ASSERT_NE(dialog, nullptr);
         ShowWindow(dialog, SW_SHOW);

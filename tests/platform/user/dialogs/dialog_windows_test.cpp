@@ -29,9 +29,10 @@ constexpr DialogItemTemplate kFields[] = {
     {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 40, 14},
     {ControlClass::Button, IDCANCEL, "Cancel", kChild | WS_TABSTOP, 50, 40, 40, 14},
 };
-const DialogTemplate kFieldsDialog = {960, "Fields", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120, 60, kFields, nullptr};
-const DialogTemplate kModelessFields = {961, "Modeless", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 120, 60,
-                                        kFields, nullptr};
+const DialogTemplate kFieldsDialog = {960, "Fields", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                      120, 60,       kFields,         nullptr};
+const DialogTemplate kModelessFields = {
+    961, "Modeless", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 120, 60, kFields, nullptr};
 
 // A solid square of the colour in the window's extra bytes, painted on WM_PAINT.
 LRESULT SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -115,7 +116,8 @@ TEST(DialogWindows, AChildWindowMadeInsideADialogIsPaintedThere)
     });
     DialogBox(kFieldsDialog, nullptr, [&](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
         if (message == WM_INITDIALOG)
-            swatch = CreateWindow("Swatch", "red", WS_CHILD | WS_VISIBLE, 150, 8, 20, 20, dialog, 500, nullptr, nullptr);
+            swatch = CreateWindow("Swatch", "red", WS_CHILD | WS_VISIBLE, 150, 8, 20, 20, dialog, 500, nullptr,
+                                  nullptr);
         return FALSE;
     });
     EXPECT_EQ(inside, QColor(220, 0, 0));
@@ -131,32 +133,30 @@ TEST(DialogWindows, AModelessDialogIsDrivenByIsDialogMessageInTheProgramsLoop)
     int handled = 0;
     int step = 0;
     std::vector<int> focusSeen;
-    const HWND dialog = CreateDialog(kModelessFields, nullptr, [&](HWND self, UINT message, WPARAM wParam, LPARAM) -> BOOL {
-        switch (message) {
-        case WM_INITDIALOG:
-            SetTimer(self, 1, 5, nullptr);
-            return TRUE;
-        case WM_TIMER: // the user's keys, one a tick, while the program's loop runs
-            focusSeen.push_back(GetDlgCtrlID(GetFocus()));
-            if (step == 0)
-                TapKey(GetFocus(), VK_TAB);
-            else if (step == 1)
-                TypeText(GetFocus(), "ab");
-            else if (step == 2)
-                TapKey(GetFocus(), VK_RETURN);
-            ++step;
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                typed = GetDlgItemText(self, 102);
-                DestroyWindow(self);
-                PostQuitMessage(5);
-            }
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    });
+    const HWND dialog = CreateDialog(kModelessFields, nullptr,
+                                     [&](HWND self, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+                                         switch (message) {
+                                         case WM_INITDIALOG: SetTimer(self, 1, 5, nullptr); return TRUE;
+                                         case WM_TIMER: // the user's keys, one a tick, while the program's loop runs
+                                             focusSeen.push_back(GetDlgCtrlID(GetFocus()));
+                                             if (step == 0)
+                                                 TapKey(GetFocus(), VK_TAB);
+                                             else if (step == 1)
+                                                 TypeText(GetFocus(), "ab");
+                                             else if (step == 2)
+                                                 TapKey(GetFocus(), VK_RETURN);
+                                             ++step;
+                                             return TRUE;
+                                         case WM_COMMAND:
+                                             if (LOWORD(wParam) == IDOK) {
+                                                 typed = GetDlgItemText(self, 102);
+                                                 DestroyWindow(self);
+                                                 PostQuitMessage(5);
+                                             }
+                                             return TRUE;
+                                         default: return FALSE;
+                                         }
+                                     });
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(IsWindowVisible(dialog)); // the template says WS_VISIBLE
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
@@ -213,7 +213,8 @@ TEST(DialogWindows, ATemplateNamesAControlClassOfTheProgram)
         {"Swatch", 300, "green", kChild | WS_TABSTOP, 70, 5, 30, 20},
         {ControlClass::Button, IDOK, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 40, 14},
     };
-    static const DialogTemplate kDialog = {962, "Own control", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120, 60, kItems, nullptr};
+    static const DialogTemplate kDialog = {962, "Own control", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120,
+                                           60,  kItems,        nullptr};
     std::vector<int> focus;
     ScopedDialogScript script([&](HWND dialog) {
         const HWND swatch = GetDlgItem(dialog, 300);
@@ -239,12 +240,15 @@ TEST(DialogWindows, ATemplateNamesAControlClassOfTheProgram)
         focus.push_back(GetDlgCtrlID(GetFocus()));
         EndDialog(dialog, IDOK);
     });
-    EXPECT_EQ(DialogBox(kDialog, nullptr, [](HWND, UINT message, WPARAM, LPARAM) -> BOOL { return message == WM_INITDIALOG; }), IDOK);
+    EXPECT_EQ(DialogBox(kDialog, nullptr,
+                        [](HWND, UINT message, WPARAM, LPARAM) -> BOOL { return message == WM_INITDIALOG; }),
+              IDOK);
     EXPECT_EQ(focus, (std::vector<int>{101, 300, IDOK}));
 
     // A class nobody registered: no dialog, and nothing of it left.
     static constexpr DialogItemTemplate kUnknown[] = {{"NoSuchClass", 1, "", kChild, 0, 0, 10, 10}};
-    static const DialogTemplate kBroken = {963, "Broken", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 50, 50, kUnknown, nullptr};
+    static const DialogTemplate kBroken = {963, "Broken", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                           50,  50,       kUnknown,        nullptr};
     EXPECT_EQ(DialogBox(kBroken, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; }), -1);
     EXPECT_EQ(LiveWindowCount(), 0);
 }
@@ -301,7 +305,8 @@ TEST(DialogWindows, AroundTheirTextLabelsAndCheckBoxesShowTheDialogsFace)
         {ControlClass::Static, 201, "x", kChild | SS_LEFT, 5, 5, 100, 10},
         {ControlClass::Button, 202, "y", kChild | BS_AUTOCHECKBOX, 5, 20, 100, 10},
     };
-    static const DialogTemplate kDialog = {964, "Face", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120, 40, kItems, nullptr};
+    static const DialogTemplate kDialog = {964, "Face", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                           120, 40,     kItems,          nullptr};
     std::vector<QColor> shown;
     ScopedDialogScript script([&](HWND dialog) {
         for (int id : {201, 202}) {
@@ -348,7 +353,8 @@ TEST(DialogWindows, DialogsAndControlsAreWindowsOfRegisteredClassesAndCanBeSubcl
         EXPECT_EQ(GetWindowLongPtr(edit, GWL_ID), 101);
         EXPECT_NE(GetWindowLongPtr(edit, GWL_STYLE) & WS_CHILD, 0);
 
-        editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchingEditProc)));
+        editProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchingEditProc)));
         EXPECT_EQ(editProc, editClass.lpfnWndProc);
         SetDlgItemText(dialog, 101, "through the subclass");
         EXPECT_EQ(GetDlgItemText(dialog, 101), "through the subclass"); // the class procedure still ran

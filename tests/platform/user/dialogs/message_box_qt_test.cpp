@@ -71,11 +71,12 @@ TEST(MessageBoxText, LineFeedsBreakAndLineFeedWithReturnIsOneBreak)
         const char* text;
         const char* shown;
     };
-    constexpr Case cases[] = {{"Cannot start Vellumi in\nthe current colormode.", "Cannot start Vellumi in\nthe current colormode."},
-                              {"a\n\rb", "a\nb"},
-                              {"a\r\nb", "a\nb"},
-                              {"a\n\n\rb", "a\n\nb"},
-                              {"no break", "no break"}};
+    constexpr Case cases[] = {
+        {"Cannot start Vellumi in\nthe current colormode.", "Cannot start Vellumi in\nthe current colormode."},
+        {"a\n\rb", "a\nb"},
+        {"a\r\nb", "a\nb"},
+        {"a\n\n\rb", "a\n\nb"},
+        {"no break", "no break"}};
     for (const Case& c : cases)
         EXPECT_EQ(MessageBoxText(c.text), QString::fromLatin1(c.shown)) << c.text;
 }
@@ -137,8 +138,12 @@ TEST_F(MessageBoxes, TheQtBoxShowsUtfEightCaptionAndTextAsTheirCharacters)
         box.button(QMessageBox::Ok)->click();
         return true;
     });
-    ShowQtMessageBox(MessageBoxRequest{owner, "Format nicht unterst\xc3\xbctzt", "Gr\xc3\xb6\xc3\x9f" "e", MB_OK});
-    EXPECT_EQ(caption, QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e"));
+    ShowQtMessageBox(MessageBoxRequest{owner, "Format nicht unterst\xc3\xbctzt",
+                                       "Gr\xc3\xb6\xc3\x9f"
+                                       "e",
+                                       MB_OK});
+    EXPECT_EQ(caption, QString::fromUtf8("Gr\xc3\xb6\xc3\x9f"
+                                         "e"));
     EXPECT_EQ(text, QString::fromUtf8("Format nicht unterst\xc3\xbctzt"));
 }
 

@@ -20,7 +20,8 @@ TEST_F(SharedInput, ClicksAndDoubleClicksCarryTheKeyStateAndThePoint)
     DoubleClickAt(hwnd, {7, 9}, MouseButton::Left, MK_SHIFT);
     ClickAt(hwnd, {3, 4}, MouseButton::Right, MK_CONTROL);
     EXPECT_EQ(Sequence(hwnd, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP}),
-              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_RBUTTONDOWN,
+                                 WM_RBUTTONUP}));
     const auto dblclk = Received(hwnd, WM_LBUTTONDBLCLK);
     ASSERT_EQ(dblclk.size(), 1u);
     EXPECT_EQ(dblclk[0].wParam, WPARAM{MK_LBUTTON | MK_SHIFT});
@@ -55,7 +56,8 @@ TEST_F(SharedInput, KeysTypeTheirCharactersAndAltMakesSystemKeys)
 TEST_F(SharedInput, MenuCommandsOpenTheirPopupAndGrayedItemsSendNothing)
 {
     HWND hwnd = CreateTopLevel(200, 150);
-    HMENU bar = LoadMenuIndirect({MenuPopup("&File", {MenuCommand("&Open", 101), MenuCommand("&Save", 102, MF_GRAYED)})});
+    HMENU bar =
+        LoadMenuIndirect({MenuPopup("&File", {MenuCommand("&Open", 101), MenuCommand("&Save", 102, MF_GRAYED)})});
     ASSERT_TRUE(SetMenu(hwnd, bar));
     messageLog.clear();
     EXPECT_TRUE(ChooseMenuCommand(hwnd, 101));
@@ -76,7 +78,8 @@ TEST(PlatformState, ResetDestroysWindowsAndForgetsClassesAndCountsGoBackToZero)
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "ResetProbe";
     ASSERT_NE(RegisterClass(wc), 0);
-    HWND top = CreateWindow("ResetProbe", "probe", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND top = CreateWindow("ResetProbe", "probe", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                            nullptr);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(CreateWindow("ResetProbe", "child", WS_CHILD, 0, 0, 5, 5, top, 1, nullptr, nullptr), nullptr);
     EXPECT_EQ(LiveWindowCount(), 2);
@@ -107,7 +110,8 @@ TEST(PlatformState, DialogsWindowsAndGdiObjectsLeaveNothingAliveBehind)
         {ControlClass::Edit, 101, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 60, 12},
         {ControlClass::Button, IDOK, "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 5, 30, 40, 14},
     };
-    static const DialogTemplate kDialog = {950, "Counted", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 100, 60, kItems, nullptr};
+    static const DialogTemplate kDialog = {950, "Counted", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                           100, 60,        kItems,          nullptr};
     int aliveWhileOpen = 0;
     {
         ScopedDialogScript script([&](HWND dialog) {
@@ -118,11 +122,12 @@ TEST(PlatformState, DialogsWindowsAndGdiObjectsLeaveNothingAliveBehind)
             DeleteDC(dc);
             ClickDlgItem(dialog, IDOK);
         });
-        EXPECT_EQ(DialogBox(kDialog, nullptr, [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
-                      if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
-                          return EndDialog(dialog, IDOK);
-                      return FALSE;
-                  }),
+        EXPECT_EQ(DialogBox(kDialog, nullptr,
+                            [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+                                if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+                                    return EndDialog(dialog, IDOK);
+                                return FALSE;
+                            }),
                   IDOK);
     }
     EXPECT_EQ(aliveWhileOpen, 3); // the dialog and its two controls

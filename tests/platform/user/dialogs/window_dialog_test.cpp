@@ -21,7 +21,8 @@ constexpr DialogItemTemplate kItems[] = {
     {ControlClass::Button, 1, "OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 50, 40, 14},
 };
 
-const DialogTemplate kDialog = {901, "Progress", "MS Sans Serif", 8, WS_POPUP | WS_CAPTION, 0, 0, 120, 70, kItems, nullptr};
+const DialogTemplate kDialog = {901, "Progress", "MS Sans Serif", 8,      WS_POPUP | WS_CAPTION, 0, 0,
+                                120, 70,         kItems,          nullptr};
 
 } // namespace
 
@@ -178,7 +179,8 @@ TEST(WindowFunctionsOnDialogs, SetWindowPosMovesOrSizesTheDialogAsItsFlagsSay)
         EXPECT_EQ(moved, start.translated(40, 25));
         EXPECT_EQ(WindowRectOf(button), buttonStart.translated(40, 25)); // controls go with it
 
-        ASSERT_TRUE(SetWindowPos(dialog, nullptr, 1, 1, start.width() + 60, start.height() + 30, SWP_NOMOVE | SWP_NOZORDER));
+        ASSERT_TRUE(
+            SetWindowPos(dialog, nullptr, 1, 1, start.width() + 60, start.height() + 30, SWP_NOMOVE | SWP_NOZORDER));
         const QRect sized = WindowRectOf(dialog);
         EXPECT_EQ(sized, QRect(moved.topLeft(), QSize(start.width() + 60, start.height() + 30)));
         RECT client{};
