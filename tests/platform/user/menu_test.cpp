@@ -264,6 +264,11 @@ TEST_F(MenuTest, TheMessageLoopTranslatesAcceleratorsUntilTheWindowQuits)
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{152}));
     DestroyAcceleratorTable(accelerators);
+    // The window went with the key, so Qt still takes Ctrl as held: the next key, on a window
+    // that lives, carries no modifier, as after a real Ctrl+Q, and the next test finds none held.
+    ShowWindow(guard, SW_SHOW);
+    PressKey(guard, Qt::Key_F1);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
 TEST_F(MenuTest, AFailedModifyMenuKeepsTheMenuBar)
