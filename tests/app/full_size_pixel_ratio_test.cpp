@@ -27,11 +27,11 @@ protected:
 
     void ShowPicture(int width, int height)
     {
-        testing_bmp::BmpSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.pixel = Pattern;
-        WriteWholeFile(pics + "/odd.bmp", testing_bmp::MakeBmp(spec));
+        testing_bmp::BmpRecipe recipe;
+        recipe.width = width;
+        recipe.height = height;
+        recipe.pixel = Pattern;
+        WriteWholeFile(pics + "/odd.bmp", testing_bmp::MakeBmp(recipe));
         WriteIni("SortMode=0\n");
         ASSERT_NE(Start(pics), nullptr);
         ASSERT_EQ(Mosaic().GetCount(), 1);

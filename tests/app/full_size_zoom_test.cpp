@@ -31,11 +31,11 @@ protected:
     // A 24-bit picture of the given size whose pixels the function gives (0x00RRGGBB).
     void PictureOf(const std::string& name, int width, int height, std::function<std::uint32_t(int, int)> pixel)
     {
-        testing_bmp::BmpSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.pixel = std::move(pixel);
-        WriteWholeFile(pics + "/" + name, testing_bmp::MakeBmp(spec));
+        testing_bmp::BmpRecipe recipe;
+        recipe.width = width;
+        recipe.height = height;
+        recipe.pixel = std::move(pixel);
+        WriteWholeFile(pics + "/" + name, testing_bmp::MakeBmp(recipe));
     }
     // Starts on the pictures and opens the first at full size.
     void StartAndShowFirst(const std::string& settings = "")

@@ -69,13 +69,13 @@ TEST(EndToEnd, AtScaleFactorTwoEachThumbnailIsStoredAtTwiceTheSettingAndShownOne
     // Landscape, portrait, and one whose thumbnail is an odd number of pixels wide.
     const std::vector<Picture> pictures = {{"a.bmp", 400, 300}, {"b.bmp", 300, 400}, {"c.bmp", 300, 401}};
     for (std::size_t k = 0; k < pictures.size(); ++k) {
-        testing_bmp::BmpSpec spec;
-        spec.width = pictures[k].width;
-        spec.height = pictures[k].height;
-        spec.pixel = [k, spec](int px, int py) {
-            return PictureColor(static_cast<int>(k), px, py, spec.width, spec.height);
+        testing_bmp::BmpRecipe recipe;
+        recipe.width = pictures[k].width;
+        recipe.height = pictures[k].height;
+        recipe.pixel = [k, recipe](int px, int py) {
+            return PictureColor(static_cast<int>(k), px, py, recipe.width, recipe.height);
         };
-        WriteWholeFile(pics + "/" + pictures[k].name, testing_bmp::MakeBmp(spec));
+        WriteWholeFile(pics + "/" + pictures[k].name, testing_bmp::MakeBmp(recipe));
     }
     dir.Write("start/VELLUMI.INI", "[Settings]\nPathDlgAfterStart=0\nImportantMsg=0\nWndLeft=0\nWndTop=0\n"
                                    "WndRight=460\nWndBottom=330\nTmbCx=80\nTmbCy=60\nTmbDiscCx=80\nTmbDiscCy=60\n"

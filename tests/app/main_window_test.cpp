@@ -354,7 +354,7 @@ TEST_F(MainWindowTest, TheTitleNamesTheCurrentItemAfterEveryMove)
 
 TEST_F(MainWindowTest, TheFullSizeViewPaintsThePictureCentredInItsFrames)
 {
-    testing_bmp::BmpSpec filePattern;
+    testing_bmp::BmpRecipe filePattern;
     filePattern.width = 40;
     filePattern.height = 30;
     filePattern.pixel = [](int, int) { return 0xFF0000u; };

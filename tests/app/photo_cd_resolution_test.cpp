@@ -42,8 +42,8 @@ TEST_F(MainWindowTest, PhotoCdThumbnailsComeFromTheSmallestResolutionAfterTheFul
 
     // A pac that gets its thumbnail afterwards is read at Base/16 all the same.
     std::filesystem::copy_file(kPac, pics + "/b.pcd");
-    const std::string spec = pics + "/*.pcd";
-    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>(spec.c_str()));
+    const std::string wildcard = pics + "/*.pcd";
+    SendMessage(main, UM_LOADFILES, 1, reinterpret_cast<LPARAM>(wildcard.c_str()));
     ASSERT_TRUE(WaitForThumbnails());
     EXPECT_EQ(CachedFullSide(CachePathFor(root, pics + "/b.pcd")), 192);
 }

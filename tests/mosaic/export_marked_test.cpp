@@ -104,9 +104,9 @@ TEST_F(ExportMarkedTest, TheQuestionAfterAFailureAndNoKeepsWhatWasWritten)
 namespace {
 
 // A 24-bit BMP with the 124-byte header that other programs write.
-std::vector<std::uint8_t> LongHeaderBmp(const testing_bmp::BmpSpec& spec)
+std::vector<std::uint8_t> LongHeaderBmp(const testing_bmp::BmpRecipe& recipe)
 {
-    std::vector<std::uint8_t> bmp = testing_bmp::MakeBmp(spec);
+    std::vector<std::uint8_t> bmp = testing_bmp::MakeBmp(recipe);
     bmp.insert(bmp.begin() + 54, 84, 0);
     StoreU32LE(&bmp[2], static_cast<std::uint32_t>(bmp.size()));
     StoreU32LE(&bmp[10], LoadU32LE(&bmp[10]) + 84);
@@ -123,7 +123,7 @@ TEST_F(ExportMarkedTest, EveryReadablePictureExportsToJpeg)
 {
     options.jpeg.quality = 95;
     // 32 x 16: the left half red, the right half blue.
-    const testing_bmp::BmpSpec halves{
+    const testing_bmp::BmpRecipe halves{
         .width = 32, .height = 16, .bitCount = 24, .pixel = [](int x, int) { return x < 16 ? 0xe01010u : 0x1010e0u; }};
     const std::string master = scratch / "master.bmp";
     WriteWholeFile(master, testing_bmp::MakeBmp(halves));

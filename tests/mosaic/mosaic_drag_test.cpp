@@ -435,7 +435,7 @@ TEST_F(MosaicDragTest, ADropOutsideAfterAnEdgeScrollPaintsNothingWrong)
 {
     Fill(60);
     // The dragged picture is red all over, the others are colour ramps.
-    testing_bmp::BmpSpec red;
+    testing_bmp::BmpRecipe red;
     red.width = 100;
     red.height = 75;
     red.pixel = [](int, int) { return 0xFF0000u; };

@@ -13,7 +13,7 @@ namespace testing_mosaic {
 // A 24-bit BMP of width x height: a colour ramp, so that shrinking shows which pixels it kept.
 inline std::string WriteBmp(const std::string& path, int width, int height)
 {
-    testing_bmp::BmpSpec filePattern;
+    testing_bmp::BmpRecipe filePattern;
     filePattern.width = width;
     filePattern.height = height;
     filePattern.pixel = [](int x, int y) {

@@ -27,11 +27,11 @@ using Bytes = std::vector<std::uint8_t>;
 // and 56 of the headers with colour masks), with biSizeImage as given (0: the true size).
 Bytes Bmp(int width, int height, std::uint32_t headerSize = 40, std::uint32_t sizeImage = 0)
 {
-    testing_bmp::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>(0x204080 + 0x10 * x + 0x1000 * y); };
-    Bytes f = testing_bmp::MakeBmp(spec);
+    testing_bmp::BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.pixel = [](int x, int y) { return static_cast<std::uint32_t>(0x204080 + 0x10 * x + 0x1000 * y); };
+    Bytes f = testing_bmp::MakeBmp(recipe);
     if (sizeImage != 0)
         StoreU32LE(&f[34], sizeImage);
     const std::uint32_t extra = headerSize - 40;
@@ -45,25 +45,25 @@ Bytes Bmp(int width, int height, std::uint32_t headerSize = 40, std::uint32_t si
 // A GIF whose logical screen is 0 × 0 while its one image is 16 × 16.
 Bytes GifOnAnEmptyScreen()
 {
-    testing_gif::GifSpec spec;
-    spec.screenWidth = spec.screenHeight = 0;
-    spec.globalBits = 2;
-    spec.width = spec.height = 16;
+    testing_gif::GifRecipe recipe;
+    recipe.screenWidth = recipe.screenHeight = 0;
+    recipe.globalBits = 2;
+    recipe.width = recipe.height = 16;
     for (int i = 0; i < 16 * 16; ++i)
-        spec.pixels.push_back(static_cast<std::uint8_t>(i % 4));
-    return testing_gif::MakeGif(spec);
+        recipe.pixels.push_back(static_cast<std::uint8_t>(i % 4));
+    return testing_gif::MakeGif(recipe);
 }
 
 // A GIF of width × height on a screen of its size.
 Bytes Gif(int width, int height)
 {
-    testing_gif::GifSpec spec;
-    spec.screenWidth = spec.width = width;
-    spec.screenHeight = spec.height = height;
-    spec.globalBits = 2;
+    testing_gif::GifRecipe recipe;
+    recipe.screenWidth = recipe.width = width;
+    recipe.screenHeight = recipe.height = height;
+    recipe.globalBits = 2;
     for (int i = 0; i < width * height; ++i)
-        spec.pixels.push_back(static_cast<std::uint8_t>(i % 4));
-    return testing_gif::MakeGif(spec);
+        recipe.pixels.push_back(static_cast<std::uint8_t>(i % 4));
+    return testing_gif::MakeGif(recipe);
 }
 
 // A baseline colour JPEG of width × height.

@@ -161,7 +161,7 @@ Bytes ExifOrientation(int orientation)
     return exif;
 }
 
-struct PngSpec {
+struct PngRecipe {
     int width = 0;
     int height = 0;
     int colourType = PNG_COLOR_TYPE_RGB;
@@ -174,22 +174,22 @@ struct PngSpec {
 };
 
 // The samples of row y: varying with position and channel.
-Bytes PngRow(const PngSpec& spec, int channels, std::size_t rowBytes, int y)
+Bytes PngRow(const PngRecipe& recipe, int channels, std::size_t rowBytes, int y)
 {
     Bytes row(rowBytes);
-    const int levels = spec.colourType == PNG_COLOR_TYPE_PALETTE ? 256 : 1 << spec.bitDepth;
-    for (int x = 0; x < spec.width; ++x)
+    const int levels = recipe.colourType == PNG_COLOR_TYPE_PALETTE ? 256 : 1 << recipe.bitDepth;
+    for (int x = 0; x < recipe.width; ++x)
         for (int c = 0; c < channels; ++c) {
-            const int v = (x * (3 + 2 * c) + y * (7 - c) + x * y * c) % std::min(levels, 1 << spec.bitDepth);
+            const int v = (x * (3 + 2 * c) + y * (7 - c) + x * y * c) % std::min(levels, 1 << recipe.bitDepth);
             const std::size_t sample = static_cast<std::size_t>(x) * static_cast<std::size_t>(channels) + c;
-            if (spec.bitDepth == 16) {
+            if (recipe.bitDepth == 16) {
                 row[2 * sample] = static_cast<std::uint8_t>(v >> 8);
                 row[2 * sample + 1] = static_cast<std::uint8_t>(v);
-            } else if (spec.bitDepth == 8) {
+            } else if (recipe.bitDepth == 8) {
                 row[sample] = static_cast<std::uint8_t>(v);
             } else {
-                const std::size_t bit = sample * static_cast<std::size_t>(spec.bitDepth);
-                row[bit / 8] = static_cast<std::uint8_t>(row[bit / 8] | v << (8 - spec.bitDepth - bit % 8));
+                const std::size_t bit = sample * static_cast<std::size_t>(recipe.bitDepth);
+                row[bit / 8] = static_cast<std::uint8_t>(row[bit / 8] | v << (8 - recipe.bitDepth - bit % 8));
             }
         }
     return row;
@@ -201,29 +201,29 @@ void ReportPngError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-// A PNG file of the spec through libpng. Everything is made before libpng runs: an error
+// A PNG file of the recipe made through libpng. Everything is made before libpng runs: an error
 // leaves through longjmp, past any destructor.
-Bytes MakePng(const PngSpec& spec)
+Bytes MakePng(const PngRecipe& recipe)
 {
-    const bool palette = spec.colourType == PNG_COLOR_TYPE_PALETTE;
-    const int channels = palette || spec.colourType == PNG_COLOR_TYPE_GRAY ? 1
-                         : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA    ? 2
-                         : spec.colourType == PNG_COLOR_TYPE_RGB           ? 3
-                                                                           : 4;
+    const bool palette = recipe.colourType == PNG_COLOR_TYPE_PALETTE;
+    const int channels = palette || recipe.colourType == PNG_COLOR_TYPE_GRAY ? 1
+                         : recipe.colourType == PNG_COLOR_TYPE_GRAY_ALPHA    ? 2
+                         : recipe.colourType == PNG_COLOR_TYPE_RGB           ? 3
+                                                                             : 4;
     const std::size_t rowBytes =
-        (static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels * spec.bitDepth) + 7) / 8;
+        (static_cast<std::size_t>(recipe.width) * static_cast<std::size_t>(channels * recipe.bitDepth) + 7) / 8;
     std::vector<Bytes> storage;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        storage.push_back(PngRow(spec, channels, rowBytes, y));
+    for (int y = 0; y < recipe.height; ++y)
+        storage.push_back(PngRow(recipe, channels, rowBytes, y));
     for (Bytes& row : storage)
         rows.push_back(row.data());
     std::vector<png_color> colours;
-    for (int i = 0; i < spec.paletteSize; ++i)
+    for (int i = 0; i < recipe.paletteSize; ++i)
         colours.push_back(
             {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
     std::vector<png_byte> alpha;
-    for (int i = 0; i < spec.transparent; ++i)
+    for (int i = 0; i < recipe.transparent; ++i)
         alpha.push_back(static_cast<png_byte>(i * 60));
     Bytes out;
     out.reserve(rowBytes * rows.size() + 4096);
@@ -243,25 +243,25 @@ Bytes MakePng(const PngSpec& spec)
             bytes->insert(bytes->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(recipe.width), static_cast<png_uint_32>(recipe.height),
+                 recipe.bitDepth, recipe.colourType, recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette)
-        png_set_PLTE(png, info, colours.data(), spec.paletteSize);
+        png_set_PLTE(png, info, colours.data(), recipe.paletteSize);
     if (!alpha.empty())
         png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
-    if (!spec.profile.empty())
-        png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE, spec.profile.data(),
-                     static_cast<png_uint_32>(spec.profile.size()));
+    if (!recipe.profile.empty())
+        png_set_iCCP(png, info, "profile", PNG_COMPRESSION_TYPE_BASE, recipe.profile.data(),
+                     static_cast<png_uint_32>(recipe.profile.size()));
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (spec.orientation != 1 && out.size() > 12) {
+    if (recipe.orientation != 1 && out.size() > 12) {
         // eXIf before IEND: the last 12 bytes.
         Bytes tail(out.end() - 12, out.end());
         out.erase(out.end() - 12, out.end());
-        AppendChunk(out, "eXIf", ExifOrientation(spec.orientation));
+        AppendChunk(out, "eXIf", ExifOrientation(recipe.orientation));
         out.insert(out.end(), tail.begin(), tail.end());
     }
     return out;
@@ -300,7 +300,7 @@ int MeasureLargePng(const std::string& picture)
 
 struct PngCase {
     const char* what;
-    PngSpec spec;
+    PngRecipe recipe;
 };
 
 } // namespace
@@ -327,7 +327,7 @@ TEST(ReducedThumbnail, PngThumbnailsAreTheFilesOfTheWholeDecode)
     int reduced = 0;
     for (const PngCase& c : kCases) {
         const std::string path = dir / (std::string(c.what) + ".png");
-        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.spec))) << c.what;
+        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.recipe))) << c.what;
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
     // Colour profiles: the reduced picture is converted as the whole one is.
@@ -342,17 +342,17 @@ TEST(ReducedThumbnail, PngThumbnailsAreTheFilesOfTheWholeDecode)
     };
     for (const PngCase& c : kProfiled) {
         const std::string path = dir / (std::string(c.what) + ".png");
-        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.spec))) << c.what;
+        ASSERT_TRUE(WriteWholeFile(path, MakePng(c.recipe))) << c.what;
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
     // Every orientation, on a picture with alpha and interlacing and on a plain one.
     for (int orientation = 2; orientation <= 8; ++orientation)
         for (const bool interlaced : {false, true}) {
-            PngSpec spec{241, 163, interlaced ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, interlaced};
-            spec.orientation = orientation;
+            PngRecipe recipe{241, 163, interlaced ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, interlaced};
+            recipe.orientation = orientation;
             const std::string what = "orientation " + std::to_string(orientation) + (interlaced ? " interlaced" : "");
             const std::string path = dir / (what + ".png");
-            ASSERT_TRUE(WriteWholeFile(path, MakePng(spec)));
+            ASSERT_TRUE(WriteWholeFile(path, MakePng(recipe)));
             reduced += ExpectSameThumbnails(dir, path, what);
         }
     // The reduced path was taken where the picture is larger than the box (not for the box of
@@ -500,12 +500,12 @@ Bytes MakeRleBmp(int width, int height, int bits)
         data.insert(data.end(), {0, 0});
     }
     data.insert(data.end(), {0, 1});
-    testing_bmp::BmpSpec spec;
-    spec.width = width;
-    spec.height = 1;
-    spec.bitCount = bits;
-    spec.palette = testing_bmp::GreyPalette(1 << bits);
-    Bytes file = testing_bmp::MakeBmp(spec);
+    testing_bmp::BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = 1;
+    recipe.bitCount = bits;
+    recipe.palette = testing_bmp::GreyPalette(1 << bits);
+    Bytes file = testing_bmp::MakeBmp(recipe);
     const std::uint32_t offBits = LoadU32LE(&file[10]);
     file.resize(offBits);
     file.insert(file.end(), data.begin(), data.end());
@@ -542,14 +542,14 @@ Bytes Make16BitBmp(int width, int height, bool topDown)
 // An uncompressed file, its rows turned top down when asked.
 Bytes MakePlainBmp(int width, int height, int bits, bool topDown)
 {
-    testing_bmp::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = bits;
+    testing_bmp::BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.bitCount = bits;
     if (bits <= 8)
-        spec.palette = testing_bmp::GreyPalette(1 << bits);
-    spec.pixel = [bits](int x, int y) { return BmpPixel(x, y, bits); };
-    Bytes file = testing_bmp::MakeBmp(spec);
+        recipe.palette = testing_bmp::GreyPalette(1 << bits);
+    recipe.pixel = [bits](int x, int y) { return BmpPixel(x, y, bits); };
+    Bytes file = testing_bmp::MakeBmp(recipe);
     if (topDown) {
         const std::uint32_t stride = testing_bmp::Stride(width, bits);
         const std::uint32_t offBits = LoadU32LE(&file[10]);
@@ -607,19 +607,19 @@ TEST(ReducedThumbnail, GifThumbnailsAreTheFilesOfTheWholeDecode)
     };
     int reduced = 0;
     for (const Case& c : kCases) {
-        testing_gif::GifSpec spec;
-        spec.screenWidth = spec.width = c.width;
-        spec.screenHeight = spec.height = c.height;
-        spec.globalBits = c.globalBits;
-        spec.localBits = c.localBits;
-        spec.interlaced = c.interlaced;
+        testing_gif::GifRecipe recipe;
+        recipe.screenWidth = recipe.width = c.width;
+        recipe.screenHeight = recipe.height = c.height;
+        recipe.globalBits = c.globalBits;
+        recipe.localBits = c.localBits;
+        recipe.interlaced = c.interlaced;
         const int bits = c.localBits ? c.localBits : c.globalBits;
         // The stream order of the rows does not matter for the comparison: both decodes
         // place them the same way.
         for (int i = 0; i < c.width * c.height; ++i)
-            spec.pixels.push_back(static_cast<std::uint8_t>(BmpPixel(i % c.width, i / c.width, bits)));
+            recipe.pixels.push_back(static_cast<std::uint8_t>(BmpPixel(i % c.width, i / c.width, bits)));
         const std::string path = dir / (c.what + ".gif");
-        ASSERT_TRUE(WriteWholeFile(path, testing_gif::MakeGif(spec))) << c.what;
+        ASSERT_TRUE(WriteWholeFile(path, testing_gif::MakeGif(recipe))) << c.what;
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
     EXPECT_GE(reduced, 12);

@@ -27,11 +27,11 @@ constexpr std::uint32_t kBlue = 0x1010E0;
 // A packed DIB (no file header) of one colour.
 GlobalBlock SolidDib(int width, int height, std::uint32_t colour)
 {
-    testing_bmp::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [colour](int, int) { return colour; };
-    const auto file = testing_bmp::MakeBmp(spec);
+    testing_bmp::BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.pixel = [colour](int, int) { return colour; };
+    const auto file = testing_bmp::MakeBmp(recipe);
     GlobalBlock dib = GlobalBlock::Allocate(file.size() - kBitmapFileHeaderSize);
     std::copy(file.begin() + kBitmapFileHeaderSize, file.end(), dib.data());
     return dib;
@@ -39,11 +39,11 @@ GlobalBlock SolidDib(int width, int height, std::uint32_t colour)
 
 std::string WriteSolidBmp(const std::string& path, int width, int height, std::uint32_t colour)
 {
-    testing_bmp::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [colour](int, int) { return colour; };
-    WriteWholeFile(path, testing_bmp::MakeBmp(spec));
+    testing_bmp::BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.pixel = [colour](int, int) { return colour; };
+    WriteWholeFile(path, testing_bmp::MakeBmp(recipe));
     return path;
 }
 
@@ -187,10 +187,10 @@ TEST_F(SharedThumbnailTest, WithoutTheSizeKeysThePicturesHeaderGivesItsSize)
         std::vector<std::uint8_t> head;
     };
     const auto bmp = [] {
-        testing_bmp::BmpSpec spec;
-        spec.width = 400;
-        spec.height = 300;
-        auto bytes = testing_bmp::MakeBmp(spec);
+        testing_bmp::BmpRecipe recipe;
+        recipe.width = 400;
+        recipe.height = 300;
+        auto bytes = testing_bmp::MakeBmp(recipe);
         bytes.resize(60); // the headers, no pixels
         return bytes;
     }();

@@ -183,11 +183,11 @@ TEST_F(OrdinaryScreenMosaicTest, ACopyMadeForTwiceTheRatioIsShownReducedSmoothly
     // 80 × 60 box by averaging every screen pixel is grey; dropping columns would keep black
     // or white.
     const std::string picture = WriteBmp(scratch / "p.bmp", 400, 300);
-    testing_bmp::BmpSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.pixel = [](int x, int) { return x % 2 == 0 ? 0x000000u : 0xFFFFFFu; };
-    std::vector<std::uint8_t> tmb = testing_bmp::MakeBmp(spec);
+    testing_bmp::BmpRecipe recipe;
+    recipe.width = 160;
+    recipe.height = 120;
+    recipe.pixel = [](int x, int) { return x % 2 == 0 ? 0x000000u : 0xFFFFFFu; };
+    std::vector<std::uint8_t> tmb = testing_bmp::MakeBmp(recipe);
     FileStatus status;
     ASSERT_TRUE(GetFileStatus(picture, status));
     StoreU16LE(tmb.data() + 6, kThumbnailCacheVersion);

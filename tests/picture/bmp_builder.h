@@ -10,7 +10,7 @@
 
 namespace testing_bmp {
 
-struct BmpSpec {
+struct BmpRecipe {
     int width = 8;
     int height = 4;
     int bitCount = 24;
@@ -26,7 +26,7 @@ inline std::uint32_t Stride(int width, int bitCount)
     return static_cast<std::uint32_t>(DibStride(static_cast<std::uint64_t>(width), static_cast<unsigned>(bitCount)));
 }
 
-inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& filePattern)
+inline std::vector<std::uint8_t> MakeBmp(const BmpRecipe& filePattern)
 {
     const std::uint32_t stride = Stride(filePattern.width, filePattern.bitCount);
     const std::uint32_t offBits = 54 + 4 * static_cast<std::uint32_t>(filePattern.palette.size());

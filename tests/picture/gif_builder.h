@@ -9,7 +9,7 @@
 
 namespace testing_gif {
 
-struct GifSpec {
+struct GifRecipe {
     std::string signature = "GIF89a";
     int screenWidth = 16;
     int screenHeight = 8;
@@ -35,7 +35,7 @@ inline void AppendTable(std::vector<std::uint8_t>& f, int bits, bool local)
     }
 }
 
-inline std::vector<std::uint8_t> MakeGif(const GifSpec& s)
+inline std::vector<std::uint8_t> MakeGif(const GifRecipe& s)
 {
     std::vector<std::uint8_t> f(s.signature.begin(), s.signature.end());
     std::uint8_t screen[7] = {};

@@ -9,7 +9,7 @@
 
 namespace {
 
-using testing_gif::GifSpec;
+using testing_gif::GifRecipe;
 using testing_gif::MakeGif;
 using testing_picture::GetPixel;
 using testing_picture::TableColour;
@@ -43,10 +43,10 @@ TEST(GifPicture, DepthAndTableFollowTheTableInUse)
     for (const auto& c : kCases) {
         const int bits = c.local ? c.localBits : c.globalBits;
         // The 3-bit case is a GIF 87a file.
-        GifSpec filePattern{.signature = c.globalBits == 3 ? "GIF87a" : "GIF89a",
-                            .globalBits = c.globalBits,
-                            .localBits = c.localBits,
-                            .pixels = Pattern(16, 8, 1 << bits)};
+        GifRecipe filePattern{.signature = c.globalBits == 3 ? "GIF87a" : "GIF89a",
+                              .globalBits = c.globalBits,
+                              .localBits = c.localBits,
+                              .pixels = Pattern(16, 8, 1 << bits)};
         const auto gif = LoadGif(MakeGif(filePattern));
         ASSERT_EQ(gif->valid, 1) << c.globalBits << "/" << c.localBits;
         EXPECT_EQ(gif->bitCount, c.depth);
