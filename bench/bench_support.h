@@ -8,8 +8,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
+#include "bench/tool_process.h"
+#include "platform/kernel/global_block.h"
 #include "platform/shell/application.h"
 
 // The body of main for benchmarks that need the Qt application (fonts, windows, surfaces).
@@ -50,4 +53,28 @@ int RunBenchmarksWithRatios(int argc, char** argv, Register registerAll, Files f
     std::filesystem::remove_all(files().dir, ignored);
     benchmark::Shutdown();
     return 0;
+}
+
+// Reads the file at the path on every iteration; a failed read fails the benchmark.
+template <typename Read>
+void ReadFileBench(benchmark::State& state, const std::string& path, Read read)
+{
+    for (auto _ : state) {
+        GlobalBlock dib = read(path);
+        if (!dib)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(dib.data());
+    }
+}
+
+// Runs the command line on every iteration; an argument "@name" is the file of that name in
+// the scratch folder.
+inline void ToolOnFilesBench(benchmark::State& state, const BenchFiles& files, std::vector<std::string> argv)
+{
+    for (auto& a : argv)
+        if (a.rfind("@", 0) == 0)
+            a = files.Path(a.substr(1));
+    for (auto _ : state)
+        if (RunTool(argv, "") != 0)
+            state.SkipWithError("tool failed");
 }

@@ -49,23 +49,12 @@ GlobalBlock WholePicture(std::string_view path)
 template <typename Read>
 void ReadBench(benchmark::State& state, const std::string& file, Read read)
 {
-    const std::string path = Files().Path(file);
-    for (auto _ : state) {
-        GlobalBlock dib = read(path);
-        if (!dib)
-            state.SkipWithError("not read");
-        benchmark::DoNotOptimize(dib.data());
-    }
+    ReadFileBench(state, Files().Path(file), read);
 }
 
 void ToolBench(benchmark::State& state, std::vector<std::string> argv)
 {
-    for (auto& a : argv)
-        if (a.rfind("@", 0) == 0)
-            a = Files().Path(a.substr(1));
-    for (auto _ : state)
-        if (RunTool(argv, "") != 0)
-            state.SkipWithError("tool failed");
+    ToolOnFilesBench(state, Files(), std::move(argv));
 }
 
 const std::vector<std::pair<std::string, std::string>> kPairs = {
