@@ -1,4 +1,4 @@
-// The full-size view decodes the formats other than JPEG for the size it shows them: fitted
+// The full-size view decodes BMP, PNG, TIFF, PCX and WebP pictures for the size it shows them: fitted
 // or zoomed below 100 % averaged to the smallest whole fraction still that large (the same
 // colours as the whole picture averaged block by block), at 100 % and more at full size.
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <webp/types.h>
 
 #include "app/full_size_ahead.h"
+#include "codecs/pcx_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/tiff_writer.h"
 #include "dib/bmp_file.h"
@@ -110,13 +111,17 @@ Bytes Bmp(int bitCount)
     return testing_bmp::MakeBmp(recipe);
 }
 
-// The same pixels in another format, through the program's own writer.
-Bytes Converted(const Bytes& bmp, const std::string& path, bool tiff)
+// The same pixels in another format (by the path's extension), through the program's own
+// writer.
+Bytes Converted(const Bytes& bmp, const std::string& path)
 {
     const GlobalBlock dib = ReadBmpFromBytes(bmp);
-    TiffExportSettings options;
-    const int written = tiff ? WriteTiffFile(path, dib, options) : WritePngFile(path, dib);
-    EXPECT_EQ(written, 1);
+    TiffExportSettings tiff;
+    PcxExportSettings pcx;
+    const int written = path.ends_with(".tif")   ? WriteTiffFile(path, dib, tiff)
+                        : path.ends_with(".pcx") ? WritePcxFile(path, dib, pcx)
+                                                 : WritePngFile(path, dib);
+    EXPECT_EQ(written, 1) << path;
     return ReadWholeFile(path).value_or(Bytes{});
 }
 
@@ -157,11 +162,14 @@ protected:
             {"rgb.bmp", rgb},
             {"palette.bmp", Bmp(8)},
             {"lines.bmp", lines},
-            {"rgb.png", Converted(rgb, dir / "made.png", false)},
-            {"palette.png", Converted(Bmp(8), dir / "made8.png", false)},
-            {"lines.png", Converted(lines, dir / "made1.png", false)},
-            {"rgb.tif", Converted(rgb, dir / "made.tif", true)},
-            {"lines.tif", Converted(lines, dir / "made1.tif", true)},
+            {"rgb.png", Converted(rgb, dir / "made.png")},
+            {"palette.png", Converted(Bmp(8), dir / "made8.png")},
+            {"lines.png", Converted(lines, dir / "made1.png")},
+            {"rgb.tif", Converted(rgb, dir / "made.tif")},
+            {"lines.tif", Converted(lines, dir / "made1.tif")},
+            {"rgb.pcx", Converted(rgb, dir / "made.pcx")},
+            {"palette.pcx", Converted(Bmp(8), dir / "made8.pcx")},
+            {"lines.pcx", Converted(lines, dir / "made1.pcx")},
             {"rgb.webp", LosslessWebp(), 1, 0.5},
         };
     }
