@@ -61,7 +61,7 @@ void CTambFmt2Bmp::InitMembers()
     askPhotoCdSize = 0;
     photoCdResolution = kPhotoCdSmallest;
     thumbnailCx = thumbnailCy = 0;
-    reduceCx = reduceCy = 0;
+    reduceCx = reduceCy = reduceSecondSize = 0;
     rowsReduced = decodedScaled = false;
     packedDib.Free();
     readFormat = nullptr;
@@ -98,7 +98,7 @@ int CTambFmt2Bmp::Load()
     // reduction is planned in the orientation the picture is then turned to.
     rowsReduced = decodedScaled = false;
     const int orientation = OrientationOf(*format);
-    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation}};
+    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation, reduceSecondSize}};
     if (format->read)
         packedDib = format->read(fileName.View(), RequestOf(*this, reduceCx > 0 && reduceCy > 0 ? &reduce : nullptr));
     // 5, 6. A reader that failed leaves no picture; else build from its packed DIB.
