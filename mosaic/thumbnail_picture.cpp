@@ -381,17 +381,21 @@ int ThumbnailPicture::ReadByType()
     rowsReduced = decodedScaled = false;
     switch (reading->type) {
     case PictureType::kGif:
-    case PictureType::kBmp: {
-        // Neither records an orientation.
-        const bool gif = reading->type == PictureType::kGif;
+    case PictureType::kBmp:
+    case PictureType::kQlb: {
+        // None records an orientation.
+        const PictureType type = reading->type;
         if (!ReducesRows())
-            return gif ? CGif2Bmp::Load() : BitmapFile::Load();
+            return type == PictureType::kGif   ? CGif2Bmp::Load()
+                   : type == PictureType::kQlb ? CQuillonBitmap::Load()
+                                               : BitmapFile::Load();
         ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1}};
-        const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
+        const int loaded = type == PictureType::kGif   ? CGif2Bmp::LoadReduced(&reduce)
+                           : type == PictureType::kQlb ? CQuillonBitmap::LoadReduced(&reduce)
+                                                       : BitmapFile::LoadReduced(&reduce);
         TakeReduction(reduce);
         return loaded;
     }
-    case PictureType::kQlb: return CQuillonBitmap::Load();
     case PictureType::kJpeg:
         // A thumbnail needs no more pixels than the smallest DCT scale above the stored size
         // (or above the shared thumbnail's size, 128 or 256 on the longer side of a

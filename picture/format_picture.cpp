@@ -81,10 +81,13 @@ int CTambFmt2Bmp::Load()
         packedDib = ReadIconImage(fileName.View());
         return packedDib ? 1 : 0;
     }
-    // 3. JPEG decodes into this object.
-    if (format->type == PictureType::kJpeg) {
+    // 3. JPEG and QLB decode into this object, QLB through the reader its thumbnails use.
+    if (format->type == PictureType::kJpeg || format->type == PictureType::kQlb) {
         valid = 1;
-        if (!CJpegGroup2Bmp::Load() || !TurnUpright(OrientationOf(*format)))
+        const bool loaded = format->type == PictureType::kJpeg
+                                ? CJpegGroup2Bmp::Load() && TurnUpright(OrientationOf(*format))
+                                : CQuillonBitmap::Load() != 0;
+        if (!loaded)
             return 0;
         // A copy that would be released at once is not made.
         if (!freeAfterLoad)
