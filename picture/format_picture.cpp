@@ -63,6 +63,7 @@ void CTambFmt2Bmp::InitMembers()
     thumbnailCx = thumbnailCy = 0;
     reduceCx = reduceCy = 0;
     rowsReduced = decodedScaled = false;
+    viewScale = nullptr;
     packedDib.Free();
     readFormat = nullptr;
 }
@@ -101,9 +102,10 @@ int CTambFmt2Bmp::Load()
     // reduction is planned in the orientation the picture is then turned to.
     rowsReduced = decodedScaled = false;
     const int orientation = OrientationOf(*format);
-    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation}};
+    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation}, .shownScale = viewScale};
+    const bool reduces = (reduceCx > 0 && reduceCy > 0) || viewScale;
     if (format->read)
-        packedDib = format->read(fileName.View(), RequestOf(*this, reduceCx > 0 && reduceCy > 0 ? &reduce : nullptr));
+        packedDib = format->read(fileName.View(), RequestOf(*this, reduces ? &reduce : nullptr));
     // 5, 6. A reader that failed leaves no picture; else build from its packed DIB.
     if (!packedDib)
         return 0;
