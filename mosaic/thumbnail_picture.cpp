@@ -388,6 +388,12 @@ int ThumbnailPicture::ReadByType()
     case PictureType::kBmp: {
         // Neither records an orientation.
         const bool gif = reading->type == PictureType::kGif;
+        if (ForView()) {
+            ReducedRead reduce{.box = {0, 0, 1}, .shownScale = viewScaleFor};
+            const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
+            TakeViewReduction(loaded, reduce.scaled, reduce.fileWidth, reduce.fileHeight);
+            return loaded;
+        }
         if (!ReducesRows())
             return gif ? CGif2Bmp::Load() : BitmapFile::Load();
         ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1, SecondSize()}};
@@ -395,7 +401,15 @@ int ThumbnailPicture::ReadByType()
         TakeReduction(reduce);
         return loaded;
     }
-    case PictureType::kQlb: return CQuillonBitmap::Load();
+    case PictureType::kQlb: {
+        // Nor does a QLB file.
+        if (!ReducesRows())
+            return CQuillonBitmap::Load();
+        ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1, SecondSize()}};
+        const int loaded = CQuillonBitmap::LoadReduced(&reduce);
+        TakeReduction(reduce);
+        return loaded;
+    }
     case PictureType::kJpeg:
         // A thumbnail needs no more pixels than the smallest DCT scale above the stored size
         // (or above the shared thumbnail's size, 128 or 256 on the longer side of a
@@ -433,6 +447,14 @@ int ThumbnailPicture::ReadByType()
         reduceCx = ReducesRows() ? static_cast<std::int16_t>(NeededCx()) : std::int16_t{0};
         reduceCy = ReducesRows() ? static_cast<std::int16_t>(NeededCy()) : std::int16_t{0};
         reduceSecondSize = ReducesRows() ? static_cast<std::int16_t>(SecondSize()) : std::int16_t{0};
+        // The view's picture is averaged to the size it is shown at, where the reader can.
+        viewScale = ForView() ? viewScaleFor : nullptr;
+        if (ForView()) {
+            const int loaded = CTambFmt2Bmp::Load();
+            viewScale = nullptr;
+            TakeViewReduction(loaded, decodedScaled, fileWidth, fileHeight);
+            return loaded;
+        }
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = NeededCx();
@@ -470,6 +492,14 @@ int ThumbnailPicture::SecondSize() const
         IsInsideSharedThumbnails(sharedRoot, fileName.View()))
         return 0;
     return SharedThumbnailSizeFor(NeededCx(), NeededCy());
+}
+
+void ThumbnailPicture::TakeViewReduction(int loaded, bool scaled, int inFileCx, int inFileCy)
+{
+    if (loaded && scaled && (inFileCx > width || inFileCy > height)) {
+        reducedFromCx = inFileCx;
+        reducedFromCy = inFileCy;
+    }
 }
 
 void ThumbnailPicture::TakeReduction(const ReducedRead& reduce)
@@ -536,11 +566,15 @@ void ThumbnailPicture::Create()
     bool shareable = true;
     if (rowsReduced && SecondSize() > 0) {
         grid = PlanReducedGrid(fullWidth, fullHeight, {NeededCx(), NeededCy(), 1, SecondSize()});
-        // The reader kept exactly this grid; a picture of another size is shrunk as a whole one.
-        if (!grid || grid->columns.size() != static_cast<std::size_t>(width) ||
-            grid->rows.size() != static_cast<std::size_t>(height)) {
+        // The reader kept exactly this grid. One that kept the thumbnail's picks alone made the
+        // thumbnail, too small for the shared copy; a picture of another size is shrunk as a
+        // whole one.
+        auto holds = [this](const std::vector<int>& columns, const std::vector<int>& rows) {
+            return columns.size() == static_cast<std::size_t>(width) && rows.size() == static_cast<std::size_t>(height);
+        };
+        if (!grid || !holds(grid->columns, grid->rows)) {
+            rowsReduced = grid && holds(grid->thumbnailColumns, grid->thumbnailRows);
             grid.reset();
-            rowsReduced = false;
             shareable = false;
         }
     }
