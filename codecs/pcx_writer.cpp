@@ -36,7 +36,8 @@ std::size_t EncodeRuns(std::span<const std::uint8_t> line, std::uint8_t* out)
     return static_cast<std::size_t>(out - start);
 }
 
-// Fills line (planes x bytesPerLine bytes, zero on entry) with the plane lines of row y.
+// Puts the plane lines of row y into line (planes x bytesPerLine bytes). A 4-bit row ORs its
+// bits into a line that must be zero; the other depths overwrite theirs but the fill bytes.
 void BuildScanLine(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t y, std::size_t bytesPerLine,
                    std::uint8_t* line)
 {
