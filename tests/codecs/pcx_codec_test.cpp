@@ -464,14 +464,16 @@ TEST_F(PcxWriter, FilesOfManyWritePiecesReadBackWhole)
     // Scattered values, so that the run-length code stays near the raw size and every file
     // spans several of the pieces the writer hands to the file.
     auto scattered = [](int x, int y) {
-        return static_cast<std::uint32_t>((x * 7919u + y * 104729u) * 2654435761u >> 8);
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+        h = (h ^ (h >> 13)) * 0x5BD1E995u;
+        return h ^ (h >> 15);
     };
     struct Case {
         int bits;
         int width;
         int height;
     };
-    const Case cases[] = {{24, 701, 403}, {8, 1001, 601}, {4, 2001, 301}, {1, 3001, 999}};
+    const Case cases[] = {{24, 701, 403}, {8, 1001, 601}, {4, 4001, 301}, {1, 6001, 999}};
     for (int rle : {1, 0})
         for (const auto& c : cases) {
             options.rle = rle;
