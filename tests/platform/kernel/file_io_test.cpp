@@ -45,8 +45,8 @@ TEST(BufferedFileWriter, PiecesOfAnySizeArriveInOrder)
         std::vector<std::uint8_t> want;
         BufferedFileWriter file(path);
         ASSERT_TRUE(file.IsOpen()) << c.name;
-        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-            const auto piece = Numbered(c.pieces[i], want.size());
+        for (const std::size_t size : c.pieces) {
+            const auto piece = Numbered(size, want.size());
             want.insert(want.end(), piece.begin(), piece.end());
             file.Put(piece);
         }
