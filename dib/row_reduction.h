@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,6 +35,10 @@ struct ReductionBox {
 // picture's size in its file when it delivered the reduced copy instead of the whole one.
 struct ReducedRead {
     ReductionBox box;
+    // The full-size view instead of a thumbnail (box empty): the scale the picture is shown
+    // at for its upright size. A reader that can averages it while it decodes
+    // (dib/averaged_rows.h) and tells so as scaled.
+    std::function<double(int width, int height)> shownScale;
     // The reader delivered the reduced picture (the rows and columns of the plan below).
     bool reduced = false;
     // Or it decoded the picture smaller, but still larger than the box on both sides; the

@@ -384,6 +384,12 @@ int ThumbnailPicture::ReadByType()
     case PictureType::kBmp: {
         // Neither records an orientation.
         const bool gif = reading->type == PictureType::kGif;
+        if (ForView()) {
+            ReducedRead reduce{.box = {0, 0, 1}, .shownScale = viewScaleFor};
+            const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
+            TakeViewReduction(loaded, reduce.scaled, reduce.fileWidth, reduce.fileHeight);
+            return loaded;
+        }
         if (!ReducesRows())
             return gif ? CGif2Bmp::Load() : BitmapFile::Load();
         ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1}};
@@ -391,7 +397,15 @@ int ThumbnailPicture::ReadByType()
         TakeReduction(reduce);
         return loaded;
     }
-    case PictureType::kQlb: return CQuillonBitmap::Load();
+    case PictureType::kQlb: {
+        // Nor does a QLB file.
+        if (!ReducesRows())
+            return CQuillonBitmap::Load();
+        ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1}};
+        const int loaded = CQuillonBitmap::LoadReduced(&reduce);
+        TakeReduction(reduce);
+        return loaded;
+    }
     case PictureType::kJpeg:
         // A thumbnail needs no more pixels than the smallest DCT scale above the stored size
         // (or above the shared thumbnail's size, 128 or 256 on the longer side of a
@@ -429,6 +443,14 @@ int ThumbnailPicture::ReadByType()
         // unless the shared thumbnail is written from the whole picture as well.
         reduceCx = ReducesRows() ? static_cast<std::int16_t>(NeededCx()) : std::int16_t{0};
         reduceCy = ReducesRows() ? static_cast<std::int16_t>(NeededCy()) : std::int16_t{0};
+        // The view's picture is averaged to the size it is shown at, where the reader can.
+        viewScale = ForView() ? viewScaleFor : nullptr;
+        if (ForView()) {
+            const int loaded = CTambFmt2Bmp::Load();
+            viewScale = nullptr;
+            TakeViewReduction(loaded, decodedScaled, fileWidth, fileHeight);
+            return loaded;
+        }
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = NeededCx();
@@ -459,6 +481,14 @@ bool ThumbnailPicture::ReducesRows() const
 {
     // Not when the shared thumbnail is written from the whole picture as well.
     return decodeWay == ThumbnailDecode::kReduced && sharedRoot.empty() && storedCx > 0 && storedCy > 0;
+}
+
+void ThumbnailPicture::TakeViewReduction(int loaded, bool scaled, int inFileCx, int inFileCy)
+{
+    if (loaded && scaled && (inFileCx > width || inFileCy > height)) {
+        reducedFromCx = inFileCx;
+        reducedFromCy = inFileCy;
+    }
 }
 
 void ThumbnailPicture::TakeReduction(const ReducedRead& reduce)

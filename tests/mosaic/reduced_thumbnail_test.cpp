@@ -24,6 +24,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/gif_builder.h"
+#include "tests/picture/qlb_builder.h"
 
 namespace {
 
@@ -623,6 +624,19 @@ TEST(ReducedThumbnail, GifThumbnailsAreTheFilesOfTheWholeDecode)
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
     EXPECT_GE(reduced, 12);
+}
+
+TEST(ReducedThumbnail, QlbThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    const FileCase kCases[] = {
+        {"8 bits 640 x 480", testing_qlb::MakeQlb(640, 480, 8, testing_qlb::QlbPattern(640, 480, 256))},
+        {"3 bits 333 x 211", testing_qlb::MakeQlb(333, 211, 3, testing_qlb::QlbPattern(333, 211, 8))},
+        {"1 bit 97 x 65", testing_qlb::MakeQlb(97, 65, 1, testing_qlb::QlbPattern(97, 65, 2))},
+        {"4 bits tall 81 x 1201", testing_qlb::MakeQlb(81, 1201, 4, testing_qlb::QlbPattern(81, 1201, 16))},
+        {"8 bits wide 1201 x 61", testing_qlb::MakeQlb(1201, 61, 8, testing_qlb::QlbPattern(1201, 61, 256))},
+    };
+    EXPECT_GE(ExpectSameThumbnailsOfAll(dir, kCases, ".qlb"), 10);
 }
 
 namespace {
