@@ -150,8 +150,12 @@ private:
     // The thumbnail from a fresh shared thumbnail, shrunk and cached as a decoded picture
     // would be; false (nothing changed) when there is none.
     bool CreateFromSharedThumbnail();
-    // Writes the shared thumbnail of the decoded picture, before it is shrunk.
-    void WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status);
+    // The size of the shared thumbnail a load writes (128 or 256), 0 when it writes none;
+    // a reduced read then keeps what that copy needs as well.
+    int SecondSize() const;
+    // Writes the shared thumbnail of the decoded picture, before it is shrunk: from the
+    // second copy's part of a reduced read's grid, else from the whole decoded picture.
+    void WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status, const ReducedGrid* grid);
     // Stores the full size and the time stamp in the header, shrinks, writes the .TMB copy.
     void ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status);
     void CreateCacheDirectories() const;

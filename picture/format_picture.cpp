@@ -61,7 +61,7 @@ void CTambFmt2Bmp::InitMembers()
     askPhotoCdSize = 0;
     photoCdResolution = kPhotoCdSmallest;
     thumbnailCx = thumbnailCy = 0;
-    reduceCx = reduceCy = 0;
+    reduceCx = reduceCy = reduceSecondSize = 0;
     rowsReduced = decodedScaled = false;
     viewScale = nullptr;
     packedDib.Free();
@@ -102,7 +102,7 @@ int CTambFmt2Bmp::Load()
     // reduction is planned in the orientation the picture is then turned to.
     rowsReduced = decodedScaled = false;
     const int orientation = OrientationOf(*format);
-    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation}, .shownScale = viewScale};
+    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation, reduceSecondSize}, .shownScale = viewScale};
     const bool reduces = (reduceCx > 0 && reduceCy > 0) || viewScale;
     if (format->read)
         packedDib = format->read(fileName.View(), RequestOf(*this, reduces ? &reduce : nullptr));

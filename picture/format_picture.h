@@ -52,6 +52,8 @@ public:
     // load did, with the picture's size in its file in fileWidth and fileHeight.
     std::int16_t reduceCx = 0;
     std::int16_t reduceCy = 0;
+    // And the size of a second copy the same reduced read serves (ReductionBox::secondSize).
+    std::int16_t reduceSecondSize = 0;
     bool rowsReduced = false;
     // Or the reader decoded the picture scaled (averaging), still larger than the box: it is
     // shrunk to the size the reduction gives the picture's size in its file.
