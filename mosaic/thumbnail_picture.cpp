@@ -607,7 +607,8 @@ bool ThumbnailPicture::HeldWhole(int fullWidth, int fullHeight) const
     // The picture's rows at its depth, behind the headers and the largest colour table.
     const std::uint64_t rows = DibStride(static_cast<std::uint64_t>(fullWidth), header->biBitCount) *
                                static_cast<std::uint64_t>(fullHeight);
-    return rows + kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * 256 <= GlobalBlock::kMaxSize;
+    constexpr std::uint64_t kLargestTable = std::uint64_t{4} * 256;
+    return rows + kBitmapFileHeaderSize + kBitmapInfoHeaderSize + kLargestTable <= GlobalBlock::kMaxSize;
 }
 
 void ThumbnailPicture::ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status)
