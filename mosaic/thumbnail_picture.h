@@ -74,10 +74,10 @@ public:
     // The full-size view's picture of path, decoded for a view that shows it at no less than
     // scaleRule gives for its upright size: a JPEG at the DCT scale still that large, the
     // formats whose readers can average while they decode at the smallest whole fraction
-    // still that large, at full size from 1 on (and every other type at full size), Photo CD
-    // files at photoCdResolution. With an owner it is made as the full-size view makes a picture;
-    // without one away from the window thread (no device bitmap until it is drawn, only the
-    // types that need no drawing).
+    // exactly that large or still twice it (ViewReductionFactorFor), at full size from 1 on (and every other type at
+    // full size), Photo CD files at photoCdResolution. With an owner it is made as the full-size view makes a picture;
+    // without one away from the window thread (no device bitmap until it is drawn, only the types that need no
+    // drawing).
     static std::unique_ptr<ThumbnailPicture> MakeForView(HWND owner, const char* path,
                                                          std::function<double(int width, int height)> scaleRule,
                                                          std::int16_t photoCdResolution);
