@@ -157,6 +157,8 @@ private:
     // second copy's part of a reduced read's grid, else from the whole decoded picture.
     void WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status, const ReducedGrid* grid);
     // Stores the full size and the time stamp in the header, shrinks, writes the .TMB copy.
+    // Whether the whole picture of that size, at this picture's depth, fits the largest block.
+    bool HeldWhole(int fullWidth, int fullHeight) const;
     void ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status);
     void CreateCacheDirectories() const;
 };
