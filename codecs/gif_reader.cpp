@@ -97,8 +97,9 @@ bool GifImageDecoder::Step(std::uint16_t code)
 bool GifImageDecoder::Decode()
 {
     const auto size = in_.u8();
-    if (!size || *size > 11) {
-        // Codes are at most 12 bits wide, so a larger minimum code size cannot be decoded.
+    if (!size || *size == 0 || *size > 8) {
+        // Pixels are at most 8 bits, and no code size of none: the picture class refuses
+        // these too.
         CodecMessage("Error!");
         return false;
     }
@@ -173,6 +174,10 @@ private:
     // thousands of large frames must not take minutes to draw.
     std::uint64_t decodedPixels_ = 0;
     std::uint64_t pixelBudget_ = 0;
+    // Whether an image descriptor was met, and whether the data of the first image held it:
+    // a file whose first image is damaged holds no picture, as the GIF picture class finds.
+    bool imageMet_ = false;
+    bool firstImageDecoded_ = false;
 };
 
 // The right and bottom edge of the file's first image (its left + width, top + height), read
@@ -290,6 +295,8 @@ GlobalBlock GifReader::Read()
             break;
         }
     }
+    if (!firstImageDecoded_)
+        return {};
     return std::move(dib_);
 }
 
@@ -325,6 +332,8 @@ void GifReader::SkipExtension()
 
 bool GifReader::ReadImage()
 {
+    const bool first = !imageMet_;
+    imageMet_ = true;
     const auto left = in_.u16le();
     const auto top = in_.u16le();
     const auto width = in_.u16le();
@@ -335,20 +344,31 @@ bool GifReader::ReadImage()
         return false;
     }
 
+    // An image without a colour table it can be drawn with is not drawn; the first one's
+    // data are still decoded, since they tell whether the file holds a picture.
+    bool drawn = true;
     if (*packed & 0x80) {
         const std::size_t count = std::size_t{1} << ((*packed & 0x07) + 1);
         if (count > (std::size_t{1} << header_.biBitCount)) {
             CodecMessage("Wrong color in Image Descriptor");
-            return false;
+            if (!first || !in_.skip(3 * count))
+                return false;
+            drawn = false;
+        } else {
+            ReadColourTable(count);
+            SetClrImportant(static_cast<std::uint32_t>(count));
         }
-        ReadColourTable(count);
-        SetClrImportant(static_cast<std::uint32_t>(count));
     } else if (ClrImportant() == 0) {
         CodecMessage("Error!");
-        return false;
+        if (!first)
+            return false;
+        drawn = false;
     }
 
     const std::size_t pixels = std::size_t{*width} * *height;
+    // The first image must be one its data can fill at all.
+    if (first && (pixels == 0 || !LzwCanFill(in_.remaining(), pixels)))
+        return false;
     auto buffer = GlobalBlock::Allocate(pixels + 256);
     if (!buffer) {
         CodecMessage("Error!");
@@ -356,6 +376,9 @@ bool GifReader::ReadImage()
     }
     GifImageDecoder decoder(in_, buffer.bytes(), pixels);
     if (!decoder.Decode())
+        return false;
+    firstImageDecoded_ = true;
+    if (!drawn)
         return false;
 
     Draw(buffer.bytes(), *left, *top, *width, *height, (*packed & 0x40) != 0);

@@ -7,6 +7,14 @@
 #include <vector>
 
 inline constexpr std::uint16_t kLzwTableSize = 4096;
+
+// Whether LZW data of dataBytes bytes can hold pixels pixels at all: each code takes at least
+// two bits and stands for at most 4096 pixels. Lets a reader refuse an image that its data
+// cannot fill before it takes memory for it.
+constexpr bool LzwCanFill(std::size_t dataBytes, std::uint64_t pixels)
+{
+    return pixels <= (std::uint64_t{dataBytes} * 4 + 4) * 4096;
+}
 inline constexpr std::uint16_t kNoCode = 4096; // no prefix, no previous code, empty slot
 
 struct LzwStringTable {

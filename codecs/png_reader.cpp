@@ -14,6 +14,7 @@
 #include "codecs/png_codec.h"
 #include "codecs/png_library.h"
 #include "dib/alpha_over_white.h"
+#include "dib/averaged_rows.h"
 #include "dib/row_reduction.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -239,8 +240,9 @@ void ComposeRow(RowKind kind, const std::uint8_t* in, std::uint8_t* out, std::si
     }
 }
 
-// The palette, its transparency composed over white, as the DIB's colour table.
-void StorePalette(png_structp png, png_infop info, GlobalBlock& dib)
+// The palette, its transparency composed over white; count colours of it are set.
+using Palette = std::array<RGBQUAD, kGreyLevels>;
+int ComposedPalette(png_structp png, png_infop info, Palette& out)
 {
     png_colorp palette = nullptr;
     int count = 0;
@@ -249,12 +251,23 @@ void StorePalette(png_structp png, png_infop info, GlobalBlock& dib)
     int alphaCount = 0;
     if (png_get_valid(png, info, PNG_INFO_tRNS))
         png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
-    for (int i = 0; i < count && i < kGreyLevels; ++i) {
+    count = std::clamp(count, 0, kGreyLevels);
+    for (int i = 0; i < count; ++i) {
         const unsigned a = i < alphaCount ? alpha[i] : 255;
-        StoreDibColor(dib.bytes(), static_cast<std::size_t>(i),
-                      RGBQUAD{ComposeOverWhite(palette[i].blue, a), ComposeOverWhite(palette[i].green, a),
-                              ComposeOverWhite(palette[i].red, a), 0});
+        out[static_cast<std::size_t>(i)] = RGBQUAD{ComposeOverWhite(palette[i].blue, a),
+                                                   ComposeOverWhite(palette[i].green, a),
+                                                   ComposeOverWhite(palette[i].red, a), 0};
     }
+    return count;
+}
+
+// The palette as the DIB's colour table.
+void StorePalette(png_structp png, png_infop info, GlobalBlock& dib)
+{
+    Palette palette{};
+    const int count = ComposedPalette(png, info, palette);
+    for (int i = 0; i < count; ++i)
+        StoreDibColor(dib.bytes(), static_cast<std::size_t>(i), palette[static_cast<std::size_t>(i)]);
 }
 
 int PaletteSize(png_structp png, png_infop info)
@@ -319,11 +332,28 @@ void ReadReducedRows(png_structp png, RowKind kind, bool interlaced, std::size_t
     }
 }
 
+// The rows of the full-size view's decode, averaged as they come (not interlaced).
+void ReadAveragedRows(png_structp png, RowKind kind, std::size_t width, std::size_t height, GlobalBlock& rows,
+                      AveragedRows& out)
+{
+    const bool straight = kind == RowKind::kIndex || kind == RowKind::kGrey || kind == RowKind::kBgr;
+    std::uint8_t* decoded = rows.data();
+    std::uint8_t* composed = rows.data() + DeliveredBytes(kind) * width;
+    for (std::size_t y = 0; y < height; ++y) {
+        png_read_row(png, decoded, nullptr);
+        if (!straight)
+            ComposeRow(kind, decoded, composed, width);
+        out.PutRow(static_cast<std::int64_t>(y), straight ? decoded : composed);
+    }
+    out.Finish();
+}
+
 // The decoding proper. libpng leaves through longjmp on an error, so nothing here owns
-// memory: the DIB, the row buffer and the colour profile belong to the caller, who drops them
-// on failure. With a reduction whose plan applies, the DIB holds only the reduced picture.
+// memory: the DIB, the row buffer, the averaging and the colour profile belong to the
+// caller, who drops them on failure. With a reduction whose plan applies, the DIB holds only
+// the reduced picture; for the view, the averaged one.
 bool Decode(png_structp png, png_infop info, void* in, png_rw_ptr read, GlobalBlock& dib, GlobalBlock& rows,
-            std::vector<std::uint8_t>& profile, ReducedRead* reduce)
+            std::optional<AveragedRows>& averaged, std::vector<std::uint8_t>& profile, ReducedRead* reduce)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -359,18 +389,28 @@ bool Decode(png_structp png, png_infop info, void* in, png_rw_ptr read, GlobalBl
                                                  ? PlanRowReduction(static_cast<int>(width), static_cast<int>(height),
                                                                     reduce->box)
                                                  : std::nullopt;
+    // The full-size view averages the rows of a file that is not interlaced; index rows
+    // become colours.
+    const int factor = plan || interlace != PNG_INTERLACE_NONE || width > kLargestSide || height > kLargestSide
+                           ? 1
+                           : ViewReductionFactorFor(static_cast<int>(width), static_cast<int>(height), reduce);
+    const bool averaging = factor > 1;
     // A reduced decode takes an interlaced file's passes as they come.
     const int passes = plan ? 1 : png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     // The DIB, refused above 1 GiB before anything of the picture's size is allocated.
-    const int dibBits = kind == RowKind::kBgr || kind == RowKind::kBgra ? 24 : 8;
-    const std::size_t dibWidth = plan ? static_cast<std::size_t>(plan->Width()) : width;
-    const std::size_t dibHeight = plan ? static_cast<std::size_t>(plan->Height()) : height;
+    const int dibBits = kind == RowKind::kBgr || kind == RowKind::kBgra || (averaging && kind == RowKind::kIndex) ? 24
+                                                                                                                  : 8;
+    const auto averagedSide = [factor](png_uint_32 side) {
+        return static_cast<std::size_t>(AveragedSide(static_cast<int>(side), factor));
+    };
+    const std::size_t dibWidth = plan ? static_cast<std::size_t>(plan->Width()) : averagedSide(width);
+    const std::size_t dibHeight = plan ? static_cast<std::size_t>(plan->Height()) : averagedSide(height);
     const std::size_t stride = DibStride(dibWidth, static_cast<unsigned>(dibBits));
     if (std::uint64_t{stride} * dibHeight > GlobalBlock::kMaxSize)
         return false;
-    const int colours = kind == RowKind::kIndex ? PaletteSize(png, info) : dibBits == 8 ? kGreyLevels : 0;
+    const int colours = kind == RowKind::kIndex && !averaging ? PaletteSize(png, info) : dibBits == 8 ? kGreyLevels : 0;
     const std::size_t slots = static_cast<std::size_t>(colours);
     dib = AllocateDib(MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight),
                                      static_cast<WORD>(dibBits), static_cast<DWORD>(stride * dibHeight),
@@ -378,7 +418,7 @@ bool Decode(png_structp png, png_infop info, void* in, png_rw_ptr read, GlobalBl
                       slots);
     if (!dib)
         return false;
-    if (kind == RowKind::kIndex) {
+    if (kind == RowKind::kIndex && !averaging) {
         StorePalette(png, info, dib);
     } else if (dibBits == 8) {
         for (int i = 0; i < kGreyLevels; ++i) {
@@ -401,6 +441,26 @@ bool Decode(png_structp png, png_infop info, void* in, png_rw_ptr read, GlobalBl
         reduce->reduced = true;
         reduce->fileWidth = static_cast<int>(width);
         reduce->fileHeight = static_cast<int>(height);
+    }
+    if (averaging) {
+        if (rowBytes != DeliveredBytes(kind) * width)
+            return false;
+        rows = GlobalBlock::Allocate(rowBytes + ComposedBytes(kind) * width);
+        if (!rows)
+            return false;
+        Palette palette{};
+        const int count = kind == RowKind::kIndex ? ComposedPalette(png, info, palette) : 0;
+        if (kind == RowKind::kIndex && count < 1)
+            return false;
+        averaged.emplace(static_cast<int>(width), static_cast<int>(height), factor,
+                         kind == RowKind::kIndex ? 8 : dibBits,
+                         std::span<const RGBQUAD>(palette.data(), static_cast<std::size_t>(count)),
+                         dib.data() + pixelOffset, stride);
+        ReadAveragedRows(png, kind, width, height, rows, *averaged);
+        reduce->scaled = true;
+        reduce->fileWidth = static_cast<int>(width);
+        reduce->fileHeight = static_cast<int>(height);
+        return true;
     }
     if (!plan && straight && rowBytes > stride)
         return false;
@@ -447,8 +507,9 @@ GlobalBlock ReadPngFrom(void* source, png_rw_ptr read, int signatureRead, Reduce
     png_set_sig_bytes(handles.png, signatureRead);
     GlobalBlock dib;
     GlobalBlock rows;
+    std::optional<AveragedRows> averaged;
     std::vector<std::uint8_t> profile;
-    if (!Decode(handles.png, handles.info, source, read, dib, rows, profile, reduce))
+    if (!Decode(handles.png, handles.info, source, read, dib, rows, averaged, profile, reduce))
         return {};
     ConvertDibToSrgb(dib, profile);
     return dib;

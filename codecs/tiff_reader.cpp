@@ -13,8 +13,10 @@
 #include "codecs/dib_access.h"
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_decoders.h"
-#include "dib/row_reduction.h"
+#include "dib/averaged_rows.h"
 #include "dib/claim_check.h"
+#include "dib/dib_header.h"
+#include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
 
@@ -112,7 +114,8 @@ private:
     void ReadTags(std::size_t ifd);
     bool CheckSupported();
     unsigned Depth();
-    void FillColourTable(unsigned depth);
+    // The colour table of an index depth into a DIB's bytes (its header, then the table).
+    void FillColourTable(std::span<std::uint8_t> dib, unsigned depth);
     bool DecodeStrips(unsigned depth);
     // Whether the strips' data could fill the picture at the largest expansion of the
     // compression: a file of a hundred bytes must not make a picture of a gigabyte.
@@ -132,6 +135,8 @@ private:
     ReducedRead* reduce_;
     std::optional<RowReduction> plan_;
     std::optional<ReducedRows> reduced_;
+    // Or the full-size view's averaging, which takes every row through that row.
+    std::optional<AveragedRows> averaged_;
     std::vector<std::uint8_t> fullRow_;
 };
 
@@ -282,9 +287,8 @@ unsigned TiffReader::Depth()
     return 0;
 }
 
-void TiffReader::FillColourTable(unsigned depth)
+void TiffReader::FillColourTable(std::span<std::uint8_t> dib, unsigned depth)
 {
-    auto dib = dib_.bytes();
     if (depth == 24)
         return;
     const std::size_t n = std::size_t{1} << depth;
@@ -309,7 +313,7 @@ void TiffReader::PutRow(std::size_t y, const std::uint8_t* row, unsigned depth)
 {
     if (reduced_ && !reduced_->Keeps(static_cast<std::int64_t>(y)))
         return;
-    std::uint8_t* out = reduced_
+    std::uint8_t* out = reduced_ || averaged_
                             ? fullRow_.data()
                             : dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (tags_.length - 1 - y) * stride_;
     const std::size_t bytes = tiff::RowBytes(tags_.width, depth);
@@ -340,6 +344,8 @@ void TiffReader::PutRow(std::size_t y, const std::uint8_t* row, unsigned depth)
     }
     if (reduced_)
         reduced_->PutRow(static_cast<std::int64_t>(y), out);
+    if (averaged_)
+        averaged_->PutRow(static_cast<std::int64_t>(y), out);
 }
 
 bool TiffReader::DecodeStrips(unsigned depth)
@@ -452,23 +458,45 @@ GlobalBlock TiffReader::Read()
     }
     if (reduce_)
         plan_ = PlanRowReduction(static_cast<int>(t.width), static_cast<int>(t.length), reduce_->box);
-    const std::size_t dibWidth = plan_ ? static_cast<std::size_t>(plan_->Width()) : t.width;
-    const std::size_t dibHeight = plan_ ? static_cast<std::size_t>(plan_->Height()) : t.length;
-    const std::size_t dibStride = DibStride(dibWidth, depth);
-    auto header = MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight), static_cast<WORD>(depth),
-                                 static_cast<DWORD>(dibStride * dibHeight), static_cast<DWORD>(colours_));
+    // The full-size view averages the rows into a 24-bit picture of the size it shows.
+    const int factor = plan_ ? 1
+                             : ViewReductionFactorFor(static_cast<int>(t.width), static_cast<int>(t.length), reduce_);
+    const unsigned dibDepth = factor > 1 ? 24 : depth;
+    const std::size_t dibColours = factor > 1 ? 0 : colours_;
+    const std::size_t dibWidth = plan_ ? static_cast<std::size_t>(plan_->Width())
+                                 : factor > 1
+                                     ? static_cast<std::size_t>(AveragedSide(static_cast<int>(t.width), factor))
+                                     : t.width;
+    const std::size_t dibHeight = plan_ ? static_cast<std::size_t>(plan_->Height())
+                                  : factor > 1
+                                      ? static_cast<std::size_t>(AveragedSide(static_cast<int>(t.length), factor))
+                                      : t.length;
+    const std::size_t dibStride = DibStride(dibWidth, dibDepth);
+    auto header = MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight), static_cast<WORD>(dibDepth),
+                                 static_cast<DWORD>(dibStride * dibHeight), static_cast<DWORD>(dibColours));
     header.biXPelsPerMeter = PelsPerMeter(t.xResolution, t.resolutionUnit);
     header.biYPelsPerMeter = PelsPerMeter(t.yResolution, t.resolutionUnit);
     if (!StripsCouldFill(std::uint64_t{stride_} * t.length)) {
         CodecMessage("Error decoding TIFF-File!");
         return {};
     }
-    dib_ = AllocateDib(header, colours_);
+    dib_ = AllocateDib(header, dibColours);
     if (!dib_) {
         CodecMessage("Out of memory!");
         return {};
     }
-    FillColourTable(depth);
+    if (factor > 1) {
+        std::vector<std::uint8_t> table(kBitmapInfoHeaderSize + 4 * colours_, 0);
+        FillColourTable(table, depth);
+        std::vector<RGBQUAD> colours(colours_);
+        for (std::size_t i = 0; i < colours_; ++i)
+            colours[i] = LoadDibColor(table, i);
+        averaged_.emplace(static_cast<int>(t.width), static_cast<int>(t.length), factor, static_cast<int>(depth),
+                          colours, dib_.data() + kBitmapInfoHeaderSize, dibStride);
+        fullRow_.assign(stride_, 0);
+    } else {
+        FillColourTable(dib_.bytes(), depth);
+    }
     if (plan_) {
         reduced_.emplace(*plan_, static_cast<int>(depth), dib_.data() + kBitmapInfoHeaderSize + 4 * colours_,
                          dibStride);
@@ -478,6 +506,12 @@ GlobalBlock TiffReader::Read()
         // An image without pixels has nothing to decode either.
         CodecMessage("Error decoding TIFF-File!");
         return {};
+    }
+    if (averaged_) {
+        averaged_->Finish();
+        reduce_->scaled = true;
+        reduce_->fileWidth = static_cast<int>(t.width);
+        reduce_->fileHeight = static_cast<int>(t.length);
     }
     // A profile that lies inside the file is applied; one that does not is ignored.
     if (t.iccProfileBytes > 0 && t.iccProfileBytes <= kMaxColourProfileBytes && t.iccProfile <= file_.size() &&

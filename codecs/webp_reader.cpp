@@ -12,6 +12,7 @@
 #include "codecs/dib_access.h"
 #include "codecs/webp_codec.h"
 #include "dib/alpha_over_white.h"
+#include "dib/averaged_rows.h"
 #include "dib/row_reduction.h"
 #include "platform/kernel/file_io.h"
 
@@ -138,9 +139,13 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
         return {};
     // A thumbnail of a still picture is decoded scaled, to the smallest whole fraction of its
     // size that is still larger than the box; an animation's canvas is composed at full size.
-    const std::optional<ReducedSize> scaled = reduce && !features.has_animation
-                                                  ? ScaledDecodeSize(features.width, features.height, reduce->box)
-                                                  : std::nullopt;
+    std::optional<ReducedSize> scaled = reduce && !features.has_animation
+                                            ? ScaledDecodeSize(features.width, features.height, reduce->box)
+                                            : std::nullopt;
+    // The full-size view's picture: the smallest whole fraction still as large as it is shown.
+    const int factor = features.has_animation ? 1 : ViewReductionFactorFor(features.width, features.height, reduce);
+    if (factor > 1)
+        scaled = ReducedSize{AveragedSide(features.width, factor), AveragedSide(features.height, factor)};
     const auto width = static_cast<std::size_t>(scaled ? scaled->width : features.width);
     const auto height = static_cast<std::size_t>(scaled ? scaled->height : features.height);
     // Refused above 1 GiB before anything of the picture's size is allocated.

@@ -17,6 +17,7 @@
 #include "dib/dib_header.h"
 #include "dib/packed_dib.h"
 #include "dib/rle_expand.h"
+#include "dib/averaged_rows.h"
 #include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
@@ -277,6 +278,50 @@ GlobalBlock ReadReducedPixels(const BmpSource& source, BITMAPINFOHEADER header, 
     return dib;
 }
 
+// Every row of an uncompressed picture, read one by one and averaged by factor into a
+// 24-bit DIB (an 8-bit one for 8-bit grey levels) for the full-size view.
+GlobalBlock ReadAveragedPixels(const BmpSource& source, const BITMAPINFOHEADER& whole,
+                               std::span<const std::uint8_t> table, std::uint64_t pixelPosition, bool topDown,
+                               int factor)
+{
+    const auto sourceStride = DibRowStride(whole.biWidth, whole.biBitCount);
+    std::vector<RGBQUAD> colours(table.size() / 4);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = RGBQUAD{table[4 * i], table[4 * i + 1], table[4 * i + 2], 0};
+    const int bitCount = whole.biBitCount;
+    // Indices into a table are averaged as the table's colours.
+    const bool indexed = bitCount != 24;
+    const auto outWidth = AveragedSide(whole.biWidth, factor);
+    const auto outHeight = AveragedSide(whole.biHeight, factor);
+    const auto imageSize = DibImageSize(outWidth, outHeight, 24);
+    if (!sourceStride || !imageSize)
+        return {};
+    BITMAPINFOHEADER header = whole;
+    header.biWidth = outWidth;
+    header.biHeight = outHeight;
+    header.biBitCount = 24;
+    header.biSizeImage = *imageSize;
+    header.biClrUsed = header.biClrImportant = 0;
+    GlobalBlock dib = GlobalBlock::Allocate(kBitmapInfoHeaderSize + *imageSize);
+    if (!dib)
+        return {};
+    StoreInfoHeader(dib.bytes(), header);
+    AveragedRows out(whole.biWidth, whole.biHeight, factor, bitCount,
+                     indexed ? std::span<const RGBQUAD>(colours) : std::span<const RGBQUAD>(),
+                     dib.data() + kBitmapInfoHeaderSize, *DibRowStride(outWidth, 24));
+    const auto fullHeight = static_cast<std::size_t>(whole.biHeight);
+    std::vector<std::uint8_t> row(*sourceStride);
+    for (std::size_t y = 0; y < fullHeight; ++y) {
+        const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
+        // Pixel data that the file does not hold stays 0.
+        const std::size_t got = at < source.size ? source.readAt(at, row) : 0;
+        std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+        out.PutRow(static_cast<std::int64_t>(topDown ? y : fullHeight - 1 - y), row.data());
+    }
+    out.Finish();
+    return dib;
+}
+
 GlobalBlock ReadBmp(const BmpSource& source, ReducedRead* reduce)
 {
     auto head = ReadHead(source.head);
@@ -337,6 +382,19 @@ GlobalBlock ReadBmp(const BmpSource& source, ReducedRead* reduce)
     StoreInfoHeader(dib.bytes(), header);
     ReadColorTable(source.head, *head, colors, dib.bytes());
 
+    // The full-size view takes uncompressed rows averaged to the size it shows.
+    const int factor = ViewReductionFactorFor(header.biWidth, header.biHeight, reduce);
+    if (!plan && factor > 1 && header.biCompression == BI_RGB) {
+        GlobalBlock averaged = ReadAveragedPixels(source, header,
+                                                  dib.bytes().subspan(kBitmapInfoHeaderSize, 4 * std::size_t{colors}),
+                                                  pixelPosition, topDown, factor);
+        if (averaged) {
+            reduce->scaled = true;
+            reduce->fileWidth = header.biWidth;
+            reduce->fileHeight = header.biHeight;
+        }
+        return averaged;
+    }
     if (plan && header.biCompression == BI_RGB) {
         GlobalBlock reduced = ReadReducedPixels(source, header,
                                                 dib.bytes().subspan(kBitmapInfoHeaderSize, 4 * std::size_t{colors}),

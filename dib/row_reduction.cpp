@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "dib/dib_header.h"
 #include "dib/dib_orientation.h"
+#include "dib/packed_dib.h"
+#include "platform/kernel/dib_stride.h"
 
 namespace {
 
@@ -20,6 +24,26 @@ void CopyBits(const std::uint8_t* src, std::int64_t s, std::uint8_t* dst, std::i
     const bool on = (src[s / 8] >> (7 - s % 8)) & 1;
     const auto mask = static_cast<std::uint8_t>(0x80 >> (d % 8));
     dst[d / 8] = on ? static_cast<std::uint8_t>(dst[d / 8] | mask) : static_cast<std::uint8_t>(dst[d / 8] & ~mask);
+}
+
+// The ascending indices of both lists (each ascending), each once.
+std::vector<int> UnionOf(const std::vector<int>& a, const std::vector<int>& b)
+{
+    std::vector<int> both;
+    both.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    both.erase(std::unique(both.begin(), both.end()), both.end());
+    return both;
+}
+
+// Where each of the picks lies in all (which holds every one of them).
+std::vector<int> PositionsIn(const std::vector<int>& all, const std::vector<int>& picks)
+{
+    std::vector<int> positions;
+    positions.reserve(picks.size());
+    for (int pick : picks)
+        positions.push_back(static_cast<int>(std::lower_bound(all.begin(), all.end(), pick) - all.begin()));
+    return positions;
 }
 
 } // namespace
@@ -50,36 +74,72 @@ ReducedSize ReducedSizeFor(int width, int height, int cx, int cy)
     return {cx, static_cast<int>(static_cast<float>(height) * fx)};
 }
 
-std::optional<RowReduction> PlanRowReduction(int width, int height, const ReductionBox& box)
+ReducedSize SecondCopySize(int uprightWidth, int uprightHeight, int size)
 {
-    if (width <= 0 || height <= 0 || box.cx <= 0 || box.cy <= 0)
+    if (uprightWidth <= size && uprightHeight <= size)
+        return {uprightWidth, uprightHeight};
+    const ReducedSize fitted = ReducedSizeFor(uprightWidth, uprightHeight, size, size);
+    return {std::max(fitted.width, 1), std::max(fitted.height, 1)};
+}
+
+std::vector<int> SecondCopyPicks(int oldSize, int newSize)
+{
+    return SelectSourceIndices(oldSize, std::min(oldSize, 2 * newSize));
+}
+
+std::optional<ReducedGrid> PlanReducedGrid(int uprightWidth, int uprightHeight, const ReductionBox& box)
+{
+    if (uprightWidth <= 0 || uprightHeight <= 0 || box.cx <= 0 || box.cy <= 0)
         return std::nullopt;
-    const int orientation = NormalOrientation(box.orientation);
-    const bool swaps = OrientationSwapsSides(orientation);
-    const int uprightWidth = swaps ? height : width;
-    const int uprightHeight = swaps ? width : height;
     if (!(box.cx < uprightWidth && box.cy < uprightHeight))
         return std::nullopt;
     const ReducedSize size = ReducedSizeFor(uprightWidth, uprightHeight, box.cx, box.cy);
     // Narrower than the narrowest picture made (or turned): the whole decode decides what it
     // shows.
-    if (size.width < kNarrowest || size.height <= 0 || (orientation != 1 && uprightWidth < kNarrowest))
+    if (size.width < kNarrowest || size.height <= 0 ||
+        (NormalOrientation(box.orientation) != 1 && uprightWidth < kNarrowest))
         return std::nullopt;
-    const auto uprightColumns = SelectSourceIndices(uprightWidth, size.width);
-    // The rows are picked counting from the bottom row, as DIB rows are stored.
-    auto uprightRows = SelectSourceIndices(uprightHeight, size.height);
-    for (int& y : uprightRows)
-        y = uprightHeight - 1 - y;
+    const std::vector<int> thumbnailColumns = SelectSourceIndices(uprightWidth, size.width);
+    const std::vector<int> thumbnailRows = SelectSourceIndices(uprightHeight, size.height);
+    ReducedGrid grid;
+    std::vector<int> secondColumns;
+    std::vector<int> secondRows;
+    if (box.secondSize > 0) {
+        grid.second = SecondCopySize(uprightWidth, uprightHeight, box.secondSize);
+        secondColumns = SecondCopyPicks(uprightWidth, grid.second.width);
+        secondRows = SecondCopyPicks(uprightHeight, grid.second.height);
+    }
+    grid.columns = UnionOf(thumbnailColumns, secondColumns);
+    grid.rows = UnionOf(thumbnailRows, secondRows);
+    grid.thumbnailColumns = PositionsIn(grid.columns, thumbnailColumns);
+    grid.thumbnailRows = PositionsIn(grid.rows, thumbnailRows);
+    grid.secondColumns = PositionsIn(grid.columns, secondColumns);
+    grid.secondRows = PositionsIn(grid.rows, secondRows);
+    return grid;
+}
+
+std::optional<RowReduction> PlanRowReduction(int width, int height, const ReductionBox& box)
+{
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    const int orientation = NormalOrientation(box.orientation);
+    const bool swaps = OrientationSwapsSides(orientation);
+    const int uprightWidth = swaps ? height : width;
+    const int uprightHeight = swaps ? width : height;
+    const std::optional<ReducedGrid> grid = PlanReducedGrid(uprightWidth, uprightHeight, box);
+    if (!grid)
+        return std::nullopt;
     RowReduction plan;
     plan.sourceWidth = width;
     plan.sourceHeight = height;
     // Upright columns come from stored columns, or from stored rows when the sides swap.
-    for (int x : uprightColumns) {
+    for (int x : grid->columns) {
         const StoredPixel at = StoredPixelOf(orientation, x, 0, width, height);
         (swaps ? plan.rows : plan.columns).push_back(static_cast<int>(swaps ? at.y : at.x));
     }
-    for (int y : uprightRows) {
-        const StoredPixel at = StoredPixelOf(orientation, 0, y, width, height);
+    // The grid's rows count from the bottom row, the stored picture's from the top.
+    for (int y : grid->rows) {
+        const StoredPixel at = StoredPixelOf(orientation, 0, uprightHeight - 1 - y, width, height);
         (swaps ? plan.columns : plan.rows).push_back(static_cast<int>(swaps ? at.x : at.y));
     }
     std::sort(plan.columns.begin(), plan.columns.end());
@@ -95,8 +155,16 @@ std::optional<ReducedSize> ScaledDecodeSize(int width, int height, const Reducti
     if (!PlanRowReduction(width, height, box))
         return std::nullopt;
     const bool swaps = OrientationSwapsSides(NormalOrientation(box.orientation));
-    const int cx = swaps ? box.cy : box.cx;
-    const int cy = swaps ? box.cx : box.cy;
+    // A second copy is made from the scaled picture too: it needs at least its own size.
+    int uprightCx = box.cx;
+    int uprightCy = box.cy;
+    if (box.secondSize > 0) {
+        const ReducedSize second = SecondCopySize(swaps ? height : width, swaps ? width : height, box.secondSize);
+        uprightCx = std::max(uprightCx, second.width);
+        uprightCy = std::max(uprightCy, second.height);
+    }
+    const int cx = swaps ? uprightCy : uprightCx;
+    const int cy = swaps ? uprightCx : uprightCy;
     // Sides rounded up, as the decoders scale: ceil(side / factor) > box side.
     auto fits = [&](int factor) { return (width + factor - 1) / factor > cx && (height + factor - 1) / factor > cy; };
     int factor = std::max(1, std::min(width / std::max(cx, 1), height / std::max(cy, 1)));
@@ -105,6 +173,75 @@ std::optional<ReducedSize> ScaledDecodeSize(int width, int height, const Reducti
     if (factor <= 1)
         return std::nullopt;
     return ReducedSize{(width + factor - 1) / factor, (height + factor - 1) / factor};
+}
+
+GlobalBlock AveragedCopy(std::span<const std::uint8_t> dib, std::span<const int> columns, std::span<const int> rows,
+                         ReducedSize size)
+{
+    const std::optional<DibLayout> layout = MeasureDib(dib);
+    if (!layout || size.width <= 0 || size.height <= 0 || columns.size() < static_cast<std::size_t>(size.width) ||
+        rows.size() < static_cast<std::size_t>(size.height))
+        return {};
+    const int bitCount = layout->header.biBitCount;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        return {};
+    auto inside = [](std::span<const int> picks, std::size_t limit) {
+        return std::all_of(picks.begin(), picks.end(),
+                           [limit](int pick) { return pick >= 0 && static_cast<std::size_t>(pick) < limit; });
+    };
+    if (!inside(columns, layout->width) || !inside(rows, layout->height))
+        return {};
+    const auto width = static_cast<std::size_t>(size.width);
+    const auto height = static_cast<std::size_t>(size.height);
+    const std::size_t stride = DibStride(static_cast<std::uint32_t>(width), 24);
+    if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize - kBitmapInfoHeaderSize)
+        return {};
+    GlobalBlock copy = GlobalBlock::Allocate(kBitmapInfoHeaderSize + stride * height);
+    if (!copy)
+        return {};
+    StoreInfoHeader(copy.bytes(), MakeInfoHeader(size.width, size.height, 24, static_cast<DWORD>(stride * height), 0));
+    // The colours of a palette picture, black beyond its table.
+    std::vector<RGBQUAD> table(bitCount <= 8 ? std::size_t{1} << bitCount : 0, RGBQUAD{});
+    for (std::size_t i = 0; i < std::min<std::size_t>(table.size(), layout->colorCount); ++i)
+        table[i] = LoadDibColor(dib, i);
+    const std::uint8_t* pixels = dib.data() + layout->pixelOffset;
+    // Blue, green and red of the pixel at column x of a row.
+    auto colourOf = [&](const std::uint8_t* row, std::size_t x, unsigned sums[3]) {
+        if (bitCount >= 24) {
+            const std::uint8_t* p = row + x * static_cast<std::size_t>(bitCount / 8);
+            sums[0] += p[0];
+            sums[1] += p[1];
+            sums[2] += p[2];
+            return;
+        }
+        const std::size_t bit = x * static_cast<std::size_t>(bitCount);
+        const unsigned index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+        sums[0] += table[index].rgbBlue;
+        sums[1] += table[index].rgbGreen;
+        sums[2] += table[index].rgbRed;
+    };
+    // The cell of new pixel i: picks [i × n / new, (i + 1) × n / new).
+    auto cellStart = [](std::size_t i, std::size_t picks, std::size_t cells) { return i * picks / cells; };
+    std::uint8_t* out = copy.data() + kBitmapInfoHeaderSize;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t rowFrom = cellStart(y, rows.size(), height);
+        const std::size_t rowTo = cellStart(y + 1, rows.size(), height);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t columnFrom = cellStart(x, columns.size(), width);
+            const std::size_t columnTo = cellStart(x + 1, columns.size(), width);
+            unsigned sums[3] = {0, 0, 0};
+            for (std::size_t r = rowFrom; r < rowTo; ++r) {
+                const std::uint8_t* row = pixels + static_cast<std::size_t>(rows[r]) * layout->stride;
+                for (std::size_t c = columnFrom; c < columnTo; ++c)
+                    colourOf(row, static_cast<std::size_t>(columns[c]), sums);
+            }
+            const auto count = static_cast<unsigned>((rowTo - rowFrom) * (columnTo - columnFrom));
+            std::uint8_t* p = out + y * stride + 3 * x;
+            for (int channel = 0; channel < 3; ++channel)
+                p[channel] = static_cast<std::uint8_t>((sums[channel] + count / 2) / count);
+        }
+    }
+    return copy;
 }
 
 ReducedRows::ReducedRows(const RowReduction& plan, int bitCount, std::uint8_t* pixels, std::size_t stride)

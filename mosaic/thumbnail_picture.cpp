@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "dib/dib_header.h"
 #include "dib/dib_orientation.h"
+#include "dib/packed_dib.h"
+#include "dib/row_reduction.h"
 #include "foundation/file.h"
 #include "picture/icon_file.h"
 #include "mosaic/shared_thumbnails.h"
@@ -384,22 +388,35 @@ int ThumbnailPicture::ReadByType()
     case PictureType::kBmp: {
         // Neither records an orientation.
         const bool gif = reading->type == PictureType::kGif;
+        if (ForView()) {
+            ReducedRead reduce{.box = {0, 0, 1}, .shownScale = viewScaleFor};
+            const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
+            TakeViewReduction(loaded, reduce.scaled, reduce.fileWidth, reduce.fileHeight);
+            return loaded;
+        }
         if (!ReducesRows())
             return gif ? CGif2Bmp::Load() : BitmapFile::Load();
-        ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1}};
+        ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1, SecondSize()}};
         const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
         TakeReduction(reduce);
         return loaded;
     }
-    case PictureType::kQlb: return CQuillonBitmap::Load();
+    case PictureType::kQlb: {
+        // Nor does a QLB file.
+        if (!ReducesRows())
+            return CQuillonBitmap::Load();
+        ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1, SecondSize()}};
+        const int loaded = CQuillonBitmap::LoadReduced(&reduce);
+        TakeReduction(reduce);
+        return loaded;
+    }
     case PictureType::kJpeg:
         // A thumbnail needs no more pixels than the smallest DCT scale above the stored size
         // (or above the shared thumbnail's size, 128 or 256 on the longer side of a
         // landscape picture, when that is written too).
         scaleBoxCx = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCx());
         scaleBoxCy = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCy());
-        if (scaleBoxCx > 0 && !sharedRoot.empty()) {
-            const int shared = SharedThumbnailSizeFor(NeededCx(), NeededCy());
+        if (const int shared = SecondSize(); scaleBoxCx > 0 && shared > 0) {
             scaleBoxCx = static_cast<std::int16_t>(std::max<int>(scaleBoxCx, shared));
             scaleBoxCy = static_cast<std::int16_t>(std::max<int>(scaleBoxCy, shared * 3 / 4));
         }
@@ -426,9 +443,18 @@ int ThumbnailPicture::ReadByType()
         thumbnailCx = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCx());
         thumbnailCy = storedCx == -1 && storedCy == -1 ? 0 : static_cast<std::int16_t>(NeededCy());
         // The other readers keep only the rows and columns of the stored size as they decode,
-        // unless the shared thumbnail is written from the whole picture as well.
+        // and those the shared thumbnail is made from when it is written too.
         reduceCx = ReducesRows() ? static_cast<std::int16_t>(NeededCx()) : std::int16_t{0};
         reduceCy = ReducesRows() ? static_cast<std::int16_t>(NeededCy()) : std::int16_t{0};
+        reduceSecondSize = ReducesRows() ? static_cast<std::int16_t>(SecondSize()) : std::int16_t{0};
+        // The view's picture is averaged to the size it is shown at, where the reader can.
+        viewScale = ForView() ? viewScaleFor : nullptr;
+        if (ForView()) {
+            const int loaded = CTambFmt2Bmp::Load();
+            viewScale = nullptr;
+            TakeViewReduction(loaded, decodedScaled, fileWidth, fileHeight);
+            return loaded;
+        }
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = NeededCx();
@@ -457,8 +483,23 @@ int ThumbnailPicture::ReadByType()
 
 bool ThumbnailPicture::ReducesRows() const
 {
-    // Not when the shared thumbnail is written from the whole picture as well.
-    return decodeWay == ThumbnailDecode::kReduced && sharedRoot.empty() && storedCx > 0 && storedCy > 0;
+    return decodeWay == ThumbnailDecode::kReduced && storedCx > 0 && storedCy > 0;
+}
+
+int ThumbnailPicture::SecondSize() const
+{
+    if (sharedRoot.empty() || storedCx <= 0 || storedCy <= 0 || !MakesWithoutWindow(pictureType) ||
+        IsInsideSharedThumbnails(sharedRoot, fileName.View()))
+        return 0;
+    return SharedThumbnailSizeFor(NeededCx(), NeededCy());
+}
+
+void ThumbnailPicture::TakeViewReduction(int loaded, bool scaled, int inFileCx, int inFileCy)
+{
+    if (loaded && scaled && (inFileCx > width || inFileCy > height)) {
+        reducedFromCx = inFileCx;
+        reducedFromCy = inFileCy;
+    }
 }
 
 void ThumbnailPicture::TakeReduction(const ReducedRead& reduce)
@@ -519,10 +560,34 @@ void ThumbnailPicture::Create()
     const bool inFile = fileWidth > 0 && fileHeight > 0;
     const int fullWidth = inFile ? fileWidth : width;
     const int fullHeight = inFile ? fileHeight : height;
+    // A reduced read that served the shared thumbnail too holds the columns and rows of both:
+    // the grid says which are whose.
+    std::optional<ReducedGrid> grid;
+    bool shareable = true;
+    if (rowsReduced && SecondSize() > 0) {
+        grid = PlanReducedGrid(fullWidth, fullHeight, {NeededCx(), NeededCy(), 1, SecondSize()});
+        // The reader kept exactly this grid. One that kept the thumbnail's picks alone made the
+        // thumbnail, too small for the shared copy; a picture of another size is shrunk as a
+        // whole one.
+        auto holds = [this](const std::vector<int>& columns, const std::vector<int>& rows) {
+            return columns.size() == static_cast<std::size_t>(width) && rows.size() == static_cast<std::size_t>(height);
+        };
+        if (!grid || !holds(grid->columns, grid->rows)) {
+            rowsReduced = grid && holds(grid->thumbnailColumns, grid->thumbnailRows);
+            grid.reset();
+            shareable = false;
+        }
+    }
     FileStatus status;
     const bool stamped = GetFileStatus(fileName.View(), status);
-    if (stamped)
-        WriteSharedCopy(fullWidth, fullHeight, status);
+    if (stamped && shareable)
+        WriteSharedCopy(fullWidth, fullHeight, status, grid ? &*grid : nullptr);
+    if (grid) {
+        PickTo(grid->thumbnailColumns, grid->thumbnailRows);
+        if (static_cast<std::size_t>(width) != grid->thumbnailColumns.size() ||
+            static_cast<std::size_t>(height) != grid->thumbnailRows.size())
+            rowsReduced = false;
+    }
     ShrinkAndCache(fullWidth, fullHeight, stamped ? &status : nullptr);
 }
 
@@ -569,30 +634,32 @@ bool ThumbnailPicture::CreateFromSharedThumbnail()
     return true;
 }
 
-void ThumbnailPicture::WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status)
+void ThumbnailPicture::WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status, const ReducedGrid* grid)
 {
-    if (sharedRoot.empty() || !MakesWithoutWindow(pictureType) || IsInsideSharedThumbnails(sharedRoot, fileName.View()))
+    const int size = SecondSize();
+    if (size == 0 || image.size() <= kBitmapFileHeaderSize)
         return;
-    // The decoded picture reduced to the shared size, as Resize fits it, into a block of its
-    // own; the picture itself is then shrunk from its full decode, so the .TMB is the same
-    // with or without the shared copy.
     const auto header = LoadInfoHeader({info, infoBytes});
-    if (!header || header->biCompression != BI_RGB || width <= 0 || height <= 0)
+    const std::span<const std::uint8_t> dib = image.bytes().subspan(kBitmapFileHeaderSize);
+    const std::optional<std::size_t> pixelOffset = DibPixelOffset(dib);
+    if (!header || header->biCompression != BI_RGB || width <= 0 || height <= 0 || !pixelOffset ||
+        bits != image.data() + kBitmapFileHeaderSize + *pixelOffset)
         return;
-    const int size = SharedThumbnailSizeFor(NeededCx(), NeededCy());
-    int cx = width;
-    int cy = height;
-    if (width > size || height > size)
-        FitIntoBox(width, height, size, size, cx, cy);
-    const GlobalBlock reduced = ResampledImage(cx, cy);
-    if (reduced.size() <= kBitmapFileHeaderSize)
+    // Averaged from the second copy's columns and rows of a reduced read, or from twice its
+    // size of the decoded picture (a JPEG at its DCT scale, one decoded scaled or whole).
+    // Either way it is made apart from the picture, which is then shrunk as without it.
+    GlobalBlock copy;
+    if (grid) {
+        copy = AveragedCopy(dib, grid->secondColumns, grid->secondRows, grid->second);
+    } else {
+        const ReducedSize copySize = SecondCopySize(width, height, size);
+        copy = AveragedCopy(dib, SecondCopyPicks(width, copySize.width), SecondCopyPicks(height, copySize.height),
+                            copySize);
+    }
+    if (!copy)
         return;
-    GlobalBlock packed = GlobalBlock::Allocate(reduced.size() - kBitmapFileHeaderSize);
-    if (!packed)
-        return;
-    std::copy(reduced.data() + kBitmapFileHeaderSize, reduced.data() + reduced.size(), packed.data());
     sharedWritten = WriteSharedThumbnail(sharedRoot, fileName.View(), status.modified, status.size, fullWidth,
-                                         fullHeight, size, packed);
+                                         fullHeight, size, copy);
 }
 
 void ThumbnailPicture::CreateCacheDirectories() const

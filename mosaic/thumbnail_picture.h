@@ -72,9 +72,10 @@ public:
                                                           ThumbnailDecode decode = ThumbnailDecode::kReduced);
 
     // The full-size view's picture of path, decoded for a view that shows it at no less than
-    // scaleRule gives for its upright size: a JPEG at the DCT scale still that large, at
-    // full size from 1 on (and every other type at full size), Photo CD files at
-    // photoCdResolution. With an owner it is made as the full-size view makes a picture;
+    // scaleRule gives for its upright size: a JPEG at the DCT scale still that large, the
+    // formats whose readers can average while they decode at the smallest whole fraction
+    // still that large, at full size from 1 on (and every other type at full size), Photo CD
+    // files at photoCdResolution. With an owner it is made as the full-size view makes a picture;
     // without one away from the window thread (no device bitmap until it is drawn, only the
     // types that need no drawing).
     static std::unique_ptr<ThumbnailPicture> MakeForView(HWND owner, const char* path,
@@ -135,6 +136,10 @@ private:
     // that did tells the picture.
     bool ReducesRows() const;
     void TakeReduction(const ReducedRead& reduce);
+    // The full-size view's picture (MakeForView), which the readers may decode smaller.
+    bool ForView() const { return storedCx == -1 && storedCy == -1 && viewScaleFor != nullptr; }
+    // A view's picture decoded smaller than the file holds records the size in the file.
+    void TakeViewReduction(int loaded, bool scaled, int inFileCx, int inFileCy);
     void Create();
     // A white 24-bit picture of the box size with the icon drawn in its middle.
     int RenderIcon(HICON icon);
@@ -145,8 +150,12 @@ private:
     // The thumbnail from a fresh shared thumbnail, shrunk and cached as a decoded picture
     // would be; false (nothing changed) when there is none.
     bool CreateFromSharedThumbnail();
-    // Writes the shared thumbnail of the decoded picture, before it is shrunk.
-    void WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status);
+    // The size of the shared thumbnail a load writes (128 or 256), 0 when it writes none;
+    // a reduced read then keeps what that copy needs as well.
+    int SecondSize() const;
+    // Writes the shared thumbnail of the decoded picture, before it is shrunk: from the
+    // second copy's part of a reduced read's grid, else from the whole decoded picture.
+    void WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status, const ReducedGrid* grid);
     // Stores the full size and the time stamp in the header, shrinks, writes the .TMB copy.
     void ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status);
     void CreateCacheDirectories() const;

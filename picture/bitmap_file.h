@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "dib/row_reduction.h"
@@ -50,6 +51,10 @@ public:
     // The BMP file image ResampleTo would make, the picture itself unchanged; empty when it
     // cannot be made.
     GlobalBlock ResampledImage(int newWidth, int newHeight) const;
+    // The same for the given source columns and rows (rows counted from the bottom): a
+    // picture of as many columns and rows, each pixel the one picked.
+    GlobalBlock PickedImage(std::span<const int> columns, std::span<const int> rows) const;
+    void PickTo(std::span<const int> columns, std::span<const int> rows);
 
     // bfOffBits of the image; 0 without one.
     std::uint32_t OffBits() const;
@@ -67,6 +72,10 @@ protected:
     void AttachImage();
     // Gives up the image, the device bitmap and the palette.
     void ReleaseImage();
+
+private:
+    // Makes a resized BMP file image (from ResampledImage or PickedImage) the picture.
+    void TakeResized(GlobalBlock fresh);
 };
 
 // Reads the info header of a BMP file without loading it; 1 when the file holds at least 54

@@ -1,5 +1,6 @@
 // Reduction of a BitmapFile by picking whole source columns and rows (no averaging).
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "dib/dib_header.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // Copies the selected source pixels of one row to consecutive destination pixels.
-void CopyRow(const std::uint8_t* src, std::uint8_t* dst, const std::vector<int>& columns, int bitCount)
+void CopyRow(const std::uint8_t* src, std::uint8_t* dst, std::span<const int> columns, int bitCount)
 {
     std::size_t d = 0;
     for (int c : columns) {
@@ -44,12 +45,30 @@ void CopyRow(const std::uint8_t* src, std::uint8_t* dst, const std::vector<int>&
 
 GlobalBlock BitmapFile::ResampledImage(int newWidth, int newHeight) const
 {
-    if (newWidth <= 0 || newHeight <= 0 || !valid || !image || !info || !bits)
-        return {};
-    if (newWidth > INT16_MAX || newHeight > INT16_MAX)
+    if (newWidth <= 0 || newHeight <= 0 || newWidth > INT16_MAX || newHeight > INT16_MAX || !valid || !image || !info)
         return {};
     const auto header = LoadInfoHeader({info, infoBytes});
     if (!header)
+        return {};
+    return PickedImage(SelectSourceIndices(header->biWidth, newWidth),
+                       SelectSourceIndices(header->biHeight, newHeight));
+}
+
+GlobalBlock BitmapFile::PickedImage(std::span<const int> columns, std::span<const int> rows) const
+{
+    const auto newWidth = static_cast<int>(columns.size());
+    const auto newHeight = static_cast<int>(rows.size());
+    if (newWidth <= 0 || newHeight <= 0 || !valid || !image || !info || !bits)
+        return {};
+    if (columns.size() > INT16_MAX || rows.size() > INT16_MAX)
+        return {};
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return {};
+    auto inside = [](std::span<const int> picks, LONG limit) {
+        return std::all_of(picks.begin(), picks.end(), [limit](int pick) { return pick >= 0 && pick < limit; });
+    };
+    if (!inside(columns, header->biWidth) || !inside(rows, header->biHeight))
         return {};
     const std::uint32_t headerPart = OffBits();
     DWORD oldStride = 0;
@@ -77,8 +96,6 @@ GlobalBlock BitmapFile::ResampledImage(int newWidth, int newHeight) const
     StoreInfoHeader({fresh.data() + kBitmapFileHeaderSize, kBitmapInfoHeaderSize}, resized);
 
     // 3. Select pixels: rows bottom up, the chosen columns of each.
-    const auto columns = SelectSourceIndices(header->biWidth, newWidth);
-    const auto rows = SelectSourceIndices(header->biHeight, newHeight);
     std::uint8_t* destination = fresh.data() + headerPart;
     for (std::size_t r = 0; r < rows.size(); ++r)
         CopyRow(bits + std::size_t{oldStride} * static_cast<std::size_t>(rows[r]),
@@ -86,11 +103,22 @@ GlobalBlock BitmapFile::ResampledImage(int newWidth, int newHeight) const
     return fresh;
 }
 
-void BitmapFile::ResampleTo(int newWidth, int newHeight)
+void BitmapFile::ResampleTo(int newWidth, int newHeight) { TakeResized(ResampledImage(newWidth, newHeight)); }
+
+void BitmapFile::PickTo(std::span<const int> columns, std::span<const int> rows)
 {
-    GlobalBlock fresh = ResampledImage(newWidth, newHeight);
-    if (!fresh)
+    TakeResized(PickedImage(columns, rows));
+}
+
+void BitmapFile::TakeResized(GlobalBlock fresh)
+{
+    if (fresh.size() <= kBitmapFileHeaderSize)
         return;
+    const auto header = LoadInfoHeader(fresh.bytes().subspan(kBitmapFileHeaderSize));
+    if (!header)
+        return;
+    const int newWidth = header->biWidth;
+    const int newHeight = header->biHeight;
     const std::uint32_t headerPart = OffBits();
 
     // 4. The device bitmap of the new block; the palette stays. A deferred device is made

@@ -61,8 +61,9 @@ void CTambFmt2Bmp::InitMembers()
     askPhotoCdSize = 0;
     photoCdResolution = kPhotoCdSmallest;
     thumbnailCx = thumbnailCy = 0;
-    reduceCx = reduceCy = 0;
+    reduceCx = reduceCy = reduceSecondSize = 0;
     rowsReduced = decodedScaled = false;
+    viewScale = nullptr;
     packedDib.Free();
     readFormat = nullptr;
 }
@@ -81,10 +82,13 @@ int CTambFmt2Bmp::Load()
         packedDib = ReadIconImage(fileName.View());
         return packedDib ? 1 : 0;
     }
-    // 3. JPEG decodes into this object.
-    if (format->type == PictureType::kJpeg) {
+    // 3. JPEG and QLB decode into this object, QLB through the reader its thumbnails use.
+    if (format->type == PictureType::kJpeg || format->type == PictureType::kQlb) {
         valid = 1;
-        if (!CJpegGroup2Bmp::Load() || !TurnUpright(OrientationOf(*format)))
+        const bool loaded = format->type == PictureType::kJpeg
+                                ? CJpegGroup2Bmp::Load() && TurnUpright(OrientationOf(*format))
+                                : CQuillonBitmap::Load() != 0;
+        if (!loaded)
             return 0;
         // A copy that would be released at once is not made.
         if (!freeAfterLoad)
@@ -98,9 +102,10 @@ int CTambFmt2Bmp::Load()
     // reduction is planned in the orientation the picture is then turned to.
     rowsReduced = decodedScaled = false;
     const int orientation = OrientationOf(*format);
-    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation}};
+    ReducedRead reduce{.box = {reduceCx, reduceCy, orientation, reduceSecondSize}, .shownScale = viewScale};
+    const bool reduces = (reduceCx > 0 && reduceCy > 0) || viewScale;
     if (format->read)
-        packedDib = format->read(fileName.View(), RequestOf(*this, reduceCx > 0 && reduceCy > 0 ? &reduce : nullptr));
+        packedDib = format->read(fileName.View(), RequestOf(*this, reduces ? &reduce : nullptr));
     // 5, 6. A reader that failed leaves no picture; else build from its packed DIB.
     if (!packedDib)
         return 0;

@@ -2,6 +2,7 @@
 // name (compared case-sensitively with the all-upper-case and all-lower-case forms).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "picture/formats.h"
@@ -51,10 +52,16 @@ public:
     // load did, with the picture's size in its file in fileWidth and fileHeight.
     std::int16_t reduceCx = 0;
     std::int16_t reduceCy = 0;
+    // And the size of a second copy the same reduced read serves (ReductionBox::secondSize).
+    std::int16_t reduceSecondSize = 0;
     bool rowsReduced = false;
     // Or the reader decoded the picture scaled (averaging), still larger than the box: it is
     // shrunk to the size the reduction gives the picture's size in its file.
     bool decodedScaled = false;
+    // The full-size view: the scale the picture is shown at for its upright size. The readers
+    // that can then decode it averaged to the smallest whole fraction still that large
+    // (decodedScaled, with the size in its file in fileWidth and fileHeight); null: full size.
+    std::function<double(int width, int height)> viewScale;
     GlobalBlock packedDib;
     // The format the last load read the file as (its content may be another format than its
     // extension says); null before a load.

@@ -1,5 +1,7 @@
 #include "picture/gif_decode.h"
 
+#include <algorithm>
+
 #include "codecs/gif_interlace.h"
 #include "platform/kernel/dib_stride.h"
 #include "platform/user/dialogs/message_box.h"
@@ -51,12 +53,13 @@ int CGifDecode::ReadCode()
 {
     while (bitsLeft_ < codeSize_) {
         while (blockPos_ == blockLength_) {
-            if (cursor_ >= data_.size())
+            // The empty sub-block ends the data, as does the end of the file; a sub-block
+            // that the file cuts short gives what it holds.
+            if (cursor_ >= data_.size() || data_[cursor_] == 0)
                 return kDataEnded;
-            blockLength_ = data_[cursor_++];
+            const std::size_t claimed = data_[cursor_++];
+            blockLength_ = static_cast<int>(std::min(claimed, data_.size() - cursor_));
             blockPos_ = 0;
-            if (data_.size() - cursor_ < static_cast<std::size_t>(blockLength_))
-                return kDataEnded;
             std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(cursor_), blockLength_, block_.begin());
             cursor_ += static_cast<std::size_t>(blockLength_);
         }
@@ -72,8 +75,10 @@ int CGifDecode::ReadCode()
 void CGifDecode::WriteRow()
 {
     // Pixels beyond the last row of the picture are dropped.
-    if (rowsWritten_ >= height_)
+    if (rowsWritten_ >= height_) {
+        surplus_ = true;
         return;
+    }
     std::uint8_t* row;
     if (reduced_)
         row = packedRow_.data();
@@ -149,32 +154,43 @@ int CGifDecode::Decode()
     std::size_t sp = 0;
     std::size_t rowPos = 0;
     pixelsLeft_ = width_;
+    surplus_ = false;
+    // The first code of the stream has no string before it, as after a clear code.
+    bool afterClear = true;
 
     for (;;) {
         int code = ReadCode();
-        if (code < 0)
+        // Data that end without the end code hold the image only when they hold exactly
+        // its pixels.
+        if (code < 0) {
+            if (rowsWritten_ == height_ && rowPos == 0 && !surplus_)
+                break;
             return kDataEnded;
+        }
         if (code == endCode_)
             break;
         if (code == clearCode_) {
             codeSize_ = c + 1;
             nextFree_ = firstFree_;
             currentMax_ = 1 << (c + 1);
-            do {
-                code = ReadCode();
-                if (code < 0)
-                    return kDataEnded;
-            } while (code == clearCode_);
-            if (code == endCode_)
-                break;
+            afterClear = true;
+            continue;
+        }
+        if (afterClear) {
+            // A string of one pixel; a code beyond it is damaged data.
             if (code >= nextFree_)
-                code = 0;
+                return kCorrupt;
+            afterClear = false;
             oldCode = firstPixel = code;
             stack_[sp++] = static_cast<std::uint8_t>(code);
         } else {
+            // Only the next free code may follow the table (the last string and its own
+            // first pixel); a code beyond it is damaged data.
+            if (code > nextFree_)
+                return kCorrupt;
             const int readCode = code;
             int current = code;
-            if (current >= nextFree_) {
+            if (current == nextFree_) {
                 stack_[sp++] = static_cast<std::uint8_t>(firstPixel);
                 current = oldCode;
             }

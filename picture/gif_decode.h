@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "codecs/lzw_tables.h"
 #include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/global_block.h"
@@ -72,16 +73,9 @@ private:
     int blockPos_ = 0;
     int pixelsLeft_ = 0;
     int rowsWritten_ = 0;
+    bool surplus_ = false; // rows decoded beyond the picture's last
 };
 
 // Skips GIF data sub-blocks (a length byte n and n bytes each) up to and including the one of
 // length 0; false when the data end first.
 bool SkipGifSubBlocks(ByteReader& in);
-
-// Whether LZW data of dataBytes bytes can hold pixels pixels at all: each code takes at least
-// two bits and stands for at most 4096 pixels. Lets a reader refuse an image that its data
-// cannot fill before it takes memory for it.
-constexpr bool LzwCanFill(std::size_t dataBytes, std::uint64_t pixels)
-{
-    return pixels <= (std::uint64_t{dataBytes} * 4 + 4) * 4096;
-}

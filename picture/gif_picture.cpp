@@ -104,6 +104,10 @@ bool CGif2Bmp::Parse(ByteReader& in, ReducedRead* reduce)
         const auto introducer = in.u8();
         if (!introducer)
             return false;
+        // A stray zero (the terminator of a block before) is passed over, as the GIF reader
+        // of the exports passes over it.
+        if (*introducer == 0x00)
+            continue;
         if (*introducer == 0x21) {
             if (!in.skip(1) || !SkipGifSubBlocks(in))
                 return false;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 #include "picture/gif_decode.h"
@@ -40,7 +41,9 @@ std::unique_ptr<MObject> CQuillonBitmap::Clone() const
 
 void CQuillonBitmap::InitMembers() { CGif2Bmp::InitMembers(); }
 
-int CQuillonBitmap::Load()
+int CQuillonBitmap::Load() { return LoadReduced(nullptr); }
+
+int CQuillonBitmap::LoadReduced(ReducedRead* reduce)
 {
     ReleaseImage();
     // 1. A file that does not open fails silently.
@@ -64,7 +67,7 @@ int CQuillonBitmap::Load()
     }
     // 5. Decode, then the device bitmap.
     valid = 1;
-    if (!DecodeContents(*content)) {
+    if (!DecodeContents(*content, reduce)) {
         ReleaseImage();
         return 0;
     }
@@ -72,7 +75,7 @@ int CQuillonBitmap::Load()
     return 1;
 }
 
-bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data)
+bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data, ReducedRead* reduce)
 {
     ByteReader in(data);
     // 1. Signature; a mismatch fails without a message.
@@ -92,14 +95,17 @@ bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data)
     const auto palette = in.view(3 * static_cast<std::size_t>(entries));
     if (!palette)
         return false;
-    // 3, 4. The picture.
+    // 3, 4. The picture; a thumbnail's is only as large as its reduction.
     const int depth = DepthForTableBits(b);
-    if (!LzwCanFill(in.remaining(), std::uint64_t(std::uint16_t(*fileWidth)) * std::uint16_t(*fileHeight))) {
+    const int fullWidth = static_cast<std::uint16_t>(*fileWidth);
+    const int fullHeight = static_cast<std::uint16_t>(*fileHeight);
+    if (!LzwCanFill(in.remaining(), std::uint64_t(fullWidth) * std::uint64_t(fullHeight))) {
         MessageBox(hwnd, "Error on decoding QLB - file", kCaption, MB_OK);
         return false;
     }
-    if (!CreateBlankOfAnyWidth(static_cast<std::uint16_t>(*fileWidth), static_cast<std::uint16_t>(*fileHeight), depth,
-                               false))
+    const std::optional<RowReduction> plan = reduce ? PlanRowReduction(fullWidth, fullHeight, reduce->box)
+                                                    : std::nullopt;
+    if (!CreateBlankOfAnyWidth(plan ? plan->Width() : fullWidth, plan ? plan->Height() : fullHeight, depth, false))
         return false;
     ImageSizeFor(width, height, &rowStride);
     // 5. Colour table.
@@ -119,10 +125,24 @@ bool CQuillonBitmap::DecodeContents(std::span<const std::uint8_t> data)
     const std::size_t available = in.remaining();
     const std::size_t span = std::min<std::size_t>(std::size_t{*length} + 1, available);
     // 8. Decode.
-    CGifDecode decoder(data.subspan(in.position(), span), PixelBytes(), width, height, rowStride, false, depth);
-    if (decoder.Decode() != CGifDecode::kOk) {
+    const std::span<const std::uint8_t> lzw = data.subspan(in.position(), span);
+    int decoded = CGifDecode::kCorrupt;
+    if (plan) {
+        ReducedRows out(*plan, depth, PixelBytes().data(), rowStride);
+        CGifDecode decoder(lzw, out, fullWidth, fullHeight, false, depth);
+        decoded = decoder.Decode();
+    } else {
+        CGifDecode decoder(lzw, PixelBytes(), width, height, rowStride, false, depth);
+        decoded = decoder.Decode();
+    }
+    if (decoded != CGifDecode::kOk) {
         MessageBox(hwnd, "Error on decoding QLB - file", kCaption, MB_OK);
         return false;
+    }
+    if (plan) {
+        reduce->reduced = true;
+        reduce->fileWidth = fullWidth;
+        reduce->fileHeight = fullHeight;
     }
     return true;
 }

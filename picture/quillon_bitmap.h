@@ -18,7 +18,10 @@ public:
     std::unique_ptr<MObject> Clone() const override;
     void InitMembers() override;
     int Load() override;
+    // The same for a thumbnail: only the rows and columns of the reduced picture are kept as
+    // the image is decoded, where the reduction applies (reduce->reduced tells).
+    int LoadReduced(ReducedRead* reduce);
 
 private:
-    bool DecodeContents(std::span<const std::uint8_t> data);
+    bool DecodeContents(std::span<const std::uint8_t> data, ReducedRead* reduce);
 };

@@ -147,7 +147,8 @@ TEST(FormatTable, DispatcherReadsAndWritesEachRow)
 
     for (const PictureFormat& row : PictureFormats()) {
         SCOPED_TRACE(std::string(row.name));
-        const bool readable = row.read != nullptr || row.type == PictureType::kJpeg || row.type == PictureType::kIcon;
+        const bool readable = row.read != nullptr || row.type == PictureType::kJpeg || row.type == PictureType::kQlb ||
+                              row.type == PictureType::kIcon;
         const std::string target = dir / ("written" + Lower(row.extensions.front()));
         const int saved = source->Save(target.c_str(), options);
         // Photo CD has a writer that never writes.

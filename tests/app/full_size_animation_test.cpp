@@ -175,6 +175,53 @@ TEST_F(FullSizeAnimationTest, ThePlayEndsAfterTheLoopCountOrAtADamagedFrameAndTh
     }
 }
 
+// Pictures narrower than 8 pixels play as wider ones do: one pixel, 4 × 4, a tall thin one,
+// and a first image 5 pixels wide on a wider screen (the still picture is that image). Each
+// frame is on the screen whole: the first one red (white beside it), then all blue.
+TEST_F(FullSizeAnimationTest, NarrowAndTinyAnimationsPlayEveryFrame)
+{
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        int firstWidth;
+    } cases[] = {{"a.gif", 1, 1, 1}, {"b.gif", 4, 4, 4}, {"c.gif", 7, 100, 7}, {"d.gif", 40, 40, 5}};
+    for (const auto& c : cases) {
+        AnimatedGif gif;
+        gif.width = c.width;
+        gif.height = c.height;
+        gif.globalTable = {0xFF0000, 0x0000FF};
+        gif.loops = 0;
+        gif.frames = {Filled(0, 0, c.firstWidth, c.height, 0), Filled(0, 0, c.width, c.height, 1)};
+        WriteGif(c.name, gif);
+    }
+    StartAndShow(cases[0].name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name != std::string(cases[0].name)) {
+            SendMessage(main, WM_KEYDOWN, VK_ESCAPE, 0);
+            Mosaic().SetCurrent(IndexOf(c.name));
+            SendMessage(main, WM_KEYDOWN, VK_RETURN, 0);
+            PumpMessages();
+        }
+        ASSERT_TRUE(App().fullSizePicture);
+        ASSERT_TRUE(App().animation);
+        for (const bool first : {true, false, true}) { // two frames, then the second play
+            NextFrame();
+            Canvas frame(std::size_t{4} * static_cast<std::size_t>(c.width * c.height), 0);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < (first ? c.firstWidth : c.width); ++x) {
+                    std::uint8_t* p = frame.data() + 4 * (y * c.width + x);
+                    p[0] = first ? 0 : 255;
+                    p[2] = first ? 255 : 0;
+                    p[3] = 255;
+                }
+            EXPECT_TRUE(ShowsOnScreen(frame, c.width, c.height)) << "frame " << Animation().FramesShown();
+        }
+        EXPECT_EQ(Animation().FramesShown(), 3u);
+    }
+}
+
 TEST_F(FullSizeAnimationTest, ThousandsOfFramesPlayWithOnlyAFewDecodedAhead)
 {
     AnimatedGif gif;

@@ -177,7 +177,7 @@ TEST_F(Install, TheDesktopEntryIsValidAndOpensEveryPictureFormat)
                              "image/x-panasonic-rw2",
                              "image/x-fuji-raf",
                              "image/x-pentax-pef"})
-        EXPECT_NE(types.find(";" + std::string(type) + ";"), std::string::npos) << type;
+        EXPECT_NE(types.find(std::string(";") + type + ";"), std::string::npos) << type;
 }
 
 // Software centres learn from the AppStream entry which files the program opens: it names the

@@ -79,7 +79,7 @@ TEST(PngWebpInterop, ThumbnailsAndExportsShowThePixelsOtherProgramsDecode)
 
     std::string files;
     for (const auto& s : kSources)
-        files += " " + Quoted(dir / ("pictures/" + std::string(s.name)));
+        files.append(" ").append(Quoted(pictures + "/" + s.name));
     for (const char* format : {"bmp", "png"}) {
         const std::string into = dir / format;
         std::filesystem::create_directories(into);

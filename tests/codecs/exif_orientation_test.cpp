@@ -7,11 +7,14 @@
 #include "platform/kernel/endian.h"
 #include "tests/codecs/codec_test_support.h"
 #include "tests/codecs/tiff_test_support.h"
+#include "tests/support/byte_append.h"
 
 namespace {
 
 using codec_test::Bytes;
 using codec_test::TiffBuilder;
+using testing_bytes::AppendBytes;
+using testing_bytes::AppendText;
 
 constexpr std::uint16_t kOrientationTag = 274;
 
@@ -27,32 +30,31 @@ Bytes ExifBlock(std::uint16_t orientation, bool bigEndian = false)
 Bytes WithHeader(const Bytes& tiff)
 {
     Bytes out{'E', 'x', 'i', 'f', 0, 0};
-    out.insert(out.end(), tiff.begin(), tiff.end());
+    AppendBytes(out, tiff);
     return out;
 }
 
 void AppendBE32(Bytes& out, std::uint32_t v)
 {
-    out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                           static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    AppendBytes(out, {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                      static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
 }
 void AppendLE32(Bytes& out, std::uint32_t v)
 {
-    out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                           static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)});
+    AppendBytes(out, {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                      static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)});
 }
-void Append(Bytes& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
 
 // SOI, a JFIF APP0, an APP1 with the block, and EOI: what libexif walks through.
 Bytes JpegWith(const Bytes& exif, std::size_t claimedLength = 0)
 {
     Bytes out{0xFF, 0xD8, 0xFF, 0xE0, 0, 16};
-    Append(out, std::string_view("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+    AppendText(out, std::string_view("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
     const Bytes app1 = WithHeader(exif);
     const std::size_t length = claimedLength ? claimedLength : app1.size() + 2;
-    out.insert(out.end(), {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
-    out.insert(out.end(), app1.begin(), app1.end());
-    out.insert(out.end(), {0xFF, 0xD9});
+    AppendBytes(out, {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+    AppendBytes(out, app1);
+    AppendBytes(out, {0xFF, 0xD9});
     return out;
 }
 
@@ -61,15 +63,15 @@ Bytes PngWith(const Bytes& exif, std::uint32_t claimedLength = 0)
 {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     AppendBE32(out, 13);
-    Append(out, "IHDR");
-    out.insert(out.end(), {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+    AppendText(out, "IHDR");
+    AppendBytes(out, {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
     AppendBE32(out, 0);
     AppendBE32(out, claimedLength ? claimedLength : static_cast<std::uint32_t>(exif.size()));
-    Append(out, "eXIf");
-    out.insert(out.end(), exif.begin(), exif.end());
+    AppendText(out, "eXIf");
+    AppendBytes(out, exif);
     AppendBE32(out, 0);
     AppendBE32(out, 0);
-    Append(out, "IEND");
+    AppendText(out, "IEND");
     AppendBE32(out, 0);
     return out;
 }
@@ -78,20 +80,20 @@ Bytes PngWith(const Bytes& exif, std::uint32_t claimedLength = 0)
 Bytes WebpWith(const Bytes& exif)
 {
     Bytes body;
-    Append(body, "WEBP");
-    Append(body, "VP8X");
+    AppendText(body, "WEBP");
+    AppendText(body, "VP8X");
     AppendLE32(body, 10);
-    body.insert(body.end(), {0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    Append(body, "ICCP");
+    AppendBytes(body, {0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    AppendText(body, "ICCP");
     AppendLE32(body, 3);
-    body.insert(body.end(), {1, 2, 3, 0});
-    Append(body, "EXIF");
+    AppendBytes(body, {1, 2, 3, 0});
+    AppendText(body, "EXIF");
     AppendLE32(body, static_cast<std::uint32_t>(exif.size()));
-    body.insert(body.end(), exif.begin(), exif.end());
+    AppendBytes(body, exif);
     Bytes out;
-    Append(out, "RIFF");
+    AppendText(out, "RIFF");
     AppendLE32(out, static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
+    AppendBytes(out, body);
     return out;
 }
 
@@ -170,17 +172,17 @@ TEST(ExifOrientation, DamagedFilesCountAsUpright)
     EXPECT_EQ(PngOrientation(dir.Write("past.png", PngWith(ExifBlock(6), 4000))), 1);
     // A WebP file of countless empty chunks ends the search.
     Bytes many;
-    Append(many, "RIFF");
+    AppendText(many, "RIFF");
     AppendLE32(many, 0);
-    Append(many, "WEBP");
+    AppendText(many, "WEBP");
     for (int i = 0; i < 200000; ++i) {
-        Append(many, "JUNK");
+        AppendText(many, "JUNK");
         AppendLE32(many, 0);
     }
-    Append(many, "EXIF");
+    AppendText(many, "EXIF");
     const Bytes exif = ExifBlock(6);
     AppendLE32(many, static_cast<std::uint32_t>(exif.size()));
-    many.insert(many.end(), exif.begin(), exif.end());
+    AppendBytes(many, exif);
     EXPECT_EQ(WebpOrientation(dir.Write("many.webp", many)), 1);
     // A TIFF file whose orientation entry has a damaged type.
     TiffBuilder tiff;

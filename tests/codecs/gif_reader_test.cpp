@@ -95,7 +95,8 @@ TEST(GifReader, GlobalTableSizeChoosesTheDepth)
     };
     for (const auto& c : cases) {
         GifBuilder gif;
-        gif.Screen(3, 2, c.packed).Table(Ramp(c.tableEntries)).Trailer();
+        gif.Screen(3, 2, c.packed).Table(Ramp(c.tableEntries)).Image(0, 0, 3, 2, 0).Pixels(2, {0, 0, 0, 0, 0, 0});
+        gif.Trailer();
         const Read r = ReadBytesAsGif(gif.bytes());
         ASSERT_TRUE(r.dib) << int(c.packed);
         const auto info = Inspect(r.dib);
@@ -109,7 +110,8 @@ TEST(GifReader, GlobalTableSizeChoosesTheDepth)
             const COLORREF want = i < static_cast<std::size_t>(c.tableEntries) ? Ramp(c.tableEntries)[i] : 0;
             EXPECT_EQ(RGB(info.colours[i].rgbRed, info.colours[i].rgbGreen, info.colours[i].rgbBlue), want) << i;
         }
-        EXPECT_TRUE(r.messages.empty());
+        // An image without any colour table is not drawn.
+        EXPECT_EQ(r.messages, c.tableEntries ? std::vector<std::string>{} : std::vector<std::string>{"Error!"});
     }
 }
 
@@ -285,7 +287,7 @@ TEST(GifReader, DamagedFilesGiveTheirMessages)
     cases.push_back({"not a GIF", Bytes{'G', 'I', 'X', '8', '7', 'a', 0, 0}, false, {"no GIF-File!"}});
     cases.push_back({"short signature", Bytes{'G', 'I'}, false, {"no GIF-File!"}});
     cases.push_back(
-        {"unknown block", GifBuilder().Screen(2, 1, 0x80).Table(two).Byte(0x99).bytes(), true, {"corrupt GIF-File!"}});
+        {"unknown block", GifBuilder().Screen(2, 1, 0x80).Table(two).Byte(0x99).bytes(), false, {"corrupt GIF-File!"}});
     cases.push_back({"no colour table at all",
                      GifBuilder().Screen(2, 1, 0x00).Image(0, 0, 2, 1, 0).Pixels(2, {1, 1}).Trailer().bytes(),
                      true,
@@ -293,31 +295,36 @@ TEST(GifReader, DamagedFilesGiveTheirMessages)
     cases.push_back(
         {"code above the next free code",
          GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 1, 7}).Trailer().bytes(),
-         true,
+         false,
          {"Error: 7!"}});
     // A self-referencing entry would make the next use of code 6 unwind forever.
     cases.push_back(
         {"first code not yet in the table",
          GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(2, {4, 6, 6, 6, 5}).Trailer().bytes(),
-         true,
+         false,
          {"Error: 6!"}});
     cases.push_back(
         {"too few pixels without end code",
          GifBuilder().Screen(2, 3, 0x80).Table(two).Image(0, 0, 2, 3, 0).Data(2, {4, 1, 1}).Trailer().bytes(),
-         true,
+         false,
          {"Error!"}});
     cases.push_back(
         {"surplus pixels without end code",
          GifBuilder().Screen(1, 1, 0x80).Table(two).Image(0, 0, 1, 1, 0).Data(2, {4, 1, 1, 1}).Trailer().bytes(),
-         true,
+         false,
          {"Error!"}});
     Bytes shortBlock = GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).bytes();
     shortBlock.insert(shortBlock.end(), {2, 9, 0}); // length 9, one byte (codes 0, 0) follows
     cases.push_back({"sub-block shorter than its length", shortBlock, true, {"Error!", "End of GIF-File!"}});
     cases.push_back({"min code size 12",
                      GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(12, {}).Trailer().bytes(),
-                     true,
+                     false,
                      {"Error!"}});
+    cases.push_back(
+        {"min code size 9",
+         GifBuilder().Screen(2, 1, 0x80).Table(two).Image(0, 0, 2, 1, 0).Data(9, {512, 1, 1, 513}).Trailer().bytes(),
+         false,
+         {"Error!"}});
     for (const auto& c : cases) {
         const Read r = ReadBytesAsGif(c.bytes);
         EXPECT_EQ(static_cast<bool>(r.dib), c.picture) << c.name;
@@ -326,6 +333,19 @@ TEST(GifReader, DamagedFilesGiveTheirMessages)
             EXPECT_EQ(AllValues(r.dib), std::vector<std::uint32_t>(AllValues(r.dib).size(), 0)) << c.name;
         }
     }
+    // A damaged image after a whole one leaves the picture drawn so far.
+    const Read second = ReadBytesAsGif(GifBuilder()
+                                           .Screen(2, 1, 0x80)
+                                           .Table(two)
+                                           .Image(0, 0, 2, 1, 0)
+                                           .Pixels(2, {1, 1})
+                                           .Image(0, 0, 2, 1, 0)
+                                           .Data(2, {4, 1, 7})
+                                           .Trailer()
+                                           .bytes());
+    ASSERT_TRUE(second.dib);
+    EXPECT_EQ(AllValues(second.dib), (std::vector<std::uint32_t>{1, 1}));
+    EXPECT_EQ(second.messages, std::vector<std::string>{"Error: 7!"});
     MessageLog log;
     EXPECT_FALSE(ReadGifFile("/nonexistent/x.gif"));
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"can't read GIF-File!"}));

@@ -13,6 +13,7 @@
 #include "platform/user/dialogs/message_box.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/byte_append.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -32,9 +33,9 @@ Bytes FlatJpeg(const std::string& scratch, const Bytes& profile)
     const std::size_t length = 2 + 14 + profile.size();
     Bytes marker = {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
     const char id[] = "ICC_PROFILE";
-    marker.insert(marker.end(), id, id + sizeof id);
-    marker.insert(marker.end(), {1, 1});
-    marker.insert(marker.end(), profile.begin(), profile.end());
+    testing_bytes::AppendText(marker, std::string_view(id, sizeof id));
+    testing_bytes::AppendBytes(marker, {1, 1});
+    testing_bytes::AppendBytes(marker, profile);
     jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
     return jpeg;
 }

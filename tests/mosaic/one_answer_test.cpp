@@ -17,6 +17,7 @@
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/gif_builder.h"
 #include "tests/picture/jpeg_test_support.h"
+#include "tests/picture/qlb_builder.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -66,6 +67,81 @@ Bytes Gif(int width, int height)
     return testing_gif::MakeGif(recipe);
 }
 
+// A GIF of width × height whose one image holds the given LZW codes (minimum code size 2,
+// widths growing as the decoders grow them), with or without the end code after them.
+Bytes GifOfCodes(int width, int height, const std::vector<int>& codes, bool endCode = true)
+{
+    Bytes f = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x81, 0, 0};
+    StoreU16LE(&f[6], static_cast<std::uint16_t>(width));
+    StoreU16LE(&f[8], static_cast<std::uint16_t>(height));
+    for (int i = 0; i < 4; ++i)
+        f.insert(f.end(), {static_cast<std::uint8_t>(60 * i), 0, static_cast<std::uint8_t>(255 - 60 * i)});
+    std::uint8_t descriptor[10] = {0x2C};
+    StoreU16LE(descriptor + 5, static_cast<std::uint16_t>(width));
+    StoreU16LE(descriptor + 7, static_cast<std::uint16_t>(height));
+    f.insert(f.end(), descriptor, descriptor + 10);
+    std::vector<int> all = codes;
+    if (endCode)
+        all.push_back(5);
+    Bytes packed;
+    std::uint32_t bits = 0;
+    int held = 0;
+    int codeWidth = 3;
+    int next = 6;
+    bool first = true; // the first code after a clear adds no string
+    for (const int code : all) {
+        bits |= static_cast<std::uint32_t>(code) << held;
+        for (held += codeWidth; held >= 8; held -= 8, bits >>= 8)
+            packed.push_back(static_cast<std::uint8_t>(bits));
+        if (code == 4) {
+            codeWidth = 3;
+            next = 6;
+            first = true;
+        } else if (first) {
+            first = false;
+        } else if (next < 4096 && ++next == 1 << codeWidth && codeWidth < 12) {
+            ++codeWidth;
+        }
+    }
+    if (held > 0)
+        packed.push_back(static_cast<std::uint8_t>(bits));
+    f.push_back(2);
+    f.push_back(static_cast<std::uint8_t>(packed.size()));
+    f.insert(f.end(), packed.begin(), packed.end());
+    f.push_back(0);
+    f.push_back(';');
+    return f;
+}
+
+// A GIF with a stray zero byte before its image descriptor.
+Bytes GifWithAStrayZero()
+{
+    Bytes f = Gif(12, 9);
+    const std::size_t descriptor = 6 + 7 + 3 * 4;
+    f.insert(f.begin() + static_cast<std::ptrdiff_t>(descriptor), 0);
+    return f;
+}
+
+// A GIF cut off in the middle of its image data, and one cut off before its image.
+Bytes GifCut(std::size_t keep)
+{
+    Bytes f = Gif(40, 30);
+    f.resize(keep);
+    return f;
+}
+
+// A GIF whose codes carry the pixels at a minimum code size of 9.
+Bytes GifOfCodeSize9()
+{
+    testing_gif::GifRecipe recipe;
+    recipe.screenWidth = recipe.width = 12;
+    recipe.screenHeight = recipe.height = 9;
+    recipe.globalBits = 2;
+    recipe.minCodeSize = 9;
+    recipe.pixels.assign(12 * 9, 1);
+    return testing_gif::MakeGif(recipe);
+}
+
 // A baseline colour JPEG of width × height.
 Bytes Jpeg(const std::string& scratch, int width, int height)
 {
@@ -105,6 +181,20 @@ Bytes JpegTooShortForItsSize(const std::string& scratch)
     return bytes;
 }
 
+// A QLB of width × height at b bits.
+Bytes Qlb(int width, int height, int b)
+{
+    return testing_qlb::MakeQlb(width, height, b, testing_qlb::QlbPattern(width, height, 1 << b));
+}
+
+// The same cut off in the middle of its LZW data.
+Bytes QlbCutShort()
+{
+    Bytes bytes = Qlb(40, 30, 4);
+    bytes.resize(bytes.size() * 2 / 3);
+    return bytes;
+}
+
 class CountingReporter : public ExportReporter {
 public:
     bool ContinueAfterFailure(const ExportSource&, const std::string&) override { return true; }
@@ -136,6 +226,23 @@ TEST(OneAnswer, TheThumbnailAndTheExportOfAFileAgree)
         {"narrow.jpg", Jpeg(dir / "scratch.jpg", 2, 16), true},
         // The first image gives an empty screen its size.
         {"empty-screen.gif", GifOnAnEmptyScreen(), true},
+        // GIF streams: the data may end without the end code once they hold every pixel; the
+        // first code needs no clear code before it; a stray zero before an image is passed over.
+        {"no-end-code.gif", GifOfCodes(2, 2, {4, 1, 2, 1, 2}, false), true},
+        {"no-leading-clear.gif", GifOfCodes(4, 1, {1, 2, 6}), true},
+        {"stray-zero.gif", GifWithAStrayZero(), true},
+        // Damaged GIF streams: a code beyond the string table, a first code not yet in it, too
+        // few pixels without the end code, data cut off, no image at all, a code size beyond
+        // 8 bits. Neither path makes a picture of what the file does not hold.
+        {"code-beyond.gif", GifOfCodes(2, 2, {4, 1, 7}), false},
+        {"first-code-unknown.gif", GifOfCodes(2, 2, {4, 6}), false},
+        {"too-few.gif", GifOfCodes(2, 3, {4, 1, 1}, false), false},
+        {"cut-data.gif", GifCut(6 + 7 + 12 + 10 + 40), false},
+        {"no-image.gif", GifCut(6 + 7 + 12), false},
+        {"code-size-9.gif", GifOfCodeSize9(), false},
+        {"picture.qlb", Qlb(40, 30, 4), true},
+        {"large.qlb", Qlb(300, 200, 8), true},
+        {"cut.qlb", QlbCutShort(), false},
         // Damaged: the file cannot hold the picture it claims.
         {"short16k.jpg", JpegTooShortForItsSize(dir / "scratch.jpg"), false},
         {"no-base.pcd", PhotoCdWithoutItsBaseImage(), false},
@@ -170,6 +277,50 @@ TEST(OneAnswer, TheThumbnailAndTheExportOfAFileAgree)
             const std::int32_t fullWidth =
                 thumbnail->shrunk ? static_cast<std::int32_t>(LoadU32LE(thumbnail->info + 24)) : thumbnail->width;
             EXPECT_EQ(exportedWidth, fullWidth) << c.name;
+            // A picture kept whole by its thumbnail has the exported rows.
+            if (!thumbnail->shrunk && exportedWidth == thumbnail->width) {
+                const std::span<const std::uint8_t> shown = thumbnail->FileImage();
+                const std::size_t rows = thumbnail->PixelBytes().size();
+                const std::uint32_t offBits = LoadU32LE(&written[10]);
+                ASSERT_GE(written.size(), offBits + rows) << c.name;
+                EXPECT_TRUE(std::equal(written.begin() + offBits, written.begin() + offBits + rows,
+                                       shown.end() - static_cast<std::ptrdiff_t>(rows)))
+                    << c.name << ": the rows";
+            }
         }
+    }
+}
+
+TEST(OneAnswer, AnExportedQlbHasThePixelsOfItsThumbnail)
+{
+    ScratchDir dir;
+    ScopedMessageBoxHandler boxes([](const MessageBoxRequest& r) { return DefaultMessageBoxButton(r.flags); });
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const std::string built = dir / "built.qlb";
+    ASSERT_TRUE(WriteWholeFile(built, Qlb(61, 45, 3)));
+    const Case kCases[] = {{"built", built}, {"sample", std::string(VELLUMI_SOURCE_DIR) + "/samples/ladybird.qlb"}};
+    std::filesystem::create_directories(dir / "out");
+    for (const Case& c : kCases) {
+        // Pictures within the stored size: the thumbnail is the whole decode.
+        std::int16_t fromCache = 0;
+        const auto thumbnail = ThumbnailPicture::MakeDetached(c.path.c_str(), (dir / "cache").c_str(), 200, 150, 0,
+                                                              &fromCache);
+        ASSERT_TRUE(thumbnail && thumbnail->valid) << c.name;
+        ASSERT_FALSE(thumbnail->shrunk) << c.name;
+        const ExportSource source{c.path, c.name};
+        CountingReporter reporter;
+        ExportOptions options;
+        const ExportOutcome outcome = ExportPictures({&source, 1}, dir / "out/", ".bmp", ExportReading{}, options,
+                                                     100.0, reporter);
+        ASSERT_EQ(outcome.written, 1) << c.name;
+        const Bytes exported = ReadWholeFile(dir / ("out/" + std::string(c.name) + ".bmp")).value_or(Bytes{});
+        // Header, colour table and rows: the export writes the picture its thumbnail shows.
+        const std::span<const std::uint8_t> shown = thumbnail->FileImage();
+        ASSERT_EQ(exported.size(), shown.size()) << c.name;
+        EXPECT_TRUE(std::equal(exported.begin() + 14, exported.end(), shown.begin() + 14)) << c.name;
+        EXPECT_EQ(LoadU32LE(&exported[18]), static_cast<std::uint32_t>(thumbnail->width)) << c.name;
     }
 }

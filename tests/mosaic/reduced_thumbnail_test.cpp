@@ -11,11 +11,13 @@
 #include <png.h>
 #include <webp/encode.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
 #include "codecs/colour_profile.h"
 #include "codecs/tiff_writer.h"
+#include "mosaic/shared_thumbnails.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_io.h"
@@ -24,6 +26,7 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/gif_builder.h"
+#include "tests/picture/qlb_builder.h"
 
 namespace {
 
@@ -35,28 +38,51 @@ struct Box {
 };
 constexpr Box kBoxes[] = {{80, 60}, {256, 192}, {31, 17}};
 
-// The .TMB of the picture for the box, made the given way into its own cache root.
+// The .TMB of the picture for the box, made the given way into its own cache root, and the
+// desktop's shared thumbnail written beside it when a shared root is given.
 struct Made {
     Bytes tmb;
+    Bytes shared;
     bool rowsReduced = false;
+    bool decodedScaled = false;
     bool valid = false;
     bool webp = false; // decoded scaled by libwebp: not the same pixels
+    // A JPEG decoded at a DCT scale: with the shared thumbnail written the scale serves it
+    // too, so the .TMB is that of another scale.
+    bool dctScaled = false;
 };
-Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box box, ThumbnailDecode way)
+Made MakeThumbnail(const std::string& picture, const std::string& cacheRoot, Box box, ThumbnailDecode way,
+                   const std::string& sharedRoot = {})
 {
     std::int16_t fromCache = 0;
-    const auto thumbnail =
-        ThumbnailPicture::MakeDetached(picture.c_str(), cacheRoot.c_str(), static_cast<std::int16_t>(box.cx),
-                                       static_cast<std::int16_t>(box.cy), 0, &fromCache, nullptr, 1.0, way);
+    const auto thumbnail = ThumbnailPicture::MakeDetached(
+        picture.c_str(), cacheRoot.c_str(), static_cast<std::int16_t>(box.cx), static_cast<std::int16_t>(box.cy), 0,
+        &fromCache, sharedRoot.empty() ? nullptr : sharedRoot.c_str(), 1.0, way);
     Made made;
     if (!thumbnail)
         return made;
     made.valid = thumbnail->valid != 0;
     made.rowsReduced = thumbnail->rowsReduced;
+    made.decodedScaled = thumbnail->decodedScaled;
     made.webp = thumbnail->readFormat && thumbnail->readFormat->name == "WebP";
+    const PictureFormat* format = FormatToRead(picture);
+    made.dctScaled = format && format->type == PictureType::kJpeg;
     if (const auto bytes = ReadWholeFile(CachePathFor(cacheRoot, picture)))
         made.tmb = *bytes;
+    if (!sharedRoot.empty()) {
+        const char* directory = SharedThumbnailSizeFor(box.cx, box.cy) > 128 ? "large" : "normal";
+        if (const auto bytes = ReadWholeFile(SharedThumbnailPath(sharedRoot, directory, picture)))
+            made.shared = *bytes;
+    }
     return made;
+}
+
+// The width and height of a PNG file (from its header); 0 × 0 when it has none.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const Bytes& png)
+{
+    if (png.size() < 24)
+        return {0, 0};
+    return {LoadU32BE(png.data() + 16), LoadU32BE(png.data() + 20)};
 }
 
 constexpr std::size_t kTmbHeaders = 54; // file and info header; 24-bit pixels follow
@@ -82,42 +108,76 @@ Difference DifferenceOf(const Bytes& a, const Bytes& b)
 }
 
 // A WebP thumbnail from libwebp's scaled decode: the same file as the whole decode's up to
-// its pixels, which differ by at most `most` and `mean` levels.
-void ExpectCloseWebpThumbnails(const ScratchDir& dir, const std::string& picture, const std::string& what, int most,
-                               double mean)
+// its pixels, which differ by at most `most` and `mean` levels. Returns how many of the
+// thumbnails made with the shared thumbnail were decoded scaled.
+int ExpectCloseWebpThumbnails(const ScratchDir& dir, const std::string& picture, const std::string& what, int most,
+                              double mean)
 {
+    int scaledWithShared = 0;
     int n = 0;
     for (const Box box : kBoxes) {
         const std::string tag = std::to_string(n++);
-        const Made whole = MakeThumbnail(picture, dir / ("whole" + tag), box, ThumbnailDecode::kWhole);
-        const Made scaled = MakeThumbnail(picture, dir / ("rows" + tag), box, ThumbnailDecode::kReduced);
-        ASSERT_TRUE(whole.valid && scaled.valid) << what;
-        ASSERT_EQ(whole.tmb.size(), scaled.tmb.size()) << what << " at " << box.cx << " x " << box.cy;
-        // A picture not larger than the box is shown as it is, without a .TMB.
-        if (whole.tmb.empty())
-            continue;
-        EXPECT_TRUE(std::equal(whole.tmb.begin(), whole.tmb.begin() + kTmbHeaders, scaled.tmb.begin())) << what;
-        const Difference d = DifferenceOf(whole.tmb, scaled.tmb);
-        EXPECT_LE(d.most, most) << what << " at " << box.cx << " x " << box.cy;
-        EXPECT_LE(d.mean, mean) << what << " at " << box.cx << " x " << box.cy;
+        const Made whole = MakeThumbnail(picture, dir / ("whole" + tag), box, ThumbnailDecode::kWhole,
+                                         dir / ("whole shared" + tag));
+        // Without and with the shared thumbnail written, which the scaled decode serves too.
+        for (const bool sharing : {false, true}) {
+            const std::string sharedRoot = sharing ? dir / ("rows shared" + tag) : std::string();
+            const Made scaled = MakeThumbnail(picture, dir / ("rows" + tag + (sharing ? "s" : "")), box,
+                                              ThumbnailDecode::kReduced, sharedRoot);
+            const std::string at = what + " at " + std::to_string(box.cx) + " x " + std::to_string(box.cy) +
+                                   (sharing ? " with the shared thumbnail" : "");
+            EXPECT_TRUE(whole.valid && scaled.valid) << at;
+            EXPECT_EQ(whole.tmb.size(), scaled.tmb.size()) << at;
+            // A picture not larger than the box is shown as it is, without a .TMB.
+            if (whole.tmb.empty() || whole.tmb.size() != scaled.tmb.size())
+                continue;
+            EXPECT_TRUE(std::equal(whole.tmb.begin(), whole.tmb.begin() + kTmbHeaders, scaled.tmb.begin())) << at;
+            const Difference d = DifferenceOf(whole.tmb, scaled.tmb);
+            EXPECT_LE(d.most, most) << at;
+            EXPECT_LE(d.mean, mean) << at;
+            if (sharing) {
+                EXPECT_EQ(PngSize(scaled.shared), PngSize(whole.shared)) << at;
+                scaledWithShared += scaled.decodedScaled ? 1 : 0;
+            }
+        }
     }
+    return scaledWithShared;
 }
 
-// Compares both ways for every box; returns how many of them were reduced while decoding.
+void ExpectSameBytes(const Bytes& a, const Bytes& b, const std::string& what)
+{
+    const auto differ = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(a == b) << what << ": " << a.size() << " and " << b.size() << " bytes, first difference at "
+                        << (differ.first - a.begin());
+}
+
+// Compares both ways for every box, each without and with the shared thumbnail written (which
+// a reduced decode serves too); returns how many of the boxes were reduced while decoding.
 int ExpectSameThumbnails(const ScratchDir& dir, const std::string& picture, const std::string& what)
 {
     int reduced = 0;
     int n = 0;
     for (const Box box : kBoxes) {
         const std::string tag = std::to_string(n++);
+        const std::string at = what + " at " + std::to_string(box.cx) + " x " + std::to_string(box.cy);
         const Made whole = MakeThumbnail(picture, dir / ("whole" + tag), box, ThumbnailDecode::kWhole);
         const Made rows = MakeThumbnail(picture, dir / ("rows" + tag), box, ThumbnailDecode::kReduced);
-        EXPECT_EQ(whole.valid, rows.valid) << what << " at " << box.cx << " x " << box.cy;
-        EXPECT_FALSE(whole.rowsReduced) << what;
-        const auto differ = std::mismatch(whole.tmb.begin(), whole.tmb.end(), rows.tmb.begin(), rows.tmb.end());
-        EXPECT_TRUE(whole.tmb == rows.tmb)
-            << what << " at " << box.cx << " x " << box.cy << ": " << whole.tmb.size() << " and " << rows.tmb.size()
-            << " bytes, first difference at " << (differ.first - whole.tmb.begin());
+        const Made wholeShared = MakeThumbnail(picture, dir / ("whole shared" + tag), box, ThumbnailDecode::kWhole,
+                                               dir / ("whole thumbnails" + tag));
+        const Made rowsShared = MakeThumbnail(picture, dir / ("rows shared" + tag), box, ThumbnailDecode::kReduced,
+                                              dir / ("rows thumbnails" + tag));
+        EXPECT_EQ(whole.valid, rows.valid) << at;
+        EXPECT_EQ(whole.valid, rowsShared.valid) << at;
+        EXPECT_FALSE(whole.rowsReduced || wholeShared.rowsReduced) << at;
+        EXPECT_EQ(rows.rowsReduced, rowsShared.rowsReduced) << at << ": reduced with the shared thumbnail too";
+        ExpectSameBytes(whole.tmb, rows.tmb, at);
+        ExpectSameBytes(wholeShared.tmb, rowsShared.tmb, at + " with the shared thumbnail");
+        if (!whole.dctScaled)
+            ExpectSameBytes(whole.tmb, rowsShared.tmb, at + " with and without the shared thumbnail");
+        // The shared thumbnail, written for each picture that is shrunk, is the same from the
+        // reduced decode as from the whole one.
+        EXPECT_EQ(rowsShared.shared.empty(), rowsShared.tmb.empty()) << at;
+        ExpectSameBytes(wholeShared.shared, rowsShared.shared, at + ": the shared thumbnail");
         reduced += rows.rowsReduced ? 1 : 0;
     }
     return reduced;
@@ -271,26 +331,38 @@ constexpr const char* kMeasuredRun = "VELLUMI_REDUCED_PEAK_PICTURE";
 constexpr int kSmallPeak = 10;
 
 // The measured run: kSmallPeak, or the step that failed. The reduced thumbnail first, with
-// its budget peak and the process's resident peak; then the whole decode, whose budget peak
+// its budget peak and the process's resident peak, then the same with the shared thumbnail
+// written (128 x 128 from the same reduced decode); then the whole decode, whose budget peak
 // shows that the measurement sees a picture of full size.
 int MeasureLargePng(const std::string& picture)
 {
     DecodeBudget& budget = DecodeBudget::Process();
+    const std::string sharedRoot = std::filesystem::path(picture).parent_path() / "thumbnails";
+    const char* roots[] = {nullptr, sharedRoot.c_str()};
+    for (int run = 0; run < 2; ++run) {
+        budget.ResetPeak();
+        if (!child_process::ResetPeakResident())
+            return 99;
+        const std::uint64_t before = child_process::ResidentBytes();
+        std::int16_t fromCache = 0;
+        const auto reduced = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache,
+                                                            roots[run]);
+        if (!reduced || !reduced->valid || !reduced->rowsReduced || reduced->height != 60 ||
+            reduced->width != ReducedSizeFor(16383, 16383, 80, 60).width)
+            return 20 + 10 * run;
+        const std::uint64_t resident = child_process::PeakResidentBytes() - before;
+        if (budget.Peak() > (std::uint64_t{4} << 20))
+            return 21 + 10 * run;
+        if (resident > (std::uint64_t{48} << 20))
+            return 22 + 10 * run;
+        if (run == 1) {
+            const auto shared = ReadWholeFile(SharedThumbnailPath(sharedRoot, "normal", picture));
+            if (!reduced->sharedWritten || !shared || PngSize(*shared) != std::pair{128u, 128u})
+                return 33;
+        }
+    }
     budget.ResetPeak();
-    if (!child_process::ResetPeakResident())
-        return 99;
-    const std::uint64_t before = child_process::ResidentBytes();
     std::int16_t fromCache = 0;
-    const auto reduced = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache);
-    if (!reduced || !reduced->valid || !reduced->rowsReduced || reduced->height != 60 ||
-        reduced->width != ReducedSizeFor(16383, 16383, 80, 60).width)
-        return 20;
-    const std::uint64_t resident = child_process::PeakResidentBytes() - before;
-    if (budget.Peak() > (std::uint64_t{4} << 20))
-        return 21;
-    if (resident > (std::uint64_t{48} << 20))
-        return 22;
-    budget.ResetPeak();
     const auto whole = ThumbnailPicture::MakeDetached(picture.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0,
                                                       ThumbnailDecode::kWhole);
     if (!whole || !whole->valid || budget.Peak() < (std::uint64_t{256} << 20))
@@ -354,6 +426,12 @@ TEST(ReducedThumbnail, PngThumbnailsAreTheFilesOfTheWholeDecode)
             const std::string path = dir / (what + ".png");
             ASSERT_TRUE(WriteWholeFile(path, MakePng(recipe)));
             reduced += ExpectSameThumbnails(dir, path, what);
+            // The shared thumbnail stands upright too: 163 x 241 turned, fitted into 128.
+            const auto shared = ReadWholeFile(SharedThumbnailPath(dir / "rows thumbnails0", "normal", path));
+            ASSERT_TRUE(shared) << what;
+            const std::pair<std::uint32_t, std::uint32_t> upright = orientation >= 5 ? std::pair{86u, 128u}
+                                                                                     : std::pair{128u, 86u};
+            EXPECT_EQ(PngSize(*shared), upright) << what;
         }
     // The reduced path was taken where the picture is larger than the box (not for the box of
     // 31 x 17 turned to under 8 pixels, nor the picture of 80 pixels' width).
@@ -413,6 +491,7 @@ TEST(ReducedThumbnail, WebpThumbnailsOfScaledDecodesStayCloseToTheWholeDecode)
                            {"1001 x 333 with alpha", 1001, 333, true},
                            {"300 x 1300", 300, 1300, false},
                            {"81 x 61", 81, 61, false}};
+    int scaledWithShared = 0;
     for (const Case& c : kCases) {
         const int channels = c.alpha ? 4 : 3;
         Bytes pixels(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * channels);
@@ -442,8 +521,13 @@ TEST(ReducedThumbnail, WebpThumbnailsOfScaledDecodesStayCloseToTheWholeDecode)
             if (const auto scaled = ScaledDecodeSize(c.width, c.height, {box.cx, box.cy, 1}))
                 k = std::max(k, static_cast<double>(c.width) / scaled->width);
         const double slope = 255.0 / std::min(c.width, c.height);
-        ExpectCloseWebpThumbnails(dir, path, c.what, static_cast<int>(2 + 2 * k * slope), 1 + k * slope / 2);
+        scaledWithShared += ExpectCloseWebpThumbnails(dir, path, c.what, static_cast<int>(2 + 2 * k * slope),
+                                                      1 + k * slope / 2);
     }
+    // Scaled with the shared thumbnail too where a whole factor leaves both sizes covered: all
+    // three boxes of 640 x 480, two of 1001 x 333 and one of 300 x 1300 (not for the shared
+    // size of 256, nor the box of 31 x 17 that makes it under 8 pixels wide), none of 81 x 61.
+    EXPECT_GE(scaledWithShared, 6);
 }
 
 namespace {
@@ -623,6 +707,19 @@ TEST(ReducedThumbnail, GifThumbnailsAreTheFilesOfTheWholeDecode)
         reduced += ExpectSameThumbnails(dir, path, c.what);
     }
     EXPECT_GE(reduced, 12);
+}
+
+TEST(ReducedThumbnail, QlbThumbnailsAreTheFilesOfTheWholeDecode)
+{
+    ScratchDir dir;
+    const FileCase kCases[] = {
+        {"8 bits 640 x 480", testing_qlb::MakeQlb(640, 480, 8, testing_qlb::QlbPattern(640, 480, 256))},
+        {"3 bits 333 x 211", testing_qlb::MakeQlb(333, 211, 3, testing_qlb::QlbPattern(333, 211, 8))},
+        {"1 bit 97 x 65", testing_qlb::MakeQlb(97, 65, 1, testing_qlb::QlbPattern(97, 65, 2))},
+        {"4 bits tall 81 x 1201", testing_qlb::MakeQlb(81, 1201, 4, testing_qlb::QlbPattern(81, 1201, 16))},
+        {"8 bits wide 1201 x 61", testing_qlb::MakeQlb(1201, 61, 8, testing_qlb::QlbPattern(1201, 61, 256))},
+    };
+    EXPECT_GE(ExpectSameThumbnailsOfAll(dir, kCases, ".qlb"), 10);
 }
 
 namespace {

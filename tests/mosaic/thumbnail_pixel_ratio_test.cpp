@@ -91,7 +91,8 @@ TEST_F(ThumbnailPixelRatioTest, ACopyAtLeastTheNeededSizeAndAtMostTwiceItServesA
     };
     int n = 0;
     for (const Case& c : kCases) {
-        const std::string bmp = WriteBmp(dir / ("P" + std::to_string(n++) + ".BMP"), 400, 300);
+        const std::string number = std::to_string(n++);
+        const std::string bmp = WriteBmp(dir / ("P" + number + ".BMP"), 400, 300);
         const std::string tmb = CachePathFor(root, bmp);
         const Made first = MakeAt(bmp, root, c.madeAt);
         EXPECT_EQ(first.fromCache, 0) << c.what;

@@ -194,7 +194,7 @@ TEST(ThumbnailWorkers, CancelAndTheEndWaitOnlyForThePicturesInProgress)
     };
     std::vector<ThumbnailJob> fifty;
     for (int i = 0; i < 50; ++i)
-        fifty.push_back({"p" + std::to_string(i), "", -1, -1, 0});
+        fifty.push_back({std::string("p").append(std::to_string(i)), "", -1, -1, 0});
     workers = std::make_unique<ThumbnailWorkers>(1, decoder);
     workers->Replace(fifty);
     while (begun == 0)
@@ -502,7 +502,7 @@ TEST(DecoderPool, QueuesShareTheThreadsTakeTurnsAndPauseApart)
     strip.SetPaused(true);
     std::vector<DecoderQueue::Job> many;
     for (int i = 0; i < 20; ++i)
-        many.push_back(job("m" + std::to_string(i)));
+        many.push_back(job(std::string("m").append(std::to_string(i))));
     main.Replace(std::move(many));
     strip.Add(job("s0"));
     strip.Add(job("s1"));

@@ -9,6 +9,7 @@
 #include "codecs/gif_interlace.h"
 #include "platform/kernel/endian.h"
 #include "tests/picture/lzw_encoder.h"
+#include "tests/support/byte_append.h"
 
 namespace testing_gif {
 
@@ -60,7 +61,7 @@ inline std::vector<std::uint8_t> MakeAnimatedGif(const AnimatedGif& gif)
     StoreU16LE(screen + 2, static_cast<std::uint16_t>(gif.height));
     if (!gif.globalTable.empty())
         screen[4] = static_cast<std::uint8_t>(0x80 | (TableBits(gif.globalTable.size()) - 1));
-    f.insert(f.end(), screen, screen + 7);
+    testing_bytes::AppendBytes(f, screen);
     if (!gif.globalTable.empty())
         AppendRgbTable(f, gif.globalTable);
     if (gif.loops) {

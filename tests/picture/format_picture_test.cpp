@@ -15,6 +15,7 @@
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/byte_append.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::vector<std::uint8_t> SmallIco()
     f[6] = f[7] = 32;
     StoreU32LE(&f[14], static_cast<std::uint32_t>(image.size()));
     StoreU32LE(&f[18], 22);
-    f.insert(f.end(), image.begin(), image.end());
+    testing_bytes::AppendBytes(f, image);
     return f;
 }
 

@@ -12,6 +12,7 @@
 #include "tests/picture/bmp_builder.h"
 #include "tests/picture/jpeg_test_support.h"
 #include "tests/picture/lzw_encoder.h"
+#include "tests/support/byte_append.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ std::vector<std::uint8_t> Targa(int type, int pixelBits, int width, int height, 
     StoreU16LE(&t[14], static_cast<std::uint16_t>(height));
     t[16] = static_cast<std::uint8_t>(pixelBits);
     t[17] = topDown ? 0x20 : 0;
-    t.insert(t.end(), map.begin(), map.end());
-    t.insert(t.end(), data.begin(), data.end());
+    testing_bytes::AppendBytes(t, map);
+    testing_bytes::AppendBytes(t, data);
     return t;
 }
 

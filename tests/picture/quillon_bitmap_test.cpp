@@ -6,7 +6,7 @@
 
 #include "platform/user/dialogs/message_box.h"
 #include "tests/picture/jpeg_test_support.h"
-#include "tests/picture/lzw_encoder.h"
+#include "tests/picture/qlb_builder.h"
 #include "tests/picture/picture_test_support.h"
 
 namespace {
@@ -14,36 +14,8 @@ namespace {
 using testing_picture::GetPixel;
 using testing_picture::TableColour;
 
-// A QLB file: "QLB", width, height, bit count, 2^b RGB triples (entry i = (i, 255 - i, 7)),
-// interlace flag, data length, and the LZW data of the rows from the top down.
-std::vector<std::uint8_t> MakeQlb(int width, int height, int b, const std::vector<std::uint8_t>& pixels,
-                                  WORD interlace = 0)
-{
-    std::vector<std::uint8_t> f = {'Q', 'L', 'B'};
-    auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    put(static_cast<std::uint32_t>(width), 4);
-    put(static_cast<std::uint32_t>(height), 4);
-    put(static_cast<std::uint32_t>(b), 2);
-    for (int i = 0; i < (1 << b); ++i)
-        f.insert(f.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7});
-    put(interlace, 2);
-    const auto data = testing_lzw::Encode(pixels, std::max(2, b));
-    put(static_cast<std::uint32_t>(data.size()), 4);
-    f.insert(f.end(), data.begin(), data.end());
-    return f;
-}
-
-std::vector<std::uint8_t> Pattern(int width, int height, int colours)
-{
-    std::vector<std::uint8_t> p;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            p.push_back(static_cast<std::uint8_t>((2 * x + y) % colours));
-    return p;
-}
+using testing_qlb::MakeQlb;
+using testing_qlb::QlbPattern;
 
 struct Loaded {
     std::unique_ptr<CQuillonBitmap> picture;
@@ -71,7 +43,7 @@ TEST(QuillonBitmap, LoadsItsLayout)
     };
     constexpr Case kCases[] = {{1, 1}, {3, 4}, {4, 4}, {5, 8}, {8, 8}};
     for (const auto& c : kCases) {
-        const auto bytes = MakeQlb(20, 6, c.b, Pattern(20, 6, 1 << c.b));
+        const auto bytes = MakeQlb(20, 6, c.b, QlbPattern(20, 6, 1 << c.b));
         if (c.b == 8) {
             EXPECT_EQ(LoadU32LE(bytes.data() + 783), bytes.size() - 787); // the length field
         }
@@ -93,9 +65,9 @@ TEST(QuillonBitmap, LoadsItsLayout)
 
 TEST(QuillonBitmap, FailuresAndTheirBoxes)
 {
-    auto corrupt = MakeQlb(20, 6, 4, Pattern(20, 6, 16));
+    auto corrupt = MakeQlb(20, 6, 4, QlbPattern(20, 6, 16));
     corrupt[19 + 48] = 11; // code size 11 in the image data
-    auto shortData = MakeQlb(20, 6, 4, Pattern(20, 6, 16));
+    auto shortData = MakeQlb(20, 6, 4, QlbPattern(20, 6, 16));
     shortData.resize(shortData.size() - 10);
     struct Case {
         const char* what;
@@ -105,10 +77,10 @@ TEST(QuillonBitmap, FailuresAndTheirBoxes)
     const Case kCases[] = {
         {"signature", {'Q', 'L', 'X', 1, 2, 3, 4, 5}, nullptr},
         {"empty", {}, "File size zero in class CQuillonBitmap"},
-        {"interlaced", MakeQlb(20, 6, 4, Pattern(20, 6, 16), 1), "Interlaced momentan nicht unterstützt"},
+        {"interlaced", MakeQlb(20, 6, 4, QlbPattern(20, 6, 16), 1), "Interlaced momentan nicht unterstützt"},
         {"corrupt data", corrupt, "Error on decoding QLB - file"},
         {"data cut short", shortData, "Error on decoding QLB - file"},
-        {"bit count 9", MakeQlb(20, 6, 9, Pattern(20, 6, 256)), nullptr},
+        {"bit count 9", MakeQlb(20, 6, 9, QlbPattern(20, 6, 256)), nullptr},
     };
     for (const auto& c : kCases) {
         const auto loaded = LoadQlb(c.bytes);
@@ -134,7 +106,7 @@ TEST(QuillonBitmap, FailuresAndTheirBoxes)
     }
     EXPECT_TRUE(missing.boxes.empty());
     // A picture narrower than 8 pixels is read like any other.
-    const auto narrow = LoadQlb(MakeQlb(6, 6, 4, Pattern(6, 6, 16)));
+    const auto narrow = LoadQlb(MakeQlb(6, 6, 4, QlbPattern(6, 6, 16)));
     EXPECT_EQ(narrow.picture->valid, 1);
     EXPECT_EQ(narrow.picture->width, 6);
     EXPECT_TRUE(narrow.boxes.empty());

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/endian.h"
 #include "platform/kernel/win_types.h"
+#include "tests/support/byte_append.h"
 
 namespace testing_wmf {
 
@@ -49,8 +50,8 @@ public:
         StoreU16LE(&f[2], 9);
         StoreU16LE(&f[4], 0x300);
         StoreU16LE(&f[10], objects_);
-        f.insert(f.end(), records_.begin(), records_.end());
-        f.insert(f.end(), {3, 0, 0, 0, 0, 0});
+        testing_bytes::AppendBytes(f, records_);
+        testing_bytes::AppendBytes(f, {3, 0, 0, 0, 0, 0});
         StoreU32LE(&f[6], static_cast<std::uint32_t>(f.size() / 2));
         return f;
     }
@@ -66,7 +67,7 @@ public:
         StoreU16LE(&f[12], static_cast<WORD>(bottom));
         StoreU16LE(&f[14], static_cast<WORD>(inch));
         const auto bits = Bits();
-        f.insert(f.end(), bits.begin(), bits.end());
+        testing_bytes::AppendBytes(f, bits);
         return f;
     }
 

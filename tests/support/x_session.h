@@ -171,10 +171,11 @@ struct XServer {
         }
         const std::string xvfb = Output("command -v Xvfb | tr -d '\\n'");
         for (int n = 200 + ::getpid() % 50; n < 300; ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            const std::string number = std::to_string(n);
+            const std::string socket = "/tmp/.X11-unix/X" + number;
+            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + number + "-lock"))
                 continue;
-            display = ":" + std::to_string(n);
+            display = ":" + number;
             process = std::make_unique<Process>(
                 std::vector<std::string>{xvfb, display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                 std::vector<std::string>{});

@@ -149,7 +149,7 @@ std::vector<std::string> MixedDirectory(const std::filesystem::path& dir)
     std::sort(sorted.begin(), sorted.end());
     for (int copy = 0; copy < 2; ++copy)
         for (const auto& sample : sorted) {
-            const auto name = dir / (std::to_string(copy) + sample.filename().string());
+            const auto name = dir / std::to_string(copy).append(sample.filename().string());
             std::filesystem::copy_file(sample, name);
             files.push_back(name.string());
         }

@@ -33,7 +33,7 @@ ToolRun Vellumi(const std::vector<std::string>& arguments, const std::string& cw
 {
     std::string command = "cd " + Quoted(cwd) + " && " + prefix + " " + Quoted(kProgram);
     for (const std::string& a : arguments)
-        command += " " + Quoted(a);
+        command.append(" ").append(Quoted(a));
     const auto run = external_picture::Shell(command + " 2>&1");
     return {run.out, run.status};
 }
