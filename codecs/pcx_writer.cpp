@@ -1,8 +1,8 @@
-// WritePcxFile: version-5 PCX with the scan lines built whole in memory, run-length coded
-// line by line or written raw.
+// WritePcxFile: version-5 PCX whose scan lines are built one at a time and streamed to the
+// file, run-length coded line by line or written raw.
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include "codecs/codec_message.h"
 #include "codecs/dib_access.h"
@@ -13,10 +13,12 @@
 
 namespace {
 
-// Run-length codes one scan line: runs of at most 63 equal bytes; a single byte below 0xC0
-// stands for itself, any other run is a count byte and the value.
-void EncodeRuns(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& out)
+// Run-length codes one scan line into out (room for twice its bytes): runs of at most 63
+// equal bytes; a single byte below 0xC0 stands for itself, any other run is a count byte and
+// the value. The length of the code.
+std::size_t EncodeRuns(std::span<const std::uint8_t> line, std::uint8_t* out)
 {
+    std::uint8_t* const start = out;
     std::size_t i = 0;
     while (i < line.size()) {
         const std::uint8_t value = line[i];
@@ -24,50 +26,76 @@ void EncodeRuns(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& o
         while (i + run < line.size() && line[i + run] == value && run < kPcxMaxRun)
             ++run;
         if (run == 1 && value < kPcxCountMark) {
-            out.push_back(value);
+            *out++ = value;
         } else {
-            out.push_back(static_cast<std::uint8_t>(kPcxCountMark | run));
-            out.push_back(value);
+            *out++ = static_cast<std::uint8_t>(kPcxCountMark | run);
+            *out++ = value;
         }
         i += run;
     }
+    return static_cast<std::size_t>(out - start);
 }
 
-// The scan lines of the picture, rows from the top, in a block of whole multiples of 8 rows
-// (the rows below the picture stay zero). Empty when memory is short.
-GlobalBlock BuildScanLines(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t bytesPerLine,
-                           unsigned planes)
+// Puts the plane lines of row y into line (planes x bytesPerLine bytes). A 4-bit row ORs its
+// bits into a line that must be zero; the other depths overwrite theirs but the fill bytes.
+void BuildScanLine(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t y, std::size_t bytesPerLine,
+                   std::uint8_t* line)
+{
+    const std::uint8_t* in = DibRowFromTop(dib, layout, y);
+    switch (layout.header.biBitCount) {
+    case 1:
+    case 8: std::memcpy(line, in, bytesPerLine); break;
+    case 4:
+        for (std::size_t x = 0; x < layout.width; ++x) {
+            const unsigned nibble = (x % 2) ? in[x / 2] & 0x0F : in[x / 2] >> 4;
+            for (unsigned p = 0; p < 4; ++p)
+                if (nibble & (1u << p))
+                    line[p * bytesPerLine + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+        break;
+    default: {
+        std::uint8_t* red = line;
+        std::uint8_t* green = line + bytesPerLine;
+        std::uint8_t* blue = line + 2 * bytesPerLine;
+        for (std::size_t x = 0; x < layout.width; ++x, in += 3) {
+            red[x] = in[2];
+            green[x] = in[1];
+            blue[x] = in[0];
+        }
+        break;
+    }
+    }
+}
+
+// The scan lines of the picture, rows from the top, a whole multiple of 8 of them (the rows
+// below the picture are zero), run-length coded line by line or raw, handed to the file one
+// after the other. false when memory for a line is short (after the message).
+bool WriteScanLines(std::span<const std::uint8_t> dib, const DibLayout& layout, std::size_t bytesPerLine,
+                    unsigned planes, bool rle, BufferedFileWriter& file)
 {
     const std::size_t lineSize = bytesPerLine * planes;
     const std::size_t rows = (layout.height + 7) / 8 * 8;
-    GlobalBlock lines = GlobalBlock::Allocate(lineSize * rows);
-    if (!lines)
-        return lines;
-    const unsigned depth = layout.header.biBitCount;
-    for (std::size_t y = 0; y < layout.height; ++y) {
-        const std::uint8_t* in = DibRowFromTop(dib, layout, y);
-        std::uint8_t* out = lines.data() + y * lineSize;
-        switch (depth) {
-        case 1:
-        case 8: std::memcpy(out, in, bytesPerLine); break;
-        case 4:
-            for (std::size_t x = 0; x < layout.width; ++x) {
-                const unsigned nibble = (x % 2) ? in[x / 2] & 0x0F : in[x / 2] >> 4;
-                for (unsigned p = 0; p < 4; ++p)
-                    if (nibble & (1u << p))
-                        out[p * bytesPerLine + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            }
-            break;
-        default:
-            for (std::size_t x = 0; x < layout.width; ++x) {
-                out[x] = in[3 * x + 2];
-                out[bytesPerLine + x] = in[3 * x + 1];
-                out[2 * bytesPerLine + x] = in[3 * x];
-            }
-            break;
-        }
+    GlobalBlock line = GlobalBlock::Allocate(lineSize);
+    GlobalBlock code = rle ? GlobalBlock::Allocate(2 * lineSize) : GlobalBlock{};
+    if (!line || (rle && !code)) {
+        CodecMessage(layout.header.biBitCount == 24 ? "Out of memory" : "Out of memory!");
+        return false;
     }
-    return lines;
+    std::uint8_t* scan = line.data();
+    std::uint8_t* coded = code.data();
+    for (std::size_t y = 0; y < rows; ++y) {
+        // Only a 4-bit row gathers its bits into the line; the other depths overwrite it,
+        // and their fill bytes at the plane lines' ends stay zero.
+        if (layout.header.biBitCount == 4 || y == layout.height)
+            std::memset(scan, 0, lineSize);
+        if (y < layout.height)
+            BuildScanLine(dib, layout, y, bytesPerLine, scan);
+        if (rle)
+            file.Put({coded, EncodeRuns({scan, lineSize}, coded)});
+        else
+            file.Put({scan, lineSize});
+    }
+    return true;
 }
 
 } // namespace
@@ -79,7 +107,8 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib, PcxExportS
         return 0;
     }
     options.depth = DibBitCount(packedDib);
-    if (!WriteWholeFile(path, {})) {
+    BufferedFileWriter file(path);
+    if (!file.IsOpen()) {
         CodecMessage("can't create PCX-File!");
         return 0;
     }
@@ -108,8 +137,8 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib, PcxExportS
     // header's 16-bit field.
     const std::size_t bytesPerLine = depth <= 4 ? (layout->width + 15) / 16 * 2
                                                 : std::min<std::size_t>((layout->width + 1) / 2 * 2, 0xFFFF);
-    std::vector<std::uint8_t> file(kPcxHeaderSize, 0);
-    std::uint8_t* h = file.data();
+    std::array<std::uint8_t, kPcxHeaderSize> header{};
+    std::uint8_t* h = header.data();
     h[pcx::kManufacturer] = kPcxManufacturer;
     h[pcx::kVersion] = static_cast<std::uint8_t>(options.version);
     h[pcx::kEncoding] = options.rle ? 1 : 0;
@@ -130,28 +159,22 @@ int WritePcxFile(std::string_view path, const GlobalBlock& packedDib, PcxExportS
     h[pcx::kPlanes] = static_cast<std::uint8_t>(planes);
     StoreU16LE(h + pcx::kBytesPerLine, static_cast<std::uint16_t>(bytesPerLine));
     StoreU16LE(h + pcx::kPaletteInfo, 1);
+    file.Put(header);
 
-    const GlobalBlock lines = BuildScanLines(dib, *layout, bytesPerLine, planes);
-    if (!lines) {
-        CodecMessage(depth == 24 ? "Out of memory" : "Out of memory!");
+    if (!WriteScanLines(dib, *layout, bytesPerLine, planes, options.rle != 0, file))
         return 0;
-    }
-    if (options.rle) {
-        const std::size_t lineSize = bytesPerLine * planes;
-        file.reserve(file.size() + 2 * lines.size());
-        for (std::size_t at = 0; at < lines.size(); at += lineSize)
-            EncodeRuns(lines.bytes().subspan(at, lineSize), file);
-    } else {
-        file.insert(file.end(), lines.bytes().begin(), lines.bytes().end());
-    }
     if (depth == 8) {
-        file.push_back(kPcxPaletteId);
+        std::array<std::uint8_t, kPcxPaletteTail> tail{};
+        tail[0] = kPcxPaletteId;
         for (std::size_t i = 0; i < 256; ++i) {
             const RGBQUAD q = DibColorOrBlack(dib, *layout, i);
-            file.insert(file.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+            tail[1 + 3 * i] = q.rgbRed;
+            tail[2 + 3 * i] = q.rgbGreen;
+            tail[3 + 3 * i] = q.rgbBlue;
         }
+        file.Put(tail);
     }
-    if (!WriteWholeFile(path, file)) {
+    if (!file.Close()) {
         CodecMessage("Error saving PCX-data!");
         return 0;
     }

@@ -188,7 +188,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     }
     // Away from the window thread the decode waits for its memory in the process's budget.
     if (picture->valid) {
-        const DecodeBudget::WorkerDecode decode;
+        const DecodeBudget::WorkerDecode decode(DecodeBudget::kPictureAndCopy);
         picture->valid = static_cast<std::int16_t>(picture->Load());
     }
     if (fromCacheOut)

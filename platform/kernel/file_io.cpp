@@ -1,5 +1,6 @@
 #include "platform/kernel/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -93,7 +94,7 @@ bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, std::min(bytes.size() - done, kWritePiece));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -103,8 +104,60 @@ bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+namespace {
+
+int CreateForWriting(std::string_view path)
+{
+    return ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+} // namespace
+
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes)
 {
-    Descriptor file(::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Descriptor file(CreateForWriting(path));
     return file.fd >= 0 && WriteAllTo(file.fd, bytes);
+}
+
+BufferedFileWriter::BufferedFileWriter(std::string_view path) : fd_(CreateForWriting(path))
+{
+    if (fd_ >= 0)
+        buffer_.reserve(kBufferSize);
+}
+
+BufferedFileWriter::~BufferedFileWriter()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void BufferedFileWriter::Put(std::span<const std::uint8_t> bytes)
+{
+    if (fd_ < 0 || failed_)
+        return;
+    while (!bytes.empty()) {
+        const std::size_t room = kBufferSize - buffer_.size();
+        const std::size_t taken = std::min(room, bytes.size());
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+        bytes = bytes.subspan(taken);
+        if (buffer_.size() == kBufferSize)
+            Drain();
+    }
+}
+
+void BufferedFileWriter::Drain()
+{
+    if (!failed_ && !WriteAllTo(fd_, buffer_))
+        failed_ = true;
+    buffer_.clear();
+}
+
+bool BufferedFileWriter::Close()
+{
+    if (fd_ < 0)
+        return false;
+    Drain();
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return closed && !failed_;
 }

@@ -24,8 +24,42 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, st
 // when it cannot be opened).
 std::vector<std::uint8_t> ReadFilePrefix(std::string_view path, std::size_t most);
 
-// Writes all bytes to an open descriptor, again after an interruption; false on any failure.
+// The most one write call is given. The kernel backs one large write with large pages of
+// the page cache and clears them at once, which costs far more than the same bytes in pieces
+// of this size (a PCX export of 2.9 MB files spent 40 % of its time there).
+inline constexpr std::size_t kWritePiece = std::size_t{256} << 10;
+
+// Writes all bytes to an open descriptor in pieces of at most kWritePiece, again after an
+// interruption; false on any failure.
 bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes);
 
 // Creates or truncates the file and writes all bytes; false on any failure.
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);
+
+// A file written from its start by a writer that never holds it whole: what Put is given
+// collects in a buffer and goes to the file in pieces of kWritePiece. The first failure is
+// kept; Close tells whether every byte reached the file.
+class BufferedFileWriter {
+public:
+    static constexpr std::size_t kBufferSize = kWritePiece;
+
+    // Creates or truncates the file; IsOpen tells whether that worked.
+    explicit BufferedFileWriter(std::string_view path);
+    // Closes the file; bytes still buffered are dropped (a writer that gives up leaves it so).
+    ~BufferedFileWriter();
+    BufferedFileWriter(const BufferedFileWriter&) = delete;
+    BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    void Put(std::span<const std::uint8_t> bytes);
+    // Writes what is buffered and closes the file: false when the file could not be created
+    // or any write, or the close, failed.
+    bool Close();
+
+private:
+    void Drain();
+
+    int fd_ = -1;
+    bool failed_ = false;
+    std::vector<std::uint8_t> buffer_;
+};

@@ -3,6 +3,7 @@
 
 #include "codecs/pcx_codec.h"
 #include "platform/kernel/endian.h"
+#include "platform/kernel/file_io.h"
 #include "tests/codecs/codec_test_support.h"
 
 using namespace codec_test;
@@ -456,6 +457,57 @@ TEST_F(PcxWriter, WrittenPicturesReadBackWithTheSameIndicesAndColours)
                     }
                 EXPECT_EQ(options.depth, bits);
             }
+}
+
+TEST_F(PcxWriter, FilesOfManyWritePiecesReadBackWhole)
+{
+    // Scattered values, so that the run-length code stays near the raw size and every file
+    // spans several of the pieces the writer hands to the file.
+    auto scattered = [](int x, int y) {
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+        h = (h ^ (h >> 13)) * 0x5BD1E995u;
+        return h ^ (h >> 15);
+    };
+    struct Case {
+        int bits;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{24, 701, 403}, {8, 1001, 601}, {4, 4001, 301}, {1, 6001, 999}};
+    for (int rle : {1, 0})
+        for (const auto& c : cases) {
+            options.rle = rle;
+            const GlobalBlock dib =
+                MakeDib(c.width, c.height, c.bits, c.bits == 24 ? std::vector<COLORREF>{} : Palette(1 << c.bits),
+                        [&](int x, int y) {
+                            return c.bits == 24 ? scattered(x, y) & 0xFFFFFF : scattered(x, y) % (1u << c.bits);
+                        });
+            const Bytes f = Write(dib);
+            ASSERT_GT(f.size(), 2 * BufferedFileWriter::kBufferSize) << c.bits << " bits, rle " << rle;
+            if (!rle) {
+                const std::size_t planes = c.bits == 24 ? 3 : c.bits == 4 ? 4 : 1;
+                const std::size_t tail = c.bits == 8 ? 769 : 0;
+                EXPECT_EQ(f.size(), 128 + (c.height + 7) / 8 * 8 * planes * LoadU16LE(&f[66]) + tail) << c.bits;
+            }
+            MessageLog quiet;
+            const GlobalBlock back = ReadPcxFile(dir.Path("w.pcx"));
+            ASSERT_TRUE(back) << c.bits << " bits, rle " << rle;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(PixelValue(back, x, y), PixelValue(dib, x, y))
+                        << c.bits << " bits, rle " << rle << " at " << x << "," << y;
+        }
+}
+
+TEST_F(PcxWriter, AWriteThatFailsMidwayIsAnError)
+{
+    // A device that takes no byte: the first piece of the scan lines fails.
+    for (int rle : {1, 0}) {
+        options.rle = rle;
+        MessageLog log;
+        EXPECT_EQ(WritePcxFile("/dev/full", TestPicture(1000, 300, 24), options), 0) << rle;
+        EXPECT_EQ(log.texts(), (std::vector<std::string>{"Error saving PCX-data!"})) << rle;
+    }
 }
 
 TEST_F(PcxWriter, RefusalsAndTheirMessages)
