@@ -17,7 +17,7 @@
 #include "codecs/tiff_strip_encoders.h"
 #include "dib/widen_mono.h"
 #include "platform/kernel/endian.h"
-#include "platform/kernel/file_output.h"
+#include "platform/kernel/file_io.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
     }
     const std::span<const std::uint8_t> dib = source->bytes();
 
-    FileOutput file(path);
+    BufferedFileWriter file(path);
     if (!file.IsOpen()) {
         CodecMessage("can't create TIFF-File!");
         return 0;
@@ -183,7 +183,7 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
     std::vector<std::uint8_t> header = {'I', 'I'};
     AppendU16(header, tiff::kMagic);
     AppendU32(header, 0); // the IFD offset, filled in at the end
-    file.Write(header);
+    file.Put(header);
 
     const std::size_t rowBytes = tiff::RowBytes(layout->width, depth);
     const std::size_t packedRow = (layout->width * depth + 7) / 8;
@@ -231,11 +231,11 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
         }
         offsets.push_back(static_cast<std::uint32_t>(file.Position()));
         counts.push_back(static_cast<std::uint32_t>(written.size()));
-        file.Write(written);
+        file.Put(written);
     }
 
     if (file.Position() % 2)
-        file.Write(std::array<std::uint8_t, 1>{0}); // the IFD starts on an even offset
+        file.Put(std::array<std::uint8_t, 1>{0}); // the IFD starts on an even offset
     const auto ifd = static_cast<std::uint32_t>(file.Position());
     const std::size_t mapEntries = depth == 4 || depth == 8 ? std::size_t{1} << depth : 0;
     TiffDirectory d(ifd, mapEntries ? kEntryCountWithMap : kEntryCountWithMap - 1);
@@ -285,12 +285,12 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
     d.Entry(tiff::kDateTime, tiff::kAscii, static_cast<std::uint32_t>(now.size() + 1), dateTime);
     if (mapEntries)
         d.Entry(tiff::kColorMap, tiff::kShort, static_cast<std::uint32_t>(3 * mapEntries), colorMap);
-    file.Write(d.Bytes());
+    file.Put(d.Bytes());
     std::array<std::uint8_t, 4> ifdOffset{};
     StoreU32LE(ifdOffset.data(), ifd);
     file.Overwrite(4, ifdOffset);
 
-    if (!file.Finish() || failed) {
+    if (!file.Close() || failed) {
         CodecMessage("Error saving TIFF-Data!");
         return 0;
     }
