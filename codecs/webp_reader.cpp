@@ -158,7 +158,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
     std::optional<ReducedSize> scaled = reduce && !features.has_animation
                                             ? ScaledDecodeSize(features.width, features.height, reduce->box)
                                             : std::nullopt;
-    // The full-size view's picture: the smallest whole fraction still as large as it is shown.
+    // The full-size view's picture: a whole fraction, exactly the shown size or twice it.
     const int factor = features.has_animation ? 1 : ViewReductionFactorFor(features.width, features.height, reduce);
     if (factor > 1)
         scaled = ReducedSize{AveragedSide(features.width, factor), AveragedSide(features.height, factor)};
