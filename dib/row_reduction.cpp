@@ -280,14 +280,23 @@ void ReducedRows::PutSpan(std::int64_t y, std::int64_t x0, std::int64_t count, c
         return;
     std::uint8_t* out = RowOfSlot(slot);
     const auto first = std::lower_bound(plan_.columns.begin(), plan_.columns.end(), x0);
-    const std::size_t bytes = static_cast<std::size_t>(bitCount_ / 8);
-    for (auto at = first; at != plan_.columns.end() && *at < x0 + count; ++at) {
-        const std::int64_t d = at - plan_.columns.begin();
-        const std::int64_t s = *at - x0;
-        if (bitCount_ >= 8)
-            std::memcpy(out + static_cast<std::size_t>(d) * bytes, pixels + static_cast<std::size_t>(s) * bytes, bytes);
-        else
-            CopyBits(pixels, s, out, d, bitCount_);
+    const auto end = std::lower_bound(first, plan_.columns.end(), x0 + count);
+    const auto d0 = static_cast<std::size_t>(first - plan_.columns.begin());
+    // Pixels of a fixed size, copied as such: a row of a thumbnail keeps hundreds of them.
+    auto copyPixels = [&]<std::size_t kBytes>() {
+        std::size_t d = d0;
+        for (auto at = first; at != end; ++at, ++d)
+            std::memcpy(out + d * kBytes, pixels + static_cast<std::size_t>(*at - x0) * kBytes, kBytes);
+    };
+    switch (bitCount_) {
+    case 32: copyPixels.operator()<4>(); break;
+    case 24: copyPixels.operator()<3>(); break;
+    case 16: copyPixels.operator()<2>(); break;
+    case 8: copyPixels.operator()<1>(); break;
+    default:
+        for (auto at = first; at != end; ++at)
+            CopyBits(pixels, *at - x0, out, at - plan_.columns.begin(), bitCount_);
+        break;
     }
 }
 
