@@ -4,12 +4,12 @@
 //
 // Every large block (GlobalBlock) is counted while it lives, and so is memory that a library
 // holds for a decode (Held). A worker thread decoding a picture (inside a WorkerDecode) waits
-// while its block does not fit into what is free; the
-// window thread and every other thread never wait, their blocks are counted all the same and
-// the workers wait for them. A block that does not fit (larger than the whole budget, or
-// while the window thread holds much) is not refused here: its worker waits until every
-// other worker decode waits too, and then the one holding most goes on alone, so that the
-// workers never wait for each other in a circle and one of them always progresses.
+// while its block does not fit into what is free; the window thread and every other thread
+// never wait, their blocks are counted all the same and the workers wait for them. A block
+// that does not fit (larger than the whole budget, or while the window thread holds much) is
+// not refused here: its worker waits until every other worker decode waits too, and then the
+// one charged most goes on alone, so that the workers never wait for each other in a circle
+// and one of them always progresses.
 //
 // A decode that holds part of its memory while it waits for the rest makes the one that goes
 // alone go beyond the budget by what the waiting ones hold. A decode therefore says how many
