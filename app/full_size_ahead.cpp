@@ -96,7 +96,7 @@ void DecodeAhead(PicturesAhead::Channel& channel, const ViewDecoder& decode)
         }
         HeldPicture done{target.path, {}, nullptr};
         if (GetFileStatus(target.path, done.status)) {
-            const DecodeBudget::WorkerDecode budget;
+            const DecodeBudget::WorkerDecode budget(DecodeBudget::kPictureAndCopy);
             done.picture = decode(nullptr, target.path, target.request);
         }
         if (done.picture && !done.picture->valid)

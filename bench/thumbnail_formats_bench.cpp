@@ -1,5 +1,6 @@
 // Thumbnails of 80 × 60 per format, side by side in one run: the thumbnail as the mosaic makes
-// it (reduced while decoding), the same thumbnail from the whole decode, and the library's own
+// it (reduced while decoding), the same with the shared thumbnail written as by default, the
+// same thumbnail from the whole decode, and the library's own
 // decode of the file alone (libpng's rows, libwebp's scaled decode, the BMP file's bytes; for
 // TIFF, PCX and GIF our own reader's whole decode), each from a file of 1600 × 1200. CPU per picture on one thread and
 // on every core, the memory budget's peak per picture as a counter. At the end: thumbnail / library decode, per format,
@@ -22,6 +23,7 @@
 #include "bench/tool_process.h"
 #include "codecs/png_codec.h"
 #include "dib/dib_header.h"
+#include "mosaic/shared_thumbnails.h"
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/decode_budget.h"
 #include "picture/formats.h"
@@ -63,15 +65,20 @@ std::vector<std::uint8_t> Bytes(const std::string& name)
     return bytes ? *bytes : std::vector<std::uint8_t>{};
 }
 
-void Thumbnail(benchmark::State& state, const std::string& file, ThumbnailDecode way)
+// With `shared`, as by default: the desktop's shared thumbnail (128 pixels) is written too,
+// into a directory of the thread's own, and removed again so that the next one is made anew.
+void Thumbnail(benchmark::State& state, const std::string& file, ThumbnailDecode way, bool shared = false)
 {
     const std::string path = Files().Path(file);
+    const std::string sharedRoot = Files().Path("thumbnails-" + std::to_string(state.thread_index()));
+    const std::string sharedFile = SharedThumbnailPath(sharedRoot, "normal", path);
     DecodeBudget::Process().ResetPeak();
     for (auto _ : state) {
         std::int16_t fromCache = 0;
-        const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr,
-                                                              1.0, way);
-        if (!thumbnail || !thumbnail->valid || thumbnail->width > 80 || thumbnail->height > 60)
+        const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache,
+                                                              shared ? sharedRoot.c_str() : nullptr, 1.0, way);
+        if (!thumbnail || !thumbnail->valid || thumbnail->width > 80 || thumbnail->height > 60 ||
+            (shared && (!thumbnail->sharedWritten || ::unlink(sharedFile.c_str()) != 0)))
             state.SkipWithError("no thumbnail");
     }
     // Blocks of 1 MB and more; the threads of a run share the budget, so this is per worker
@@ -179,6 +186,9 @@ void Register()
             setup(benchmark::RegisterBenchmark(("thumbnail/" + f.name).c_str(), [file](benchmark::State& s) {
                 Thumbnail(s, file, ThumbnailDecode::kReduced);
             }));
+            setup(benchmark::RegisterBenchmark(("shared/" + f.name).c_str(), [file](benchmark::State& s) {
+                Thumbnail(s, file, ThumbnailDecode::kReduced, true);
+            }));
             setup(benchmark::RegisterBenchmark(("whole/" + f.name).c_str(), [file](benchmark::State& s) {
                 Thumbnail(s, file, ThumbnailDecode::kWhole);
             }));
@@ -204,7 +214,8 @@ public:
             load[0] = -1;
         std::printf("\n%d cores, load average %.2f; CPU per picture (process CPU over the iterations):\n", Cores(),
                     load[0]);
-        std::printf("%-22s %8s %18s %18s\n", "format", "threads", "thumbnail/library", "whole/library");
+        std::printf("%-22s %8s %18s %18s %18s\n", "format", "threads", "thumbnail/library", "shared/library",
+                    "whole/library");
         for (const int threads : {1, Cores()}) {
             const std::string suffix = "/min_time:0.500/process_time/real_time/threads:" + std::to_string(threads);
             for (const Format& f : kFormats) {
@@ -215,8 +226,8 @@ public:
                 const double library = at("library");
                 if (library <= 0)
                     continue;
-                std::printf("%-22s %8d %18.2f %18.2f\n", f.name.c_str(), threads, at("thumbnail") / library,
-                            at("whole") / library);
+                std::printf("%-22s %8d %18.2f %18.2f %18.2f\n", f.name.c_str(), threads, at("thumbnail") / library,
+                            at("shared") / library, at("whole") / library);
             }
         }
     }

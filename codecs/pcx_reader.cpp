@@ -8,6 +8,7 @@
 #include "codecs/dib_access.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/pcx_format.h"
+#include "dib/averaged_rows.h"
 #include "dib/row_reduction.h"
 #include "platform/kernel/byte_reader.h"
 #include "platform/kernel/file_io.h"
@@ -108,7 +109,8 @@ public:
     GlobalBlock Read();
 
 private:
-    bool FillColourTable();
+    // The colour table into a DIB's bytes (its header, then the table).
+    bool FillColourTable(std::span<std::uint8_t> dib);
     bool Decode();
     // The DIB row of a scan line (its planes one after the other).
     void MakeRow(std::span<const std::uint8_t> planesOfLine, std::uint8_t* row) const;
@@ -127,6 +129,10 @@ private:
     std::size_t colours_ = 0;
     ReducedRead* reduce_;
     std::optional<RowReduction> plan_;
+    // The full-size view's averaging by a whole factor into a 24-bit DIB, through the
+    // picture's colour table.
+    int factor_ = 1;
+    std::vector<RGBQUAD> table_;
 };
 
 GlobalBlock PcxReader::Read()
@@ -174,36 +180,50 @@ GlobalBlock PcxReader::Read()
     // A thumbnail's DIB holds only the rows and columns of its reduction.
     if (reduce_)
         plan_ = PlanRowReduction(static_cast<int>(width_), static_cast<int>(height_), reduce_->box);
-    const std::size_t dibWidth = plan_ ? static_cast<std::size_t>(plan_->Width()) : width_;
-    const std::size_t dibHeight = plan_ ? static_cast<std::size_t>(plan_->Height()) : height_;
-    stride_ = DibStride(static_cast<std::uint32_t>(dibWidth), depth_);
+    factor_ = plan_ ? 1 : ViewReductionFactorFor(static_cast<int>(width_), static_cast<int>(height_), reduce_);
+    const bool averaging = factor_ > 1;
+    const unsigned dibDepth = averaging ? 24 : depth_;
+    const std::size_t dibColours = averaging ? 0 : colours_;
+    const auto averagedSide = [this](std::size_t side) {
+        return static_cast<std::size_t>(AveragedSide(static_cast<int>(side), factor_));
+    };
+    const std::size_t dibWidth = plan_ ? static_cast<std::size_t>(plan_->Width()) : averagedSide(width_);
+    const std::size_t dibHeight = plan_ ? static_cast<std::size_t>(plan_->Height()) : averagedSide(height_);
+    stride_ = DibStride(static_cast<std::uint32_t>(dibWidth), dibDepth);
     const auto dibHeader = MakeInfoHeader(static_cast<LONG>(dibWidth), static_cast<LONG>(dibHeight),
-                                          static_cast<WORD>(depth_), static_cast<DWORD>(stride_ * dibHeight),
-                                          static_cast<DWORD>(colours_));
-    dib_ = AllocateDib(dibHeader, colours_);
+                                          static_cast<WORD>(dibDepth), static_cast<DWORD>(stride_ * dibHeight),
+                                          static_cast<DWORD>(dibColours));
+    dib_ = AllocateDib(dibHeader, dibColours);
     if (!dib_) {
         CodecMessage("Out of memory!");
         return {};
     }
-    StoreU32LE(dib_.data() + 36, static_cast<std::uint32_t>(colours_)); // biClrImportant
+    StoreU32LE(dib_.data() + 36, static_cast<std::uint32_t>(dibColours)); // biClrImportant
 
-    if (!FillColourTable())
+    if (averaging) {
+        std::vector<std::uint8_t> table(kBitmapInfoHeaderSize + 4 * colours_, 0);
+        if (!FillColourTable(table))
+            return {};
+        for (std::size_t i = 0; i < colours_; ++i)
+            table_.push_back(LoadDibColor(table, i));
+    } else if (!FillColourTable(dib_.bytes())) {
         return {};
+    }
     if (!Decode()) {
         CodecMessage("Error decoding the PCX-File!");
         return {};
     }
-    if (plan_) {
-        reduce_->reduced = true;
+    if (plan_ || averaging) {
+        reduce_->reduced = plan_.has_value();
+        reduce_->scaled = averaging;
         reduce_->fileWidth = static_cast<int>(width_);
         reduce_->fileHeight = static_cast<int>(height_);
     }
     return std::move(dib_);
 }
 
-bool PcxReader::FillColourTable()
+bool PcxReader::FillColourTable(std::span<std::uint8_t> dib)
 {
-    auto dib = dib_.bytes();
     if (depth_ == 8) {
         ByteReader in(file_);
         const auto id = file_.size() >= kPcxPaletteTail && in.seek(file_.size() - kPcxPaletteTail) ? in.u8()
@@ -270,22 +290,33 @@ bool PcxReader::Decode()
 
     // Scan lines the data do not reach stay zero. A reduced picture takes the kept lines
     // through one row.
-    std::uint8_t* pixels = dib_.data() + kBitmapInfoHeaderSize + 4 * colours_;
+    std::uint8_t* pixels = dib_.data() + kBitmapInfoHeaderSize + (factor_ > 1 ? 0 : 4 * colours_);
     std::optional<ReducedRows> reduced;
+    std::optional<AveragedRows> averaged;
     std::vector<std::uint8_t> fullRow;
     if (plan_) {
         reduced.emplace(*plan_, static_cast<int>(depth_), pixels, stride_);
+        fullRow.resize(DibStride(static_cast<std::uint32_t>(width_), depth_));
+    } else if (factor_ > 1) {
+        averaged.emplace(static_cast<int>(width_), static_cast<int>(height_), factor_, static_cast<int>(depth_), table_,
+                         pixels, stride_);
         fullRow.resize(DibStride(static_cast<std::uint32_t>(width_), depth_));
     }
     std::vector<std::uint8_t> line(lineBytes * planes_);
     for (std::size_t y = 0; y < height_; ++y) {
         for (unsigned p = 0; p < planes_; ++p) {
-            if (!in.Read(std::span(line).subspan(p * lineBytes, lineBytes)))
+            if (!in.Read(std::span(line).subspan(p * lineBytes, lineBytes))) {
+                if (averaged)
+                    averaged->Finish();
                 return true;
+            }
             // Bytes that end within the padding leave none for the next read.
             in.Skip(skip);
         }
-        if (!reduced) {
+        if (averaged) {
+            MakeRow(line, fullRow.data());
+            averaged->PutRow(static_cast<std::int64_t>(y), fullRow.data());
+        } else if (!reduced) {
             MakeRow(line, pixels + (height_ - 1 - y) * stride_);
         } else if (reduced->Keeps(static_cast<std::int64_t>(y))) {
             std::fill(fullRow.begin(), fullRow.end(), std::uint8_t{0});
@@ -293,6 +324,8 @@ bool PcxReader::Decode()
             reduced->PutRow(static_cast<std::int64_t>(y), fullRow.data());
         }
     }
+    if (averaged)
+        averaged->Finish();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "dib/alpha_over_white.h"
 #include "dib/averaged_rows.h"
 #include "dib/row_reduction.h"
+#include "platform/kernel/decode_budget.h"
 #include "platform/kernel/file_io.h"
 
 namespace {
@@ -111,6 +112,21 @@ struct DemuxDelete {
     void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 
+// What libwebp itself holds at most while it decodes a picture of the file's size, whatever
+// the size it is scaled to: a lossless picture is decoded whole as blue-green-red-alpha
+// words before its rows are given out; a lossy one keeps an alpha plane of a byte per pixel;
+// an animation holds its canvas and the previous one, and the frame it decodes.
+std::uint64_t LibraryBytes(const WebPBitstreamFeatures& features)
+{
+    const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(features.width)} *
+                                 static_cast<std::uint32_t>(features.height);
+    if (features.has_animation)
+        return 12 * pixels;
+    if (features.format == 2)
+        return 4 * pixels;
+    return features.has_alpha ? pixels : 0;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> WebpIccProfile(std::span<const std::uint8_t> bytes)
@@ -142,7 +158,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
     std::optional<ReducedSize> scaled = reduce && !features.has_animation
                                             ? ScaledDecodeSize(features.width, features.height, reduce->box)
                                             : std::nullopt;
-    // The full-size view's picture: the smallest whole fraction still as large as it is shown.
+    // The full-size view's picture: a whole fraction, exactly the shown size or twice it.
     const int factor = features.has_animation ? 1 : ViewReductionFactorFor(features.width, features.height, reduce);
     if (factor > 1)
         scaled = ReducedSize{AveragedSide(features.width, factor), AveragedSide(features.height, factor)};
@@ -152,6 +168,11 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
     const std::size_t stride = DibStride(static_cast<std::uint32_t>(width), 24);
     if (std::uint64_t{stride} * height > GlobalBlock::kMaxSize)
         return {};
+    // The library's own memory is counted first, for the time of the decode: it is often the
+    // larger part, and a decode waits before it holds the rest.
+    std::optional<DecodeBudget::Held> library;
+    if (const std::uint64_t held = LibraryBytes(features); held >= DecodeBudget::kCountedBytes)
+        library.emplace(held);
     GlobalBlock dib = AllocateDib(
         MakeInfoHeader(static_cast<LONG>(width), static_cast<LONG>(height), 24, static_cast<DWORD>(stride * height), 0),
         0);
@@ -161,6 +182,7 @@ GlobalBlock ReadWebpFromBytes(std::span<const std::uint8_t> bytes, ReducedRead* 
     const bool decoded = features.has_animation
                              ? DecodeFirstFrame(bytes, rows, width, height)
                              : DecodeStill(bytes, features.has_alpha != 0, scaled.has_value(), rows, width, height);
+    library.reset();
     if (!decoded)
         return {};
     ConvertDibToSrgb(dib, WebpIccProfile(bytes));

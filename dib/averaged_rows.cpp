@@ -34,7 +34,12 @@ int ViewReductionFactorFor(int width, int height, const ReducedRead* reduce)
     const bool swaps = OrientationSwapsSides(NormalOrientation(reduce->box.orientation));
     const int uprightCx = swaps ? height : width;
     const int uprightCy = swaps ? width : height;
-    return ViewReductionFactor(uprightCx, uprightCy, reduce->shownScale(uprightCx, uprightCy));
+    const double scale = reduce->shownScale(uprightCx, uprightCy);
+    const int exact = ViewReductionFactor(uprightCx, uprightCy, scale);
+    if (exact > 1 && uprightCx % exact == 0 && uprightCy % exact == 0 &&
+        uprightCx / exact == ShownSide(uprightCx, scale) && uprightCy / exact == ShownSide(uprightCy, scale))
+        return exact;
+    return ViewReductionFactor(uprightCx, uprightCy, kViewMargin * scale);
 }
 
 AveragedRows::AveragedRows(int sourceWidth, int sourceHeight, int factor, int bitCount, std::span<const RGBQUAD> table,

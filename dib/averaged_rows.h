@@ -17,8 +17,12 @@
 int ViewReductionFactor(int width, int height, double scale);
 
 // The factor a reader asked for the view (reduce->shownScale set) averages a stored width ×
-// height picture by, its sides swapped for the scale where the orientation turns it; 1 for
-// no view request or where nothing is gained.
+// height picture by, so that the screen shows the look of the whole picture shrunk there
+// (one-pixel lines included): a factor that gives exactly the shown size (the screen then
+// shows the averages as they are), else the one that leaves it at least kViewMargin times the
+// shown size, whose further shrinking on the screen stays close; the sides swapped for the
+// scale where the orientation turns it; 1 for no view request or where nothing is gained.
+inline constexpr double kViewMargin = 2.0;
 int ViewReductionFactorFor(int width, int height, const ReducedRead* reduce);
 
 // A side of factor-averaged picture: the source side divided by factor, rounded up (the

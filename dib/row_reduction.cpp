@@ -204,41 +204,54 @@ GlobalBlock AveragedCopy(std::span<const std::uint8_t> dib, std::span<const int>
     std::vector<RGBQUAD> table(bitCount <= 8 ? std::size_t{1} << bitCount : 0, RGBQUAD{});
     for (std::size_t i = 0; i < std::min<std::size_t>(table.size(), layout->colorCount); ++i)
         table[i] = LoadDibColor(dib, i);
-    const std::uint8_t* pixels = dib.data() + layout->pixelOffset;
-    // Blue, green and red of the pixel at column x of a row.
-    auto colourOf = [&](const std::uint8_t* row, std::size_t x, unsigned sums[3]) {
-        if (bitCount >= 24) {
-            const std::uint8_t* p = row + x * static_cast<std::size_t>(bitCount / 8);
-            sums[0] += p[0];
-            sums[1] += p[1];
-            sums[2] += p[2];
-            return;
-        }
-        const std::size_t bit = x * static_cast<std::size_t>(bitCount);
-        const unsigned index = (row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
-        sums[0] += table[index].rgbBlue;
-        sums[1] += table[index].rgbGreen;
-        sums[2] += table[index].rgbRed;
+    // The cell of new pixel i: picks [i × n / new, (i + 1) × n / new), never empty.
+    auto cellStarts = [](std::size_t picks, std::size_t cells) {
+        std::vector<std::size_t> starts(cells + 1);
+        for (std::size_t i = 0; i <= cells; ++i)
+            starts[i] = i * picks / cells;
+        return starts;
     };
-    // The cell of new pixel i: picks [i × n / new, (i + 1) × n / new).
-    auto cellStart = [](std::size_t i, std::size_t picks, std::size_t cells) { return i * picks / cells; };
+    const std::vector<std::size_t> columnCells = cellStarts(columns.size(), width);
+    const std::vector<std::size_t> rowCells = cellStarts(rows.size(), height);
+    // Each picked row as the blue, green and red of its picked columns, summed over the rows
+    // of a cell row, then over the columns of each cell.
+    std::vector<std::uint8_t> picked(3 * columns.size());
+    std::vector<unsigned> sums(3 * columns.size());
+    const std::uint8_t* pixels = dib.data() + layout->pixelOffset;
+    const std::size_t bytesPerPixel = bitCount >= 24 ? static_cast<std::size_t>(bitCount / 8) : 0;
+    const unsigned mask = bitCount <= 8 ? (1u << bitCount) - 1 : 0;
     std::uint8_t* out = copy.data() + kBitmapInfoHeaderSize;
     for (std::size_t y = 0; y < height; ++y) {
-        const std::size_t rowFrom = cellStart(y, rows.size(), height);
-        const std::size_t rowTo = cellStart(y + 1, rows.size(), height);
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t columnFrom = cellStart(x, columns.size(), width);
-            const std::size_t columnTo = cellStart(x + 1, columns.size(), width);
-            unsigned sums[3] = {0, 0, 0};
-            for (std::size_t r = rowFrom; r < rowTo; ++r) {
-                const std::uint8_t* row = pixels + static_cast<std::size_t>(rows[r]) * layout->stride;
-                for (std::size_t c = columnFrom; c < columnTo; ++c)
-                    colourOf(row, static_cast<std::size_t>(columns[c]), sums);
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (std::size_t r = rowCells[y]; r < rowCells[y + 1]; ++r) {
+            const std::uint8_t* row = pixels + static_cast<std::size_t>(rows[r]) * layout->stride;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const auto x = static_cast<std::size_t>(columns[c]);
+                if (bytesPerPixel) {
+                    std::copy_n(row + x * bytesPerPixel, 3, picked.data() + 3 * c);
+                } else {
+                    const std::size_t bit = x * static_cast<std::size_t>(bitCount);
+                    const RGBQUAD colour = table[(row[bit / 8] >> (8 - bitCount - bit % 8)) & mask];
+                    picked[3 * c] = colour.rgbBlue;
+                    picked[3 * c + 1] = colour.rgbGreen;
+                    picked[3 * c + 2] = colour.rgbRed;
+                }
             }
-            const auto count = static_cast<unsigned>((rowTo - rowFrom) * (columnTo - columnFrom));
-            std::uint8_t* p = out + y * stride + 3 * x;
-            for (int channel = 0; channel < 3; ++channel)
-                p[channel] = static_cast<std::uint8_t>((sums[channel] + count / 2) / count);
+            for (std::size_t i = 0; i < picked.size(); ++i)
+                sums[i] += picked[i];
+        }
+        const auto cellRows = static_cast<unsigned>(rowCells[y + 1] - rowCells[y]);
+        std::uint8_t* line = out + y * stride;
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t from = columnCells[x];
+            const std::size_t to = columnCells[x + 1];
+            const unsigned count = cellRows * static_cast<unsigned>(to - from);
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                unsigned total = 0;
+                for (std::size_t c = from; c < to; ++c)
+                    total += sums[3 * c + channel];
+                line[3 * x + channel] = static_cast<std::uint8_t>((total + count / 2) / count);
+            }
         }
     }
     return copy;
@@ -267,14 +280,23 @@ void ReducedRows::PutSpan(std::int64_t y, std::int64_t x0, std::int64_t count, c
         return;
     std::uint8_t* out = RowOfSlot(slot);
     const auto first = std::lower_bound(plan_.columns.begin(), plan_.columns.end(), x0);
-    const std::size_t bytes = static_cast<std::size_t>(bitCount_ / 8);
-    for (auto at = first; at != plan_.columns.end() && *at < x0 + count; ++at) {
-        const std::int64_t d = at - plan_.columns.begin();
-        const std::int64_t s = *at - x0;
-        if (bitCount_ >= 8)
-            std::memcpy(out + static_cast<std::size_t>(d) * bytes, pixels + static_cast<std::size_t>(s) * bytes, bytes);
-        else
-            CopyBits(pixels, s, out, d, bitCount_);
+    const auto end = std::lower_bound(first, plan_.columns.end(), x0 + count);
+    const auto d0 = static_cast<std::size_t>(first - plan_.columns.begin());
+    // Pixels of a fixed size, copied as such: a row of a thumbnail keeps hundreds of them.
+    auto copyPixels = [&]<std::size_t kBytes>() {
+        std::size_t d = d0;
+        for (auto at = first; at != end; ++at, ++d)
+            std::memcpy(out + d * kBytes, pixels + static_cast<std::size_t>(*at - x0) * kBytes, kBytes);
+    };
+    switch (bitCount_) {
+    case 32: copyPixels.operator()<4>(); break;
+    case 24: copyPixels.operator()<3>(); break;
+    case 16: copyPixels.operator()<2>(); break;
+    case 8: copyPixels.operator()<1>(); break;
+    default:
+        for (auto at = first; at != end; ++at)
+            CopyBits(pixels, *at - x0, out, at - plan_.columns.begin(), bitCount_);
+        break;
     }
 }
 

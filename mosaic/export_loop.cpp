@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
 #include "picture/export_options.h"
 #include "picture/format_picture.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/kernel/decode_budget.h"
 #include "platform/kernel/disk_flush.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/replacement_file.h"
@@ -53,6 +55,11 @@ JobOutcome ExportOne(const ExportSource& source, const std::string& target, cons
         outcome.needsWindow = true;
         return outcome;
     }
+    // A worker waits for the memory of its picture, its copy and the writer in the process's
+    // budget; this thread is counted there without waiting.
+    std::optional<DecodeBudget::WorkerDecode> decode;
+    if (onWorker)
+        decode.emplace(DecodeBudget::kPictureAndCopy);
     // The packed DIB stays for the writers (freeAfterLoad 0); a device bitmap is only for
     // drawing, which an export never does.
     CTambFmt2Bmp picture;

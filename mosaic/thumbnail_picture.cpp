@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi_icon.h"
 #include "platform/user/window_paint.h"
 #include "platform/kernel/decode_budget.h"
+#include "platform/kernel/dib_stride.h"
 #include "platform/kernel/endian.h"
 #include "platform/kernel/file_status.h"
 #include "platform/gdi/gdi_bitmap.h"
@@ -188,7 +189,7 @@ std::unique_ptr<ThumbnailPicture> ThumbnailPicture::MakeDetached(const char* pat
     }
     // Away from the window thread the decode waits for its memory in the process's budget.
     if (picture->valid) {
-        const DecodeBudget::WorkerDecode decode;
+        const DecodeBudget::WorkerDecode decode(DecodeBudget::kPictureAndCopy);
         picture->valid = static_cast<std::int16_t>(picture->Load());
     }
     if (fromCacheOut)
@@ -560,6 +561,13 @@ void ThumbnailPicture::Create()
     const bool inFile = fileWidth > 0 && fileHeight > 0;
     const int fullWidth = inFile ? fileWidth : width;
     const int fullHeight = inFile ? fileHeight : height;
+    // A picture larger than the program holds whole cannot be exported or shown at full size,
+    // so a reduced read does not make it a thumbnail either: every path gives one answer.
+    if (inFile && !HeldWhole(fullWidth, fullHeight)) {
+        ReleaseImage();
+        valid = 0;
+        return;
+    }
     // A reduced read that served the shared thumbnail too holds the columns and rows of both:
     // the grid says which are whose.
     std::optional<ReducedGrid> grid;
@@ -589,6 +597,18 @@ void ThumbnailPicture::Create()
             rowsReduced = false;
     }
     ShrinkAndCache(fullWidth, fullHeight, stamped ? &status : nullptr);
+}
+
+bool ThumbnailPicture::HeldWhole(int fullWidth, int fullHeight) const
+{
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return false;
+    // The picture's rows at its depth, behind the headers and the largest colour table.
+    const std::uint64_t rows = DibStride(static_cast<std::uint64_t>(fullWidth), header->biBitCount) *
+                               static_cast<std::uint64_t>(fullHeight);
+    constexpr std::uint64_t kLargestTable = std::uint64_t{4} * 256;
+    return rows + kBitmapFileHeaderSize + kBitmapInfoHeaderSize + kLargestTable <= GlobalBlock::kMaxSize;
 }
 
 void ThumbnailPicture::ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status)

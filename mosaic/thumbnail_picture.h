@@ -74,10 +74,10 @@ public:
     // The full-size view's picture of path, decoded for a view that shows it at no less than
     // scaleRule gives for its upright size: a JPEG at the DCT scale still that large, the
     // formats whose readers can average while they decode at the smallest whole fraction
-    // still that large, at full size from 1 on (and every other type at full size), Photo CD
-    // files at photoCdResolution. With an owner it is made as the full-size view makes a picture;
-    // without one away from the window thread (no device bitmap until it is drawn, only the
-    // types that need no drawing).
+    // exactly that large or still twice it (ViewReductionFactorFor), at full size from 1 on (and every other type at
+    // full size), Photo CD files at photoCdResolution. With an owner it is made as the full-size view makes a picture;
+    // without one away from the window thread (no device bitmap until it is drawn, only the types that need no
+    // drawing).
     static std::unique_ptr<ThumbnailPicture> MakeForView(HWND owner, const char* path,
                                                          std::function<double(int width, int height)> scaleRule,
                                                          std::int16_t photoCdResolution);
@@ -157,6 +157,8 @@ private:
     // second copy's part of a reduced read's grid, else from the whole decoded picture.
     void WriteSharedCopy(int fullWidth, int fullHeight, const FileStatus& status, const ReducedGrid* grid);
     // Stores the full size and the time stamp in the header, shrinks, writes the .TMB copy.
+    // Whether the whole picture of that size, at this picture's depth, fits the largest block.
+    bool HeldWhole(int fullWidth, int fullHeight) const;
     void ShrinkAndCache(int fullWidth, int fullHeight, const FileStatus* status);
     void CreateCacheDirectories() const;
 };

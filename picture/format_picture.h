@@ -59,7 +59,7 @@ public:
     // shrunk to the size the reduction gives the picture's size in its file.
     bool decodedScaled = false;
     // The full-size view: the scale the picture is shown at for its upright size. The readers
-    // that can then decode it averaged to the smallest whole fraction still that large
+    // that can then decode it averaged to a whole fraction of it exactly that large or still twice it
     // (decodedScaled, with the size in its file in fileWidth and fileHeight); null: full size.
     std::function<double(int width, int height)> viewScale;
     GlobalBlock packedDib;

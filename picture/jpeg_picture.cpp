@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "picture/jpeg_compressor.h"
 #include "picture/jpeg_library.h"
 #include "platform/user/dialogs/message_box.h"
+#include "platform/kernel/decode_budget.h"
 #include "platform/kernel/file_io.h"
 #include "platform/kernel/paths.h"
 
@@ -49,6 +51,24 @@ void LimitScans(j_common_ptr cinfo)
         cinfo->err->msg_code = JERR_BAD_PROGRESSION;
         (*cinfo->err->error_exit)(cinfo);
     }
+}
+
+// What the library holds for a file of several scans: the coefficients of the whole picture,
+// a block of 64 two-byte values per 8 x 8 pixels of each component, whatever the scale the
+// picture is decoded at. A file of one scan is decoded a band at a time.
+std::uint64_t CoefficientBytes(jpeg_decompress_struct& cinfo)
+{
+    if (!jpeg_has_multiple_scans(&cinfo))
+        return 0;
+    auto roundUp = [](std::uint64_t n, std::uint64_t step) { return step ? (n + step - 1) / step * step : n; };
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        bytes += roundUp(component.width_in_blocks, static_cast<std::uint64_t>(component.h_samp_factor)) *
+                 roundUp(component.height_in_blocks, static_cast<std::uint64_t>(component.v_samp_factor)) *
+                 sizeof(JBLOCK);
+    }
+    return bytes;
 }
 
 // Decoding messages reach no one: an unreadable picture is simply not shown.
@@ -224,6 +244,7 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
     // The embedded colour profile and its conversion live outside the jump's reach.
     std::vector<std::uint8_t> profile;
     SrgbConversion inkProfile;
+    std::optional<DecodeBudget::Held> coefficients;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -267,6 +288,9 @@ bool CJpegGroup2Bmp::Decode(std::FILE* file, std::span<const std::uint8_t> memor
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // Counted in the process's budget before the library allocates them, until it is done.
+    if (const std::uint64_t bytes = CoefficientBytes(cinfo); bytes >= DecodeBudget::kCountedBytes)
+        coefficients.emplace(bytes);
     jpeg_start_decompress(&cinfo);
 
     // 4. The picture: grey at 8 bits with a grey table, colour at 24 bits.

@@ -1,12 +1,14 @@
-// The full-size view decodes the formats other than JPEG for the size it shows them: fitted
-// or zoomed below 100 % averaged to the smallest whole fraction still that large (the same
-// colours as the whole picture averaged block by block), at 100 % and more at full size.
+// The full-size view decodes BMP, PNG, TIFF, PCX and WebP pictures for the size it shows
+// them: fitted or zoomed out averaged to a whole fraction that is exactly the shown size or
+// else still twice it (the same colours as the whole picture averaged block by block), at
+// 100 % and more at full size.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 #include <webp/types.h>
 
 #include "app/full_size_ahead.h"
+#include "codecs/pcx_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/tiff_writer.h"
 #include "dib/bmp_file.h"
@@ -14,6 +16,12 @@
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/dib_stride.h"
 #include "platform/kernel/file_io.h"
+#include "app/app_state.h"
+#include "app/full_size_zoom.h"
+#include "platform/gdi/gdi_draw.h"
+#include "platform/user/input.h"
+#include "platform/user/window_paint.h"
+#include "tests/app/main_window_support.h"
 #include "tests/picture/bmp_builder.h"
 #include "tests/support/scratch_dir.h"
 
@@ -110,13 +118,17 @@ Bytes Bmp(int bitCount)
     return testing_bmp::MakeBmp(recipe);
 }
 
-// The same pixels in another format, through the program's own writer.
-Bytes Converted(const Bytes& bmp, const std::string& path, bool tiff)
+// The same pixels in another format (by the path's extension), through the program's own
+// writer.
+Bytes Converted(const Bytes& bmp, const std::string& path)
 {
     const GlobalBlock dib = ReadBmpFromBytes(bmp);
-    TiffExportSettings options;
-    const int written = tiff ? WriteTiffFile(path, dib, options) : WritePngFile(path, dib);
-    EXPECT_EQ(written, 1);
+    TiffExportSettings tiff;
+    PcxExportSettings pcx;
+    const int written = path.ends_with(".tif")   ? WriteTiffFile(path, dib, tiff)
+                        : path.ends_with(".pcx") ? WritePcxFile(path, dib, pcx)
+                                                 : WritePngFile(path, dib);
+    EXPECT_EQ(written, 1) << path;
     return ReadWholeFile(path).value_or(Bytes{});
 }
 
@@ -142,9 +154,12 @@ struct FormatCase {
     std::string name; // with its extension
     Bytes file;
     // The averaged colours' bound against the whole picture's blocks: 0 where the reader
-    // averages; libwebp's scaler rounds within a level.
+    // averages. libwebp's scaler rounds within a level, and spreads a side that the factor
+    // does not divide over the held size (800 onto 267, not in blocks of 3): its colours are
+    // compared only where the factor divides both sides.
     int most = 0;
     double mean = 0;
+    bool onlyWholeBlocks = false;
 };
 
 class FullSizeFormatsTest : public ::testing::Test {
@@ -157,12 +172,15 @@ protected:
             {"rgb.bmp", rgb},
             {"palette.bmp", Bmp(8)},
             {"lines.bmp", lines},
-            {"rgb.png", Converted(rgb, dir / "made.png", false)},
-            {"palette.png", Converted(Bmp(8), dir / "made8.png", false)},
-            {"lines.png", Converted(lines, dir / "made1.png", false)},
-            {"rgb.tif", Converted(rgb, dir / "made.tif", true)},
-            {"lines.tif", Converted(lines, dir / "made1.tif", true)},
-            {"rgb.webp", LosslessWebp(), 1, 0.5},
+            {"rgb.png", Converted(rgb, dir / "made.png")},
+            {"palette.png", Converted(Bmp(8), dir / "made8.png")},
+            {"lines.png", Converted(lines, dir / "made1.png")},
+            {"rgb.tif", Converted(rgb, dir / "made.tif")},
+            {"lines.tif", Converted(lines, dir / "made1.tif")},
+            {"rgb.pcx", Converted(rgb, dir / "made.pcx")},
+            {"palette.pcx", Converted(Bmp(8), dir / "made8.pcx")},
+            {"lines.pcx", Converted(lines, dir / "made1.pcx")},
+            {"rgb.webp", LosslessWebp(), 1, 0.5, true},
         };
     }
     ScratchDir dir;
@@ -175,10 +193,12 @@ TEST_F(FullSizeFormatsTest, FittedOrZoomedOutTheViewHoldsTheAveragedPictureAtThe
         ViewRequest request;
         int cx, cy;
     } shown[] = {
-        {"fit into 100 x 75 (an eighth)", Fit(100, 75), 100, 75},
-        {"fit into 300 x 300 (300 x 225 shown: a half)", Fit(300, 300), 400, 300},
-        {"fixed 20 % (160 x 120 shown: a fifth)", Fixed(0.2), 160, 120},
-        {"fixed 60 % (480 x 360 shown: the whole)", Fixed(0.6), kWidth, kHeight},
+        {"fit into 100 x 75 (an eighth, exactly)", Fit(100, 75), 100, 75},
+        {"fit into 200 x 200 (200 x 150 shown: a quarter, exactly)", Fit(200, 200), 200, 150},
+        {"fixed 15 % (120 x 90 shown: a third held, twice that)", Fixed(0.15), 267, 200},
+        {"fit into 150 x 150 (150 x 113 shown: a half held)", Fit(150, 150), 400, 300},
+        {"fit into 300 x 300 (300 x 225 shown: the whole held)", Fit(300, 300), kWidth, kHeight},
+        {"fixed 60 % (480 x 360 shown: the whole held)", Fixed(0.6), kWidth, kHeight},
     };
     for (const FormatCase& c : Cases()) {
         const std::string path = dir / c.name;
@@ -195,7 +215,8 @@ TEST_F(FullSizeFormatsTest, FittedOrZoomedOutTheViewHoldsTheAveragedPictureAtThe
             EXPECT_EQ(picture->FullWidth(), kWidth);
             EXPECT_EQ(picture->FullHeight(), kHeight);
             EXPECT_TRUE(HoldsEnoughFor(*picture, s.request));
-            if (picture->width == kWidth)
+            if (picture->width == kWidth ||
+                (c.onlyWholeBlocks && (kWidth % picture->width != 0 || kHeight % picture->height != 0)))
                 continue;
             const Difference d = DifferenceFromBlocks(*picture, *whole);
             EXPECT_LE(d.most, c.most);
@@ -227,6 +248,53 @@ TEST_F(FullSizeFormatsTest, FromOneHundredPercentTheViewHoldsThePixelsOfTheWhole
             EXPECT_TRUE(std::equal(picture->bits, picture->bits + bytes, reference.bits));
         }
     }
+}
+
+// The view as the user drives it: a large PNG of one-pixel lines shown fitted holds fewer
+// pixels than the file; 100 % (the key 1) decodes it at full size, whose lines the screen
+// then shows pixel for pixel.
+class FullSizeFormatsWindowTest : public MainWindowTest {};
+
+TEST_F(FullSizeFormatsWindowTest, FittedThePictureIsHeldReducedAndOneHundredPercentShowsItsOwnPixels)
+{
+    constexpr int kCx = 2400;
+    constexpr int kCy = 1800;
+    testing_bmp::BmpRecipe recipe;
+    recipe.width = kCx;
+    recipe.height = kCy;
+    recipe.pixel = [](int x, int y) { return x % 4 == 0 || y % 3 == 0 ? 0x000000u : 0xFFFFFFu; };
+    const std::string path = pics + "/lines.png";
+    ASSERT_FALSE(Converted(testing_bmp::MakeBmp(recipe), path).empty());
+    WriteIni("SortMode=0\nShowStreched=1\n");
+    ASSERT_NE(Start(pics), nullptr);
+    ASSERT_GT(Mosaic().GetCount(), 0);
+    SendMessage(main, WM_KEYDOWN, VK_RETURN, 0);
+    PumpMessages();
+    ASSERT_TRUE(App().fullSizePicture);
+    const ThumbnailPicture& fitted = *App().fullSizePicture;
+    EXPECT_LT(fitted.width, kCx);
+    EXPECT_EQ(fitted.FullWidth(), kCx);
+    EXPECT_EQ(fitted.FullHeight(), kCy);
+
+    SendMessage(main, WM_KEYDOWN, '1', 0);
+    PumpMessages();
+    ASSERT_TRUE(App().fullSizePicture);
+    EXPECT_EQ(App().fullSizePicture->width, kCx);
+    EXPECT_EQ(App().fullSizePicture->height, kCy);
+    // Centred or not, the top-left part shown repeats the file's pixels: a line every fourth
+    // column and every third row.
+    const ZoomPlacement placed = App().zoom.Place(FullSizeZoomSizes(main));
+    EXPECT_DOUBLE_EQ(placed.scale, 1.0);
+    WindowDc dc(main);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const int px = std::max(0, placed.x) + x;
+            const int py = std::max(0, placed.y) + y;
+            const int fx = px - placed.x;
+            const int fy = py - placed.y;
+            const COLORREF expected = fx % 4 == 0 || fy % 3 == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+            EXPECT_EQ(GetPixel(dc, px, py), expected) << px << ", " << py;
+        }
 }
 
 } // namespace

@@ -44,9 +44,13 @@ TEST(ViewReductionFactor, TakesTheScaleForTheUprightSize)
                            askedCy = cy;
                            return 100.0 / cx; // fitted 100 pixels wide
                        }};
+    // An eighth is exactly the shown 100 x 75.
     EXPECT_EQ(ViewReductionFactorFor(600, 800, &reduce), 8);
     EXPECT_EQ(askedCx, 800);
     EXPECT_EQ(askedCy, 600);
+    // 120 pixels wide is no whole fraction: twice it is kept, a third (267 x 200).
+    reduce.shownScale = [](int cx, int) { return 120.0 / cx; };
+    EXPECT_EQ(ViewReductionFactorFor(600, 800, &reduce), 3);
     EXPECT_EQ(ViewReductionFactorFor(600, 800, nullptr), 1);
     ReducedRead thumbnail{.box = {80, 60, 1}};
     EXPECT_EQ(ViewReductionFactorFor(600, 800, &thumbnail), 1);

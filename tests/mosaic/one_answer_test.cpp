@@ -142,6 +142,60 @@ Bytes GifOfCodeSize9()
     return testing_gif::MakeGif(recipe);
 }
 
+// A 24-bit PackBits TIFF of width × height whose strips all share one block of runs: a file
+// of a few kilobytes for a picture of width × height × 3 bytes.
+Bytes TiffOfSharedStrips(std::uint32_t width, std::uint32_t height)
+{
+    constexpr std::uint32_t kRowsPerStrip = 16;
+    Bytes run;
+    for (std::uint32_t left = width * 3; left > 0; left -= std::min<std::uint32_t>(left, 128))
+        run.insert(run.end(), {static_cast<std::uint8_t>(257 - std::min<std::uint32_t>(left, 128)), 0x80});
+    Bytes strip;
+    for (std::uint32_t r = 0; r < kRowsPerStrip + 2; ++r) // a little more than the strip needs
+        strip.insert(strip.end(), run.begin(), run.end());
+    const std::uint32_t strips = (height + kRowsPerStrip - 1) / kRowsPerStrip;
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t type;
+        std::uint32_t count;
+        std::uint32_t value;
+    };
+    const std::uint32_t ifdSize = 2 + 12 * 10 + 4;
+    const std::uint32_t bitsAt = 8 + ifdSize;
+    const std::uint32_t offsetsAt = bitsAt + 6;
+    const std::uint32_t countsAt = offsetsAt + 4 * strips;
+    const std::uint32_t dataAt = countsAt + 4 * strips;
+    const Entry entries[] = {{256, 4, 1, width},
+                             {257, 4, 1, height},
+                             {258, 3, 3, bitsAt},
+                             {259, 3, 1, 32773},
+                             {262, 3, 1, 2},
+                             {273, 4, strips, offsetsAt},
+                             {277, 3, 1, 3},
+                             {278, 3, 1, kRowsPerStrip},
+                             {279, 4, strips, countsAt},
+                             {284, 3, 1, 1}};
+    Bytes f = {'I', 'I', 42, 0, 8, 0, 0, 0, 10, 0};
+    auto put32 = [&f](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    for (const Entry& e : entries) {
+        f.insert(f.end(), {static_cast<std::uint8_t>(e.tag), static_cast<std::uint8_t>(e.tag >> 8),
+                           static_cast<std::uint8_t>(e.type), 0});
+        put32(e.count);
+        put32(e.value); // a short in the low half, as little-endian files hold it
+    }
+    put32(0);
+    f.insert(f.end(), {8, 0, 8, 0, 8, 0});
+    for (std::uint32_t s = 0; s < strips; ++s)
+        put32(dataAt);
+    for (std::uint32_t s = 0; s < strips; ++s)
+        put32(static_cast<std::uint32_t>(strip.size()));
+    f.insert(f.end(), strip.begin(), strip.end());
+    return f;
+}
+
 // A baseline colour JPEG of width × height.
 Bytes Jpeg(const std::string& scratch, int width, int height)
 {
@@ -246,6 +300,10 @@ TEST(OneAnswer, TheThumbnailAndTheExportOfAFileAgree)
         // Damaged: the file cannot hold the picture it claims.
         {"short16k.jpg", JpegTooShortForItsSize(dir / "scratch.jpg"), false},
         {"no-base.pcd", PhotoCdWithoutItsBaseImage(), false},
+        // A picture larger than the program holds whole (over 1 GiB of rows), which a reduced
+        // read could make a thumbnail of.
+        {"larger-than-held.tif", TiffOfSharedStrips(16384, 22000), false},
+        {"held.tif", TiffOfSharedStrips(1200, 900), true},
     };
     std::filesystem::create_directories(dir / "out");
     for (const Case& c : kCases) {

@@ -1,82 +1,148 @@
 // Thumbnails made on several threads at once share one memory budget: pictures whose decodes
-// together need more than the budget are made one after the other instead of all at once.
+// together need more than the budget are made one after the other instead of all at once,
+// however many threads there are, and what the libraries hold for a decode counts as well.
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
+#include <webp/encode.h>
 
 #include "mosaic/thumbnail_picture.h"
 #include "platform/kernel/decode_budget.h"
+#include "tests/mosaic/budget_measure.h"
 #include "tests/mosaic/mosaic_test_support.h"
-#include "tests/support/child_process.h"
+#include "tests/picture/jpeg_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 constexpr const char* kMeasuredRun = "VELLUMI_THUMBNAIL_MEMORY_DIR";
-constexpr int kWithinBudget = 10;
+constexpr int kPictures = 4;
 
-bool Make(const std::string& path)
+// The pictures of a case, and how their thumbnails are decoded.
+struct MemoryCase {
+    const char* what;
+    const char* extension;
+    ThumbnailDecode way;
+    int threads;
+};
+
+// Pictures whose memory is mostly their decoded pixels, in the whole decode; a lossless WebP
+// and a progressive JPEG, whose libraries hold the whole picture in their own form even while
+// they give out rows scaled down for a thumbnail.
+const MemoryCase kCases[] = {
+    {"BMP, 2 threads", ".bmp", ThumbnailDecode::kWhole, 2},
+    {"BMP, more threads than fit", ".bmp", ThumbnailDecode::kWhole, 4},
+    {"lossless WebP scaled", ".webp", ThumbnailDecode::kReduced, 3},
+    {"progressive JPEG scaled", ".jpg", ThumbnailDecode::kReduced, 3},
+};
+
+bool Make(const std::string& path, ThumbnailDecode way)
 {
     std::int16_t fromCache = 0;
-    // The whole decode: a thumbnail reduced while it is decoded needs too little to fill a budget.
     const auto thumbnail = ThumbnailPicture::MakeDetached(path.c_str(), nullptr, 80, 60, 0, &fromCache, nullptr, 1.0,
-                                                          ThumbnailDecode::kWhole);
+                                                          way);
     return thumbnail && thumbnail->valid;
 }
 
-// The measured run: kWithinBudget, or the step that failed.
-int MeasureTwoThreads(const std::string& dir)
+// Noise, so that no coding makes the pictures small in the libraries' own buffers.
+std::vector<std::uint8_t> Noise(std::size_t bytes)
 {
+    std::mt19937 random(26);
+    std::vector<std::uint8_t> samples(bytes);
+    for (auto& sample : samples)
+        sample = static_cast<std::uint8_t>(random());
+    return samples;
+}
+
+// The pictures of a case: kPictures copies of one file. libwebp holds 24 MB for the WebP and
+// libjpeg 32 MB of coefficients for the JPEG, while their thumbnails are below a megabyte.
+void WritePictures(const ScratchDir& dir, const MemoryCase& c)
+{
+    const std::string first = dir / (std::string("big0") + c.extension);
+    if (std::string_view(c.extension) == ".bmp") {
+        testing_mosaic::WriteBmp(first, 3000, 3000); // 27 MB of pixels
+    } else if (std::string_view(c.extension) == ".webp") {
+        constexpr int kWidth = 3000, kHeight = 2000;
+        const auto pixels = Noise(std::size_t{3} * kWidth * kHeight);
+        WebPConfig config;
+        WebPPicture picture;
+        ASSERT_TRUE(WebPConfigInit(&config) && WebPPictureInit(&picture));
+        config.lossless = 1;
+        config.method = 0;
+        config.quality = 0;
+        picture.use_argb = 1;
+        picture.width = kWidth;
+        picture.height = kHeight;
+        ASSERT_TRUE(WebPPictureImportBGR(&picture, pixels.data(), 3 * kWidth));
+        WebPMemoryWriter writer;
+        WebPMemoryWriterInit(&writer);
+        picture.writer = WebPMemoryWrite;
+        picture.custom_ptr = &writer;
+        const bool encoded = WebPEncode(&config, &picture) != 0;
+        WebPPictureFree(&picture);
+        ASSERT_TRUE(encoded);
+        ASSERT_TRUE(WriteWholeFile(first, {writer.mem, writer.size}));
+        WebPMemoryWriterClear(&writer);
+    } else {
+        testing_jpeg::JpegImage image;
+        image.width = image.height = 4000;
+        image.components = 1;
+        image.progressive = true;
+        image.samples = Noise(std::size_t{4000} * 4000);
+        testing_jpeg::WriteJpeg(first, image, 50);
+    }
+    const auto bytes = ReadWholeFile(first);
+    ASSERT_TRUE(bytes && !bytes->empty());
+    for (int i = 1; i < kPictures; ++i)
+        ASSERT_TRUE(WriteWholeFile(dir / ("big" + std::to_string(i) + c.extension), *bytes));
+}
+
+// The measured run of "CASE:DIR": testing_budget::kWithinBudget, or the step that failed.
+int MeasureCase(const std::string& run)
+{
+    const std::size_t colon = run.find(':');
+    const MemoryCase& c = kCases[std::stoi(run.substr(0, colon))];
+    const std::string dir = run.substr(colon + 1);
+    const auto threadCount = static_cast<std::size_t>(c.threads);
     std::vector<std::string> pictures;
-    for (int i = 0; i < 4; ++i)
-        pictures.push_back(dir + "/big" + std::to_string(i) + ".bmp");
+    for (int i = 0; i < kPictures; ++i)
+        pictures.push_back(dir + "/big" + std::to_string(i) + c.extension);
     DecodeBudget& budget = DecodeBudget::Process();
     // What one decode takes at its most, alone.
     budget.ResetPeak();
-    if (!Make(pictures[0]))
+    if (!Make(pictures[0], c.way))
         return 20;
-    const std::uint64_t one = budget.Peak();
-    if (one < (std::uint64_t{20} << 20))
-        return 21; // the pictures' memory is not counted at all
-    // Room for one decode and a half: two at once would need twice as much.
-    const std::uint64_t limit = one + one / 2;
-    budget.SetLimit(limit);
-    budget.ResetPeak();
-    if (!child_process::ResetPeakResident())
-        return 99;
-    const std::uint64_t before = child_process::ResidentBytes();
-    std::atomic<int> made{0};
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t t = 0; t < 2; ++t)
-            threads.emplace_back([&, t] {
-                for (std::size_t i = t; i < pictures.size(); i += 2)
-                    made += Make(pictures[i]) ? 1 : 0;
-            });
-    }
-    if (made != 4)
-        return 22;
-    if (budget.Peak() > limit)
-        return 23;
-    // The process itself: the budget and a little for the rest.
-    return child_process::PeakResidentBytes() - before < limit + (std::uint64_t{24} << 20) ? kWithinBudget : 24;
+    return testing_budget::WithinBudget(budget.Peak(), [&] {
+        std::atomic<int> made{0};
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t t = 0; t < threadCount; ++t)
+                threads.emplace_back([&, t] {
+                    for (std::size_t i = t; i < pictures.size(); i += threadCount)
+                        made += Make(pictures[i], c.way) ? 1 : 0;
+                });
+        }
+        return made == kPictures;
+    });
 }
 
 } // namespace
 
-TEST(ThumbnailMemory, TwoThreadsDecodingMoreThanTheBudgetStayWithinIt)
+TEST(ThumbnailMemory, ThreadsDecodingMoreThanTheBudgetStayWithinIt)
 {
-    if (const char* dir = std::getenv(kMeasuredRun))
-        std::_Exit(MeasureTwoThreads(dir));
-    ScratchDir dir;
-    // Four pictures of 3000 x 3000 at 24 bits: 27 MB of pixels each.
-    for (int i = 0; i < 4; ++i)
-        testing_mosaic::WriteBmp(dir / ("big" + std::to_string(i) + ".bmp"), 3000, 3000);
-    // The measured run is a fresh process of this test.
-    EXPECT_EQ(child_process::RerunMeasured(kMeasuredRun, dir.path(),
-                                           "ThumbnailMemory.TwoThreadsDecodingMoreThanTheBudgetStayWithinIt"),
-              kWithinBudget);
+    if (const char* run = std::getenv(kMeasuredRun))
+        std::_Exit(MeasureCase(run));
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        ScratchDir dir;
+        WritePictures(dir, kCases[i]);
+        // Each measured run is a fresh process of this test.
+        EXPECT_EQ(child_process::RerunMeasured(kMeasuredRun, std::to_string(i) + ":" + dir.path(),
+                                               "ThumbnailMemory.ThreadsDecodingMoreThanTheBudgetStayWithinIt"),
+                  testing_budget::kWithinBudget)
+            << kCases[i].what;
+    }
 }

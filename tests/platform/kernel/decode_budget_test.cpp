@@ -4,7 +4,9 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,9 +25,9 @@ bool Eventually(const std::function<bool()>& condition)
 // A worker decode on its own thread that takes its bytes and holds them until released.
 class Worker {
 public:
-    Worker(DecodeBudget& budget, std::uint64_t bytes)
-        : budget_(budget), thread_([this, &budget, bytes] {
-              const DecodeBudget::WorkerDecode decode(budget);
+    Worker(DecodeBudget& budget, std::uint64_t bytes, std::uint64_t copies = 1)
+        : budget_(budget), thread_([this, &budget, bytes, copies] {
+              const DecodeBudget::WorkerDecode decode(budget, copies);
               budget.Take(bytes);
               holding_ = true;
               while (!release_)
@@ -137,4 +139,62 @@ TEST(DecodeBudget, WorkersThatEachHoldPartAndWaitForMoreNeverDeadlock)
     EXPECT_EQ(budget.InUse(), 0u);
     // Only one of them ever went beyond the budget at a time.
     EXPECT_LE(budget.Peak(), 180u);
+}
+
+TEST(DecodeBudget, ADecodeSetsAsideRoomForTheCopyOfItsPictureBeforeItHoldsIt)
+{
+    DecodeBudget budget(100);
+    std::optional<Worker> other;
+    {
+        const DecodeBudget::WorkerDecode decode(budget, 2);
+        budget.Take(40);
+        EXPECT_EQ(budget.InUse(), 80u); // the picture and the room for its copy
+        // Another such decode waits before it holds anything.
+        other.emplace(budget, 40, 2);
+        ASSERT_TRUE(Eventually([&] { return budget.Waiting() == 1; }));
+        EXPECT_EQ(budget.InUse(), 80u);
+        // The copy comes out of the room without waiting; the reader's block given back
+        // keeps the room for the decode.
+        budget.Take(40);
+        EXPECT_EQ(budget.InUse(), 80u);
+        budget.Give(40);
+        EXPECT_EQ(budget.InUse(), 80u);
+        EXPECT_FALSE(other->holding());
+        budget.Give(40);
+    }
+    // Once the decode ends its room is free.
+    ASSERT_TRUE(Eventually([&] { return other->holding(); }));
+    EXPECT_EQ(budget.InUse(), 80u);
+    other.reset();
+    EXPECT_EQ(budget.InUse(), 0u);
+}
+
+TEST(DecodeBudget, MoreDecodesThanFitNeverGoBeyondTheBudgetWhenNoneIsLargerThanIt)
+{
+    // Each decode takes its picture and then a copy of it. Taken one at a time, three
+    // pictures would fill the budget and all three copies would wait; the one let on alone
+    // would then hold 120. Each decode goes on to its copy only once the others have their
+    // pictures or one of them waits.
+    DecodeBudget budget(100);
+    constexpr int kDecodes = 4;
+    std::atomic<int> finished{0};
+    std::atomic<int> pictures{0};
+    auto decode = [&] {
+        const DecodeBudget::WorkerDecode scope(budget, 2);
+        budget.Take(30);
+        ++pictures;
+        EXPECT_TRUE(Eventually([&] { return pictures == kDecodes || budget.Waiting() > 0; }));
+        budget.Take(30);
+        budget.Give(30);
+        budget.Give(30);
+        ++finished;
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kDecodes; ++i)
+            threads.emplace_back(decode);
+    }
+    EXPECT_EQ(finished.load(), kDecodes);
+    EXPECT_EQ(budget.InUse(), 0u);
+    EXPECT_LE(budget.Peak(), 100u);
 }
