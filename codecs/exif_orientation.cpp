@@ -175,15 +175,16 @@ int TiffOrientation(std::string_view path)
     const std::vector<std::uint8_t> entries = file.ReadAt(std::uint64_t{directory} + 2, 12 * count);
     if (entries.size() != 12 * count)
         return 1;
-    std::vector<std::uint8_t> block(header, header + 4);
-    block.insert(block.end(), {0, 0, 0, 0});
+    // The header with the directory moved to offset 8, the directory, and no next directory
+    // (its 4 bytes stay 0).
+    std::vector<std::uint8_t> block(8 + sizeof countBytes + entries.size() + 4, 0);
+    std::copy_n(header, 4, block.begin());
     if (bigEndian)
         StoreU32BE(block.data() + 4, 8);
     else
         StoreU32LE(block.data() + 4, 8);
-    block.insert(block.end(), countBytes, countBytes + 2);
-    block.insert(block.end(), entries.begin(), entries.end());
-    block.insert(block.end(), 4, 0); // no next directory
+    std::copy_n(countBytes, sizeof countBytes, block.begin() + 8);
+    std::copy(entries.begin(), entries.end(), block.begin() + 8 + sizeof countBytes);
     return OrientationOfExif(block);
 }
 

@@ -156,33 +156,38 @@ std::optional<SharedThumbnail> ReadSharedThumbnail(std::string_view root, std::s
         if (!mtime || *mtime != modified || uriText == summary->texts.end() || uriText->second != uri)
             continue;
         // The picture's size as the thumbnail says it, else from the picture's header.
-        auto fullWidth = NumberOf(summary->texts, "Thumb::Image::Width");
-        auto fullHeight = NumberOf(summary->texts, "Thumb::Image::Height");
-        if (!fullWidth || !fullHeight) {
+        const auto recordedWidth = NumberOf(summary->texts, "Thumb::Image::Width");
+        const auto recordedHeight = NumberOf(summary->texts, "Thumb::Image::Height");
+        long long fullWidth = 0;
+        long long fullHeight = 0;
+        if (recordedWidth && recordedHeight) {
+            fullWidth = *recordedWidth;
+            fullHeight = *recordedHeight;
+        } else {
             const auto size = SizeFromHeader(picturePath);
             if (!size)
                 continue;
             fullWidth = size->first;
             fullHeight = size->second;
         }
-        if (*fullWidth <= 0 || *fullHeight <= 0 || *fullWidth > INT32_MAX || *fullHeight > INT32_MAX ||
+        if (fullWidth <= 0 || fullHeight <= 0 || fullWidth > INT32_MAX || fullHeight > INT32_MAX ||
             summary->width == 0 || summary->height == 0)
             continue;
         // Thumbnails are upright; a size recorded before a camera's turn is turned with them,
         // so that the .TMB's header describes its own shape.
         const double shape = static_cast<double>(summary->width) / summary->height;
-        const double recorded = static_cast<double>(*fullWidth) / static_cast<double>(*fullHeight);
+        const double recorded = static_cast<double>(fullWidth) / static_cast<double>(fullHeight);
         if (std::abs(shape - 1.0 / recorded) < std::abs(shape - recorded))
             std::swap(fullWidth, fullHeight);
         // Large enough for the thumbnail the cache keeps.
         int cx = 0, cy = 0;
-        FitIntoBox(static_cast<int>(*fullWidth), static_cast<int>(*fullHeight), storedCx, storedCy, cx, cy);
+        FitIntoBox(static_cast<int>(fullWidth), static_cast<int>(fullHeight), storedCx, storedCy, cx, cy);
         if (summary->width < static_cast<std::uint32_t>(cx) || summary->height < static_cast<std::uint32_t>(cy))
             continue;
         GlobalBlock dib = ReadPngFromBytes(*bytes);
         if (!dib)
             continue;
-        return SharedThumbnail{std::move(dib), static_cast<int>(*fullWidth), static_cast<int>(*fullHeight)};
+        return SharedThumbnail{std::move(dib), static_cast<int>(fullWidth), static_cast<int>(fullHeight)};
     }
     return std::nullopt;
 }

@@ -294,8 +294,9 @@ int ThumbnailPicture::Load()
     shrunk = false;
     cacheWritten = false;
     fromSharedThumbnail = sharedWritten = false;
-    // A thumbnail is reduced and stored here; its device bitmap is made when it is drawn.
-    deviceDeferred = detached || !(storedCx == -1 && storedCy == -1);
+    // A thumbnail is reduced and stored here; its device bitmap is made when it is drawn. So
+    // is the full-size view's, which is often drawn only in part (see Bitmap::Draw).
+    deviceDeferred = detached || viewScaleFor || !(storedCx == -1 && storedCy == -1);
     reducedFromCx = reducedFromCy = 0;
     // 1. Where the cached copy of this picture lies.
     ComputeCachePath();

@@ -1,6 +1,8 @@
 #include "picture/bitmap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "dib/dib_header.h"
@@ -189,9 +191,44 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
+bool Bitmap::DrawPartFromRows(HDC dc, int x, int y, int cx, int cy, int srcX, int srcY, int srcWidth, int srcHeight)
+{
+    if (ddb != nullptr || !deviceDeferred || info == nullptr || bits == nullptr || bits < info ||
+        GetMapMode(dc) != MM_TEXT || GetPixelRatio(dc) != 1.0 || srcWidth <= 0 || srcHeight <= 0 ||
+        std::int64_t{srcWidth} * srcHeight * 4 > std::int64_t{width} * height)
+        return false;
+    const auto header = LoadInfoHeader({info, infoBytes});
+    if (!header)
+        return false;
+    SelectOwnPalette(dc);
+    // The rows of a bottom-up DIB count from its bottom row.
+    const std::int32_t rows = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    const int dibY = header->biHeight > 0 ? rows - srcY - srcHeight : srcY;
+    const auto offset = static_cast<std::size_t>(bits - info);
+    StretchDIBits(dc, x, y, cx, cy, srcX, dibY, srcWidth, srcHeight, {bits, infoBytes - offset}, {info, infoBytes},
+                  DIB_RGB_COLORS, rasterOp);
+    return true;
+}
+
 void Bitmap::Draw(HDC dc, int x, int y)
 {
-    if (!valid || !EnsureDevice())
+    if (!valid)
+        return;
+    // What lies inside the clip box, cut from the picture when it is drawn from its rows.
+    RECT clip{};
+    if (ddb == nullptr && deviceDeferred && GetClipBox(dc, &clip) != ERROR) {
+        const int left = std::max(x, static_cast<int>(clip.left));
+        const int top = std::max(y, static_cast<int>(clip.top));
+        const int right = std::min(x + width, static_cast<int>(clip.right));
+        const int bottom = std::min(y + height, static_cast<int>(clip.bottom));
+        if (right > left && bottom > top &&
+            DrawPartFromRows(dc, left, top, right - left, bottom - top, left - x + origin.x, top - y + origin.y,
+                             right - left, bottom - top)) {
+            drawnRect = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), width, height};
+            return;
+        }
+    }
+    if (!EnsureDevice())
         return;
     SelectOwnPalette(dc);
     SourceDc memory(*this, dc);
@@ -223,7 +260,20 @@ void Bitmap::FitSize(int fitMode, int& cx, int& cy) const
 void Bitmap::DrawStretched(HDC dc, int x, int y, int cx, int cy, int stretchMode, int fitMode, int srcX, int srcY,
                            int srcWidth, int srcHeight)
 {
-    if (!valid || !EnsureDevice())
+    if (!valid)
+        return;
+    if (srcWidth != 0 && srcHeight != 0 && ddb == nullptr) {
+        int partCx = cx;
+        int partCy = cy;
+        FitSize(fitMode, partCx, partCy);
+        SetStretchBltMode(dc, stretchMode);
+        if (DrawPartFromRows(dc, x, y, partCx, partCy, srcX, srcY, srcWidth, srcHeight)) {
+            drawnRect = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(partCx),
+                         static_cast<std::int16_t>(partCy)};
+            return;
+        }
+    }
+    if (!EnsureDevice())
         return;
     FitSize(fitMode, cx, cy);
     SetStretchBltMode(dc, stretchMode);

@@ -56,7 +56,8 @@ public:
     std::int16_t bitCount = 0;
     // A picture that is only reduced and stored (a thumbnail, or any picture made away from
     // the window thread) gets no device bitmap and no palette when it is loaded or resized:
-    // the first Draw makes them from the DIB.
+    // the first Draw makes them from the DIB. (While only a small part of it is drawn, that
+    // part is drawn from the DIB and no device bitmap is made: see DrawPartFromRows.)
     bool deviceDeferred = false;
 
 protected:
@@ -70,6 +71,12 @@ protected:
 
 private:
     class SourceDc;
+    // A deferred picture without a device bitmap of which at most a quarter is drawn (a large
+    // photo at 100 % in the full-size view) is drawn from its rows: only the pixels of that
+    // part are converted for the screen, where a device bitmap of the whole would cost its
+    // conversion and memory first. The source rectangle counts from the top row. False when
+    // the picture is not drawn so (it needs its device bitmap).
+    bool DrawPartFromRows(HDC dc, int x, int y, int cx, int cy, int srcX, int srcY, int srcWidth, int srcHeight);
     // Points bits at the rows: bitsOffset as in CreateDdb, or after a colour table of
     // tableEntries. False when that lies outside the block.
     bool PlaceRows(const BITMAPINFOHEADER& header, std::uint32_t bitsOffset, DWORD tableEntries);

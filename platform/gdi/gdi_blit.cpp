@@ -246,16 +246,23 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int s
 {
     DeviceContext* d = FindDC(dest);
     const auto format = ParseDibFormat(info);
-    if (d == nullptr || !format || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS))
-        return 0;
-    const QImage image = DecodeDib(*format, DibColors(*format, info, usage, d->state.palette.get()), bits);
-    if (image.isNull())
+    if (d == nullptr || !format || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) ||
+        bits.size() < format->ImageSize())
         return 0;
     // DIB coordinates run upwards from the bottom row of a bottom-up DIB.
     const int left = ClampCoordinate(srcX);
     const int top = format->bottomUp ? ClampCoordinate(std::int64_t{format->height} - srcY - srcHeight)
                                      : ClampCoordinate(srcY);
-    const DeviceSpan from = Span(QPoint(left, top), QPoint(Offset(left, srcWidth), Offset(top, srcHeight)));
+    DeviceSpan from = Span(QPoint(left, top), QPoint(Offset(left, srcWidth), Offset(top, srcHeight)));
+    // Only the pixels under the source rectangle are converted (a small part of a large
+    // picture costs only that part); the rectangle then counts from the part's corner.
+    const QRect part = from.rect.intersected(QRect(0, 0, format->width, format->height));
+    if (part.isEmpty())
+        return static_cast<int>(std::min<std::int64_t>(std::llabs(std::int64_t{srcHeight}), format->height));
+    const QImage image = DecodeDibPart(*format, DibColors(*format, info, usage, d->state.palette.get()), bits, part);
+    if (image.isNull())
+        return 0;
+    from.rect.translate(-part.topLeft());
     const Mapping& dm = d->state.mapping;
     Transfer(*d, Span(dm.ToDevice(x, y), dm.ToDevice(Offset(x, width), Offset(y, height))), &image, from, rop, {});
     return static_cast<int>(std::min<std::int64_t>(std::llabs(std::int64_t{srcHeight}), format->height));

@@ -88,35 +88,37 @@ std::array<std::uint32_t, 256> DibColors(const DibFormat& format, std::span<cons
 }
 
 void DecodeDibRow(const DibFormat& format, const std::array<std::uint32_t, 256>& colors, const BYTE* row,
-                  std::uint32_t* out)
+                  std::uint32_t* out, int first, int count)
 {
-    const int width = format.width;
+    const int end = first + count;
     switch (format.bitCount) {
     case 1:
-        for (int x = 0; x < width; ++x)
-            out[x] = colors[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        for (int x = first; x < end; ++x)
+            *out++ = colors[(row[x >> 3] >> (7 - (x & 7))) & 1];
         break;
     case 4:
-        for (int x = 0; x < width; ++x)
-            out[x] = colors[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
+        for (int x = first; x < end; ++x)
+            *out++ = colors[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
         break;
     case 8:
-        for (int x = 0; x < width; ++x)
-            out[x] = colors[row[x]];
+        for (int x = first; x < end; ++x)
+            *out++ = colors[row[x]];
         break;
     case 16:
-        for (int x = 0; x < width; ++x) {
+        for (int x = first; x < end; ++x) {
             const std::uint32_t v = LoadU16LE(row + std::ptrdiff_t{2} * x);
-            out[x] = Rgb(Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31));
+            *out++ = Rgb(Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31));
         }
         break;
     case 24:
-        for (int x = 0; x < width; ++x, row += 3)
-            out[x] = Rgb(row[2], row[1], row[0]);
+        row += std::ptrdiff_t{3} * first;
+        for (int i = 0; i < count; ++i, row += 3)
+            out[i] = Rgb(row[2], row[1], row[0]);
         break;
     case 32:
-        for (int x = 0; x < width; ++x, row += 4)
-            out[x] = Rgb(row[2], row[1], row[0]);
+        row += std::ptrdiff_t{4} * first;
+        for (int i = 0; i < count; ++i, row += 4)
+            out[i] = Rgb(row[2], row[1], row[0]);
         break;
     default: break;
     }
@@ -124,15 +126,23 @@ void DecodeDibRow(const DibFormat& format, const std::array<std::uint32_t, 256>&
 
 QImage DecodeDib(const DibFormat& format, const std::array<std::uint32_t, 256>& colors, std::span<const BYTE> bits)
 {
-    if (bits.size() < format.ImageSize())
+    return DecodeDibPart(format, colors, bits, QRect(0, 0, format.width, format.height));
+}
+
+QImage DecodeDibPart(const DibFormat& format, const std::array<std::uint32_t, 256>& colors, std::span<const BYTE> bits,
+                     const QRect& part)
+{
+    const QRect inside = part.intersected(QRect(0, 0, format.width, format.height));
+    if (bits.size() < format.ImageSize() || inside.isEmpty())
         return {};
-    QImage image(format.width, format.height, QImage::Format_RGB32);
+    QImage image(inside.width(), inside.height(), QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    for (int y = 0; y < format.height; ++y) {
-        const int source = format.bottomUp ? format.height - 1 - y : y;
+    for (int y = 0; y < inside.height(); ++y) {
+        const int row = inside.top() + y;
+        const int source = format.bottomUp ? format.height - 1 - row : row;
         DecodeDibRow(format, colors, bits.data() + format.stride * static_cast<std::size_t>(source),
-                     reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+                     reinterpret_cast<std::uint32_t*>(image.scanLine(y)), inside.left(), inside.width());
     }
     return image;
 }

@@ -305,6 +305,48 @@ TEST_F(FullSizeZoomTest, SmallerPicturesAreAveragedAndLargerOnesShowSharpPixels)
     EXPECT_EQ(At(big.x + big.cx + 2, big.y + 4), RGB(0, 0, 0));
 }
 
+// A picture far larger than the window is painted, at 100 % and zoomed in or out, from the
+// rows of the part that shows: no device bitmap of the whole is made for it, and the client
+// area looks as the device bitmap paints it. Fitted, the whole shows from the device bitmap.
+TEST_F(FullSizeZoomTest, APictureShownInPartIsPaintedFromItsRowsAsItsDeviceBitmapPaintsIt)
+{
+    PictureOf("big.bmp", 2400, 1800, [](int x, int y) {
+        return static_cast<std::uint32_t>(((x * 7 + y * 3) & 0xFF) << 16 | ((x * y) & 0xFF) << 8 | ((y * 5) & 0xFF));
+    });
+    StartAndShowFirst();
+    // Every other pixel of every other row of the client area.
+    const auto clientPixels = [this] {
+        const RECT client = Client();
+        WindowDc dc(main);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.bottom; y += 2)
+            for (int x = 0; x < client.right; x += 2)
+                pixels.push_back(GetPixel(dc, x, y));
+        return pixels;
+    };
+    const struct {
+        const char* what;
+        std::vector<UINT> keys;
+    } cases[] = {{"100 %", {}}, {"126 %", {VK_OEM_PLUS}}, {"79 %", {VK_OEM_MINUS}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Key(VK_ESCAPE);
+        Key(VK_RETURN); // a picture of its own, at 100 %
+        for (const UINT key : c.keys)
+            Key(key);
+        ASSERT_TRUE(App().fullSizePicture);
+        ThumbnailPicture& picture = *App().fullSizePicture;
+        EXPECT_EQ(picture.ddb, nullptr);
+        const std::vector<COLORREF> fromRows = clientPixels();
+        ASSERT_TRUE(picture.EnsureDevice());
+        InvalidateRect(main, nullptr, TRUE);
+        UpdateWindow(main);
+        EXPECT_EQ(clientPixels(), fromRows);
+    }
+    Key('0');
+    EXPECT_NE(App().fullSizePicture->ddb, nullptr);
+}
+
 TEST_F(FullSizeZoomTest, FullScreenCoversTheScreenInBlackAndLeavingRestoresTheRectangle)
 {
     PictureOf("a.bmp", 200, 300, Halves);

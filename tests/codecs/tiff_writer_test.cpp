@@ -8,6 +8,7 @@
 #include "platform/kernel/endian.h"
 #include "tests/codecs/codec_test_support.h"
 #include "tests/codecs/tiff_test_support.h"
+#include "tests/support/byte_append.h"
 
 using namespace codec_test;
 
@@ -272,8 +273,8 @@ TEST(TiffPackBits, RowsAreCodedInLiteralGroupsAndRuns)
     for (int i = 0; i < 130; ++i)
         ramp[i] = static_cast<std::uint8_t>(i);
     Bytes rampCoded = {127};
-    rampCoded.insert(rampCoded.end(), ramp.begin(), ramp.begin() + 128);
-    rampCoded.insert(rampCoded.end(), {1, 128, 129});
+    testing_bytes::AppendBytes(rampCoded, std::span(ramp).first(128));
+    testing_bytes::AppendBytes(rampCoded, {1, 128, 129});
     cases.push_back({"literal of 130", ramp, rampCoded});
     cases.push_back({"run of 130", Bytes(130, 4), {0x81, 4, 0xFF, 4}});
     cases.push_back({"run of 129", Bytes(129, 4), {0x81, 4, 0x00, 4}});

@@ -35,9 +35,13 @@ std::optional<DibFormat> ParseDibFormat(std::span<const BYTE> info);
 std::array<std::uint32_t, 256> DibColors(const DibFormat& format, std::span<const BYTE> info, UINT usage,
                                          const PaletteData* palette);
 
-// Converts one DIB row into width pixels.
+// Converts count pixels of one DIB row, from its pixel first on.
 void DecodeDibRow(const DibFormat& format, const std::array<std::uint32_t, 256>& colors, const BYTE* row,
-                  std::uint32_t* out);
+                  std::uint32_t* out, int first, int count);
 
 // The whole DIB as an image (top row first); a null image when bits is too short.
 QImage DecodeDib(const DibFormat& format, const std::array<std::uint32_t, 256>& colors, std::span<const BYTE> bits);
+// The pixels of part (top row first; in the DIB's pixels, counted from its top row), cut to
+// the DIB; a null image when that leaves nothing or bits is too short.
+QImage DecodeDibPart(const DibFormat& format, const std::array<std::uint32_t, 256>& colors, std::span<const BYTE> bits,
+                     const QRect& part);

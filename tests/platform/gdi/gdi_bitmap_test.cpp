@@ -4,6 +4,7 @@
 #include "platform/gdi/gdi_owners.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/endian.h"
@@ -317,6 +318,62 @@ TEST(GdiBlits, StretchDIBitsCountsSourceRowsFromTheBottom)
     EXPECT_EQ(StretchDIBits(dest.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, info, DIB_RGB_COLORS, SRCCOPY), 2);
     EXPECT_EQ(dest.At(0, 0), kB);
     EXPECT_EQ(dest.At(1, 1), kA);
+}
+
+// Drawn from the DIB, a part of a picture (only that part is converted) gives what the device
+// bitmap of the whole DIB gives: inside, past the edges, stretched sharp and averaged, for
+// bottom-up and top-down rows.
+TEST(GdiBlits, StretchDIBitsOfAPartDrawsWhatTheWholeDevicePictureDraws)
+{
+    constexpr int kWidth = 13;
+    constexpr int kHeight = 9;
+    struct Case {
+        const char* what;
+        int x, y, cx, cy;               // destination
+        int srcX, srcTop, srcCx, srcCy; // source, counted from the top row
+        int mode;
+    };
+    const Case kCases[] = {
+        {"one to one, inside", 2, 3, 5, 4, 4, 2, 5, 4, COLORONCOLOR},
+        {"the whole", 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, COLORONCOLOR},
+        {"past the right and bottom edges", 1, 1, 8, 8, 9, 5, 8, 8, COLORONCOLOR},
+        {"past the left and top edges", 1, 1, 6, 6, -3, -2, 6, 6, COLORONCOLOR},
+        {"enlarged", 0, 0, 17, 19, 3, 1, 6, 7, COLORONCOLOR},
+        {"shrunk, averaged", 0, 0, 3, 2, 1, 2, 11, 6, HALFTONE},
+        {"mirrored", 10, 0, -7, 5, 2, 3, 7, 5, COLORONCOLOR},
+    };
+    OwnedDc screen = Screen();
+    for (const bool bottomUp : {true, false}) {
+        auto info = DibInfo(kWidth, bottomUp ? kHeight : -kHeight, 24);
+        const std::size_t stride = (3 * kWidth + 3) / 4 * 4;
+        std::vector<BYTE> bits(stride * kHeight);
+        for (int row = 0; row < kHeight; ++row) {
+            const int y = bottomUp ? kHeight - 1 - row : row; // the picture's row, from the top
+            for (int x = 0; x < kWidth; ++x) {
+                BYTE* p = bits.data() + stride * static_cast<std::size_t>(row) + 3 * static_cast<std::size_t>(x);
+                p[0] = static_cast<BYTE>(19 * x + 7 * y);
+                p[1] = static_cast<BYTE>(29 * y);
+                p[2] = static_cast<BYTE>(11 * x * y);
+            }
+        }
+        OwnedBitmap whole(CreateDIBitmap(screen, info, CBM_INIT, bits, DIB_RGB_COLORS));
+        ASSERT_TRUE(whole);
+        OwnedDc memory(CreateCompatibleDC(screen));
+        SelectedObject selected(memory, whole);
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.what) + (bottomUp ? ", bottom-up" : ", top-down"));
+            TestCanvas fromPart(20, 20, kD);
+            TestCanvas fromDevice(20, 20, kD);
+            SetStretchBltMode(fromPart.dc(), c.mode);
+            SetStretchBltMode(fromDevice.dc(), c.mode);
+            const int dibY = bottomUp ? kHeight - c.srcTop - c.srcCy : c.srcTop;
+            StretchDIBits(fromPart.dc(), c.x, c.y, c.cx, c.cy, c.srcX, dibY, c.srcCx, c.srcCy, bits, info,
+                          DIB_RGB_COLORS, SRCCOPY);
+            StretchBlt(fromDevice.dc(), c.x, c.y, c.cx, c.cy, memory, c.srcX, c.srcTop, c.srcCx, c.srcCy, SRCCOPY);
+            EXPECT_NE(fromPart.PixelsNot(kD).size(), 0u);
+            EXPECT_EQ(BitmapImage(fromPart.bitmap()), BitmapImage(fromDevice.bitmap()));
+        }
+    }
 }
 
 TEST(GdiBitmaps, DrawingIntoAMonochromeBitmapGivesBlackOrWhite)
