@@ -432,11 +432,11 @@ void GifReader::Draw(std::span<const std::uint8_t> decoded, std::uint32_t left, 
 
 GlobalBlock ReadGifFile(std::string_view path)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file) {
         CodecMessage("can't read GIF-File!");
         return {};
     }
-    GifReader reader(*file);
+    GifReader reader(file->bytes);
     return reader.Read();
 }

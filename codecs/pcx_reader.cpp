@@ -359,11 +359,11 @@ GlobalBlock ReadPcxFile(std::string_view path) { return ReadPcxFile(path, nullpt
 
 GlobalBlock ReadPcxFile(std::string_view path, ReducedRead* reduce)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file) {
         CodecMessage("Can't read PCX-File!");
         return {};
     }
-    PcxReader reader(*file, reduce);
+    PcxReader reader(file->bytes, reduce);
     return reader.Read();
 }

@@ -174,13 +174,13 @@ bool HasPhotoCdSignature(ByteReader& in)
 
 GlobalBlock ReadPhotoCdFile(std::string_view path, int resolution)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file)
         return {};
-    ByteReader in(*file);
+    ByteReader in(file->bytes);
     // An image pac cut short of its Base image is damaged, whichever resolution is asked:
     // the thumbnail and the picture are read from one file or from none.
-    if (!HasPhotoCdSignature(in) || file->size() < BaseImageEnd())
+    if (!HasPhotoCdSignature(in) || file->bytes.size() < BaseImageEnd())
         return {};
-    return DecodePhotoCd(in, *file, resolution);
+    return DecodePhotoCd(in, file->bytes, resolution);
 }

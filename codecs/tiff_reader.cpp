@@ -519,11 +519,11 @@ GlobalBlock ReadTiffFile(std::string_view path) { return ReadTiffFile(path, null
 
 GlobalBlock ReadTiffFile(std::string_view path, ReducedRead* reduce)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file) {
         CodecMessage("Can't read TIFF-File!");
         return {};
     }
-    TiffReader reader(*file, reduce);
+    TiffReader reader(file->bytes, reduce);
     return reader.Read();
 }

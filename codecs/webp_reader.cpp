@@ -198,8 +198,8 @@ GlobalBlock ReadWebpFile(std::string_view path) { return ReadWebpFile(path, null
 
 GlobalBlock ReadWebpFile(std::string_view path, ReducedRead* reduce)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file)
         return {};
-    return ReadWebpFromBytes(*file, reduce);
+    return ReadWebpFromBytes(file->bytes, reduce);
 }

@@ -64,10 +64,10 @@ int CGif2Bmp::Load() { return LoadReduced(nullptr); }
 int CGif2Bmp::LoadReduced(ReducedRead* reduce)
 {
     ReleaseImage();
-    const auto content = ReadWholeFile(fileName.View());
-    if (!content || content->empty())
+    const auto content = ReadFileToDecode(fileName.View());
+    if (!content || content->bytes.empty())
         return 0;
-    ByteReader in(*content);
+    ByteReader in(content->bytes);
     valid = 1;
     if (!Parse(in, reduce)) {
         ReleaseImage();

@@ -60,14 +60,14 @@ int CQuillonBitmap::LoadReduced(ReducedRead* reduce)
         MessageBox(hwnd, "Allocation error in class CQuillonBitmap", kCaption, MB_OK);
         return 0;
     }
-    const auto content = ReadWholeFile(fileName.View());
-    if (!content || content->size() != static_cast<std::size_t>(status.st_size)) {
+    const auto content = ReadFileToDecode(fileName.View());
+    if (!content || content->bytes.size() != static_cast<std::size_t>(status.st_size)) {
         MessageBox(hwnd, "Read error in class CQuillonBitmap", kCaption, MB_OK);
         return 0;
     }
     // 5. Decode, then the device bitmap.
     valid = 1;
-    if (!DecodeContents(*content, reduce)) {
+    if (!DecodeContents(content->bytes, reduce)) {
         ReleaseImage();
         return 0;
     }

@@ -45,21 +45,27 @@ int OpenOrdinaryFile(std::string_view path, int access)
     return fd;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most)
+namespace {
+
+// The size of an open file, when it may be read whole.
+std::optional<std::size_t> WholeSize(int fd, std::size_t most)
 {
-    Descriptor file(OpenOrdinaryFileForReading(path));
-    if (file.fd < 0)
-        return std::nullopt;
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0)
+    if (::fstat(fd, &status) != 0)
         return std::nullopt;
-    const std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size > GlobalBlock::kMaxSize || size > most)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    return static_cast<std::size_t>(size);
+}
+
+// Reads up to size bytes from the start; fewer when the file shrank while it was read.
+std::vector<std::uint8_t> ReadUpTo(int fd, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -69,6 +75,38 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, st
     bytes.resize(done);
     return bytes;
 }
+
+} // namespace
+
+namespace {
+
+// The whole file; its bytes counted in the decode budget before they are read when asked.
+std::optional<DecodedFileBytes> ReadWhole(std::string_view path, std::size_t most, bool counted)
+{
+    Descriptor file(OpenOrdinaryFileForReading(path));
+    if (file.fd < 0)
+        return std::nullopt;
+    const auto size = WholeSize(file.fd, most);
+    if (!size)
+        return std::nullopt;
+    DecodedFileBytes read;
+    if (counted && *size >= DecodeBudget::kCountedBytes)
+        read.counted = std::make_unique<DecodeBudget::Held>(*size);
+    read.bytes = ReadUpTo(file.fd, *size);
+    return read;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most)
+{
+    auto read = ReadWhole(path, most, false);
+    if (!read)
+        return std::nullopt;
+    return std::move(read->bytes);
+}
+
+std::optional<DecodedFileBytes> ReadFileToDecode(std::string_view path) { return ReadWhole(path, SIZE_MAX, true); }
 
 std::vector<std::uint8_t> ReadFilePrefix(std::string_view path, std::size_t most)
 {

@@ -3,10 +3,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "platform/kernel/decode_budget.h"
 
 // Opens an existing ordinary file for reading: the descriptor, or -1 when the file cannot be
 // opened or is no ordinary file. The open never blocks, so a FIFO or a device named like a
@@ -19,6 +22,16 @@ int OpenOrdinaryFile(std::string_view path, int access);
 // The whole content of an ordinary file; nullopt when it cannot be opened or read, or when
 // it is larger than most bytes (at most what a global block may be).
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path, std::size_t most = SIZE_MAX);
+
+// The whole file a decoder parses, counted in the process's decode budget while it is held: a
+// file can be far larger than the picture made from it (an uncompressed picture read reduced
+// for a thumbnail). Its bytes are counted before they are read, so a worker decode waits for
+// them first.
+struct DecodedFileBytes {
+    std::unique_ptr<DecodeBudget::Held> counted; // the bytes' count, given back with them
+    std::vector<std::uint8_t> bytes;
+};
+std::optional<DecodedFileBytes> ReadFileToDecode(std::string_view path);
 
 // The first bytes of an ordinary file, at most most of them (fewer for a shorter file; none
 // when it cannot be opened).

@@ -1,6 +1,7 @@
 // Thumbnails made on several threads at once share one memory budget: pictures whose decodes
 // together need more than the budget are made one after the other instead of all at once,
 // however many threads there are, and what the libraries hold for a decode counts as well.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -32,12 +33,14 @@ struct MemoryCase {
 
 // Pictures whose memory is mostly their decoded pixels, in the whole decode; a lossless WebP
 // and a progressive JPEG, whose libraries hold the whole picture in their own form even while
-// they give out rows scaled down for a thumbnail.
+// they give out rows scaled down for a thumbnail; an uncompressed TIFF, whose file is held
+// whole while its rows are reduced.
 const MemoryCase kCases[] = {
     {"BMP, 2 threads", ".bmp", ThumbnailDecode::kWhole, 2},
     {"BMP, more threads than fit", ".bmp", ThumbnailDecode::kWhole, 4},
     {"lossless WebP scaled", ".webp", ThumbnailDecode::kReduced, 3},
     {"progressive JPEG scaled", ".jpg", ThumbnailDecode::kReduced, 3},
+    {"uncompressed TIFF reduced", ".tif", ThumbnailDecode::kReduced, 3},
 };
 
 bool Make(const std::string& path, ThumbnailDecode way)
@@ -58,8 +61,58 @@ std::vector<std::uint8_t> Noise(std::size_t bytes)
     return samples;
 }
 
-// The pictures of a case: kPictures copies of one file. libwebp holds 24 MB for the WebP and
-// libjpeg 32 MB of coefficients for the JPEG, while their thumbnails are below a megabyte.
+// A little-endian TIFF of 8-bit grey rows, uncompressed, in strips of 16 rows.
+std::vector<std::uint8_t> UncompressedTiff(std::uint32_t width, std::uint32_t height)
+{
+    constexpr std::uint32_t kRowsPerStrip = 16;
+    const std::uint32_t strips = (height + kRowsPerStrip - 1) / kRowsPerStrip;
+    std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    auto put16 = [&](std::uint32_t v) {
+        file.push_back(static_cast<std::uint8_t>(v));
+        file.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    // The offsets and byte counts of the strips, then the rows, then the directory.
+    const auto offsetsAt = static_cast<std::uint32_t>(file.size());
+    const std::uint32_t countsAt = offsetsAt + 4 * strips;
+    const std::uint32_t rowsAt = countsAt + 4 * strips;
+    for (std::uint32_t s = 0; s < strips; ++s)
+        put32(rowsAt + s * kRowsPerStrip * width);
+    for (std::uint32_t s = 0; s < strips; ++s)
+        put32(std::min(kRowsPerStrip, height - s * kRowsPerStrip) * width);
+    const auto rows = Noise(std::size_t{width} * height);
+    file.insert(file.end(), rows.begin(), rows.end());
+    const auto directoryAt = static_cast<std::uint32_t>(file.size());
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = static_cast<std::uint8_t>(directoryAt >> (8 * i));
+    const std::uint32_t entries[][4] = {
+        {256, 4, 1, width},
+        {257, 4, 1, height},
+        {258, 3, 1, 8},
+        {259, 3, 1, 1},
+        {262, 3, 1, 1},
+        {273, 4, strips, offsetsAt},
+        {277, 3, 1, 1},
+        {278, 4, 1, kRowsPerStrip},
+        {279, 4, strips, countsAt},
+    };
+    put16(static_cast<std::uint32_t>(std::size(entries)));
+    for (const auto& e : entries) {
+        put16(e[0]);
+        put16(e[1]);
+        put32(e[2]);
+        put32(e[3]);
+    }
+    put32(0);
+    return file;
+}
+
+// The pictures of a case: kPictures copies of one file. libwebp holds 24 MB for the WebP,
+// libjpeg 32 MB of coefficients for the JPEG and the TIFF reader the 24 MB file, while their
+// thumbnails are below a megabyte.
 void WritePictures(const ScratchDir& dir, const MemoryCase& c)
 {
     const std::string first = dir / (std::string("big0") + c.extension);
@@ -87,6 +140,8 @@ void WritePictures(const ScratchDir& dir, const MemoryCase& c)
         ASSERT_TRUE(encoded);
         ASSERT_TRUE(WriteWholeFile(first, {writer.mem, writer.size}));
         WebPMemoryWriterClear(&writer);
+    } else if (std::string_view(c.extension) == ".tif") {
+        ASSERT_TRUE(WriteWholeFile(first, UncompressedTiff(6000, 4000)));
     } else {
         testing_jpeg::JpegImage image;
         image.width = image.height = 4000;
