@@ -282,6 +282,7 @@ int main(int argc, char** argv)
     const char* extensions[] = {".png", ".tif", ".bmp"};
     std::map<std::string, std::vector<double>> ms;
     std::map<std::string, std::vector<double>> mb;
+    std::map<std::string, std::string> held; // the shown picture's held size
     for (const char* extension : extensions)
         if (!MakePictures((root / extension).string(), extension)) {
             std::fprintf(stderr, "could not make the %s pictures\n", extension);
@@ -312,6 +313,13 @@ int main(int argc, char** argv)
                 Pump(std::chrono::milliseconds(500));
                 SharedDecoderPool()->WaitForRunningJobs();
                 mb[name].push_back(ResidentMb() - before);
+                if (App().fullSizePicture) {
+                    RECT client{};
+                    GetClientRect(window, &client);
+                    held[name] = std::to_string(App().fullSizePicture->width) + " x " +
+                                 std::to_string(App().fullSizePicture->height) + " in a client of " +
+                                 std::to_string(client.right) + " x " + std::to_string(client.bottom);
+                }
                 DestroyWindow(window);
                 Pump(std::chrono::milliseconds(50));
                 SharedDecoderPool()->WaitForRunningJobs();
@@ -324,8 +332,9 @@ int main(int argc, char** argv)
         const std::string full = std::string(extension + 1) + " full size";
         const std::string averaged = std::string(extension + 1) + " averaged";
         for (const std::string& name : {full, averaged})
-            std::printf("%-16s %12.1f %12.2f %14.0f %14.2f\n", name.c_str(), Median(ms[name]),
-                        Median(ms[name]) / Median(ms[full]), Median(mb[name]), Median(mb[name]) / Median(mb[full]));
+            std::printf("%-16s %12.1f %12.2f %14.0f %14.2f   held %s\n", name.c_str(), Median(ms[name]),
+                        Median(ms[name]) / Median(ms[full]), Median(mb[name]), Median(mb[name]) / Median(mb[full]),
+                        held[name].c_str());
     }
     PrintLook(root.string());
     std::fflush(stdout);

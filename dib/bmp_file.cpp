@@ -184,9 +184,10 @@ bool DataCouldFillPicture(const BITMAPINFOHEADER& header, std::uint64_t dataByte
 }
 
 // 16- and 32-bit pixels become a 24-bit DIB without a colour table, row by row.
-// With a plan, only its rows are read, into the reduced picture.
+// With a plan, only its rows are read, into the reduced picture; with a factor above 1, every
+// row is averaged into the full-size view's picture.
 GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, std::uint64_t pixelPosition, bool topDown,
-                                const RowReduction* plan)
+                                const RowReduction* plan, int factor)
 {
     BITMAPINFOHEADER header = head.header;
     const auto sourceStride = DibRowStride(header.biWidth, header.biBitCount);
@@ -195,6 +196,9 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
     if (plan) {
         header.biWidth = plan->Width();
         header.biHeight = plan->Height();
+    } else if (factor > 1) {
+        header.biWidth = AveragedSide(header.biWidth, factor);
+        header.biHeight = AveragedSide(header.biHeight, factor);
     }
     const auto imageSize = DibImageSize(header.biWidth, header.biHeight, 24);
     if (!sourceStride || !imageSize)
@@ -228,6 +232,19 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
             convert.ConvertRow(row, converted, fullWidth);
             out.PutRow(fromTop, converted.data());
         }
+        return dib;
+    }
+    if (factor > 1) {
+        AveragedRows out(head.header.biWidth, head.header.biHeight, factor, 24, {}, pixels.data(), stride);
+        std::vector<std::uint8_t> converted(*DibRowStride(head.header.biWidth, 24));
+        for (std::size_t y = 0; y < fullHeight; ++y) {
+            const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
+            const std::size_t got = at < source.size ? source.readAt(at, row) : 0;
+            std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+            convert.ConvertRow(row, converted, fullWidth);
+            out.PutRow(static_cast<std::int64_t>(topDown ? y : fullHeight - 1 - y), converted.data());
+        }
+        out.Finish();
         return dib;
     }
     const std::size_t width = fullWidth;
@@ -355,9 +372,15 @@ GlobalBlock ReadBmp(const BmpSource& source, ReducedRead* reduce)
         reduce->fileHeight = header.biHeight;
     }
     if (bitfields) {
-        GlobalBlock dib = ReadBitfieldsPixels(source, *head, pixelPosition, topDown, plan ? &*plan : nullptr);
+        const int factor = plan ? 1 : ViewReductionFactorFor(header.biWidth, header.biHeight, reduce);
+        GlobalBlock dib = ReadBitfieldsPixels(source, *head, pixelPosition, topDown, plan ? &*plan : nullptr, factor);
         if (plan && dib)
             reduce->reduced = true;
+        if (factor > 1 && dib) {
+            reduce->scaled = true;
+            reduce->fileWidth = header.biWidth;
+            reduce->fileHeight = header.biHeight;
+        }
         return dib;
     }
 

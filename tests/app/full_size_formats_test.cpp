@@ -118,6 +118,23 @@ Bytes Bmp(int bitCount)
     return testing_bmp::MakeBmp(recipe);
 }
 
+// The 24-bit picture as a 32-bit BMP file (blue, green, red and an unused byte per pixel),
+// which the reader takes through its bit fields.
+Bytes Bmp32()
+{
+    const Bytes rgb = Bmp(24);
+    const std::size_t stride24 = DibStride(kWidth, 24);
+    Bytes out(rgb.begin(), rgb.begin() + 54);
+    StoreU16LE(&out[28], 32);
+    StoreU32LE(&out[2], static_cast<std::uint32_t>(54 + std::size_t{4} * kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = &rgb[54 + static_cast<std::size_t>(y) * stride24 + 3 * static_cast<std::size_t>(x)];
+            out.insert(out.end(), {p[0], p[1], p[2], 0});
+        }
+    return out;
+}
+
 // The same pixels in another format (by the path's extension), through the program's own
 // writer.
 Bytes Converted(const Bytes& bmp, const std::string& path)
@@ -171,6 +188,7 @@ protected:
         return {
             {"rgb.bmp", rgb},
             {"palette.bmp", Bmp(8)},
+            {"rgb32.bmp", Bmp32()},
             {"lines.bmp", lines},
             {"rgb.png", Converted(rgb, dir / "made.png")},
             {"palette.png", Converted(Bmp(8), dir / "made8.png")},
