@@ -11,7 +11,6 @@
 #include "codecs/codec_message.h"
 #include "codecs/colour_profile.h"
 #include "codecs/dib_access.h"
-#include "codecs/lzw_tables.h"
 #include "codecs/tiff_format.h"
 #include "codecs/tiff_strip_decoders.h"
 #include "dib/averaged_rows.h"
@@ -130,7 +129,7 @@ private:
     GlobalBlock dib_;
     std::size_t stride_ = 0; // of the picture's rows; the DIB's own rows may be reduced
     std::size_t colours_ = 0;
-    LzwStringTable lzw_;
+    TiffLzwStrings lzw_{};
     // A thumbnail's reduction: the DIB holds only the kept rows and columns, which pass
     // through one row of the picture's width.
     ReducedRead* reduce_;
@@ -318,20 +317,30 @@ void TiffReader::PutRow(std::size_t y, const std::uint8_t* row, unsigned depth)
                             ? fullRow_.data()
                             : dib_.data() + kBitmapInfoHeaderSize + 4 * colours_ + (tags_.length - 1 - y) * stride_;
     const std::size_t bytes = tiff::RowBytes(tags_.width, depth);
-    if (depth == 24) {
+    // Red, green, blue become blue, green, red; horizontal differencing adds each byte to
+    // the same colour's byte of the pixel to its left, in the same pass.
+    if (depth == 24 && tags_.predictor == 2) {
+        std::uint8_t red = 0, green = 0, blue = 0;
+        for (std::size_t x = 0; x < tags_.width; ++x) {
+            red = static_cast<std::uint8_t>(red + row[3 * x + 0]);
+            green = static_cast<std::uint8_t>(green + row[3 * x + 1]);
+            blue = static_cast<std::uint8_t>(blue + row[3 * x + 2]);
+            out[3 * x + 0] = blue;
+            out[3 * x + 1] = green;
+            out[3 * x + 2] = red;
+        }
+    } else if (depth == 24) {
         for (std::size_t x = 0; x < tags_.width; ++x) {
             out[3 * x + 0] = row[3 * x + 2];
             out[3 * x + 1] = row[3 * x + 1];
             out[3 * x + 2] = row[3 * x + 0];
         }
+    } else if (tags_.predictor == 2) {
+        std::uint8_t sum = 0;
+        for (std::size_t k = 0; k < bytes; ++k)
+            out[k] = sum = static_cast<std::uint8_t>(sum + row[k]);
     } else {
         std::memcpy(out, row, bytes);
-    }
-    if (tags_.predictor == 2) {
-        // Horizontal differencing, per colour byte at 24 bits.
-        const std::size_t distance = depth == 24 ? 3 : 1;
-        for (std::size_t k = distance; k < bytes; ++k)
-            out[k] = static_cast<std::uint8_t>(out[k] + out[k - distance]);
     }
     if (reduced_)
         reduced_->PutRow(static_cast<std::int64_t>(y), out);
@@ -367,11 +376,14 @@ bool TiffReader::DecodeStrips(unsigned depth)
                 CodecMessage("Out of memory!");
                 return false;
             }
-            stripBuffer.assign(static_cast<std::size_t>(size), 0);
-            if (t.compression == tiff::kLzw)
-                DecodeTiffLzw(data, stripBuffer, lzw_);
-            else
-                DecodePackBits(data, stripBuffer);
+            stripBuffer.resize(static_cast<std::size_t>(size));
+            const std::size_t decoded = t.compression == tiff::kLzw ? DecodeTiffLzw(data, stripBuffer, lzw_)
+                                                                    : DecodePackBits(data, stripBuffer);
+            // What the strip's data do not reach is zero, not the previous strip's rows.
+            const std::size_t used = std::min(stripBuffer.size(), rows * rowBytes);
+            if (decoded < used)
+                std::fill(stripBuffer.begin() + static_cast<std::ptrdiff_t>(decoded),
+                          stripBuffer.begin() + static_cast<std::ptrdiff_t>(used), 0);
             pixels = stripBuffer;
         } else if (t.compression == tiff::kCcitt && depth == 1) {
             CodecMessage("CCITT-compressing no supported!");

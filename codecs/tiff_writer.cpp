@@ -1,8 +1,10 @@
 // WriteTiffFile: header, strips, fill byte, the IFD of 20 entries and the values that do not
-// fit into an entry, built in memory and written with one call.
+// fit into an entry, written to the file as they are made (one strip in memory at a time);
+// the header's IFD offset is filled in at the end.
 #include "codecs/tiff_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -71,12 +73,14 @@ public:
         values_.insert(values_.end(), bytes.begin(), bytes.end());
         return at;
     }
-    void AppendTo(std::vector<std::uint8_t>& file) const
+    std::vector<std::uint8_t> Bytes() const
     {
-        AppendU16(file, static_cast<std::uint32_t>(entries_.size() / 12));
-        file.insert(file.end(), entries_.begin(), entries_.end());
-        AppendU32(file, 0); // no further IFD
-        file.insert(file.end(), values_.begin(), values_.end());
+        std::vector<std::uint8_t> bytes;
+        AppendU16(bytes, static_cast<std::uint32_t>(entries_.size() / 12));
+        bytes.insert(bytes.end(), entries_.begin(), entries_.end());
+        AppendU32(bytes, 0); // no further IFD
+        bytes.insert(bytes.end(), values_.begin(), values_.end());
+        return bytes;
     }
 
 private:
@@ -171,13 +175,15 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
     }
     const std::span<const std::uint8_t> dib = source->bytes();
 
-    std::vector<std::uint8_t> file = {'I', 'I'};
-    AppendU16(file, tiff::kMagic);
-    AppendU32(file, 0); // the IFD offset, filled in at the end
-    if (!WriteWholeFile(path, file)) {
+    BufferedFileWriter file(path);
+    if (!file.IsOpen()) {
         CodecMessage("can't create TIFF-File!");
         return 0;
     }
+    std::vector<std::uint8_t> header = {'I', 'I'};
+    AppendU16(header, tiff::kMagic);
+    AppendU32(header, 0); // the IFD offset, filled in at the end
+    file.Put(header);
 
     const std::size_t rowBytes = tiff::RowBytes(layout->width, depth);
     const std::size_t packedRow = (layout->width * depth + 7) / 8;
@@ -196,23 +202,25 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
     for (std::size_t s = 0; s < strips && !failed; ++s) {
         const std::size_t first = s * rowsPerStrip;
         const std::size_t rows = std::min(rowsPerStrip, layout->height - first);
-        std::fill(raw.begin(), raw.end(), 0);
+        // Every byte of the strip's rows is gathered, so the buffer needs no clearing.
         for (std::size_t j = 0; j < rows; ++j)
             GatherRow(dib, *layout, first + j, depth, raw.data() + j * rowBytes);
         const std::span<const std::uint8_t> strip(raw.data(), rows * rowBytes);
         // The compressed strip goes into a buffer that grows when the data do not shrink.
         coded.clear();
-        coded.reserve(strip.size() + strip.size() / 2);
+        std::span<const std::uint8_t> written = coded;
         switch (option) {
-        case tiff::kNone: coded.assign(strip.begin(), strip.end()); break;
+        case tiff::kNone: written = strip; break;
         case tiff::kLzw:
             if (!lzw)
                 lzw.emplace();
             lzw->Encode(strip, coded);
+            written = coded;
             break;
         case tiff::kPackBits:
             for (std::size_t j = 0; j < rows; ++j)
                 EncodePackBitsRow(strip.subspan(j * rowBytes, rowBytes), coded);
+            written = coded;
             break;
         default:
             CodecMessage(option == tiff::kCcitt && depth == 1 ? "CCITT-compressing not supported!"
@@ -221,15 +229,14 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
             failed = true;
             continue;
         }
-        offsets.push_back(static_cast<std::uint32_t>(file.size()));
-        counts.push_back(static_cast<std::uint32_t>(coded.size()));
-        file.insert(file.end(), coded.begin(), coded.end());
+        offsets.push_back(static_cast<std::uint32_t>(file.Position()));
+        counts.push_back(static_cast<std::uint32_t>(written.size()));
+        file.Put(written);
     }
 
-    if (file.size() % 2)
-        file.push_back(0); // the IFD starts on an even offset
-    const auto ifd = static_cast<std::uint32_t>(file.size());
-    StoreU32LE(file.data() + 4, ifd);
+    if (file.Position() % 2)
+        file.Put(std::array<std::uint8_t, 1>{0}); // the IFD starts on an even offset
+    const auto ifd = static_cast<std::uint32_t>(file.Position());
     const std::size_t mapEntries = depth == 4 || depth == 8 ? std::size_t{1} << depth : 0;
     TiffDirectory d(ifd, mapEntries ? kEntryCountWithMap : kEntryCountWithMap - 1);
     const std::uint32_t stripCount = static_cast<std::uint32_t>(offsets.size());
@@ -278,9 +285,12 @@ int WriteTiffFile(std::string_view path, const GlobalBlock& packedDib, TiffExpor
     d.Entry(tiff::kDateTime, tiff::kAscii, static_cast<std::uint32_t>(now.size() + 1), dateTime);
     if (mapEntries)
         d.Entry(tiff::kColorMap, tiff::kShort, static_cast<std::uint32_t>(3 * mapEntries), colorMap);
-    d.AppendTo(file);
+    file.Put(d.Bytes());
+    std::array<std::uint8_t, 4> ifdOffset{};
+    StoreU32LE(ifdOffset.data(), ifd);
+    file.Overwrite(4, ifdOffset);
 
-    if (!WriteWholeFile(path, file) || failed) {
+    if (!file.Close() || failed) {
         CodecMessage("Error saving TIFF-Data!");
         return 0;
     }

@@ -187,7 +187,33 @@ void BufferedFileWriter::Drain()
 {
     if (!failed_ && !WriteAllTo(fd_, buffer_))
         failed_ = true;
+    written_ += buffer_.size();
     buffer_.clear();
+}
+
+void BufferedFileWriter::Overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (fd_ < 0 || failed_)
+        return;
+    if (offset > Position() || bytes.size() > Position() - offset) {
+        failed_ = true;
+        return;
+    }
+    // The part that left the buffer is replaced in the file, the rest in the buffer.
+    const auto inFile =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), written_ - std::min(offset, written_)));
+    for (std::size_t done = 0; done < inFile;) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, inFile - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(inFile), bytes.end(),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(offset + inFile - written_));
 }
 
 bool BufferedFileWriter::Close()

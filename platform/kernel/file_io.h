@@ -65,6 +65,11 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     void Put(std::span<const std::uint8_t> bytes);
+    // The bytes put so far: the offset of the next one.
+    std::uint64_t Position() const { return written_ + buffer_.size(); }
+    // Replaces bytes already put, from offset on (a field filled in at the end: in the buffer,
+    // or in the file); a range beyond what was put fails the file.
+    void Overwrite(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Writes what is buffered and closes the file: false when the file could not be created
     // or any write, or the close, failed.
     bool Close();
@@ -74,5 +79,6 @@ private:
 
     int fd_ = -1;
     bool failed_ = false;
+    std::uint64_t written_ = 0; // bytes that left the buffer
     std::vector<std::uint8_t> buffer_;
 };

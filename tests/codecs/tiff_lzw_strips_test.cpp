@@ -1,12 +1,17 @@
 // The TIFF LZW strips are compared byte for byte with a plain reference encoder: a map from
 // (prefix code, byte) to code, written out step by step. The fast encoder must produce
 // exactly its bytes for every input, since files already written, tests and other programs
-// compare them.
+// compare them. The decoder is compared the same way with a reference decoder that keeps
+// every string of its table whole, on streams of codes made to reach its corners.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
+#include <random>
+#include <string>
 #include <utility>
 
+#include "codecs/tiff_strip_decoders.h"
 #include "codecs/tiff_strip_encoders.h"
 #include "codecs/tiff_writer.h"
 #include "tests/codecs/codec_test_support.h"
@@ -66,6 +71,107 @@ Bytes ReferenceTiffLzw(const Bytes& in)
     if (held > 0)
         out.push_back(static_cast<std::uint8_t>(acc << (8 - held)));
     return out;
+}
+
+// The bytes a TIFF LZW strip decodes to when at most room bytes fit, and the message of a wrong
+// code, step by step: codes most significant bit first, the table a list of whole strings.
+struct Decoded {
+    Bytes bytes;
+    std::vector<std::string> messages;
+};
+
+Decoded ReferenceTiffLzwDecode(const Bytes& in, std::size_t room)
+{
+    Decoded d;
+    std::size_t bit = 0;
+    auto take = [&](unsigned width) {
+        if (bit + width > in.size() * 8)
+            return -1;
+        int code = 0;
+        for (unsigned k = 0; k < width; ++k, ++bit)
+            code = code << 1 | ((in[bit / 8] >> (7 - bit % 8)) & 1);
+        return code;
+    };
+    auto put = [&](const Bytes& s) {
+        for (std::uint8_t b : s)
+            if (d.bytes.size() < room)
+                d.bytes.push_back(b);
+    };
+    std::vector<Bytes> table(4096);
+    unsigned width = 9;
+    int next = 258;
+    Bytes previous; // empty: no previous code
+    for (;;) {
+        const int code = take(width);
+        if (code < 0 || code == 257)
+            return d;
+        if (code == 256) {
+            width = 9;
+            next = 258;
+            previous.clear();
+            continue;
+        }
+        if (code > next || (previous.empty() && code == next)) {
+            d.messages.push_back("Wrong LZW-Code " + std::to_string(code) + "!");
+            return d;
+        }
+        if (previous.empty()) {
+            previous = {static_cast<std::uint8_t>(code)};
+            put(previous);
+            continue;
+        }
+        Bytes s = code < 256 ? Bytes{static_cast<std::uint8_t>(code)} : code < next ? table[code] : previous;
+        if (code == next)
+            s.push_back(previous.front());
+        if (next < 4096) {
+            table[next] = previous;
+            table[next].push_back(s.front());
+            ++next;
+        }
+        if (width < 12 && next == (1 << width) - 1)
+            ++width;
+        put(s);
+        if (d.bytes.size() >= room)
+            return d;
+        previous = s;
+    }
+}
+
+// Codes as a damaged or unusual writer may send them: mostly strings of the table, often the
+// next free code (the string that is its own extension), now and then a clear code or none
+// (the table full for the rest of the stream), in some streams a code above the next free
+// one at the end or no end code.
+std::vector<int> RandomCodes(std::uint32_t seed, int count, bool damaged, bool clears)
+{
+    std::mt19937 random(seed);
+    auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+    auto rarely = [&] { return random() % 1000 < 5; };
+    std::vector<int> codes = {256};
+    int next = 258;
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        // Now and then a clear code; without them the table fills and stays full.
+        if (clears && !first && rarely()) {
+            codes.push_back(256);
+            next = 258;
+            first = true;
+            continue;
+        }
+        int code = static_cast<int>(random() % 256); // a single byte
+        if (damaged && i == count - 1 && !first)
+            code = std::min(next + 1 + static_cast<int>(random() % 50), 4095);
+        else if (!first && chance(20))
+            code = std::min(next, 4095);
+        else if (!first && next > 258 && chance(70))
+            code = 258 + static_cast<int>(random() % static_cast<unsigned>(next - 258));
+        codes.push_back(code);
+        if (!first && next < 4096)
+            ++next;
+        first = false;
+    }
+    if (!damaged || chance(50))
+        codes.push_back(257);
+    return codes;
 }
 
 struct Case {
@@ -174,4 +280,67 @@ TEST(TiffLzwStrips, WrittenFileHoldsTheReferenceStrips)
         ASSERT_LE(std::size_t{offset} + count, file.size());
         EXPECT_EQ(Bytes(file.begin() + offset, file.begin() + offset + count), ReferenceTiffLzw(raw)) << "strip " << s;
     }
+}
+
+TEST(TiffLzwDecoder, EncodedStripsDecodeToTheirBytes)
+{
+    // Every case of the encoder, long runs (strings far longer than a copied block) and
+    // tables that fill and are cleared among them, with one table for all strips.
+    TiffLzwStrings strings;
+    for (const auto& c : Pictures()) {
+        Bytes coded;
+        EncodeTiffLzw(c.data, coded);
+        Bytes out(c.data.size() + 40, 0xEE);
+        MessageLog log;
+        const std::size_t decoded = DecodeTiffLzw(coded, std::span(out).first(c.data.size()), strings);
+        ASSERT_EQ(decoded, c.data.size()) << c.name;
+        EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin())) << c.name;
+        EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(c.data.size()), out.end()), Bytes(40, 0xEE))
+            << c.name << ": written beyond the output";
+        EXPECT_TRUE(log.texts().empty()) << c.name;
+    }
+}
+
+TEST(TiffLzwDecoder, CodeStreamsDecodeAsTheReferenceDoes)
+{
+    // Streams of codes with clears, full tables, strings that are their own extension and
+    // wrong codes, each into outputs of several sizes: the whole, a cut inside a string,
+    // a few bytes, nothing.
+    TiffLzwStrings strings;
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        const bool damaged = seed % 3 == 0;
+        const bool clears = seed % 4 != 1;
+        const Bytes stream = PackTiffLzw(RandomCodes(seed, seed % 2 ? 6000 : 900, damaged, clears));
+        const std::size_t whole = ReferenceTiffLzwDecode(stream, std::numeric_limits<std::size_t>::max()).bytes.size();
+        for (std::size_t room :
+             {whole + 100, whole, whole - whole / 3, std::size_t{17}, std::size_t{3}, std::size_t{0}}) {
+            const Decoded expected = ReferenceTiffLzwDecode(stream, room);
+            Bytes out(room + 40, 0xEE);
+            MessageLog log;
+            const std::size_t decoded = DecodeTiffLzw(stream, std::span(out).first(room), strings);
+            ASSERT_EQ(decoded, expected.bytes.size()) << "seed " << seed << " room " << room;
+            EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out.begin()))
+                << "seed " << seed << " room " << room;
+            EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(room), out.end()), Bytes(40, 0xEE))
+                << "seed " << seed << " room " << room << ": written beyond the output";
+            EXPECT_EQ(log.texts(), expected.messages) << "seed " << seed << " room " << room;
+        }
+    }
+}
+
+TEST(TiffLzwDecoder, StreamCutInsideACodeEndsBeforeIt)
+{
+    // A code whose bits are not all there is not decoded, whatever the bits that are.
+    const Bytes stream = PackTiffLzw({256, 'a', 'b', 'c', 258, 261, 257});
+    TiffLzwStrings strings;
+    for (std::size_t n = 0; n <= stream.size(); ++n) {
+        const Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(n));
+        const Decoded expected = ReferenceTiffLzwDecode(cut, 64);
+        Bytes out(64, 0);
+        const std::size_t decoded = DecodeTiffLzw(cut, out, strings);
+        ASSERT_EQ(decoded, expected.bytes.size()) << n << " bytes";
+        EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out.begin())) << n << " bytes";
+    }
+    // a, b, c, ab (258), and 261, the next free code: ab followed by its own first byte.
+    EXPECT_EQ(ReferenceTiffLzwDecode(stream, 64).bytes, (Bytes{'a', 'b', 'c', 'a', 'b', 'a', 'b', 'a'}));
 }

@@ -365,6 +365,39 @@ TEST(TiffReader, DamagedStripsKeepWhatWasDecoded)
     }
 }
 
+TEST(TiffReader, ACutStripIsZeroWhereTheStripBeforeItWasNot)
+{
+    // 4 × 4 grey in strips of two rows: the first strip full of 9s, the second cut short. Its
+    // rows keep what was decoded and are zero after it, never bytes of the strip before.
+    struct Case {
+        const char* name;
+        std::uint16_t compression;
+        Bytes full;
+        Bytes cut;
+        std::vector<std::uint32_t> second; // the values of rows 2 and 3
+    };
+    const Bytes nines = PackTiffLzw({256, 9, 258, 259, 259, 257}); // 9, 99, 999, 999
+    const Case cases[] = {
+        {"LZW", 5, nines, PackTiffLzw({256, 5, 6, 257}), {5, 6, 0, 0, 0, 0, 0, 0}},
+        // 3 bytes hold the clear code and 5, and only part of 6.
+        {"LZW cut inside a code", 5, nines, Slice(PackTiffLzw({256, 5, 6, 257}), 0, 3), {5, 0, 0, 0, 0, 0, 0, 0}},
+        {"PackBits", 32773, {0xF9, 9}, {0x01, 5, 6}, {5, 6, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        TiffBuilder t;
+        const std::uint32_t first = t.Append(c.full);
+        const std::uint32_t second = t.Append(c.cut);
+        t.Short(256, 4).Short(257, 4).Short(258, 8).Short(259, c.compression).Short(262, 1).Short(278, 2);
+        t.Longs(273, {first, second});
+        t.Longs(279, {static_cast<std::uint32_t>(c.full.size()), static_cast<std::uint32_t>(c.cut.size())});
+        const Read r = ReadTiff(t.Build());
+        ASSERT_TRUE(r.dib) << c.name;
+        std::vector<std::uint32_t> want(8, 9);
+        want.insert(want.end(), c.second.begin(), c.second.end());
+        EXPECT_EQ(AllValues(r.dib), want) << c.name;
+    }
+}
+
 TEST(TiffInterop, FilesOfNetpbmAndLibtiffReadWithTheSamePixels)
 {
     // Sources: PBM, PGM of 16 and 256 levels, PPM of few colours (palette) and true colour.

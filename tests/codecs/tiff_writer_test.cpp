@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
 #include <cctype>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "codecs/tiff_reader.h"
 #include "codecs/tiff_strip_encoders.h"
@@ -453,6 +454,15 @@ TEST_F(TiffWriter, FailuresAndTheirMessages)
     MessageLog create;
     EXPECT_EQ(WriteTiffFile(dir.Path("none/x.tif"), TestPicture(2, 2, 8), options), 0);
     EXPECT_EQ(create.texts(), (std::vector<std::string>{"can't create TIFF-File!"}));
+    if (::access("/dev/full", W_OK) == 0) {
+        // A file that cannot be written whole fails, for a small picture and for one whose
+        // strips are written before its directory is made.
+        for (int side : {2, 700}) {
+            MessageLog full;
+            EXPECT_EQ(WriteTiffFile("/dev/full", TestPicture(side, side, 24), options), 0) << side;
+            EXPECT_EQ(full.texts(), (std::vector<std::string>{"Error saving TIFF-Data!"})) << side;
+        }
+    }
 }
 
 // A batch worker writes with a copy of the export's options: the depth the dialog shows stays

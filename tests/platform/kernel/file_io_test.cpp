@@ -1,5 +1,7 @@
 // BufferedFileWriter: a file written in many small and large pieces holds exactly what was
-// given, whatever the pieces' sizes against its buffer; a failed write or create is told.
+// given, whatever the pieces' sizes against its buffer, with the fields overwritten later; a
+// failed write or create is told.
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -78,4 +80,50 @@ TEST(BufferedFileWriter, AFailedWriteOrCreateIsTold)
     EXPECT_FALSE(missing.IsOpen());
     missing.Put(Numbered(10, 0));
     EXPECT_FALSE(missing.Close());
+}
+
+TEST(BufferedFileWriter, FieldsPutEarlierAreOverwrittenWhereverTheyAre)
+{
+    // A field in what already went to the file, in what is still buffered, and across both;
+    // Position counts every byte put. A range beyond what was put fails the file.
+    struct Overwrite {
+        std::uint64_t offset;
+        std::size_t count;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> pieces;
+        std::vector<Overwrite> overwrites;
+    };
+    const Case cases[] = {
+        {"all in the buffer", {8, 100}, {{4, 4}, {0, 2}}},
+        {"in the file", {8, kBuffer + 100}, {{4, 4}}},
+        {"across the file and the buffer", {kBuffer - 2, 50}, {{kBuffer - 3, 6}}},
+        {"the last bytes", {5, 2 * kBuffer + 3}, {{2 * kBuffer + 4, 4}}},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir / "out.bin";
+        std::vector<std::uint8_t> want;
+        BufferedFileWriter file(path);
+        for (const std::size_t size : c.pieces) {
+            const auto piece = Numbered(size, want.size());
+            want.insert(want.end(), piece.begin(), piece.end());
+            file.Put(piece);
+            EXPECT_EQ(file.Position(), want.size()) << c.name;
+        }
+        for (const auto& o : c.overwrites) {
+            const std::vector<std::uint8_t> field(o.count, 0xE5);
+            file.Overwrite(o.offset, field);
+            std::fill_n(want.begin() + static_cast<std::ptrdiff_t>(o.offset), o.count, 0xE5);
+        }
+        ASSERT_TRUE(file.Close()) << c.name;
+        const std::string got = dir.Read("out.bin");
+        EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.end()), want) << c.name;
+    }
+    ScratchDir dir;
+    BufferedFileWriter file(dir / "short.bin");
+    file.Put(Numbered(4, 0));
+    file.Overwrite(2, Numbered(3, 9));
+    EXPECT_FALSE(file.Close());
 }
