@@ -235,8 +235,8 @@ GlobalBlock ReadHeifFromBytes(std::span<const std::uint8_t> bytes, HeifThumbnail
 
 GlobalBlock ReadHeifFile(std::string_view path, HeifThumbnailBox box)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file)
         return {};
-    return ReadHeifFromBytes(*file, box);
+    return ReadHeifFromBytes(file->bytes, box);
 }

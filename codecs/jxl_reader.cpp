@@ -135,8 +135,8 @@ GlobalBlock ReadJxlFromBytes(std::span<const std::uint8_t> bytes)
 
 GlobalBlock ReadJxlFile(std::string_view path)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file)
         return {};
-    return ReadJxlFromBytes(*file);
+    return ReadJxlFromBytes(file->bytes);
 }

@@ -164,8 +164,8 @@ RawPicture ReadRawFromBytes(std::span<const std::uint8_t> bytes)
 
 RawPicture ReadRawFile(std::string_view path)
 {
-    const auto file = ReadWholeFile(path);
+    const auto file = ReadFileToDecode(path);
     if (!file)
         return {};
-    return ReadRawFromBytes(*file);
+    return ReadRawFromBytes(file->bytes);
 }
