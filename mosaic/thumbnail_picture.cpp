@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "dib/averaged_rows.h"
 #include "dib/dib_header.h"
 #include "dib/dib_orientation.h"
 #include "dib/packed_dib.h"
@@ -392,9 +393,11 @@ int ThumbnailPicture::ReadByType()
         const bool gif = reading->type == PictureType::kGif;
         if (ForView()) {
             ReducedRead reduce{.box = {0, 0, 1}, .shownScale = viewScaleFor};
-            const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
-            TakeViewReduction(loaded, reduce.scaled, reduce.fileWidth, reduce.fileHeight);
-            return loaded;
+            return LoadForView([&] {
+                const int loaded = gif ? CGif2Bmp::LoadReduced(&reduce) : BitmapFile::LoadReduced(&reduce);
+                TakeViewReduction(loaded, reduce.scaled, reduce.fileWidth, reduce.fileHeight);
+                return loaded;
+            });
         }
         if (!ReducesRows())
             return gif ? CGif2Bmp::Load() : BitmapFile::Load();
@@ -405,6 +408,12 @@ int ThumbnailPicture::ReadByType()
     }
     case PictureType::kQlb: {
         // Nor does a QLB file.
+        if (ForView())
+            return LoadForView([this] {
+                const int loaded = CQuillonBitmap::Load();
+                TakeViewReduction(loaded, false, 0, 0);
+                return loaded;
+            });
         if (!ReducesRows())
             return CQuillonBitmap::Load();
         ReducedRead reduce{.box = {NeededCx(), NeededCy(), 1, SecondSize()}};
@@ -451,12 +460,13 @@ int ThumbnailPicture::ReadByType()
         reduceSecondSize = ReducesRows() ? static_cast<std::int16_t>(SecondSize()) : std::int16_t{0};
         // The view's picture is averaged to the size it is shown at, where the reader can.
         viewScale = ForView() ? viewScaleFor : nullptr;
-        if (ForView()) {
-            const int loaded = CTambFmt2Bmp::Load();
-            viewScale = nullptr;
-            TakeViewReduction(loaded, decodedScaled, fileWidth, fileHeight);
-            return loaded;
-        }
+        if (ForView())
+            return LoadForView([this] {
+                const int loaded = CTambFmt2Bmp::Load();
+                viewScale = nullptr;
+                TakeViewReduction(loaded, decodedScaled, fileWidth, fileHeight);
+                return loaded;
+            });
         return CTambFmt2Bmp::Load();
     case PictureType::kMetafile: {
         int cx = NeededCx();
@@ -496,11 +506,53 @@ int ThumbnailPicture::SecondSize() const
     return SharedThumbnailSizeFor(NeededCx(), NeededCy());
 }
 
+int ThumbnailPicture::LoadForView(const std::function<int()>& load)
+{
+    // The device bitmap waits for the picture the view keeps.
+    const bool deferred = deviceDeferred;
+    deviceDeferred = true;
+    int loaded = load();
+    deviceDeferred = deferred;
+    if (loaded && !deferred)
+        loaded = CreateDdb(OffBits());
+    return loaded;
+}
+
 void ThumbnailPicture::TakeViewReduction(int loaded, bool scaled, int inFileCx, int inFileCy)
 {
-    if (loaded && scaled && (inFileCx > width || inFileCy > height)) {
+    if (!loaded)
+        return;
+    if (scaled && (inFileCx > width || inFileCy > height)) {
         reducedFromCx = inFileCx;
         reducedFromCy = inFileCy;
+        return;
+    }
+    // Decoded at full size by a reader that cannot average as it decodes: the picture is
+    // averaged now, so that the view holds and draws no more than it shows.
+    const ReducedRead request{.box = {0, 0, 1}, .shownScale = viewScaleFor};
+    const int fullCx = width;
+    const int fullCy = height;
+    const int factor = ViewReductionFactorFor(fullCx, fullCy, &request);
+    if (factor <= 1 || !info || !bits || !(bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24))
+        return;
+    std::vector<RGBQUAD> table;
+    for (std::size_t i = 0; bitCount <= 8 && i < (std::size_t{1} << bitCount); ++i)
+        table.push_back(LoadDibColor({info, infoBytes}, i));
+    const int cx = AveragedSide(fullCx, factor);
+    const int cy = AveragedSide(fullCy, factor);
+    const std::size_t stride = DibStride(static_cast<std::size_t>(cx), 24);
+    GlobalBlock dib = GlobalBlock::Allocate(kBitmapInfoHeaderSize + stride * static_cast<std::size_t>(cy));
+    if (!dib)
+        return; // the picture stays at full size
+    StoreInfoHeader(dib.bytes(),
+                    MakeInfoHeader(cx, cy, 24, static_cast<DWORD>(stride * static_cast<std::size_t>(cy)), 0));
+    AveragedRows out(fullCx, fullCy, factor, bitCount, table, dib.data() + kBitmapInfoHeaderSize, stride);
+    const std::size_t fullStride = DibStride(static_cast<std::size_t>(fullCx), static_cast<unsigned>(bitCount));
+    for (int y = 0; y < fullCy; ++y)
+        out.PutRow(y, bits + static_cast<std::size_t>(fullCy - 1 - y) * fullStride);
+    if (AdoptPackedDib(std::move(dib))) {
+        reducedFromCx = fullCx;
+        reducedFromCy = fullCy;
     }
 }
 

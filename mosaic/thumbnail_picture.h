@@ -138,8 +138,11 @@ private:
     void TakeReduction(const ReducedRead& reduce);
     // The full-size view's picture (MakeForView), which the readers may decode smaller.
     bool ForView() const { return storedCx == -1 && storedCy == -1 && viewScaleFor != nullptr; }
-    // A view's picture decoded smaller than the file holds records the size in the file.
+    // A view's picture decoded smaller than the file holds records the size in the file; one
+    // decoded at full size is averaged to the size the view holds.
     void TakeViewReduction(int loaded, bool scaled, int inFileCx, int inFileCy);
+    // Loads the view's picture through load with its device bitmap made only for what is kept.
+    int LoadForView(const std::function<int()>& load);
     void Create();
     // A white 24-bit picture of the box size with the icon drawn in its middle.
     int RenderIcon(HICON icon);

@@ -1,13 +1,14 @@
-// The full-size view decodes BMP, PNG, TIFF, PCX and WebP pictures for the size it shows
-// them: fitted or zoomed out averaged to a whole fraction that is exactly the shown size or
-// else still twice it (the same colours as the whole picture averaged block by block), at
-// 100 % and more at full size.
+// The full-size view holds BMP, PNG, TIFF, PCX, WebP and GIF pictures at the size it shows
+// them (GIF decoded whole, then averaged): fitted or zoomed out averaged to a whole fraction
+// that is exactly the shown size or else still twice it (the same colours as the whole
+// picture averaged block by block), at 100 % and more at full size.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 #include <webp/types.h>
 
 #include "app/full_size_ahead.h"
+#include "codecs/gif_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/tiff_writer.h"
@@ -142,8 +143,10 @@ Bytes Converted(const Bytes& bmp, const std::string& path)
     const GlobalBlock dib = ReadBmpFromBytes(bmp);
     TiffExportSettings tiff;
     PcxExportSettings pcx;
+    const GifExportSettings gif;
     const int written = path.ends_with(".tif")   ? WriteTiffFile(path, dib, tiff)
                         : path.ends_with(".pcx") ? WritePcxFile(path, dib, pcx)
+                        : path.ends_with(".gif") ? WriteGifFile(path, dib, gif)
                                                  : WritePngFile(path, dib);
     EXPECT_EQ(written, 1) << path;
     return ReadWholeFile(path).value_or(Bytes{});
@@ -198,6 +201,9 @@ protected:
             {"rgb.pcx", Converted(rgb, dir / "made.pcx")},
             {"palette.pcx", Converted(Bmp(8), dir / "made8.pcx")},
             {"lines.pcx", Converted(lines, dir / "made1.pcx")},
+            // Decoded whole by their readers, then averaged.
+            {"palette.gif", Converted(Bmp(8), dir / "made8.gif")},
+            {"lines.gif", Converted(lines, dir / "made1.gif")},
             {"rgb.webp", LosslessWebp(), 1, 0.5, true},
         };
     }
