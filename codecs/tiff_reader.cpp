@@ -356,7 +356,7 @@ bool TiffReader::DecodeStrips(unsigned depth)
     const std::uint32_t strips = (t.length + rowsPerStrip - 1) / rowsPerStrip;
     const std::size_t rowBytes = tiff::RowBytes(t.width, depth);
 
-    std::vector<std::uint8_t> stripBuffer;
+    std::vector<std::uint8_t> shortRow; // a row the strip's data end in, and those after it
     for (std::uint32_t s = 0; s < strips; ++s) {
         const auto offset = ListEntry(t.stripOffsets, s);
         const auto byteCount = ListEntry(t.stripByteCounts, s);
@@ -367,24 +367,32 @@ bool TiffReader::DecodeStrips(unsigned depth)
         const std::size_t firstRow = std::size_t{s} * rowsPerStrip;
         const std::size_t rows = std::min<std::size_t>(rowsPerStrip, t.length - firstRow);
 
-        std::span<const std::uint8_t> pixels;
         if (t.compression == tiff::kNone) {
-            pixels = data;
+            // Rows the strip's data do not hold stay zero.
+            for (std::size_t j = 0; j < rows && (j + 1) * rowBytes <= data.size(); ++j)
+                PutRow(firstRow + j, data.data() + j * rowBytes, depth);
         } else if (t.compression == tiff::kLzw || t.compression == tiff::kPackBits) {
+            // Decoded row by row, as far as a strip buffer of the stride times one row more than
+            // a strip holds would reach.
             const std::uint64_t size = std::uint64_t{stride_} * (std::uint64_t{rowsPerStrip} + 1);
             if (size > GlobalBlock::kMaxSize) {
                 CodecMessage("Out of memory!");
                 return false;
             }
-            stripBuffer.resize(static_cast<std::size_t>(size));
-            const std::size_t decoded = t.compression == tiff::kLzw ? DecodeTiffLzw(data, stripBuffer, lzw_)
-                                                                    : DecodePackBits(data, stripBuffer);
-            // What the strip's data do not reach is zero, not the previous strip's rows.
-            const std::size_t used = std::min(stripBuffer.size(), rows * rowBytes);
-            if (decoded < used)
-                std::fill(stripBuffer.begin() + static_cast<std::ptrdiff_t>(decoded),
-                          stripBuffer.begin() + static_cast<std::ptrdiff_t>(used), 0);
-            pixels = stripBuffer;
+            TiffStripDecoder strip(t.compression == tiff::kLzw ? TiffStripDecoder::Compression::kLzw
+                                                               : TiffStripDecoder::Compression::kPackBits,
+                                   data, static_cast<std::size_t>(size), lzw_);
+            for (std::size_t j = 0; j < rows; ++j) {
+                std::span<const std::uint8_t> row = strip.Next(rowBytes);
+                if (row.size() < rowBytes) {
+                    // The strip's data end here: the rest of its rows is zero.
+                    shortRow.assign(rowBytes, 0);
+                    std::copy(row.begin(), row.end(), shortRow.begin());
+                    row = shortRow;
+                }
+                PutRow(firstRow + j, row.data(), depth);
+            }
+            strip.Finish();
         } else if (t.compression == tiff::kCcitt && depth == 1) {
             CodecMessage("CCITT-compressing no supported!");
             return false;
@@ -392,9 +400,6 @@ bool TiffReader::DecodeStrips(unsigned depth)
             CodecMessage("Unknown compressing format!");
             return false;
         }
-        // Rows the strip's data do not hold stay zero.
-        for (std::size_t j = 0; j < rows && (j + 1) * rowBytes <= pixels.size(); ++j)
-            PutRow(firstRow + j, pixels.data() + j * rowBytes, depth);
     }
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "codecs/codec_message.h"
 #include "codecs/tiff_format.h"
-#include "platform/kernel/byte_reader.h"
 #include "platform/kernel/endian.h"
 
 namespace {
@@ -14,168 +14,225 @@ constexpr unsigned kMinWidth = 9;
 constexpr unsigned kMaxWidth = 12;
 constexpr std::uint32_t kTableSize = 4096;
 constexpr std::uint32_t kNoPrevious = kTableSize;
-
-// The codes of a strip, most significant bit first, read straight from the strip's bytes. A
-// code is there only when all its bits are; four bytes are loaded at once while they lie
-// inside the strip, the last few one by one.
-class MsbCodes {
-public:
-    explicit MsbCodes(std::span<const std::uint8_t> in) : in_(in), bits_(std::uint64_t{in.size()} * 8) {}
-
-    // The next code of width bits (at most 25), or -1 when the strip's bytes are used up.
-    int Take(unsigned width)
-    {
-        if (bit_ + width > bits_)
-            return -1;
-        const std::size_t byte = static_cast<std::size_t>(bit_ >> 3);
-        std::uint32_t window = 0;
-        if (byte + 4 <= in_.size()) {
-            window = LoadU32BE(in_.data() + byte);
-        } else {
-            for (std::size_t k = 0; k < 4; ++k)
-                window = window << 8 | (byte + k < in_.size() ? in_[byte + k] : 0u);
-        }
-        const auto code = static_cast<int>((window << (bit_ & 7)) >> (32 - width));
-        bit_ += width;
-        return code;
-    }
-
-private:
-    std::span<const std::uint8_t> in_;
-    std::uint64_t bits_;
-    std::uint64_t bit_ = 0;
-};
-
 // Strings of up to this many bytes are copied as one block, which may run past the string's
-// end into output that later strings overwrite.
+// end into window bytes that later strings overwrite.
 constexpr std::size_t kBlock = 16;
+// The window starts with the 256 byte values (the strings of the codes below 256) and room for
+// a block after the last; the decoded bytes follow.
+constexpr std::size_t kOrigin = 256 + kBlock;
+// No string of a table of 4096 entries is longer; no PackBits group either.
+constexpr std::size_t kLongestString = kTableSize;
+constexpr std::size_t kLongestGroup = 128;
 
-// The strings of the codes below 256, each with room for a block after it.
-constexpr std::array<std::uint8_t, 256 + kBlock> kByteValues = [] {
-    std::array<std::uint8_t, 256 + kBlock> values{};
-    for (std::size_t i = 0; i < 256; ++i)
-        values[i] = static_cast<std::uint8_t>(i);
-    return values;
-}();
+// The next code of width bits, most significant bit first, from the strip's bytes at bit; -1
+// when not all its bits are there. Four bytes are loaded at once while they lie inside the
+// strip, the last few one by one.
+int TakeCode(std::span<const std::uint8_t> in, std::uint64_t& bit, unsigned width)
+{
+    if (bit + width > std::uint64_t{in.size()} * 8)
+        return -1;
+    const auto byte = static_cast<std::size_t>(bit >> 3);
+    std::uint32_t window = 0;
+    if (byte + 4 <= in.size()) {
+        window = LoadU32BE(in.data() + byte);
+    } else {
+        for (std::size_t k = 0; k < 4; ++k)
+            window = window << 8 | (byte + k < in.size() ? in[byte + k] : 0u);
+    }
+    const auto code = static_cast<int>((window << (bit & 7)) >> (32 - width));
+    bit += width;
+    return code;
+}
 
 } // namespace
 
-TiffLzwStrings::TiffLzwStrings() : from{}, length{}
+TiffStripDecoder::TiffStripDecoder(Compression compression, std::span<const std::uint8_t> in, std::size_t limit,
+                                   TiffLzwStrings& strings, std::size_t windowBytes)
+    : compression_(compression), in_(in), strings_(strings),
+      window_(kOrigin + std::max(windowBytes, kLongestString + kBlock), 0), pos_(kOrigin), read_(kOrigin),
+      limit_(kOrigin + std::min(limit, std::numeric_limits<std::size_t>::max() / 2)), width_(kMinWidth),
+      next_(tiff::kLzwFirstFree), previous_(kNoPrevious)
 {
     for (std::size_t c = 0; c < 256; ++c) {
-        from[c] = kByteValues.data() + c;
-        length[c] = 1;
+        window_[c] = static_cast<std::uint8_t>(c);
+        strings_.from[c] = c;
+        strings_.length[c] = 1;
     }
 }
 
-std::size_t DecodeTiffLzw(std::span<const std::uint8_t> in, std::span<std::uint8_t> out, TiffLzwStrings& strings)
+std::span<const std::uint8_t> TiffStripDecoder::Next(std::size_t n)
 {
-    std::uint8_t* const base = out.data();
-    const std::size_t size = out.size();
-    MsbCodes codes(in);
-    std::size_t pos = 0; // bytes decoded
-    unsigned width = kMinWidth;
-    std::uint32_t next = tiff::kLzwFirstFree;
-    std::uint32_t previous = kNoPrevious;
-    // Where the previous code's string was written, and its length.
-    std::size_t previousStart = 0;
-    std::size_t previousLength = 0;
+    if (!ended_ && pos_ - read_ < n) {
+        if (compression_ == Compression::kLzw)
+            DecodeLzw(n);
+        else
+            DecodePackBits(n);
+    }
+    const std::size_t ready = std::min(n, pos_ - read_);
+    const std::span<const std::uint8_t> bytes(window_.data() + read_, ready);
+    read_ += ready;
+    return bytes;
+}
 
-    for (;;) {
-        const int taken = codes.Take(width);
-        if (taken < 0)
-            return pos; // the strip's bytes are used up
+void TiffStripDecoder::Finish()
+{
+    while (!ended_)
+        Next(window_.size() / 2);
+}
+
+void TiffStripDecoder::MakeRoom(std::size_t more)
+{
+    // What must stay: the bytes not yet taken, the previous string (the next entry starts with
+    // it) and the strings of the table's entries, which lie together from entry 258 on.
+    std::size_t keep = read_;
+    if (previous_ != kNoPrevious)
+        keep = std::min(keep, previousStart_);
+    const bool entries = compression_ == Compression::kLzw && next_ > tiff::kLzwFirstFree;
+    const std::size_t entriesBegin = entries ? strings_.from[tiff::kLzwFirstFree] : keep;
+    const std::size_t entriesEnd = entries ? strings_.from[next_ - 1] + strings_.length[next_ - 1] : keep;
+    std::uint8_t* const w = window_.data();
+    auto moveEntries = [&](std::size_t shift) {
+        for (std::uint32_t c = tiff::kLzwFirstFree; entries && c < next_; ++c)
+            strings_.from[c] -= shift;
+    };
+    auto moveRest = [&](std::size_t shift) {
+        read_ -= shift;
+        pos_ -= shift;
+        limit_ -= shift;
+        if (previous_ != kNoPrevious)
+            previousStart_ -= shift;
+    };
+    if (entriesEnd < keep) {
+        // A full table's strings lie apart from what follows them: both go down, one after
+        // the other.
+        const std::size_t entryBytes = entriesEnd - entriesBegin;
+        std::memmove(w + kOrigin, w + entriesBegin, entryBytes);
+        moveEntries(entriesBegin - kOrigin);
+        std::memmove(w + kOrigin + entryBytes, w + keep, pos_ - keep);
+        moveRest(keep - kOrigin - entryBytes);
+    } else {
+        const std::size_t begin = std::min(entriesBegin, keep);
+        std::memmove(w + kOrigin, w + begin, pos_ - begin);
+        moveEntries(begin - kOrigin);
+        moveRest(begin - kOrigin);
+    }
+    if (pos_ + more > window_.size())
+        window_.resize(std::max(2 * window_.size(), pos_ + more));
+}
+
+void TiffStripDecoder::DecodeLzw(std::size_t n)
+{
+    while (pos_ - read_ < n) {
+        if (pos_ + kLongestString + kBlock > window_.size())
+            MakeRoom(kLongestString + kBlock);
+        std::uint8_t* const base = window_.data();
+        const int taken = TakeCode(in_, bit_, width_);
+        if (taken < 0 || taken == tiff::kLzwEnd) {
+            ended_ = true; // the strip's bytes are used up, or its end code
+            return;
+        }
         const auto code = static_cast<std::uint32_t>(taken);
-        if (code == tiff::kLzwEnd)
-            return pos;
         if (code == tiff::kLzwClear) {
-            width = kMinWidth;
-            next = tiff::kLzwFirstFree;
-            previous = kNoPrevious;
+            width_ = kMinWidth;
+            next_ = tiff::kLzwFirstFree;
+            previous_ = kNoPrevious;
             continue;
         }
-        // The string of code, written at pos: a byte or an entry of the table, or (code ==
-        // next) the previous string followed by its own first byte; cut at the end of out.
+        // The string of code, written at pos_: a byte or an entry of the table, or (code ==
+        // next) the previous string followed by its own first byte; cut at the limit.
         std::size_t length = 0;
-        const std::size_t room = size - std::min(pos, size);
-        if (code < next && previous != kNoPrevious && room >= kBlock) {
-            // The usual step, with room for a block: an entry's string lies before pos.
-            length = strings.length[code];
-            // A block may reach past pos into what it overwrites: memmove reads it first.
+        const std::size_t room = limit_ - pos_;
+        if (code < next_ && previous_ != kNoPrevious && room >= kBlock) {
+            // The usual step: an entry's string lies before pos_. A block may reach past pos_
+            // into what it overwrites: memmove reads it first.
+            length = strings_.length[code];
             if (length <= kBlock)
-                std::memmove(base + pos, strings.from[code], kBlock);
+                std::memmove(base + pos_, base + strings_.from[code], kBlock);
             else
-                std::memcpy(base + pos, strings.from[code], std::min(length, room));
+                std::memcpy(base + pos_, base + strings_.from[code], std::min(length, room));
         } else {
             // The first code after a clear has no previous string, so it must already be in the table.
-            if (code > next || (previous == kNoPrevious && code == next)) {
+            if (code > next_ || (previous_ == kNoPrevious && code == next_)) {
                 CodecMessage(CodecFormat("Wrong LZW-Code %d!", static_cast<int>(code)));
-                return pos;
+                ended_ = true;
+                return;
             }
-            if (previous == kNoPrevious) {
+            if (previous_ == kNoPrevious) {
                 // A single byte (code is below 256); nothing is added to the table.
-                previousStart = pos;
-                previousLength = 1;
+                previousStart_ = pos_;
+                previousLength_ = 1;
                 if (room > 0)
-                    base[pos++] = static_cast<std::uint8_t>(code);
-                previous = code;
+                    base[pos_++] = static_cast<std::uint8_t>(code);
+                previous_ = code;
                 continue;
             }
-            if (room == 0)
-                return pos; // full: the rest of the strip has nowhere to go
-            if (code < next) {
-                length = strings.length[code];
-                std::memcpy(base + pos, strings.from[code], std::min(length, room));
+            if (room == 0) {
+                ended_ = true; // the limit is reached: the rest of the strip has nowhere to go
+                return;
+            }
+            if (code < next_) {
+                length = strings_.length[code];
+                std::memcpy(base + pos_, base + strings_.from[code], std::min(length, room));
             } else {
-                length = previousLength + 1;
-                std::memcpy(base + pos, base + previousStart, std::min(previousLength, room));
-                if (previousLength < room)
-                    base[pos + previousLength] = base[previousStart];
+                length = previousLength_ + 1;
+                std::memcpy(base + pos_, base + previousStart_, std::min(previousLength_, room));
+                if (previousLength_ < room)
+                    base[pos_ + previousLength_] = base[previousStart_];
             }
         }
         // The new entry: the previous string and the first byte just written after it.
-        if (next < kTableSize) {
-            strings.from[next] = base + previousStart;
-            strings.length[next] = static_cast<std::uint16_t>(previousLength + 1);
-            ++next;
+        if (next_ < kTableSize) {
+            strings_.from[next_] = previousStart_;
+            strings_.length[next_] = static_cast<std::uint16_t>(previousLength_ + 1);
+            ++next_;
         }
-        if (width < kMaxWidth && next == (1u << width) - 1)
-            ++width;
-        previous = code;
-        previousStart = pos;
-        previousLength = length;
-        if (length >= room)
-            return size;
-        pos += length;
+        if (width_ < kMaxWidth && next_ == (1u << width_) - 1)
+            ++width_;
+        previous_ = code;
+        previousStart_ = pos_;
+        previousLength_ = length;
+        if (length >= room) {
+            pos_ = limit_;
+            ended_ = true;
+            return;
+        }
+        pos_ += length;
     }
 }
 
-std::size_t DecodePackBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
+void TiffStripDecoder::DecodePackBits(std::size_t n)
 {
-    std::size_t pos = 0;
-    ByteReader reader(in);
-    while (!reader.atEnd() && pos < out.size()) {
-        const auto n = static_cast<std::int8_t>(*reader.u8());
-        if (n == -128)
+    while (pos_ - read_ < n) {
+        if (pos_ >= limit_ || at_ >= in_.size()) {
+            ended_ = true;
+            return;
+        }
+        if (pos_ + kLongestGroup > window_.size())
+            MakeRoom(kLongestGroup);
+        std::uint8_t* const out = window_.data() + pos_;
+        const auto control = static_cast<std::int8_t>(in_[at_++]);
+        if (control == -128)
             continue;
-        if (n < 0) {
-            const auto value = reader.u8();
-            if (!value)
-                return pos;
-            const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(1 - n), out.size() - pos);
-            std::memset(out.data() + pos, *value, count);
-            pos += count;
+        if (control < 0) {
+            if (at_ >= in_.size()) {
+                ended_ = true;
+                return;
+            }
+            const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(1 - control), limit_ - pos_);
+            std::memset(out, in_[at_++], count);
+            pos_ += count;
         } else {
-            // The literal bytes the strip still holds, cut at the end of the output.
-            const std::size_t available = std::min<std::size_t>(static_cast<std::size_t>(n) + 1, reader.remaining());
-            const std::size_t count = std::min(available, out.size() - pos);
-            const auto literal = in.subspan(reader.position(), count);
-            std::memcpy(out.data() + pos, literal.data(), count);
-            pos += count;
-            if (available <= static_cast<std::size_t>(n))
-                return pos; // the literal is cut by the end of the strip
-            reader.skip(static_cast<std::size_t>(n) + 1);
+            // The literal bytes the strip still holds, cut at the limit.
+            const auto group = static_cast<std::size_t>(control) + 1;
+            const std::size_t available = std::min(group, in_.size() - at_);
+            const std::size_t count = std::min(available, limit_ - pos_);
+            std::memcpy(out, in_.data() + at_, count);
+            pos_ += count;
+            if (available < group) {
+                ended_ = true; // the literal is cut by the end of the strip
+                return;
+            }
+            at_ += group;
         }
     }
-    return pos;
 }

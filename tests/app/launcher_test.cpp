@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "app/app_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_session.h"
 
@@ -138,8 +139,9 @@ TEST(Launcher, HelpListsEveryOptionAndVersionTheLibraries)
           "--help",   ".dia",        "VELLUMI_CACHE_DIR"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const std::string version = Output(DesktopDirs(dir) + "'" + kLauncher + "' --version 2>&1");
-    for (const char* line :
-         {"Vellumi ", "Qt 6.", "libjpeg-turbo ", "libpng 1.", "libwebp ", "libheif ", "libjxl ", "LibRaw "})
+    // The program's version first, as its title names it.
+    EXPECT_EQ(version.substr(0, version.find('\n')), kProductTitle);
+    for (const char* line : {"Qt 6.", "libjpeg-turbo ", "libpng 1.", "libwebp ", "libheif ", "libjxl ", "LibRaw "})
         EXPECT_NE(version.find(line), std::string::npos) << line << " in " << version;
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_state.h"
 #include "tests/support/external_picture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -86,6 +87,16 @@ TEST_F(Package, HoldsTheProgramItsDataAndItsDesktopFilesWithComputedDependencies
           "./usr/share/doc/vellumi/copyright", "./usr/share/doc/vellumi/changelog.gz",
           "./usr/share/vellumi/lighthouse.jpg"})
         EXPECT_NE(listing.out.find(" " + path + "\n"), std::string::npos) << path;
+    // The package's version is the program's, as its title names it, and so are the
+    // versions of its AppStream release, its change log and its manual page.
+    const std::string number = std::string(kProductTitle).substr(std::string("Vellumi ").size());
+    EXPECT_EQ(Shell("dpkg-deb -f '" + *deb_ + "' Version").out, number + "\n");
+    EXPECT_NE(Shell("cat '" + Root("usr/share/metainfo/org.vellumi.vellumi.metainfo.xml") + "'")
+                  .out.find("<release version=\"" + number + "\""),
+              std::string::npos);
+    EXPECT_EQ(Shell("zcat '" + Root("usr/share/doc/vellumi/changelog.gz") + "' | head -n 1")
+                  .out.rfind("vellumi (" + number + ")", 0),
+              0u);
     // The dependencies come from the binaries' libraries.
     const ShellRun depends = Shell("dpkg-deb -f '" + *deb_ + "' Depends");
     for (const char* library : {"libqt6widgets6", "libjpeg62-turbo", "libpng16-16", "libwebp7", "libc6"})
@@ -94,6 +105,7 @@ TEST_F(Package, HoldsTheProgramItsDataAndItsDesktopFilesWithComputedDependencies
     const ShellRun manual = Shell("zcat '" + Root("usr/share/man/man1/vellumi.1.gz") + "'");
     EXPECT_NE(manual.out.find(".SH ENVIRONMENT"), std::string::npos);
     EXPECT_NE(manual.out.find("VELLUMI_CACHE_DIR"), std::string::npos);
+    EXPECT_NE(manual.out.find("\"" + std::string(kProductTitle) + "\""), std::string::npos);
 }
 
 TEST_F(Package, LintianReportsNoErrors)

@@ -138,9 +138,9 @@ Decoded ReferenceTiffLzwDecode(const Bytes& in, std::size_t room)
 }
 
 // Codes as a damaged or unusual writer may send them: mostly strings of the table, often the
-// next free code (the string that is its own extension), now and then a clear code or none
-// (the table full for the rest of the stream), in some streams a code above the next free
-// one at the end or no end code.
+// next free code (the string that is its own extension), now and then a clear code or one
+// only (the table full for the rest of the stream), in some streams a code above the next
+// free one at the end or no end code.
 std::vector<int> RandomCodes(std::uint32_t seed, int count, bool damaged, bool clears)
 {
     std::mt19937 random(seed);
@@ -150,8 +150,8 @@ std::vector<int> RandomCodes(std::uint32_t seed, int count, bool damaged, bool c
     int next = 258;
     bool first = true;
     for (int i = 0; i < count; ++i) {
-        // Now and then a clear code; without them the table fills and stays full.
-        if (clears && !first && rarely()) {
+        // Now and then a clear code; without them (but one early on) the table fills and stays full.
+        if (!first && (clears ? rarely() : i == 700)) {
             codes.push_back(256);
             next = 258;
             first = true;
@@ -173,6 +173,34 @@ std::vector<int> RandomCodes(std::uint32_t seed, int count, bool damaged, bool c
         codes.push_back(257);
     return codes;
 }
+
+// A strip taken as a reader takes it: pieces of the given sizes in turn until the strip
+// ends, then the rest for its messages.
+Decoded DecodeInPieces(TiffStripDecoder::Compression compression, const Bytes& in, std::size_t limit,
+                       const std::vector<std::size_t>& pieces, TiffLzwStrings& strings, std::size_t window)
+{
+    MessageLog log;
+    Decoded d;
+    TiffStripDecoder decoder(compression, in, limit, strings, window);
+    for (std::size_t k = 0;; ++k) {
+        const std::size_t n = pieces[k % pieces.size()];
+        const auto piece = decoder.Next(n);
+        d.bytes.insert(d.bytes.end(), piece.begin(), piece.end());
+        if (piece.size() < n)
+            break;
+    }
+    decoder.Finish();
+    d.messages = log.texts();
+    return d;
+}
+
+// The ways a reader takes a strip: rows of a 1024-pixel RGB picture with the usual window, and
+// odd pieces with the smallest window, which then moves (and grows) again and again.
+struct Taking {
+    std::vector<std::size_t> pieces;
+    std::size_t window;
+};
+const Taking kTakings[] = {{{3072}, TiffStripDecoder::kWindowBytes}, {{1, 7, 4999, 13}, 0}};
 
 struct Case {
     const char* name;
@@ -287,44 +315,41 @@ TEST(TiffLzwDecoder, EncodedStripsDecodeToTheirBytes)
     // Every case of the encoder, long runs (strings far longer than a copied block) and
     // tables that fill and are cleared among them, with one table for all strips.
     TiffLzwStrings strings;
-    for (const auto& c : Pictures()) {
-        Bytes coded;
-        EncodeTiffLzw(c.data, coded);
-        Bytes out(c.data.size() + 40, 0xEE);
-        MessageLog log;
-        const std::size_t decoded = DecodeTiffLzw(coded, std::span(out).first(c.data.size()), strings);
-        ASSERT_EQ(decoded, c.data.size()) << c.name;
-        EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin())) << c.name;
-        EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(c.data.size()), out.end()), Bytes(40, 0xEE))
-            << c.name << ": written beyond the output";
-        EXPECT_TRUE(log.texts().empty()) << c.name;
-    }
+    for (const auto& taking : kTakings)
+        for (const auto& c : Pictures()) {
+            Bytes coded;
+            EncodeTiffLzw(c.data, coded);
+            const Decoded d = DecodeInPieces(TiffStripDecoder::Compression::kLzw, coded, c.data.size(), taking.pieces,
+                                             strings, taking.window);
+            EXPECT_EQ(d.bytes, c.data) << c.name << ", window " << taking.window;
+            EXPECT_TRUE(d.messages.empty()) << c.name;
+        }
 }
 
 TEST(TiffLzwDecoder, CodeStreamsDecodeAsTheReferenceDoes)
 {
     // Streams of codes with clears, full tables, strings that are their own extension and
-    // wrong codes, each into outputs of several sizes: the whole, a cut inside a string,
-    // a few bytes, nothing.
+    // wrong codes, each up to limits of several sizes: more than the whole, a cut inside a
+    // string, a few bytes, nothing.
     TiffLzwStrings strings;
     for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         const bool damaged = seed % 3 == 0;
         const bool clears = seed % 4 != 1;
-        const Bytes stream = PackTiffLzw(RandomCodes(seed, seed % 2 ? 6000 : 900, damaged, clears));
+        // Without clears the table stays full for most of the stream, and its strings lie
+        // apart from what is decoded later.
+        const int count = !clears ? 20000 : seed % 2 ? 6000 : 900;
+        const Bytes stream = PackTiffLzw(RandomCodes(seed, count, damaged, clears));
         const std::size_t whole = ReferenceTiffLzwDecode(stream, std::numeric_limits<std::size_t>::max()).bytes.size();
-        for (std::size_t room :
-             {whole + 100, whole, whole - whole / 3, std::size_t{17}, std::size_t{3}, std::size_t{0}}) {
-            const Decoded expected = ReferenceTiffLzwDecode(stream, room);
-            Bytes out(room + 40, 0xEE);
-            MessageLog log;
-            const std::size_t decoded = DecodeTiffLzw(stream, std::span(out).first(room), strings);
-            ASSERT_EQ(decoded, expected.bytes.size()) << "seed " << seed << " room " << room;
-            EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out.begin()))
-                << "seed " << seed << " room " << room;
-            EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(room), out.end()), Bytes(40, 0xEE))
-                << "seed " << seed << " room " << room << ": written beyond the output";
-            EXPECT_EQ(log.texts(), expected.messages) << "seed " << seed << " room " << room;
-        }
+        for (std::size_t limit :
+             {whole + 100, whole, whole - whole / 3, std::size_t{17}, std::size_t{3}, std::size_t{0}})
+            for (const auto& taking : kTakings) {
+                const Decoded expected = ReferenceTiffLzwDecode(stream, limit);
+                const Decoded d = DecodeInPieces(TiffStripDecoder::Compression::kLzw, stream, limit, taking.pieces,
+                                                 strings, taking.window);
+                EXPECT_EQ(d.bytes, expected.bytes)
+                    << "seed " << seed << " limit " << limit << " window " << taking.window;
+                EXPECT_EQ(d.messages, expected.messages) << "seed " << seed << " limit " << limit;
+            }
     }
 }
 
@@ -335,12 +360,80 @@ TEST(TiffLzwDecoder, StreamCutInsideACodeEndsBeforeIt)
     TiffLzwStrings strings;
     for (std::size_t n = 0; n <= stream.size(); ++n) {
         const Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(n));
-        const Decoded expected = ReferenceTiffLzwDecode(cut, 64);
-        Bytes out(64, 0);
-        const std::size_t decoded = DecodeTiffLzw(cut, out, strings);
-        ASSERT_EQ(decoded, expected.bytes.size()) << n << " bytes";
-        EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out.begin())) << n << " bytes";
+        const Decoded d = DecodeInPieces(TiffStripDecoder::Compression::kLzw, cut, 64, {64}, strings, 0);
+        EXPECT_EQ(d.bytes, ReferenceTiffLzwDecode(cut, 64).bytes) << n << " bytes";
     }
     // a, b, c, ab (258), and 261, the next free code: ab followed by its own first byte.
     EXPECT_EQ(ReferenceTiffLzwDecode(stream, 64).bytes, (Bytes{'a', 'b', 'c', 'a', 'b', 'a', 'b', 'a'}));
+}
+
+TEST(TiffLzwDecoder, AFewRowsOfWindowServeAStripOfAnySize)
+{
+    // Taken row by row, a photo-like strip of 2000 rows needs no more than the first window,
+    // and a strip of 32 MB of zeros (strings of up to 3838 bytes between clears) stays within
+    // the bytes since a clear.
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::size_t most;
+    };
+    const Case cases[] = {
+        {"photo", PhotoLikeRows(1024, 2000), TiffStripDecoder::kWindowBytes + 4096 + 16 + 256 + 16},
+        {"zeros", Bytes(std::size_t{32} << 20, 0), std::size_t{16} << 20},
+    };
+    TiffLzwStrings strings;
+    for (const auto& c : cases) {
+        Bytes coded;
+        EncodeTiffLzw(c.data, coded);
+        TiffStripDecoder decoder(TiffStripDecoder::Compression::kLzw, coded, c.data.size(), strings);
+        std::size_t most = 0;
+        bool same = true;
+        for (std::size_t at = 0; at < c.data.size(); at += 3072) {
+            const auto row = decoder.Next(3072);
+            same = same && std::equal(row.begin(), row.end(), c.data.begin() + static_cast<std::ptrdiff_t>(at));
+            most = std::max(most, decoder.WindowBytes());
+        }
+        EXPECT_TRUE(same) << c.name;
+        EXPECT_LE(most, c.most) << c.name;
+    }
+}
+
+TEST(TiffPackBitsDecoder, PiecesGiveWhatTheWholeStripGives)
+{
+    // Random groups (literals, runs, the skipped -128, a literal cut by the strip's end), up to
+    // several limits, in pieces: the same bytes as the groups written out one after the other.
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        Bytes stream;
+        Bytes whole;
+        for (int g = 0; g < 400; ++g) {
+            const int kind = static_cast<int>(random() % 3);
+            const std::size_t n = 1 + random() % 128;
+            if (kind == 0) {
+                stream.push_back(static_cast<std::uint8_t>(n - 1));
+                for (std::size_t k = 0; k < n; ++k)
+                    stream.push_back(static_cast<std::uint8_t>(random()));
+                whole.insert(whole.end(), stream.end() - static_cast<std::ptrdiff_t>(n), stream.end());
+            } else if (kind == 1 && n > 1) {
+                const auto value = static_cast<std::uint8_t>(random());
+                stream.insert(stream.end(), {static_cast<std::uint8_t>(1 - static_cast<int>(n)), value});
+                whole.insert(whole.end(), n, value);
+            } else {
+                stream.push_back(0x80);
+            }
+        }
+        if (round % 2) {
+            stream.insert(stream.end(), {0x05, 1, 2});
+            whole.insert(whole.end(), {1, 2});
+        }
+        TiffLzwStrings strings;
+        for (std::size_t limit : {whole.size() + 10, whole.size() / 2 + 3, std::size_t{0}})
+            for (const auto& taking : kTakings) {
+                const Decoded d = DecodeInPieces(TiffStripDecoder::Compression::kPackBits, stream, limit, taking.pieces,
+                                                 strings, taking.window);
+                const Bytes want(whole.begin(),
+                                 whole.begin() + static_cast<std::ptrdiff_t>(std::min(limit, whole.size())));
+                EXPECT_EQ(d.bytes, want) << "round " << round << " limit " << limit;
+            }
+    }
 }

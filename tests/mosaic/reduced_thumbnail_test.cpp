@@ -820,6 +820,9 @@ TEST(ReducedThumbnail, TiffThumbnailsAreTheFilesOfTheWholeDecode)
         {"4 bits uncompressed 123 x 77", 123, 77, 4, tiff::kNone, 1},
         {"1 bit LZW 97 x 65", 97, 65, 1, tiff::kLzw, 1},
         {"8 bits tall PackBits 81 x 1201", 81, 1201, 8, tiff::kPackBits, 2},
+        // One strip for the whole picture, decoded row by row as the rows are picked.
+        {"24 bits LZW one strip 500 x 400", 500, 400, 24, tiff::kLzw, 1000},
+        {"8 bits PackBits one strip 700 x 300", 700, 300, 8, tiff::kPackBits, 1000},
     };
     int reduced = 0;
     for (const Case& c : kCases) {
