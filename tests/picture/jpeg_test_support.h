@@ -7,10 +7,9 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <filesystem>
-#include <unistd.h>
 
 #include "picture/jpeg_library.h"
+#include "tests/support/scratch_dir.h"
 
 namespace testing_jpeg {
 
@@ -113,11 +112,12 @@ inline void WriteJpeg(const std::string& path, const JpegImage& image, int quali
     std::fclose(file);
 }
 
+// The directory lives as long as the test process and is removed with everything in it at
+// exit, so that thousands of test processes leave nothing behind in /tmp.
 inline std::string TempPath(const std::string& name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("vellumi-picture-tests-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    static const ScratchDir dir;
+    return dir / name;
 }
 
 } // namespace testing_jpeg
