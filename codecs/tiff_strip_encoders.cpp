@@ -69,6 +69,9 @@ std::size_t TiffLzwEncoder::Encode(std::span<const std::uint8_t> in, std::vector
             current = a;
         }
         putCode(current, width);
+        // A decoder adds a string for the last code too, and may widen its codes for that:
+        // the end code goes at the width the decoder then reads.
+        width = WidthFor(next + 1);
     }
     putCode(tiff::kLzwEnd, width);
     // A partly filled last byte belongs to the output.

@@ -65,8 +65,13 @@ Bytes ReferenceTiffLzw(const Bytes& in)
         width = next >= 2048 ? 12 : next >= 1024 ? 11 : next >= 512 ? 10 : 9;
         current = a;
     }
-    if (current >= 0)
+    if (current >= 0) {
         putCode(current, width);
+        // The decoder adds a string for the last code as well; the end code follows at the
+        // width it reads after that.
+        const int decoderNext = next + 1;
+        width = decoderNext >= 2048 ? 12 : decoderNext >= 1024 ? 11 : decoderNext >= 512 ? 10 : 9;
+    }
     putCode(257, width);
     if (held > 0)
         out.push_back(static_cast<std::uint8_t>(acc << (8 - held)));
@@ -324,6 +329,26 @@ TEST(TiffLzwDecoder, EncodedStripsDecodeToTheirBytes)
             EXPECT_EQ(d.bytes, c.data) << c.name << ", window " << taking.window;
             EXPECT_TRUE(d.messages.empty()) << c.name;
         }
+}
+
+TEST(TiffLzwDecoder, TheEndCodeIsReadAtTheWidthOfItsPlaceForEveryLength)
+{
+    // Every length of a noisy strip: among them the ones whose last code makes the decoder
+    // widen its codes (to 10, 11 and 12 bits) just before the end code, and ones around the
+    // clear of a full table. The end code must be found there, not a wrong code (the strip
+    // is given room for a byte more, so that the decoder reads on to its end code).
+    const Bytes noise = NoiseBytes(5000, 7, 8);
+    TiffLzwStrings strings;
+    for (std::size_t n = 1; n <= noise.size(); ++n) {
+        const Bytes data(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(n));
+        Bytes coded;
+        EncodeTiffLzw(data, coded);
+        const Decoded d = DecodeInPieces(TiffStripDecoder::Compression::kLzw, coded, n + 1, {3072}, strings,
+                                         TiffStripDecoder::kWindowBytes);
+        EXPECT_EQ(d.bytes, data) << n << " bytes";
+        EXPECT_TRUE(d.messages.empty()) << n << " bytes: " << (d.messages.empty() ? "" : d.messages.front());
+        EXPECT_TRUE(ReferenceTiffLzwDecode(coded, n + 1).messages.empty()) << n << " bytes";
+    }
 }
 
 TEST(TiffLzwDecoder, CodeStreamsDecodeAsTheReferenceDoes)
