@@ -22,6 +22,7 @@
 #include "app/app_state.h"
 #include "app/full_size_ahead.h"
 #include "app/startup.h"
+#include "bench/bench_measures.h"
 #include "bench/bench_pictures.h"
 #include "codecs/png_codec.h"
 #include "codecs/tiff_writer.h"
@@ -48,35 +49,6 @@ constexpr int kPictures = 3;
 constexpr int kRuns = 5;
 constexpr int kHalftone = 4; // HALFTONE, as the view shrinks
 constexpr int kFitInside = 5;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double ResidentMb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 void Pump(std::chrono::milliseconds duration)
 {

@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "bench/bench_measures.h"
 #include "bench/bench_pictures.h"
 #include "bench/tool_process.h"
 #include "mosaic/decoder_pool.h"
@@ -37,17 +38,6 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kPictures = 4;
 constexpr int kRuns = 7;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 // Four photo-like JPEGs of 6000 x 4000 (quality 90, made with cjpeg from a PPM), once.
 bool MakePictures(const std::string& dir)
@@ -88,25 +78,6 @@ double Djpeg(const std::vector<std::string>& scale, const std::string& file)
     if (RunTool(argv, "") != 0)
         return -1.0;
     return MsSince(start);
-}
-
-// The process's resident size.
-double ResidentMb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 } // namespace
