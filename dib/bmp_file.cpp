@@ -44,6 +44,13 @@ struct BmpSource {
     std::span<const std::uint8_t> head;
     std::uint64_t size = 0;
     std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)> readAt;
+
+    // The row of pixel data at offset; what the file does not hold stays 0.
+    void ReadRow(std::uint64_t offset, std::span<std::uint8_t> row) const
+    {
+        const std::size_t got = offset < size ? readAt(offset, row) : 0;
+        std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+    }
 };
 
 // An OS/2 core header as the info header it stands for.
@@ -227,8 +234,7 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
             // Rows the file does not hold stay 0.
             if (at >= source.size)
                 continue;
-            const std::size_t got = source.readAt(at, row);
-            std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+            source.ReadRow(at, row);
             convert.ConvertRow(row, converted, fullWidth);
             out.PutRow(fromTop, converted.data());
         }
@@ -239,8 +245,7 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
         std::vector<std::uint8_t> converted(*DibRowStride(head.header.biWidth, 24));
         for (std::size_t y = 0; y < fullHeight; ++y) {
             const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
-            const std::size_t got = at < source.size ? source.readAt(at, row) : 0;
-            std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+            source.ReadRow(at, row);
             convert.ConvertRow(row, converted, fullWidth);
             out.PutRow(static_cast<std::int64_t>(topDown ? y : fullHeight - 1 - y), converted.data());
         }
@@ -254,8 +259,7 @@ GlobalBlock ReadBitfieldsPixels(const BmpSource& source, const BmpHead& head, st
         // Rows the file does not hold stay 0.
         if (at >= source.size)
             break;
-        const std::size_t got = source.readAt(at, row);
-        std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+        source.ReadRow(at, row);
         const std::size_t target = topDown ? height - 1 - y : y;
         convert.ConvertRow(row, pixels.subspan(target * stride, stride), width);
     }
@@ -287,9 +291,7 @@ GlobalBlock ReadReducedPixels(const BmpSource& source, BITMAPINFOHEADER header, 
         const std::size_t y = topDown ? static_cast<std::size_t>(fromTop)
                                       : fullHeight - 1 - static_cast<std::size_t>(fromTop);
         const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
-        // Pixel data that the file does not hold stays 0.
-        const std::size_t got = at < source.size ? source.readAt(at, row) : 0;
-        std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+        source.ReadRow(at, row);
         out.PutRow(fromTop, row.data());
     }
     return dib;
@@ -330,9 +332,7 @@ GlobalBlock ReadAveragedPixels(const BmpSource& source, const BITMAPINFOHEADER& 
     std::vector<std::uint8_t> row(*sourceStride);
     for (std::size_t y = 0; y < fullHeight; ++y) {
         const std::uint64_t at = pixelPosition + std::uint64_t{y} * *sourceStride;
-        // Pixel data that the file does not hold stays 0.
-        const std::size_t got = at < source.size ? source.readAt(at, row) : 0;
-        std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
+        source.ReadRow(at, row);
         out.PutRow(static_cast<std::int64_t>(topDown ? y : fullHeight - 1 - y), row.data());
     }
     out.Finish();
